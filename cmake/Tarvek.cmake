@@ -1,0 +1,56 @@
+# Helpers shared by every folder's CMakeLists.txt.
+# Sources are gathered by glob so that a new file needs no edit of a list.
+
+# tarvek_library(NAME DIR <folder> [EXCLUDE <regex>] LIBS <targets...>)
+function(tarvek_library name)
+  cmake_parse_arguments(A "" "DIR;EXCLUDE" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${A_DIR}/*.cpp ${A_DIR}/*.h ${A_DIR}/*.qrc)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+endfunction()
+
+# tarvek_program(NAME MAIN <main.cpp> LIBS <targets...>)
+function(tarvek_program name)
+  cmake_parse_arguments(A "" "MAIN" "LIBS" ${ARGN})
+  add_executable(${name} ${A_MAIN})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+endfunction()
+
+# tarvek_test(NAME SOURCES <files...> LIBS <targets...> [LABELS <labels>] [TIMEOUT <s>])
+# Every test binary runs offscreen with its own temporary config, data and runtime folders
+# (made by tests/support/TestMain.cpp).
+function(tarvek_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE tarvek_testsupport ${A_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVEK_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;QTWEBENGINE_DISABLE_SANDBOX=1"
+    TIMEOUT ${A_TIMEOUT})
+  if(A_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()
+
+# tarvek_resources(TARGET <target> DIR <folder> PREFIX <prefix>)
+# Bundles every file below DIR as a Qt resource under :/<prefix>/.
+function(tarvek_resources target)
+  cmake_parse_arguments(A "" "DIR;PREFIX" "" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${A_DIR} ${A_DIR}/*)
+  if(files)
+    qt_add_resources(${target} "${target}_res" PREFIX "/${A_PREFIX}" BASE ${A_DIR}
+                     FILES ${files})
+  endif()
+endfunction()

@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// Opens a folder or a file with the desktop's own handler (xdg-open), with one argument.
+namespace DesktopOpener {
+bool open(const QString& path);
+}

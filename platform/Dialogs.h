@@ -1,0 +1,128 @@
+#pragma once
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <deque>
+#include <optional>
+#include <functional>
+
+class QWidget;
+
+// Codes of the system's message box.
+namespace Mb {
+enum : int {
+    OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+    DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512, DefaultButton4 = 768,
+    SystemModal = 4096,
+};
+enum Result : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+inline int buttons(int style) { return style & 0x0F; }
+inline int icon(int style) { return style & 0xF0; }
+inline int defaultButton(int style) { return (style & 0xF00) >> 8; } // 0-based
+}
+
+// One message box, with the extras of the extended box.
+struct MessageRequest {
+    QString text;
+    QString title;
+    int style = 0;                  // buttons | icon | default button
+    int timeoutMs = 0;              // > 0: the default button is pressed then
+    int timeoutMode = 0;            // what happens when the check box holds the focus
+    QPoint position{-1, -1};        // pixels; both set: place there, topmost
+    QStringList oldCaptions;        // renamed buttons: oldCaptions[i] -> newCaptions[i]
+    QStringList newCaptions;
+    QString checkCaption;           // non-empty: an extra check box
+    bool checkState = false;        // its initial state
+    QPixmap icon;                   // replaces the standard icon
+    QString cursorFile;             // animated cursor shown over the box
+    QString soundFile;              // played when the box appears
+    QWidget* parent = nullptr;
+};
+
+struct MessageAnswer {
+    int result = 0;                 // 1..7, 0 when no box could be shown
+    bool checked = false;           // state of the extra check box
+};
+
+// Message boxes, input boxes, the folder picker and the beep.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual MessageAnswer message(const MessageRequest& r) = 0;
+    // nullopt on Cancel.
+    virtual std::optional<QString> input(const QString& prompt, const QString& title,
+                                         const QString& def, QWidget* parent) = 0;
+    // The chosen folder as the dialog gives it; "" on cancel.
+    virtual QString pickFolder(const QString& title, const QString& start, QWidget* parent) = 0;
+    // An existing file; "" on cancel.
+    virtual QString pickFile(const QString& title, const QString& start, const QString& filter,
+                             QWidget* parent) = 0;
+    virtual void beep() = 0;
+
+    static Dialogs& instance();
+    static void setInstance(Dialogs* d); // not owned; nullptr restores the real one
+};
+
+// The real dialogs (modal Qt boxes).
+class QtDialogs : public Dialogs {
+public:
+    MessageAnswer message(const MessageRequest& r) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& def,
+                                 QWidget* parent) override;
+    QString pickFolder(const QString& title, const QString& start, QWidget* parent) override;
+    QString pickFile(const QString& title, const QString& start, const QString& filter,
+                     QWidget* parent) override;
+    void beep() override;
+};
+
+// Test double: records every call and answers from queues. Without a queued answer a
+// message box answers its default button, an input box cancels, a picker cancels.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Call {
+        enum Kind { Message, Input, Folder, File, Beep } kind;
+        MessageRequest request;     // Message; title/text also for the others
+    };
+    ScriptedDialogs() { Dialogs::setInstance(this); }
+    ~ScriptedDialogs() override { Dialogs::setInstance(nullptr); }
+
+    MessageAnswer message(const MessageRequest& r) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& def,
+                                 QWidget* parent) override;
+    QString pickFolder(const QString& title, const QString& start, QWidget* parent) override;
+    QString pickFile(const QString& title, const QString& start, const QString& filter,
+                     QWidget* parent) override;
+    void beep() override;
+
+    void queueAnswer(int result, bool checked = false) { answers.push_back({result, checked}); }
+    void queueInput(std::optional<QString> s) { inputs.push_back(std::move(s)); }
+    void queueFolder(const QString& s) { folders.push_back(s); }
+    void queueFile(const QString& s) { files.push_back(s); }
+
+    // Messages only.
+    QVector<MessageRequest> messages() const;
+    int beeps() const;
+    void clear() { calls.clear(); }
+
+    QVector<Call> calls;
+    std::deque<MessageAnswer> answers;
+    std::deque<std::optional<QString>> inputs;
+    std::deque<QString> folders;
+    std::deque<QString> files;
+    // Called after each recorded call (a test can act while the "box" is open).
+    std::function<void(const Call&)> onCall;
+};
+
+// The system's calls, over Dialogs::instance().
+int MsgBox(const QString& prompt, int style = Mb::OKOnly, const QString& title = QString(),
+           QWidget* parent = nullptr);
+// Text typed, or "" when cancelled (as the system's input box).
+QString InputBox(const QString& prompt, const QString& title = QString(),
+                 const QString& def = QString(), QWidget* parent = nullptr);
+void Beep();
+
+// Title of a box that names none: the program's name.
+QString programTitle();

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QHash>
+
+// Starts programs with an argument list, never through a shell.
+class Launcher {
+public:
+    // Window state requested of a started program; travels as TARVEK_SHOW.
+    enum class Show { Default, Normal, Minimized, Maximized, Hidden };
+
+    virtual ~Launcher() = default;
+    // A program of the suite, by name, from Paths::programDir(). False when it is missing,
+    // not executable or could not be started.
+    virtual bool start(const QString& name, const QStringList& args = {}, Show show = Show::Default) = 0;
+    // Any program: an absolute path, or a name looked up on PATH. False when not found.
+    virtual bool startExternal(const QString& program, const QStringList& args) = 0;
+    // Whether an outside program exists on PATH (or at an absolute path).
+    virtual bool available(const QString& program) const = 0;
+
+    static Launcher& instance();
+    static void setInstance(Launcher* l); // not owned; nullptr restores the real one
+
+    static QString showName(Show s);
+    // What the current process was asked for (TARVEK_SHOW).
+    static Show requestedShow();
+};
+
+class ProcessLauncher : public Launcher {
+public:
+    bool start(const QString& name, const QStringList& args, Show show) override;
+    bool startExternal(const QString& program, const QStringList& args) override;
+    bool available(const QString& program) const override;
+};
+
+// Test double: records calls; answers per program (default: started).
+class FakeLauncher : public Launcher {
+public:
+    struct Call { QString program; QStringList args; Show show; bool external; };
+    FakeLauncher() { Launcher::setInstance(this); }
+    ~FakeLauncher() override { Launcher::setInstance(nullptr); }
+    bool start(const QString& name, const QStringList& args, Show show) override;
+    bool startExternal(const QString& program, const QStringList& args) override;
+    bool available(const QString& program) const override;
+
+    QVector<Call> calls;
+    QHash<QString, bool> answers;        // program -> started?
+    QHash<QString, bool> onPath;         // outside program -> available? (default false)
+    int count(const QString& program) const;
+};
