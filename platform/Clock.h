@@ -2,6 +2,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class FormTimer;
 
@@ -53,7 +54,7 @@ protected:
     void timerChanged(FormTimer* t) override;
     void timerDestroyed(FormTimer* t) override;
 private:
-    void runUntil(int64_t deadline);
+    void runUntil(const std::function<int64_t()>& deadline);
     struct Entry { FormTimer* timer; int64_t due; uint64_t seq; };
     std::vector<Entry> m_timers;
     int64_t m_now = 1000000;

@@ -35,7 +35,9 @@ QMetaObject::Connection onChange(QRadioButton* r, QObject* ctx, std::function<vo
 // A menu item's command (setting its check mark from code runs nothing).
 QMetaObject::Connection onClick(QAction* a, QObject* ctx, std::function<void()> fn);
 
-// The control's own flags, whatever its parent window's state.
-bool isShown(const QWidget* w);      // !isHidden()
+// The control's own flags, whatever its parent window's state. A child control counts as
+// shown unless it was hidden explicitly (so design visibility reads right before its window
+// was ever shown); a window counts as shown while it is not hidden.
+bool isShown(const QWidget* w);
 bool isEnabledFlag(const QWidget* w); // own enabled attribute
 }

@@ -1,0 +1,115 @@
+#include "platform/Controls.h"
+
+#include <QAbstractSlider>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace Controls {
+
+int value(const QCheckBox* c)
+{
+    switch (c->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void setValue(QCheckBox* c, int v)
+{
+    const Qt::CheckState s = v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    if (s == Qt::PartiallyChecked)
+        c->setTristate(true);
+    c->setCheckState(s); // emits stateChanged only on a change
+}
+
+void setText(QLineEdit* e, const QString& s)
+{
+    if (e->text() != s)
+        e->setText(s);
+}
+
+void setListIndex(QListWidget* l, int index)
+{
+    if (index < 0 || index >= l->count())
+        index = -1;
+    if (l->currentRow() == index)
+        return;
+    if (index < 0) {
+        l->setCurrentRow(-1);
+        l->clearSelection();
+    } else {
+        l->setCurrentRow(index);
+    }
+}
+
+void setListIndex(QComboBox* l, int index)
+{
+    if (l->currentIndex() != index)
+        l->setCurrentIndex(index);
+}
+
+void setValue(QAbstractSlider* s, int v)
+{
+    if (s->value() != v)
+        s->setValue(v);
+}
+
+void setValue(QRadioButton* r, bool v)
+{
+    if (r->isChecked() != v)
+        r->setChecked(v);
+}
+
+QMetaObject::Connection onChange(QCheckBox* c, QObject* ctx, std::function<void()> fn)
+{
+    return QObject::connect(c, &QCheckBox::stateChanged, ctx, [fn = std::move(fn)](int) { fn(); });
+}
+
+QMetaObject::Connection onChange(QLineEdit* e, QObject* ctx, std::function<void()> fn)
+{
+    return QObject::connect(e, &QLineEdit::textChanged, ctx, [fn = std::move(fn)](const QString&) { fn(); });
+}
+
+QMetaObject::Connection onChange(QListWidget* l, QObject* ctx, std::function<void()> fn)
+{
+    return QObject::connect(l, &QListWidget::currentRowChanged, ctx, [fn = std::move(fn)](int) { fn(); });
+}
+
+QMetaObject::Connection onChange(QComboBox* l, QObject* ctx, std::function<void()> fn)
+{
+    return QObject::connect(l, &QComboBox::currentIndexChanged, ctx, [fn = std::move(fn)](int) { fn(); });
+}
+
+QMetaObject::Connection onChange(QAbstractSlider* s, QObject* ctx, std::function<void()> fn)
+{
+    return QObject::connect(s, &QAbstractSlider::valueChanged, ctx, [fn = std::move(fn)](int) { fn(); });
+}
+
+QMetaObject::Connection onChange(QRadioButton* r, QObject* ctx, std::function<void()> fn)
+{
+    return QObject::connect(r, &QRadioButton::toggled, ctx, [fn = std::move(fn)](bool on) {
+        if (on)
+            fn();
+    });
+}
+
+QMetaObject::Connection onClick(QAction* a, QObject* ctx, std::function<void()> fn)
+{
+    return QObject::connect(a, &QAction::triggered, ctx, [fn = std::move(fn)](bool) { fn(); });
+}
+
+bool isShown(const QWidget* w)
+{
+    if (w->isWindow())
+        return !w->isHidden();
+    return !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden));
+}
+
+bool isEnabledFlag(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+} // namespace Controls

@@ -1,0 +1,224 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+QtDialogs g_real;
+Dialogs* g_dialogs = nullptr;
+
+struct ButtonDef { QMessageBox::StandardButton button; int result; };
+
+QVector<ButtonDef> buttonSet(int style)
+{
+    switch (Mb::buttons(style)) {
+    case Mb::OKCancel: return {{QMessageBox::Ok, Mb::OK}, {QMessageBox::Cancel, Mb::Cancel}};
+    case Mb::AbortRetryIgnore:
+        return {{QMessageBox::Abort, Mb::Abort}, {QMessageBox::Retry, Mb::Retry}, {QMessageBox::Ignore, Mb::Ignore}};
+    case Mb::YesNoCancel:
+        return {{QMessageBox::Yes, Mb::Yes}, {QMessageBox::No, Mb::No}, {QMessageBox::Cancel, Mb::Cancel}};
+    case Mb::YesNo: return {{QMessageBox::Yes, Mb::Yes}, {QMessageBox::No, Mb::No}};
+    case Mb::RetryCancel: return {{QMessageBox::Retry, Mb::Retry}, {QMessageBox::Cancel, Mb::Cancel}};
+    default: return {{QMessageBox::Ok, Mb::OK}};
+    }
+}
+
+// The answer a box gives when its default button is pressed.
+int defaultResult(int style)
+{
+    const auto set = buttonSet(style);
+    const int i = Mb::defaultButton(style);
+    return set[i < set.size() ? i : 0].result;
+}
+} // namespace
+
+Dialogs& Dialogs::instance() { return g_dialogs ? *g_dialogs : g_real; }
+
+void Dialogs::setInstance(Dialogs* d) { g_dialogs = d; }
+
+QString programTitle()
+{
+    const QString name = QApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Tarvek") : name;
+}
+
+// --- real dialogs -----------------------------------------------------------------------
+
+MessageAnswer QtDialogs::message(const MessageRequest& r)
+{
+    QMessageBox box(r.parent);
+    box.setWindowTitle(r.title.isEmpty() ? programTitle() : r.title);
+    box.setText(r.text);
+    switch (Mb::icon(r.style)) {
+    case Mb::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Mb::Question: box.setIcon(QMessageBox::Question); break;
+    case Mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Mb::Information: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    if (!r.icon.isNull())
+        box.setIconPixmap(r.icon);
+    const auto set = buttonSet(r.style);
+    QHash<QAbstractButton*, int> results;
+    for (const ButtonDef& b : set)
+        results.insert(box.addButton(b.button), b.result);
+    const int def = Mb::defaultButton(r.style);
+    if (def < set.size())
+        box.setDefaultButton(set[def].button);
+    // Escape answers Cancel where there is one, else the only button.
+    if (box.button(QMessageBox::Cancel))
+        box.setEscapeButton(box.button(QMessageBox::Cancel));
+    else if (set.size() == 1)
+        box.setEscapeButton(box.button(set[0].button));
+    QCheckBox* check = nullptr;
+    if (!r.checkCaption.isEmpty()) {
+        check = new QCheckBox(r.checkCaption);
+        check->setChecked(r.checkState);
+        box.setCheckBox(check);
+    }
+    for (int i = 0; i < r.oldCaptions.size() && i < r.newCaptions.size(); ++i)
+        for (QAbstractButton* b : box.buttons())
+            if (b->text().remove(QLatin1Char('&')) == QString(r.oldCaptions[i]).remove(QLatin1Char('&')))
+                b->setText(r.newCaptions[i]);
+    box.exec();
+    MessageAnswer a;
+    a.result = results.value(box.clickedButton(), defaultResult(r.style));
+    a.checked = check && check->isChecked();
+    return a;
+}
+
+std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& def,
+                                        QWidget* parent)
+{
+    bool ok = false;
+    const QString s = QInputDialog::getText(parent, title.isEmpty() ? programTitle() : title, prompt,
+                                            QLineEdit::Normal, def, &ok);
+    if (!ok)
+        return std::nullopt;
+    return s;
+}
+
+QString QtDialogs::pickFolder(const QString& title, const QString& start, QWidget* parent)
+{
+    return QFileDialog::getExistingDirectory(parent, title, start,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+QString QtDialogs::pickFile(const QString& title, const QString& start, const QString& filter, QWidget* parent)
+{
+    return QFileDialog::getOpenFileName(parent, title, start, filter, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+void QtDialogs::beep() { QApplication::beep(); }
+
+// --- scripted double --------------------------------------------------------------------
+
+MessageAnswer ScriptedDialogs::message(const MessageRequest& r)
+{
+    calls.push_back({Call::Message, r});
+    MessageAnswer a;
+    if (!answers.empty()) {
+        a = answers.front();
+        answers.pop_front();
+    } else {
+        a.result = defaultResult(r.style);
+        a.checked = r.checkState;
+    }
+    if (onCall)
+        onCall(calls.back());
+    return a;
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString& def,
+                                              QWidget*)
+{
+    MessageRequest r;
+    r.text = prompt;
+    r.title = title;
+    r.checkCaption = def; // the default text, for assertions
+    calls.push_back({Call::Input, r});
+    std::optional<QString> s;
+    if (!inputs.empty()) {
+        s = inputs.front();
+        inputs.pop_front();
+    }
+    if (onCall)
+        onCall(calls.back());
+    return s;
+}
+
+QString ScriptedDialogs::pickFolder(const QString& title, const QString& start, QWidget*)
+{
+    MessageRequest r;
+    r.title = title;
+    r.text = start;
+    calls.push_back({Call::Folder, r});
+    QString s;
+    if (!folders.empty()) {
+        s = folders.front();
+        folders.pop_front();
+    }
+    if (onCall)
+        onCall(calls.back());
+    return s;
+}
+
+QString ScriptedDialogs::pickFile(const QString& title, const QString& start, const QString&, QWidget*)
+{
+    MessageRequest r;
+    r.title = title;
+    r.text = start;
+    calls.push_back({Call::File, r});
+    QString s;
+    if (!files.empty()) {
+        s = files.front();
+        files.pop_front();
+    }
+    if (onCall)
+        onCall(calls.back());
+    return s;
+}
+
+void ScriptedDialogs::beep()
+{
+    calls.push_back({Call::Beep, {}});
+    if (onCall)
+        onCall(calls.back());
+}
+
+QVector<MessageRequest> ScriptedDialogs::messages() const
+{
+    QVector<MessageRequest> out;
+    for (const Call& c : calls)
+        if (c.kind == Call::Message)
+            out.push_back(c.request);
+    return out;
+}
+
+int ScriptedDialogs::beeps() const
+{
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.kind == Call::Beep; }));
+}
+
+// --- the system's calls -----------------------------------------------------------------
+
+int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent)
+{
+    MessageRequest r;
+    r.text = prompt;
+    r.style = style;
+    r.title = title.isEmpty() ? programTitle() : title;
+    r.parent = parent;
+    return Dialogs::instance().message(r).result;
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& def, QWidget* parent)
+{
+    return Dialogs::instance().input(prompt, title.isEmpty() ? programTitle() : title, def, parent).value_or(QString());
+}
+
+void Beep() { Dialogs::instance().beep(); }

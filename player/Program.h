@@ -1,0 +1,2 @@
+#pragma once
+// The program's own modules are added beside this header.

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Test environment: every test binary gets temporary config, data and runtime folders.
+namespace TestEnv {
+QString root();                 // the binary's temporary folder
+QString configDir();
+QString dataDir();
+QString runtimeDir();
+QString programDir();           // where the built programs are
+// A new empty folder below root().
+QString makeDir(const QString& name);
+// Empties the settings store and the data folder (between tests that need a clean slate).
+void resetStore();
+// Runs a built program or helper; returns its exit code, -1 on time-out or start failure.
+int run(const QString& program, const QStringList& args, int timeoutMs, const QStringList& extraEnv = {},
+        QByteArray* output = nullptr);
+}

@@ -1,0 +1,31 @@
+// main() of every test binary: private folders, an offscreen application, then the tests.
+#include "platform/Geometry.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update");
+    const QString root = TestEnv::root();
+    for (const char* dir : {"config", "data", "run", "home"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(dir));
+    qputenv("TARVEK_CONFIG_DIR", TestEnv::configDir().toLocal8Bit());
+    qputenv("TARVEK_DATA_DIR", TestEnv::dataDir().toLocal8Bit());
+    qputenv("TARVEK_RUNTIME_DIR", TestEnv::runtimeDir().toLocal8Bit());
+    qputenv("XDG_PICTURES_DIR", (root + QStringLiteral("/home/Pictures")).toLocal8Bit());
+    qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+    qunsetenv("TARVEK_SHOW");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Fonts::install();
+    return RUN_ALL_TESTS();
+}
