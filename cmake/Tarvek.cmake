@@ -48,7 +48,7 @@ endfunction()
 # Bundles every file below DIR as a Qt resource under :/<prefix>/.
 function(tarvek_resources target)
   cmake_parse_arguments(A "" "DIR;PREFIX" "" ${ARGN})
-  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${A_DIR} ${A_DIR}/*)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${A_DIR}/*)
   if(files)
     qt_add_resources(${target} "${target}_res" PREFIX "/${A_PREFIX}" BASE ${A_DIR}
                      FILES ${files})
