@@ -41,11 +41,13 @@ void RealClock::pause(const int& ms)
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // Ends at the first pass after which the clock is strictly past start + ms, so the whole
+    // time has passed even with millisecond truncation.
     for (;;) {
         const int64_t remaining = start + ms - now();
-        if (remaining <= 0)
+        if (remaining < 0)
             return;
-        timer.start(static_cast<int>(std::min<int64_t>(remaining, 50)));
+        timer.start(static_cast<int>(std::min<int64_t>(remaining + 1, 50)));
         loop.exec(QEventLoop::AllEvents);
     }
 }
