@@ -1,0 +1,40 @@
+#include "companions/browser/AddressPolicy.h"
+
+#include "companions/browser/StartPage.h"
+
+namespace AddressPolicy {
+
+QUrl toUrl(const QString& address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return {};
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return {};
+    QUrl url = QUrl::fromUserInput(text);
+    if (!url.isValid() || !isAllowedScheme(url))
+        return {};
+    if (url.scheme() != QLatin1String("file") && url.host().isEmpty())
+        return {};
+    return url;
+}
+
+bool isAllowedScheme(const QUrl& url)
+{
+    const QString s = url.scheme().toLower();
+    return s == QLatin1String("http") || s == QLatin1String("https") || s == QLatin1String("file");
+}
+
+bool mayNavigate(const QUrl& from, const QUrl& to)
+{
+    if (StartPage::isStartPage(to))
+        return true;
+    if (!isAllowedScheme(to))
+        return false;
+    const QString fromScheme = from.scheme().toLower();
+    const bool fromRemote = fromScheme == QLatin1String("http") || fromScheme == QLatin1String("https");
+    return !(fromRemote && to.isLocalFile());
+}
+
+}
