@@ -26,12 +26,14 @@ bool isAllowedScheme(const QUrl& url)
     return s == QLatin1String("http") || s == QLatin1String("https") || s == QLatin1String("file");
 }
 
-bool mayNavigate(const QUrl& from, const QUrl& to)
+bool mayNavigate(const QUrl& from, const QUrl& to, bool byUser)
 {
     if (StartPage::isStartPage(to))
         return true;
     if (!isAllowedScheme(to))
         return false;
+    if (byUser)
+        return true;
     const QString fromScheme = from.scheme().toLower();
     const bool fromRemote = fromScheme == QLatin1String("http") || fromScheme == QLatin1String("https");
     return !(fromRemote && to.isLocalFile());

@@ -8,7 +8,7 @@ namespace AddressPolicy {
 // An invalid QUrl when the address is empty or its scheme is not allowed.
 QUrl toUrl(const QString& address);
 bool isAllowedScheme(const QUrl& url);
-// May a page at `from` lead the browser to `to`? Only allowed schemes, and a remote page
-// never opens a local file.
-bool mayNavigate(const QUrl& from, const QUrl& to);
+// May the browser go from the page at `from` to `to`? Only allowed schemes; a remote page
+// never leads to a local file. `byUser`: the user's own address, history step or reload.
+bool mayNavigate(const QUrl& from, const QUrl& to, bool byUser = false);
 }

@@ -16,9 +16,12 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl& to, NavigationType, bool isMainFrame) override
+    bool acceptNavigationRequest(const QUrl& to, NavigationType type, bool isMainFrame) override
     {
-        if (!AddressPolicy::mayNavigate(url(), to))
+        const bool byUser = isMainFrame
+                            && (type == NavigationTypeTyped || type == NavigationTypeBackForward
+                                || type == NavigationTypeReload);
+        if (!AddressPolicy::mayNavigate(url(), to, byUser))
             return false;
         // The handler reads the control's own address: still the page being left.
         if (isMainFrame)

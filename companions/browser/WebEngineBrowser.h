@@ -2,6 +2,7 @@
 #include "companions/browser/BrowserEngine.h"
 
 #include <QPointer>
+#include <QWebEngineView>
 
 class QWebEngineView;
 class QWebEngineProfile;

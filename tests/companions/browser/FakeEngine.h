@@ -1,6 +1,7 @@
 #pragma once
 #include "companions/browser/BrowserEngine.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 

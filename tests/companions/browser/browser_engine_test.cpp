@@ -20,13 +20,6 @@
 
 namespace {
 
-// Software rendering: the test runs without a display or GPU.
-const bool kFlags = [] {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    return true;
-}();
-
 const QString P = QStringLiteral("Web Tarvek Browser - ");
 
 // Serves /a and /b, each a small page with its own title.
@@ -79,7 +72,6 @@ void settle(int ms)
 
 TEST(SmallBrowserEngine, LoopbackPagesHistoryAndLocalFileLimits)
 {
-    (void)kFlags;
     ScriptedDialogs dialogs;
     LoopbackServer server;
     ASSERT_TRUE(server.isListening());

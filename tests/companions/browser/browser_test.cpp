@@ -265,9 +265,11 @@ TEST_F(SmallBrowser, AddressPolicyTables)
     for (const auto& [in, out] : addresses)
         EXPECT_EQ(AddressPolicy::toUrl(QString::fromLatin1(in)).toString(), QString::fromLatin1(out)) << in;
 
-    struct Nav { const char* from; const char* to; bool ok; };
+    struct Nav { const char* from; const char* to; bool ok; bool byUser = false; };
     const Nav navs[] = {
         {"", "http://a.example/", true},
+        {"http://a.example/", "file:///home/user/x.html", true, true},
+        {"http://a.example/", "javascript:alert(1)", false, true},
         {"http://a.example/", "https://b.example/", true},
         {"http://a.example/", "file:///etc/passwd", false},
         {"https://a.example/", "file:///home/user/x.html", false},
@@ -279,7 +281,7 @@ TEST_F(SmallBrowser, AddressPolicyTables)
         {"http://a.example/", "qrc:/browser/other.html", false},
     };
     for (const auto& n : navs)
-        EXPECT_EQ(AddressPolicy::mayNavigate(QUrl(QString::fromLatin1(n.from)), QUrl(QString::fromLatin1(n.to))), n.ok)
+        EXPECT_EQ(AddressPolicy::mayNavigate(QUrl(QString::fromLatin1(n.from)), QUrl(QString::fromLatin1(n.to)), n.byUser), n.ok)
             << n.from << " -> " << n.to;
 }
 
@@ -311,6 +313,7 @@ TEST_F(SmallBrowser, ControlsAndTheirTexts)
 
 TEST_F(SmallBrowser, PageFitsBetweenToolBarAndStatusBarAtEverySize)
 {
+    form->show();
     for (const QSize s : {QSize(tw(Form1::DesignWidth), tw(Form1::DesignHeight)), QSize(900, 700), QSize(300, 120)}) {
         form->resize(s);
         const QRect page = form->browse->geometry();

@@ -51,8 +51,9 @@ TEST(MagnifierGeometry, SourceRectangleTable)
         EXPECT_EQ(s.hw, c.hw);
         EXPECT_EQ(s.hh, c.hh);
         EXPECT_EQ(s.inside, c.inside);
-        if (c.inside)
+        if (c.inside) {
             EXPECT_EQ(s.source, c.source);
+        }
     }
 }
 
@@ -107,6 +108,7 @@ protected:
     {
         QLocale::setDefault(QLocale::c());
         form = std::make_unique<frmLupeon>();
+        form->show();
     }
     // Inner size that gives a picture area of w x h.
     void setPictureArea(int w, int h)
@@ -201,7 +203,6 @@ TEST_F(MagnifierWindow, StartUpSetsZoomTopmostPlaceAndTicks)
 
 TEST_F(MagnifierWindow, ZoomBarShowsFactorAndTheFactorLabelFits)
 {
-    form->show();
     Controls::setValue(form->VScroll1, 1);
     EXPECT_EQ(form->Label2->text(), QStringLiteral("x 100.00"));
     const QFontMetrics fm(form->Label2->font());
@@ -213,7 +214,6 @@ TEST_F(MagnifierWindow, ZoomBarShowsFactorAndTheFactorLabelFits)
 
 TEST_F(MagnifierWindow, ClickOnTheSurfaceShowsTheWebMessageOnly)
 {
-    form->show();
     QTest::mouseClick(form->Label1, Qt::LeftButton);
     QTest::mouseClick(form->VScroll1, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(dialogs.messages().isEmpty());
