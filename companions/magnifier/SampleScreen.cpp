@@ -14,7 +14,7 @@ SampleScreen::SampleScreen(QSize size, QPoint cursor)
     p.fillRect(m_image.rect(), sky);
 
     // A window with a title bar and a line of text around the pointer.
-    const QRect win(cursor.x() - 220, cursor.y() - 90, 440, 200);
+    const QRect win(cursor.x() - 56, cursor.y() - 66, 440, 200);
     p.fillRect(win, QColor(245, 245, 240));
     p.fillRect(QRect(win.left(), win.top(), win.width(), 26), QColor(40, 90, 160));
     p.setPen(Qt::white);
@@ -25,12 +25,12 @@ SampleScreen::SampleScreen(QSize size, QPoint cursor)
     p.setPen(QColor(30, 30, 30));
     QFont body(QStringLiteral("DejaVu Sans"), 11);
     p.setFont(body);
-    p.drawText(QRect(win.left() + 16, win.top() + 40, win.width() - 32, 24), Qt::AlignLeft,
+    p.drawText(QRect(win.left() + 8, win.top() + 32, win.width() - 16, 24), Qt::AlignLeft,
                QStringLiteral("Small print made large."));
     const QColor swatches[] = {QColor(220, 60, 50), QColor(250, 190, 40), QColor(60, 170, 80),
                                QColor(50, 120, 210)};
     for (int i = 0; i < 4; ++i)
-        p.fillRect(QRect(cursor.x() - 60 + i * 30, cursor.y() + 10, 24, 24), swatches[i]);
+        p.fillRect(QRect(cursor.x() - 48 + i * 28, cursor.y() + 24, 22, 22), swatches[i]);
     // The pointer itself: a small arrow.
     const QPointF arrow[] = {QPointF(cursor.x(), cursor.y()),
                              QPointF(cursor.x(), cursor.y() + 16),

@@ -6,6 +6,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
+#include "platform/Paths.h"
 #include "platform/Geometry.h"
 #include "platform/Themes.h"
 #include "platform/Window.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 frmLupeon* g_instance = nullptr;
@@ -41,10 +43,11 @@ void frmLupeon::release()
     }
 }
 
+// The suite's own HTML help page, installed beside the programs.
 QString frmLupeon::webAddress()
 {
-    return QStringLiteral("file://") + QCoreApplication::applicationDirPath()
-           + QStringLiteral("/../share/tarvek/help/index.html");
+    return QUrl::fromLocalFile(Paths::join(Paths::programDir(), QStringLiteral("help/index.html")))
+        .toString();
 }
 
 frmLupeon::frmLupeon(QWidget* parent)
@@ -145,12 +148,22 @@ void frmLupeon::fitFactorLabel()
         Label2->setGeometry(Label2->geometry().right() + 1 - w, Label2->y(), w, Label2->height());
 }
 
+// The coordinates label grows to the right when the installed font needs more room.
+void frmLupeon::fitCoordinatesLabel()
+{
+    const int needed = QFontMetrics(Label1->font()).horizontalAdvance(Label1->text()) + 2;
+    const int w = std::max(tw(1215), needed);
+    if (w != Label1->width())
+        Label1->resize(w, Label1->height());
+}
+
 void frmLupeon::Timer1_Timer()
 {
     try {
         ScreenSource& screen = ScreenSource::instance();
         const QPoint p = screen.cursor();
         Label1->setText(MagnifierGeometry::coordinatesText(p.x(), p.y()));
+        fitCoordinatesLabel();
         const QSize s = screen.size();
         const auto src = MagnifierGeometry::compute(p.x(), p.y(), s.width(), s.height(),
                                                     VScroll1->value(), pictureWidth(),

@@ -52,6 +52,7 @@ private:
     void subLoad();
     void subKeepOnTop();
     void fitFactorLabel();
+    void fitCoordinatesLabel();
 
     QImage m_picture;
     bool m_pressedOnSurface = false;

@@ -6,9 +6,12 @@
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
+#include "platform/Paths.h"
 #include "platform/Window.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QLocale>
 #include <QScreen>
 #include <QTest>
@@ -225,6 +228,58 @@ TEST_F(MagnifierWindow, ClickOnTheSurfaceShowsTheWebMessageOnly)
     EXPECT_EQ(messages[0].text, QStringLiteral("Visit us on the web: ") + frmLupeon::webAddress());
     EXPECT_EQ(Mb::icon(messages[0].style), Mb::Exclamation);
     EXPECT_EQ(Mb::buttons(messages[0].style), Mb::OKOnly);
+}
+
+}
+
+namespace {
+
+// The real source on the test's screen: a coloured window shows up in the captured pixels.
+TEST(QtScreenSource, CapturesTheScreenArea)
+{
+    QtScreenSource source;
+    const QSize screen = source.size();
+    ASSERT_FALSE(screen.isEmpty());
+    QWidget patch(nullptr, Qt::FramelessWindowHint);
+    QPalette pal = patch.palette();
+    pal.setColor(QPalette::Window, QColor(10, 200, 30));
+    patch.setPalette(pal);
+    patch.setAutoFillBackground(true);
+    patch.setGeometry(100, 120, 60, 40);
+    patch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&patch));
+    const QImage shot = source.grab(QRect(110, 130, 20, 10));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(20, 10) * patch.devicePixelRatio());
+    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(10, 200, 30));
+    EXPECT_TRUE(source.grab(QRect()).isNull());
+}
+
+}
+
+namespace {
+
+// Only one copy runs: a second start ends at once, the first keeps running.
+TEST(LupeonProgram, SecondCopyEndsAtOnce)
+{
+    const QString program = Paths::program(QStringLiteral("lupeon"));
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    QProcess first;
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // The first copy holds the lock once its window is up.
+    QTest::qWait(1500);
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    QProcess second;
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished(5000);
 }
 
 }
