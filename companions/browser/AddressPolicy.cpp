@@ -26,6 +26,22 @@ bool isAllowedScheme(const QUrl& url)
     return s == QLatin1String("http") || s == QLatin1String("https") || s == QLatin1String("file");
 }
 
+namespace {
+bool isRemote(const QUrl& u)
+{
+    const QString s = u.scheme().toLower();
+    return s == QLatin1String("http") || s == QLatin1String("https");
+}
+}
+
+bool mayLoadFrame(const QUrl& from, const QUrl& to)
+{
+    const QString s = to.scheme().toLower();
+    const bool known = isAllowedScheme(to) || s == QLatin1String("about") || s == QLatin1String("data")
+                       || s == QLatin1String("blob");
+    return known && !(isRemote(from) && to.isLocalFile());
+}
+
 bool mayNavigate(const QUrl& from, const QUrl& to, bool byUser)
 {
     if (StartPage::isStartPage(to))
@@ -34,9 +50,7 @@ bool mayNavigate(const QUrl& from, const QUrl& to, bool byUser)
         return false;
     if (byUser)
         return true;
-    const QString fromScheme = from.scheme().toLower();
-    const bool fromRemote = fromScheme == QLatin1String("http") || fromScheme == QLatin1String("https");
-    return !(fromRemote && to.isLocalFile());
+    return !(isRemote(from) && to.isLocalFile());
 }
 
 }

@@ -18,14 +18,14 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& to, NavigationType type, bool isMainFrame) override
     {
-        const bool byUser = isMainFrame
-                            && (type == NavigationTypeTyped || type == NavigationTypeBackForward
-                                || type == NavigationTypeReload);
+        if (!isMainFrame)
+            return AddressPolicy::mayLoadFrame(url(), to);
+        const bool byUser = type == NavigationTypeTyped || type == NavigationTypeBackForward
+                            || type == NavigationTypeReload;
         if (!AddressPolicy::mayNavigate(url(), to, byUser))
             return false;
         // The handler reads the control's own address: still the page being left.
-        if (isMainFrame)
-            emit m_owner->beforeNavigate();
+        emit m_owner->beforeNavigate();
         return true;
     }
 

@@ -283,6 +283,18 @@ TEST_F(SmallBrowser, AddressPolicyTables)
     for (const auto& n : navs)
         EXPECT_EQ(AddressPolicy::mayNavigate(QUrl(QString::fromLatin1(n.from)), QUrl(QString::fromLatin1(n.to)), n.byUser), n.ok)
             << n.from << " -> " << n.to;
+
+    const Nav frames[] = {
+        {"http://a.example/", "https://ads.example/frame", true},
+        {"http://a.example/", "about:blank", true},
+        {"http://a.example/", "data:text/html,hi", true},
+        {"http://a.example/", "file:///etc/passwd", false},
+        {"file:///home/user/x.html", "file:///home/user/y.html", true},
+        {"http://a.example/", "mailto:someone@example.org", false},
+    };
+    for (const auto& n : frames)
+        EXPECT_EQ(AddressPolicy::mayLoadFrame(QUrl(QString::fromLatin1(n.from)), QUrl(QString::fromLatin1(n.to))), n.ok)
+            << "frame " << n.from << " -> " << n.to;
 }
 
 TEST_F(SmallBrowser, ControlsAndTheirTexts)
