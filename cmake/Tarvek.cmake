@@ -50,7 +50,6 @@ function(tarvek_resources target)
   cmake_parse_arguments(A "" "DIR;PREFIX" "" ${ARGN})
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${A_DIR}/*)
   if(files)
-    list(TRANSFORM files PREPEND "${A_DIR}/")
     qt_add_resources(${target} "${target}_res" PREFIX "/${A_PREFIX}" BASE ${A_DIR}
                      FILES ${files})
   endif()
