@@ -1,15 +1,11 @@
+#include "companions/browser/Navello.h"
 #include "platform/AppStart.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     auto app = AppStart::create(argc, argv, QStringLiteral("navello"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("navello"));
-    window.resize(640, 420);
-    AppStart::addScene(QStringLiteral("main"), [&window] { return &window; });
-    AppStart::showFirstWindow(&window);
+    Navello::start();
     return AppStart::exec();
 }

@@ -1,15 +1,12 @@
+#include "companions/magnifier/Lupeon.h"
 #include "platform/AppStart.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     auto app = AppStart::create(argc, argv, QStringLiteral("lupeon"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("lupeon"));
-    window.resize(640, 420);
-    AppStart::addScene(QStringLiteral("main"), [&window] { return &window; });
-    AppStart::showFirstWindow(&window);
+    if (!Lupeon::start())
+        return 0;
     return AppStart::exec();
 }

@@ -1,0 +1,56 @@
+#include "companions/browser/AddressPolicy.h"
+
+#include "companions/browser/StartPage.h"
+
+namespace AddressPolicy {
+
+QUrl toUrl(const QString& address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return {};
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return {};
+    QUrl url = QUrl::fromUserInput(text);
+    if (!url.isValid() || !isAllowedScheme(url))
+        return {};
+    if (url.scheme() != QLatin1String("file") && url.host().isEmpty())
+        return {};
+    return url;
+}
+
+bool isAllowedScheme(const QUrl& url)
+{
+    const QString s = url.scheme().toLower();
+    return s == QLatin1String("http") || s == QLatin1String("https") || s == QLatin1String("file");
+}
+
+namespace {
+bool isRemote(const QUrl& u)
+{
+    const QString s = u.scheme().toLower();
+    return s == QLatin1String("http") || s == QLatin1String("https");
+}
+}
+
+bool mayLoadFrame(const QUrl& from, const QUrl& to)
+{
+    const QString s = to.scheme().toLower();
+    const bool known = isAllowedScheme(to) || s == QLatin1String("about") || s == QLatin1String("data")
+                       || s == QLatin1String("blob");
+    return known && !(isRemote(from) && to.isLocalFile());
+}
+
+bool mayNavigate(const QUrl& from, const QUrl& to, bool byUser)
+{
+    if (StartPage::isStartPage(to))
+        return true;
+    if (!isAllowedScheme(to))
+        return false;
+    if (byUser)
+        return true;
+    return !(isRemote(from) && to.isLocalFile());
+}
+
+}

@@ -1,0 +1,32 @@
+#include "companions/browser/StartPage.h"
+
+#include "platform/Paths.h"
+
+#include <QFileInfo>
+
+namespace StartPage {
+
+namespace {
+QUrl bundled()
+{
+    return QUrl(QStringLiteral("qrc:/browser/start.html"));
+}
+}
+
+// The suite's own help page when it is installed beside the programs; otherwise the page
+// bundled with the browser.
+QUrl url()
+{
+    const QString help = Paths::join(Paths::programDir(), QStringLiteral("help/index.html"));
+    if (QFileInfo(help).isFile())
+        return QUrl::fromLocalFile(help);
+    return bundled();
+}
+
+bool isStartPage(const QUrl& u)
+{
+    const QUrl page = u.adjusted(QUrl::RemoveFragment);
+    return page == bundled() || page == url();
+}
+
+}

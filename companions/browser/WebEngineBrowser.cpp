@@ -1,0 +1,130 @@
+#include "companions/browser/WebEngineBrowser.h"
+
+#include "companions/browser/AddressPolicy.h"
+
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+class NavelloPage : public QWebEnginePage {
+public:
+    NavelloPage(QWebEngineProfile* profile, WebEngineBrowser* owner)
+        : QWebEnginePage(profile, owner), m_owner(owner)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& to, NavigationType type, bool isMainFrame) override
+    {
+        if (!isMainFrame)
+            return AddressPolicy::mayLoadFrame(url(), to);
+        const bool byUser = type == NavigationTypeTyped || type == NavigationTypeBackForward
+                            || type == NavigationTypeReload;
+        if (!AddressPolicy::mayNavigate(url(), to, byUser))
+            return false;
+        // The handler reads the control's own address: still the page being left.
+        emit m_owner->beforeNavigate();
+        return true;
+    }
+
+private:
+    WebEngineBrowser* m_owner;
+};
+
+WebEngineBrowser::WebEngineBrowser(QObject* parent)
+    : BrowserEngine(parent)
+{
+    // A private profile in memory: the small browser keeps nothing between runs.
+    m_profile = new QWebEngineProfile(this);
+    m_page = new NavelloPage(m_profile, this);
+    QWebEngineSettings* s = m_page->settings();
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+
+    m_view = new QWebEngineView;
+    m_view->setObjectName(QStringLiteral("browse"));
+    m_view->setPage(m_page);
+
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_stopped = false;
+        m_state = Loading;
+    });
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this] { emit navigateComplete(); });
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int p) {
+        if (m_state == Loading && p >= 100)
+            m_state = Interactive;
+        emit progressChange();
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
+        m_state = Complete;
+        // The control reports once more when the page is complete; a load the user halted
+        // keeps its "halted" text.
+        if (!m_stopped)
+            emit progressChange();
+    });
+    connect(m_page, &QWebEnginePage::titleChanged, this, [this] { emit titleChange(); });
+}
+
+WebEngineBrowser::~WebEngineBrowser()
+{
+    // The page must go before its profile.
+    if (m_view)
+        m_view->setPage(nullptr);
+    delete m_page;
+    m_page = nullptr;
+    delete m_view.data();
+}
+
+QWidget* WebEngineBrowser::widget()
+{
+    return m_view;
+}
+
+void WebEngineBrowser::navigate(const QUrl& url)
+{
+    m_page->load(url);
+}
+
+bool WebEngineBrowser::canGoBack() const
+{
+    return m_page->history()->canGoBack();
+}
+
+bool WebEngineBrowser::canGoForward() const
+{
+    return m_page->history()->canGoForward();
+}
+
+void WebEngineBrowser::goBack()
+{
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void WebEngineBrowser::goForward()
+{
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+void WebEngineBrowser::refresh()
+{
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+void WebEngineBrowser::stop()
+{
+    m_stopped = true;
+    m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+QString WebEngineBrowser::locationUrl() const
+{
+    return m_page->url().toString();
+}
+
+QString WebEngineBrowser::locationName() const
+{
+    return m_page->title();
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "companions/browser/BrowserEngine.h"
+
+#include <QPointer>
+#include <QWebEngineView>
+
+class QWebEngineView;
+class QWebEngineProfile;
+class NavelloPage;
+
+// The browser control on the real engine. Ready states are derived from the load signals:
+// 0 before the first load, 1 from its start, 3 when all is transferred, 4 when finished.
+// Local pages may not read other files or remote addresses, and a remote page never opens a
+// local file.
+class WebEngineBrowser : public BrowserEngine {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WebEngineBrowser)
+public:
+    explicit WebEngineBrowser(QObject* parent = nullptr);
+    ~WebEngineBrowser() override;
+
+    QWidget* widget() override;
+    QWebEngineView* view() const { return m_view; }
+
+    void navigate(const QUrl& url) override;
+    bool canGoBack() const override;
+    bool canGoForward() const override;
+    void goBack() override;
+    void goForward() override;
+    void refresh() override;
+    void stop() override;
+    int readyState() const override { return m_state; }
+    QString locationUrl() const override;
+    QString locationName() const override;
+
+private:
+    friend class NavelloPage;
+    QWebEngineProfile* m_profile = nullptr;
+    QPointer<QWebEngineView> m_view;
+    NavelloPage* m_page = nullptr;
+    int m_state = Uninitialized;
+    bool m_stopped = false;
+};

@@ -1,0 +1,29 @@
+#include "companions/magnifier/Lupeon.h"
+
+#include "companions/magnifier/SampleScreen.h"
+#include "companions/magnifier/frmLupeon.h"
+#include "platform/AppStart.h"
+#include "platform/SingleInstance.h"
+
+
+namespace Lupeon {
+
+bool start()
+{
+    static SingleInstance lock(QStringLiteral("lupeon"));
+    if (!lock.acquire())
+        return false;
+
+    AppStart::addScene(QStringLiteral("magnifier"), [] {
+        static SampleScreen sample(QSize(1280, 800), QPoint(600, 400));
+        ScreenSource::setInstance(&sample);
+        frmLupeon& f = frmLupeon::instance();
+        f.Timer1_Timer();
+        return static_cast<QWidget*>(&f);
+    });
+
+    frmLupeon::instance().Form_Load();
+    return true;
+}
+
+}

@@ -1,0 +1,143 @@
+// The small browser on the real engine, against pages served on the loopback interface.
+#include "companions/browser/Form1.h"
+#include "companions/browser/WebEngineBrowser.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/TextFiles.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString P = QStringLiteral("Web Tarvek Browser - ");
+
+// Serves /a and /b, each a small page with its own title.
+class LoopbackServer : public QTcpServer {
+public:
+    LoopbackServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [s] {
+                    const QByteArray request = s->readAll();
+                    const QByteArray path = request.split(' ').value(1);
+                    const QByteArray name = path == "/b" ? "B" : "A";
+                    const QByteArray body = "<!DOCTYPE html><html><head><title>Loopback Page " + name
+                                            + "</title></head><body><p>Page " + name + "</p></body></html>";
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+                             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString address(const char* path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(path));
+    }
+};
+
+bool waitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+TEST(SmallBrowserEngine, LoopbackPagesHistoryAndLocalFileLimits)
+{
+    ScriptedDialogs dialogs;
+    LoopbackServer server;
+    ASSERT_TRUE(server.isListening());
+    const QString a = server.address("/a");
+    const QString b = server.address("/b");
+    ASSERT_TRUE(TextFiles::writeLines(Paths::dataFile(QStringLiteral("prefs.txt")), {a}));
+
+    auto* engine = new WebEngineBrowser;
+    Form1 form(engine);
+    QWebEngineSettings* settings = engine->view()->page()->settings();
+    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+
+    form.Form_Load();
+    EXPECT_EQ(form.url->text(), a);
+    ASSERT_TRUE(waitFor([&] {
+        return form.statusText() == QLatin1String("Complete")
+               && form.windowTitle() == P + QLatin1String("Loopback Page A");
+    })) << form.windowTitle().toStdString() << " / " << form.statusText().toStdString();
+    EXPECT_EQ(form.url->text(), a);
+    EXPECT_EQ(form.bar->value(), 0);
+    EXPECT_EQ(engine->readyState(), 4);
+
+    // Back with no earlier page beeps, as before any page.
+    form.imgPrev_Click();
+    EXPECT_EQ(form.statusText(), QStringLiteral("Cant Go Back"));
+    EXPECT_EQ(dialogs.beeps(), 1);
+
+    form.url->setText(b);
+    form.url_KeyDown(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return form.windowTitle() == P + QLatin1String("Loopback Page B")
+                                     && form.statusText() == QLatin1String("Complete"); }));
+    EXPECT_EQ(form.url->text(), b);
+
+    form.imgPrev_Click();
+    EXPECT_EQ(dialogs.beeps(), 1);
+    ASSERT_TRUE(waitFor([&] { return form.windowTitle() == P + QLatin1String("Loopback Page A")
+                                     && form.statusText() == QLatin1String("Complete"); }));
+    EXPECT_EQ(form.url->text(), a);
+
+    // A remote page cannot lead the browser to a local file.
+    engine->view()->page()->runJavaScript(QStringLiteral("location.href = 'file:///etc/hostname';"));
+    settle(1500);
+    EXPECT_EQ(engine->locationUrl(), a);
+
+    // A local page cannot read other local files.
+    const QString dir = Paths::dataDir();
+    QFile secret(dir + QStringLiteral("/secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("secret");
+    secret.close();
+    QFile page(dir + QStringLiteral("/local.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<!DOCTYPE html><html><head><title>probe</title></head><body><script>"
+               "try { var r = new XMLHttpRequest();"
+               "  r.onload = function () { document.title = 'read ' + r.responseText; };"
+               "  r.onerror = function () { document.title = 'blocked'; };"
+               "  r.open('GET', 'secret.txt'); r.send();"
+               "} catch (e) { document.title = 'blocked'; }"
+               "</script></body></html>");
+    page.close();
+    ASSERT_TRUE(form.navigateTo(page.fileName()));
+    ASSERT_TRUE(waitFor([&] { return engine->locationName() == QLatin1String("blocked")
+                                     || engine->locationName().startsWith(QLatin1String("read")); }))
+        << engine->locationName().toStdString();
+    EXPECT_EQ(engine->locationName(), QStringLiteral("blocked"));
+}
+
+}

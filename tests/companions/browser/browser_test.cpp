@@ -1,0 +1,340 @@
+#include "FakeEngine.h"
+
+#include "companions/browser/AddressPolicy.h"
+#include "companions/browser/Form1.h"
+#include "companions/browser/StartPage.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Geometry.h"
+#include "platform/ImageButton.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString P = QStringLiteral("Web Tarvek Browser - ");
+const QString U = QStringLiteral("http://pages.example/a.html");
+const QString N = QStringLiteral("Page A");
+
+class SmallBrowser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(Paths::dataFile(QStringLiteral("prefs.txt")));
+        engine = new FakeEngine;
+        form = std::make_unique<Form1>(engine);
+    }
+    void writePrefs(const QByteArray& bytes)
+    {
+        QFile f(Paths::dataFile(QStringLiteral("prefs.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    ScopedVirtualClock clock;
+    ScriptedDialogs dialogs;
+    FakeEngine* engine = nullptr;
+    std::unique_ptr<Form1> form;
+};
+
+struct EventCase {
+    const char* event;
+    int state;
+    int barBefore;
+    // Expected; nullptr: unchanged from the "old" texts.
+    const char* caption;
+    const char* status;
+    const char* url;
+    int bar;
+};
+
+// Placeholders in the expected texts: %P prefix, %U address, %N title.
+QString expand(const char* s)
+{
+    QString t = QString::fromLatin1(s);
+    t.replace(QStringLiteral("%P"), P).replace(QStringLiteral("%U"), U).replace(QStringLiteral("%N"), N);
+    return t;
+}
+
+TEST_F(SmallBrowser, EventsSetCaptionStatusAddressAndBarByReadyState)
+{
+    const EventCase cases[] = {
+        {"BeforeNavigate2", 1, 2, "%P%U", "Transferring data from %U ...", nullptr, 2},
+        {"BeforeNavigate2", 4, 2, "%P%N", nullptr, nullptr, 2},
+        {"BeforeNavigate2", 2, 2, nullptr, nullptr, nullptr, 2},
+        {"BeforeNavigate2", 3, 2, nullptr, nullptr, nullptr, 2},
+        {"NavigateComplete2", 1, 2, "%P%U", "Transferring data from %U ...", nullptr, 1},
+        {"NavigateComplete2", 4, 2, "%P%N", "Complete", nullptr, 2},
+        {"NavigateComplete2", 2, 3, nullptr, nullptr, nullptr, 0},
+        {"NavigateComplete2", 3, 2, nullptr, nullptr, nullptr, 2},
+        {"ProgressChange", 1, 0, "%P%U", "Transferring data...", "%U", 1},
+        {"ProgressChange", 2, 0, nullptr, nullptr, nullptr, 2},
+        {"ProgressChange", 3, 0, nullptr, nullptr, nullptr, 3},
+        {"ProgressChange", 4, 2, "%P%N", "Complete", "%U", 0},
+        {"ProgressChange", 0, 2, nullptr, nullptr, nullptr, 0},
+        {"TitleChange", 1, 2, "%N", nullptr, "%U", 2},
+        {"TitleChange", 4, 2, "%N", nullptr, "%U", 2},
+        {"TitleChange", 3, 2, nullptr, nullptr, nullptr, 2},
+    };
+    const QString oldCaption = QStringLiteral("old caption");
+    const QString oldStatus = QStringLiteral("old status");
+    const QString oldUrl = QStringLiteral("old address");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + " at state " + std::to_string(c.state));
+        form->setWindowTitle(oldCaption);
+        form->statusPanel->setText(oldStatus);
+        form->url->setText(oldUrl);
+        form->bar->setValue(c.barBefore);
+        engine->state = c.state;
+        engine->location = U;
+        engine->title = N;
+        engine->raise(QString::fromLatin1(c.event));
+        EXPECT_EQ(form->windowTitle(), c.caption ? expand(c.caption) : oldCaption);
+        EXPECT_EQ(form->statusText(), c.status ? expand(c.status) : oldStatus);
+        EXPECT_EQ(form->url->text(), c.url ? expand(c.url) : oldUrl);
+        EXPECT_EQ(form->bar->value(), c.bar);
+    }
+}
+
+TEST_F(SmallBrowser, TitleChangeDropsThePrefixUntilTheNextCompleteEvent)
+{
+    engine->state = 4;
+    engine->location = U;
+    engine->title = N;
+    engine->raise(QStringLiteral("TitleChange"));
+    EXPECT_EQ(form->windowTitle(), N);
+    engine->raise(QStringLiteral("ProgressChange"));
+    EXPECT_EQ(form->windowTitle(), P + N);
+}
+
+TEST_F(SmallBrowser, BackAndForwardNeedAPageAndHistory)
+{
+    struct Case {
+        const char* what;
+        bool back; // imgPrev or imgNext
+        const char* location;
+        bool history;
+        bool steps;
+    };
+    const Case cases[] = {
+        {"back before any page", true, "", true, false},
+        {"back without an earlier page", true, "http://pages.example/a.html", false, false},
+        {"back with an earlier page", true, "http://pages.example/a.html", true, true},
+        {"forward before any page", false, "", true, false},
+        {"forward without a later page", false, "http://pages.example/a.html", false, false},
+        {"forward with a later page", false, "http://pages.example/a.html", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        engine->calls.clear();
+        engine->location = QString::fromLatin1(c.location);
+        engine->back = engine->forward = c.history;
+        form->setWindowTitle(QStringLiteral("old caption"));
+        form->url->setText(QStringLiteral("typed"));
+        const auto start = clock->now();
+        c.back ? form->imgPrev_Click() : form->imgNext_Click();
+        EXPECT_EQ(clock->now() - start, 300); // the pressed look
+        EXPECT_TRUE((c.back ? form->Image10 : form->Image20)->isHidden());
+        if (c.steps) {
+            EXPECT_EQ(engine->calls, QStringList{c.back ? "back" : "forward"});
+            EXPECT_EQ(dialogs.beeps(), 0);
+            EXPECT_EQ(form->statusText(), c.back ? "Navigate Back" : "Navigate Forward");
+            EXPECT_EQ(form->url->text(), engine->location);
+            EXPECT_EQ(form->url->toolTip(), engine->location);
+            EXPECT_EQ(form->windowTitle(), engine->location);
+        } else {
+            EXPECT_TRUE(engine->calls.isEmpty());
+            EXPECT_EQ(dialogs.beeps(), 1);
+            EXPECT_EQ(form->statusText(), c.back ? "Cant Go Back" : "Cant Go Forward");
+            EXPECT_EQ(form->url->text(), QStringLiteral("typed"));
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("old caption"));
+        }
+    }
+}
+
+TEST_F(SmallBrowser, RefreshNeedsAnAddressAndStopHalts)
+{
+    form->statusPanel->setText(QStringLiteral("old status"));
+    form->url->clear();
+    form->imgRef_Click();
+    EXPECT_TRUE(engine->calls.isEmpty());
+    EXPECT_EQ(form->statusText(), QStringLiteral("old status"));
+
+    form->url->setText(U);
+    form->imgRef_Click();
+    EXPECT_EQ(engine->calls, QStringList{"refresh"});
+    EXPECT_EQ(form->statusText(), QStringLiteral("Refresh Page"));
+
+    form->bar->setValue(3);
+    const auto start = clock->now();
+    form->imgStop_Click();
+    EXPECT_EQ(clock->now() - start, 300);
+    EXPECT_EQ(engine->calls, (QStringList{"refresh", "stop"}));
+    EXPECT_EQ(form->statusText(), QStringLiteral("Operation Halted"));
+    EXPECT_EQ(form->bar->value(), 0);
+    EXPECT_EQ(dialogs.beeps(), 0);
+}
+
+TEST_F(SmallBrowser, HandOverFileLastLineWinsAndOnlyWebOrLocalAddressesOpen)
+{
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> prefs; // nullopt: no file
+        const char* opened;              // nullptr: the start page
+        const char* box;
+    };
+    const Case cases[] = {
+        {"several lines", QByteArray("http://a.example/\r\nhttps://b.example/x?y=1\r\n"), "https://b.example/x?y=1", "https://b.example/x?y=1"},
+        {"line feeds, no final end", QByteArray("http://a.example/\nhttp://c.example/"), "http://c.example/", "http://c.example/"},
+        {"empty last line", QByteArray("http://a.example/\r\n\r\n"), nullptr, ""},
+        {"empty file", QByteArray(""), nullptr, ""},
+        {"no file", std::nullopt, nullptr, ""},
+        {"script address", QByteArray("http://a.example/\r\njavascript:alert(1)\r\n"), nullptr, ""},
+        {"data address", QByteArray("data:text/html,<b>x</b>\r\n"), nullptr, ""},
+        {"other scheme", QByteArray("ftp://files.example/x\r\n"), nullptr, ""},
+        {"local file", QByteArray("/home/user/Pictures/Tarvek/page.html\r\n"), "file:///home/user/Pictures/Tarvek/page.html", "/home/user/Pictures/Tarvek/page.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Paths::dataFile(QStringLiteral("prefs.txt")));
+        if (c.prefs)
+            writePrefs(*c.prefs);
+        auto* e = new FakeEngine;
+        Form1 f(e);
+        f.Form_Load();
+        ASSERT_EQ(e->navigations.size(), 1);
+        EXPECT_EQ(e->navigations[0], c.opened ? QString::fromLatin1(c.opened) : StartPage::url().toString());
+        EXPECT_EQ(f.url->text(), QString::fromLatin1(c.box));
+        EXPECT_EQ(f.statusText(), QStringLiteral("Waiting..."));
+        EXPECT_EQ(f.statusPanel->width(), tw(9600));
+        EXPECT_TRUE(f.isVisible());
+    }
+    // The file is read, never changed.
+    writePrefs("http://a.example/\r\n");
+    auto* e = new FakeEngine;
+    Form1 f(e);
+    f.Form_Load();
+    QFile file(Paths::dataFile(QStringLiteral("prefs.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("http://a.example/\r\n"));
+}
+
+TEST_F(SmallBrowser, EnterInTheOneLineAddressBoxOpensTheTrimmedAddress)
+{
+    form->show();
+    form->url->setFocus();
+    QTest::keyClicks(form->url, QStringLiteral("  http://typed.example/p  "));
+    QTest::keyClick(form->url, Qt::Key_Return);
+    EXPECT_EQ(engine->navigations, QStringList{"http://typed.example/p"});
+    EXPECT_EQ(form->url->text(), QStringLiteral("  http://typed.example/p  ")); // Enter is not typed in
+    QTest::keyClick(form->url, Qt::Key_Return);
+    EXPECT_EQ(engine->navigations.size(), 2);
+
+    form->url->setText(QStringLiteral("javascript:alert(1)"));
+    QTest::keyClick(form->url, Qt::Key_Enter);
+    EXPECT_EQ(engine->navigations.size(), 2);
+    QTest::keyClick(form->url, Qt::Key_A); // other keys do nothing here
+    EXPECT_EQ(engine->navigations.size(), 2);
+}
+
+TEST_F(SmallBrowser, AddressPolicyTables)
+{
+    const std::pair<const char*, const char*> addresses[] = {
+        {"http://a.example/", "http://a.example/"},
+        {"  HTTPS://a.example/x  ", "https://a.example/x"},
+        {"www.example.org", "http://www.example.org"},
+        {"/tmp/page.html", "file:///tmp/page.html"},
+        {"file:///tmp/page.html", "file:///tmp/page.html"},
+        {"", ""},
+        {"   ", ""},
+        {"javascript:alert(1)", ""},
+        {"JavaScript:alert(1)", ""},
+        {"data:text/html,hi", ""},
+        {"about:blank", ""},
+        {"ftp://files.example/", ""},
+        {"mailto:someone@example.org", ""},
+        {"http://a.example/\r\nhttp://b.example/", ""},
+    };
+    for (const auto& [in, out] : addresses)
+        EXPECT_EQ(AddressPolicy::toUrl(QString::fromLatin1(in)).toString(), QString::fromLatin1(out)) << in;
+
+    struct Nav { const char* from; const char* to; bool ok; bool byUser = false; };
+    const Nav navs[] = {
+        {"", "http://a.example/", true},
+        {"http://a.example/", "file:///home/user/x.html", true, true},
+        {"http://a.example/", "javascript:alert(1)", false, true},
+        {"http://a.example/", "https://b.example/", true},
+        {"http://a.example/", "file:///etc/passwd", false},
+        {"https://a.example/", "file:///home/user/x.html", false},
+        {"file:///home/user/x.html", "file:///home/user/y.html", true},
+        {"file:///home/user/x.html", "http://a.example/", true},
+        {"http://a.example/", "javascript:alert(1)", false},
+        {"http://a.example/", "data:text/html,hi", false},
+        {"http://a.example/", "qrc:/browser/start.html", true},
+        {"http://a.example/", "qrc:/browser/other.html", false},
+    };
+    for (const auto& n : navs)
+        EXPECT_EQ(AddressPolicy::mayNavigate(QUrl(QString::fromLatin1(n.from)), QUrl(QString::fromLatin1(n.to)), n.byUser), n.ok)
+            << n.from << " -> " << n.to;
+
+    const Nav frames[] = {
+        {"http://a.example/", "https://ads.example/frame", true},
+        {"http://a.example/", "about:blank", true},
+        {"http://a.example/", "data:text/html,hi", true},
+        {"http://a.example/", "file:///etc/passwd", false},
+        {"file:///home/user/x.html", "file:///home/user/y.html", true},
+        {"http://a.example/", "mailto:someone@example.org", false},
+    };
+    for (const auto& n : frames)
+        EXPECT_EQ(AddressPolicy::mayLoadFrame(QUrl(QString::fromLatin1(n.from)), QUrl(QString::fromLatin1(n.to))), n.ok)
+            << "frame " << n.from << " -> " << n.to;
+}
+
+TEST_F(SmallBrowser, ControlsAndTheirTexts)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Web Tarvek Browser "));
+    EXPECT_EQ(form->lblAddress->text(), QStringLiteral("Web Address:"));
+    EXPECT_EQ(form->lblAddy->text(), QStringLiteral("Web Address:"));
+    EXPECT_EQ(form->lblAddy->toolTip(), QStringLiteral("Search This Web Page For Images"));
+    EXPECT_EQ(form->imgPrev->toolTip(), QStringLiteral("Go Back"));
+    EXPECT_EQ(form->imgNext->toolTip(), QStringLiteral("Go Forward"));
+    EXPECT_EQ(form->imgRef->toolTip(), QStringLiteral("Refresh"));
+    EXPECT_EQ(form->imgStop->toolTip(), QStringLiteral("Stop Browsing"));
+    EXPECT_EQ(form->imgGo->toolTip(), QStringLiteral("Browse Web Address"));
+    for (QWidget* twin : {static_cast<QWidget*>(form->Image10), static_cast<QWidget*>(form->Image20),
+                          static_cast<QWidget*>(form->Image21), static_cast<QWidget*>(form->Image17),
+                          static_cast<QWidget*>(form->imgGO_pressed)})
+        EXPECT_TRUE(twin->isHidden()) << twin->objectName().toStdString();
+    EXPECT_EQ(form->bar->minimum(), 0);
+    EXPECT_EQ(form->bar->maximum(), 4);
+    EXPECT_EQ(form->url->geometry(), twRect(2520, 240, 6615, 285));
+
+    form->statusPanel->setText(QStringLiteral("Complete"));
+    QTest::mouseMove(form->bar, QPoint(5, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(6, 2), QPointF(6, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->bar, &move);
+    EXPECT_EQ(form->statusText(), QString());
+}
+
+TEST_F(SmallBrowser, PageFitsBetweenToolBarAndStatusBarAtEverySize)
+{
+    form->show();
+    for (const QSize s : {QSize(tw(Form1::DesignWidth), tw(Form1::DesignHeight)), QSize(900, 700), QSize(300, 120)}) {
+        form->resize(s);
+        const QRect page = form->browse->geometry();
+        EXPECT_EQ(page.topLeft(), QPoint(0, tw(720)));
+        EXPECT_EQ(page.width(), s.width());
+        EXPECT_LE(page.bottom(), form->statusbar->geometry().top() - 1);
+        EXPECT_EQ(form->statusbar->geometry().bottom(), s.height() - 1);
+        EXPECT_EQ(form->imgbackpicture->width(), s.width());
+    }
+}
+
+}
