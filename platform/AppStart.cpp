@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
 #include <unistd.h>
@@ -104,6 +105,17 @@ int exec()
         QTimer::singleShot(200, [folder] { QCoreApplication::exit(renderScenes(folder)); });
     }
     return QApplication::exec();
+}
+
+int runEmptyWindow(int& argc, char** argv, const QString& programName)
+{
+    auto app = create(argc, argv, programName);
+    QMainWindow window;
+    window.setWindowTitle(programName);
+    window.resize(640, 420);
+    addScene(QStringLiteral("main"), [&window] { return &window; });
+    showFirstWindow(&window);
+    return exec();
 }
 
 } // namespace AppStart

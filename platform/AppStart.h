@@ -17,6 +17,8 @@ void showFirstWindow(QWidget* w);
 // Screenshots: when TARVEK_SCREENSHOTS names a folder, each registered scene is prepared,
 // rendered to <folder>/<program>-<scene>.png, and the program ends.
 void addScene(const QString& name, std::function<QWidget*()> prepare);
+// A program whose windows are not built yet: one empty main window titled with its name.
+int runEmptyWindow(int& argc, char** argv, const QString& programName);
 // Runs the event loop (or the screenshot pass); returns the exit code.
 int exec();
 }

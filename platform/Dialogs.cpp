@@ -151,36 +151,32 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
     return s;
 }
 
-QString ScriptedDialogs::pickFolder(const QString& title, const QString& start, QWidget*)
+// Records a picker call and answers from its queue ("" when none is queued).
+static QString pick(ScriptedDialogs& d, ScriptedDialogs::Call::Kind kind, std::deque<QString>& queue,
+                    const QString& title, const QString& start)
 {
     MessageRequest r;
     r.title = title;
     r.text = start;
-    calls.push_back({Call::Folder, r});
+    d.calls.push_back({kind, r});
     QString s;
-    if (!folders.empty()) {
-        s = folders.front();
-        folders.pop_front();
+    if (!queue.empty()) {
+        s = queue.front();
+        queue.pop_front();
     }
-    if (onCall)
-        onCall(calls.back());
+    if (d.onCall)
+        d.onCall(d.calls.back());
     return s;
+}
+
+QString ScriptedDialogs::pickFolder(const QString& title, const QString& start, QWidget*)
+{
+    return pick(*this, Call::Folder, folders, title, start);
 }
 
 QString ScriptedDialogs::pickFile(const QString& title, const QString& start, const QString&, QWidget*)
 {
-    MessageRequest r;
-    r.title = title;
-    r.text = start;
-    calls.push_back({Call::File, r});
-    QString s;
-    if (!files.empty()) {
-        s = files.front();
-        files.pop_front();
-    }
-    if (onCall)
-        onCall(calls.back());
-    return s;
+    return pick(*this, Call::File, files, title, start);
 }
 
 void ScriptedDialogs::beep()

@@ -1,15 +1,6 @@
 #include "platform/AppStart.h"
 
-#include <QApplication>
-#include <QMainWindow>
-
 int main(int argc, char** argv)
 {
-    auto app = AppStart::create(argc, argv, QStringLiteral("tarvekviewer"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("tarvekviewer"));
-    window.resize(640, 420);
-    AppStart::addScene(QStringLiteral("main"), [&window] { return &window; });
-    AppStart::showFirstWindow(&window);
-    return AppStart::exec();
+    return AppStart::runEmptyWindow(argc, argv, QStringLiteral("tarvekviewer"));
 }
