@@ -207,6 +207,16 @@ QString panelText(const QString& name)
     return texts.value(name);
 }
 
+// The panels' texts fill their boxes closely; the narrower metric-compatible families keep
+// them inside (the wide general stand-in would cut their last lines off).
+QFont labelFont(const QString& family, double pt, bool bold, bool italic)
+{
+    QFont f = Fonts::make(family, pt, bold, italic);
+    if (family == QLatin1String("Sylfaen")) f.setFamily(QStringLiteral("Liberation Serif"));
+    else f.setFamily(QStringLiteral("Liberation Sans"));
+    return f;
+}
+
 // Rounds to the nearest whole number, halves to the even neighbour.
 double roundEven(double x) { return std::nearbyint(x); }
 
@@ -272,7 +282,7 @@ void frmLightBar::buildChrome()
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(tw(120), tw(360));
-    Label1->setFont(Fonts::make(QStringLiteral("MS Sans Serif"), 8.25));
+    Label1->setFont(labelFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
     Label1->setStyleSheet(QStringLiteral("color: rgb(255,255,0); background: transparent;"));
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
     imgDecor = new Picture(this, res("decor.svg"));
@@ -406,8 +416,8 @@ void frmLightBar::buildPanels()
             l->setWordWrap(true);
             l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             l->setTextFormat(Qt::PlainText);
-            l->setFont(*d.font ? Fonts::make(QLatin1String(d.font), d.pt, d.bold, d.italic)
-                               : Fonts::make(QStringLiteral("MS Sans Serif"), 8.25));
+            l->setFont(*d.font ? labelFont(QLatin1String(d.font), d.pt, d.bold, d.italic)
+                               : labelFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
             QColor fore(Qt::black);
             QColor back(Qt::white);
             if (*d.picture) {
