@@ -213,7 +213,7 @@ QFont labelFont(const QString& family, double pt, bool bold, bool italic)
 {
     QFont f = Fonts::make(family, pt, bold, italic);
     if (family == QLatin1String("Sylfaen")) f.setFamily(QStringLiteral("Liberation Serif"));
-    else f.setFamily(QStringLiteral("Liberation Sans"));
+    else f.setFamily(QStringLiteral("Liberation Sans Narrow"));
     return f;
 }
 
@@ -282,7 +282,7 @@ void frmLightBar::buildChrome()
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(tw(120), tw(360));
-    Label1->setFont(labelFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
+    Label1->setFont(Fonts::make(QStringLiteral("Arial"), 8.25));
     Label1->setStyleSheet(QStringLiteral("color: rgb(255,255,0); background: transparent;"));
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
     imgDecor = new Picture(this, res("decor.svg"));
@@ -863,7 +863,13 @@ void frmLightBar::presentAt(int step)
     for (FormTimer* t : {timerPlay, timerScroll, timerCascade, timerFlash}) t->setEnabled(false);
     btnPause->setVisible(indStep != 0);
     // Ticker text already scrolled into view, the running lamp part-way along.
-    for (int i = 0; i < 200; ++i) timerScroll_Timer();
+    if (step == 0) {
+        strCaption = T::intro();
+        strCaption2 = strCaption;
+    }
+    int lead = 0;
+    while (lead < strCaption.size() && strCaption[lead] == QLatin1Char(' ')) ++lead;
+    for (int i = 0; i < lead - 6; ++i) timerScroll_Timer();
     for (auto* lamp : imgLightOn) lamp->hide();
     for (int i = 0; i < 12; ++i) imgLightOn[i]->setGeometry(twRect(kLampLeft[i], 120, 270, 180));
     imgLightOn[(step * 5) % 12]->show();
