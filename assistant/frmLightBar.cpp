@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <cmath>
+#include <exception>
 #include <optional>
 
 using StepTable::Op;
@@ -586,13 +587,20 @@ void frmLightBar::runArm(Runner runner, int k)
 {
     static const auto arms = [] {
         std::array<QVector<StepTable::Arm>, 4> a;
-        for (Runner r : {Runner::Tick, Runner::Play, Runner::Next, Runner::Previous})
-            for (int i = 0; i < StepTable::kArms; ++i)
-                a[static_cast<int>(r)] << StepTable::armFor(r, i);
+        try {
+            for (Runner r : {Runner::Tick, Runner::Play, Runner::Next, Runner::Previous})
+                for (int i = 0; i < StepTable::kArms; ++i)
+                    a[static_cast<int>(r)] << StepTable::armFor(r, i);
+        } catch (const std::exception& e) {
+            qWarning("step table: %s", e.what());
+            a = {};
+        }
         return a;
     }();
+    const auto& table = arms[static_cast<int>(runner)];
+    if (k < 0 || k >= table.size()) return;
     const int to = StepTable::newStep(k);
-    for (const Op& op : arms[static_cast<int>(runner)][k]) {
+    for (const Op& op : table[k]) {
         if (m_ending) return;
         switch (op.kind) {
         case Op::SetStep: indStep = static_cast<int16_t>(to); break;

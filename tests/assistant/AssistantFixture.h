@@ -30,6 +30,7 @@ protected:
     int ended = 0;
     QStringList captions;
     QVector<int64_t> captionTimes;
+    QVector<bool> stepButtonsAtCaption;   // Next usable when a step began?
 
     void SetUp() override
     {
@@ -39,6 +40,7 @@ protected:
         QObject::connect(w.get(), &QWidget::windowTitleChanged, [this](const QString& t) {
             captions << t;
             captionTimes << now();
+            stepButtonsAtCaption << w->btnFF->isEnabled();
         });
         w->Form_Load();
     }

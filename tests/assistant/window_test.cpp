@@ -301,6 +301,7 @@ TEST_F(AssistantTest, StepsNeverRunInsideEachOther)
     }
     EXPECT_EQ(shownOn(0), kFinishedPanel0);
     EXPECT_EQ(shownOn(1), (QSet<QString>{"imgDot(3)"}));
+    EXPECT_FALSE(stepButtonsAtCaption.contains(true)) << "Next was usable as a step began";
     EXPECT_TRUE(w->btnFF->isEnabled() && w->btnRR->isEnabled());
 
     // Play clicked while Next's step runs: its step follows when Next's has ended.
@@ -309,11 +310,14 @@ TEST_F(AssistantTest, StepsNeverRunInsideEachOther)
     ASSERT_EQ(w->indStep, 6);
     captions.clear();
     captionTimes.clear();
+    stepButtonsAtCaption.clear();
     at(600, [&] { clickPlay(); });   // inside step 7's 2500 ms sequence
     click(w->btnFF);
     advance(5000);
-    // Step 7 by Next, step 8 by the deferred Play, then the ticks: each after the one before.
+    // Step 7 by Next, step 8 by the deferred Play, then the ticks: each after the one before,
+    // with Next and Previous locked until the last has ended.
     ASSERT_EQ(captions.size(), 21);
+    EXPECT_FALSE(stepButtonsAtCaption.contains(true));
     for (int i = 0; i < captions.size(); ++i) {
         EXPECT_EQ(captions[i], i < 20 ? StepTable::caption(7 + i) : "Assistant Finished");
         if (i > 0)
