@@ -484,3 +484,35 @@ TEST_F(AssistantTest, ScreenshotScenesShowTheStepsAsPlayed)
         EXPECT_FALSE(scene.Label1->text().trimmed().isEmpty()) << "the ticker shows its text";
     }
 }
+
+TEST_F(AssistantTest, PlayFromStepSixteenAndFromStepTwentySix)
+{
+    // Back from step 17 the step's texts stay inside the hidden panel 2; Play's step 17 then
+    // shows them at once with the panel instead of one after another.
+    nextTimes(17);
+    click(w->btnRR);
+    ASSERT_EQ(w->indStep, 16);
+    ASSERT_TRUE(w->Picture2[2]->isHidden());
+    QString atOnce;
+    at(800 + 1, [&] {
+        atOnce = QStringLiteral("%1%2%3%4")
+                     .arg(shown("lblInfo1(8)"))
+                     .arg(shown("imgDot(8)"))
+                     .arg(shown("lblInfo1(9)"))
+                     .arg(shown("imgDot(7)"));
+    });
+    clickPlay();
+    EXPECT_EQ(atOnce, "1110");
+    EXPECT_EQ(w->windowTitle(), "Getting Started 17 of 26");
+    EXPECT_FALSE(w->Picture2[2]->isHidden());
+    click(w->btnPause);
+
+    // Play with step 26 on screen and the timer stopped: the finished screen at once.
+    nextTimes(9);
+    ASSERT_EQ(w->indStep, 26);
+    clickPlay();
+    EXPECT_EQ(w->windowTitle(), "Assistant Finished");
+    EXPECT_FALSE(w->timerPlay->enabled());
+    EXPECT_TRUE(w->btnPause->isHidden());
+    EXPECT_EQ(w->strCaption, spaces(207) + AssistantTexts::kFinished);
+}
