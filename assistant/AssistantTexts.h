@@ -1,14 +1,15 @@
 #pragma once
+#include "shared/SuiteInfo.h"
+
 #include <QString>
 
 // Fixed texts of the assistant and the product's web places.
 namespace AssistantTexts {
-// The product's web page and its host and domain (neutral placeholders until the product
-// has its own site), and the maker's host.
-inline const QString kProductAddress = QStringLiteral("https://www.example.org/");
-inline const QString kProductHost = QStringLiteral("www.example.org");
-inline const QString kProductDomain = QStringLiteral("example.org");
-inline const QString kMakerHost = QStringLiteral("www.example.net");
+// The product's web page is the suite's own help page; windows name it by its place.
+inline QString productAddress() { return SuiteInfo::helpAddress(); }
+inline const QString kProductHost = SuiteInfo::helpPlace();
+inline const QString kProductDomain = SuiteInfo::helpCaption();
+inline const QString kMakerHost = SuiteInfo::helpPlace();
 
 inline QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 
@@ -29,7 +30,7 @@ inline QString browserErrorText()
 {
     return QStringLiteral("The internet browser program is not installed, corrupt or not in the "
                           "correct location!")
-           + QStringLiteral(" Please open ") + kProductAddress
+           + QStringLiteral(" Please open ") + SuiteInfo::helpFile()
            + QStringLiteral(" in your web browser.");
 }
 }

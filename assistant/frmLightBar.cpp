@@ -519,7 +519,7 @@ void frmLightBar::cmdHelp_Click()
 void frmLightBar::cmdWebTarvek_Click()
 {
     // The desktop's browsers only; never a program at a guessed path.
-    if (WebOpener::succeeded(WebOpener::open(T::kProductAddress, false))) return;
+    if (WebOpener::succeeded(WebOpener::open(T::productAddress(), false))) return;
     MsgBox(T::browserErrorText(), Mb::OKOnly | Mb::Critical, T::kBrowserErrorTitle, this);
 }
 

@@ -1,3 +1,4 @@
+#include "shared/SuiteInfo.h"
 #include "companions/browser/StartPage.h"
 
 #include "platform/Paths.h"
@@ -17,7 +18,7 @@ QUrl bundled()
 // bundled with the browser.
 QUrl url()
 {
-    const QString help = Paths::join(Paths::programDir(), QStringLiteral("help/index.html"));
+    const QString help = SuiteInfo::helpFile();
     if (QFileInfo(help).isFile())
         return QUrl::fromLocalFile(help);
     return bundled();

@@ -1,3 +1,4 @@
+#include "shared/SuiteInfo.h"
 #include "companions/magnifier/frmLupeon.h"
 
 #include "companions/magnifier/MagnifierGeometry.h"
@@ -46,8 +47,7 @@ void frmLupeon::release()
 // The suite's own HTML help page, installed beside the programs.
 QString frmLupeon::webAddress()
 {
-    return QUrl::fromLocalFile(Paths::join(Paths::programDir(), QStringLiteral("help/index.html")))
-        .toString();
+    return SuiteInfo::helpAddress();
 }
 
 frmLupeon::frmLupeon(QWidget* parent)

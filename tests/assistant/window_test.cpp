@@ -432,7 +432,7 @@ TEST_F(AssistantTest, HelpOpensTheProductPageOrShowsTheBrowserError)
     EXPECT_TRUE(dialogs.messages().isEmpty());
     ASSERT_EQ(launcher.calls.size(), 1);
     EXPECT_EQ(launcher.calls[0].program, "x-www-browser");
-    EXPECT_EQ(launcher.calls[0].args, QStringList{AssistantTexts::kProductAddress});
+    EXPECT_EQ(launcher.calls[0].args, QStringList{AssistantTexts::productAddress()});
 }
 
 TEST_F(AssistantTest, ExitInTheMiddleOfAStepEndsAtOnce)
