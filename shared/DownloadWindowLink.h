@@ -3,25 +3,20 @@
 #include <functional>
 
 // The members of the download window that the shared modules read and write
-// (frmDownload.indCancel, indOS, lblInfo). The download window binds these hooks when it is
-// created; until then the modules see a window that is not open: no cancel request, indOS 0,
-// and a status label that goes nowhere.
+// (frmDownload.indCancel, lblInfo; indOS goes through frmOS::indOSTarget). The download
+// window binds these hooks when it is created; until then the modules see a window that is
+// not open: no cancel request and a status label that goes nowhere.
 class DownloadWindowLink {
 public:
     static DownloadWindowLink& instance();
 
     // frmDownload.indCancel (1 = the run is to stop).
     std::function<int()> readCancel;
-    // frmDownload.indOS.
-    std::function<int()> readOS;
-    std::function<void(int)> writeOS;
     // frmDownload.lblInfo: its caption and its visibility.
     std::function<void(const QString&)> setInfoCaption;
     std::function<void(bool)> setInfoVisible;
 
     int indCancel() const { return readCancel ? readCancel() : 0; }
-    int indOS() const { return readOS ? readOS() : 0; }
-    void setIndOS(int v) const { if (writeOS) writeOS(v); }
     void showInfo(const QString& caption) const
     {
         if (setInfoCaption) setInfoCaption(caption);
