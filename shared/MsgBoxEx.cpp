@@ -251,8 +251,11 @@ int MsgBoxEx(const QString& Prompt, int Buttons, const QString& Title, int TimeO
     MessageRequest r = msgBoxExRequest(Prompt, Buttons, Title, TimeOutSeconds, X, Y,
                                        CheckCaption, CheckMode, NewCaptions, OldCaptions,
                                        hIcon, CursorFile, SoundFile);
-    // The sound starts as the box opens and plays on by itself.
-    if (!SoundFile.isEmpty()) SoundPlayer::instance().play(SoundFile);
+    // The sound starts as the box opens and plays on by itself. A sound other than an mp3
+    // that cannot be played gives the system's default sound.
+    if (!SoundFile.isEmpty() && !SoundPlayer::instance().play(SoundFile)
+        && !SoundFile.endsWith(QLatin1String(".mp3")))
+        Beep();
 
     MessageAnswer a;
     try {

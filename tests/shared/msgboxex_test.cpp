@@ -212,5 +212,11 @@ TEST(MsgBoxEx, IconCursorPictureAndSound)
     while (t.elapsed() < 5000 && (playing = SoundPlayer::instance().currentPath()).isEmpty())
         QThread::msleep(10);
     EXPECT_EQ(playing, wave);
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.beeps(), 0);
+    // A missing sound: the default sound for a wave, silence for an mp3.
+    for (const char* missing : {"/nonexistent/ding.wav", "/nonexistent/ding.mp3"})
+        MsgBoxEx(QStringLiteral("p"), 0, QStringLiteral("t"), 0, -1, -1, QString(), unused, 0, QString(), QString(),
+                 QPixmap(), QString(), QString::fromLatin1(missing));
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_EQ(dialogs.messages().size(), 3);
 }
