@@ -220,3 +220,26 @@ TEST(MsgBoxEx, IconCursorPictureAndSound)
     EXPECT_EQ(dialogs.beeps(), 1);
     EXPECT_EQ(dialogs.messages().size(), 3);
 }
+
+TEST(MsgBoxEx, TimeOutWithTheCheckBoxFocusedFollowsTheCheckMode)
+{
+    // Mode 1 tabs from the check box to the next button first, which then answers; mode 2
+    // brings the box to the front and the default button answers.
+    struct M { int mode; int expected; };
+    for (const M& m : {M{1, Mb::Yes}, M{2, Mb::No}, M{0, Mb::No}}) {
+        ScopedVirtualClock clock;
+        bool focused = false;
+        whenBoxOpens([&](ExtendedMessageBox* box) {
+            box->activateWindow();
+            box->extraCheckBox()->setFocus();
+            focused = box->focusWidget() == box->extraCheckBox();
+            clock->advance(2000);
+        });
+        bool checked = true;
+        const int r = MsgBoxEx(QStringLiteral("Continue?"), Mb::YesNo | Mb::DefaultButton2, QStringLiteral("Mode"), 2,
+                               -1, -1, kCheck, checked, m.mode, QString(), QString(), QPixmap(), QString(), QString());
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(r, m.expected) << "mode " << m.mode;
+        EXPECT_FALSE(checked); // focused, not ticked
+    }
+}
