@@ -62,6 +62,9 @@ bool SoundPlayer::play(const QString& path)
     const QFileInfo fi(path);
     if (path.isEmpty() || !fi.isFile()) return false;
     if (!ensure()) return false;
+    // Nobody listens to the player's events: drop the ones queued since the last sound.
+    while (mpv_wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {
+    }
     // Local files only: the path is one argument, prefixed so it is never read as an option
     // or a protocol.
     const QByteArray file = fi.absoluteFilePath().toUtf8();

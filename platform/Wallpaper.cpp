@@ -163,8 +163,10 @@ bool DesktopWallpaper::runProcess(const Command& c, QString* output, QString* er
 Wallpaper::Result DesktopWallpaper::viaPortal(const QString& uri)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()
-        || !bus.interface()->isServiceRegistered(kPortalService).value())
+    if (!bus.isConnected() || !bus.interface()) return {false, QString()};
+    // The portal usually starts on its first call: activatable counts as there.
+    if (!bus.interface()->isServiceRegistered(kPortalService).value()
+        && !bus.interface()->activatableServiceNames().value().contains(kPortalService))
         return {false, QString()};
     // Is the wallpaper interface there?
     QDBusMessage get = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
