@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -193,4 +195,40 @@ TEST_F(OpenWith, OpenDialogReturnsAtOnceWithTheChooserOpen)
     QApplication::processEvents();
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_DIRS");
+}
+
+TEST_F(OpenWith, StartedProgramReceivesTheFileAsOneArgument)
+{
+    // The real launcher and a real process: the path with blanks, quotes and shell signs
+    // arrives whole.
+    const QString tricky = QFileInfo(file).path() + QStringLiteral("/it's a \"pic\" $(touch x); `y`.c");
+    writeFile(tricky, QStringLiteral("int y;\n"));
+    const QString out = TestEnv::root() + QStringLiteral("/dump.txt");
+    const QString tool = TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool");
+    writeFile(user + QStringLiteral("/dump.desktop"),
+              QStringLiteral("[Desktop Entry]\nType=Application\nName=AAA Dump\nExec=\"%1\" argdump \"%2\" %f\n"
+                             "MimeType=text/x-csrc;\n")
+                  .arg(tool, out));
+    auto* dlg = new OpenWithDialog(tricky, nullptr, dirs());
+    ASSERT_EQ(dlg->lstPrograms->item(0)->text(), QStringLiteral("AAA Dump"));
+    ASSERT_TRUE(dlg->openWithRow(0));
+    delete dlg;
+    QStringList lines;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        QFile f(out);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray all = f.readAll();
+            if (all.endsWith('\n') && all.count('\n') >= 2) {
+                lines = QString::fromUtf8(all).split(QLatin1Char('\n'));
+                break;
+            }
+        }
+        QThread::msleep(20);
+    }
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[1], tricky);
+    EXPECT_EQ(lines[2], QString()); // nothing after it
+    EXPECT_FALSE(QFile::exists(QStringLiteral("x")));
 }
