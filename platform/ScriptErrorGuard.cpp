@@ -24,7 +24,7 @@ bool ScriptErrorGuard::installed()
 
 QString ScriptErrorGuard::describe(const QString& message, int line, const QString& sourceId)
 {
-    return QStringLiteral("An error has occurred in the script on this page.\n\nLine: %1\nError: %2\nURL: %3")
+    return QStringLiteral("A script on this page reported an error.\n\nLine: %1\nError: %2\nURL: %3")
         .arg(line)
         .arg(message, sourceId);
 }

@@ -180,7 +180,7 @@ Listing listPattern(const QString& pattern)
         return out;
     }
     QDir dir(folder);
-    // "*.*" matched names without a dot too on the system this comes from.
+    // "*.*" lists every file, names without a dot too.
     if (mask != QLatin1String("*.*") && mask != QLatin1String("*")) {
         if (!hasWildcard(mask)) {
             const QFileInfo one(dir.filePath(mask));
