@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QMovie>
@@ -98,6 +99,11 @@ ExtendedMessageBox::ExtendedMessageBox(const MessageRequest& r, QWidget* parent)
         m_check = new QCheckBox(r.checkCaption, this);
         m_check->setChecked(r.checkState);
         setCheckBox(m_check);
+        // At the left below the buttons: the box grows by the check box's height.
+        if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+            grid->removeWidget(m_check);
+            grid->addWidget(m_check, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+        }
     }
 
     if (!r.cursorFile.isEmpty()) {

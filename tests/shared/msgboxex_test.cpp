@@ -119,6 +119,12 @@ TEST(MsgBoxEx, TickedCheckBoxAndAnswerFromTheRealBox)
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Download Error"));
         EXPECT_EQ(box->icon(), QMessageBox::Question);
         EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // At the left, below the buttons.
+        const QPoint check = box->extraCheckBox()->mapTo(box, QPoint(0, 0));
+        const QPoint yes = box->buttonFor(Mb::Yes)->mapTo(box, QPoint(0, 0));
+        EXPECT_GT(check.y(), yes.y() + box->buttonFor(Mb::Yes)->height() - 1);
+        EXPECT_LE(check.x(), yes.x());
+        EXPECT_LT(check.x(), 30);
         box->extraCheckBox()->setChecked(true);
         box->buttonFor(Mb::No)->click();
     });
