@@ -1,0 +1,32 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+struct mpv_handle;
+
+// Plays one sound file at a time through libmpv (audio only). A new sound ends the one
+// still playing; the sound plays on by itself, nobody waits for it. The file is handed to
+// the player as one argument of a command array, never inside command text.
+class SoundPlayer : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SoundPlayer)
+public:
+    static SoundPlayer& instance();
+
+    // Audio output driver ("null" in tests); TARVEK_AUDIO_OUTPUT sets it for a process.
+    // Takes effect for the next player created.
+    static void setAudioOutput(const QString& ao);
+
+    // Starts the file; false when it is missing or the player cannot be made.
+    bool play(const QString& path);
+    void stop();
+    // The file the player holds now ("" when idle), as the player reports it.
+    QString currentPath() const;
+    bool ready() const { return m_mpv != nullptr; }
+
+private:
+    SoundPlayer();
+    ~SoundPlayer() override;
+    bool ensure();
+    mpv_handle* m_mpv = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "shared/DownloadWindowLink.h"
+
+DownloadWindowLink& DownloadWindowLink::instance()
+{
+    static DownloadWindowLink link;
+    return link;
+}

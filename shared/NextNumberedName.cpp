@@ -1,0 +1,241 @@
+#include "shared/NextNumberedName.h"
+
+#include "platform/Dialogs.h"
+#include "shared/DownloadWindowLink.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+NumberFormat NumberFormat::of(const QLocale& locale)
+{
+    NumberFormat f;
+    const QString d = locale.decimalPoint();
+    const QString g = locale.groupSeparator();
+    if (d.size() == 1) f.decimal = d.at(0);
+    if (g.size() == 1) f.group = g.at(0);
+    if (f.group == f.decimal) f.group = QChar();
+    return f;
+}
+
+namespace {
+
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+} // namespace
+
+std::optional<double> numericValue(const QString& text, const NumberFormat& fmt)
+{
+    int i = 0;
+    int end = text.size();
+    while (i < end && isBlank(text.at(i))) ++i;
+    while (end > i && isBlank(text.at(end - 1))) --end;
+    if (i == end) return std::nullopt;
+
+    // Build a plain C-locale form while checking the shape.
+    char buf[128];
+    int n = 0;
+    auto put = [&](char c) {
+        if (n < int(sizeof buf) - 1) buf[n++] = c;
+    };
+    const QChar c0 = text.at(i);
+    if (c0 == QLatin1Char('+') || c0 == QLatin1Char('-')) {
+        put(char(c0.unicode()));
+        ++i;
+    }
+    int mantissaDigits = 0;
+    bool seenDecimal = false;
+    for (; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (isDigit(c)) {
+            put(char(c.unicode()));
+            ++mantissaDigits;
+        } else if (c == fmt.decimal && !seenDecimal) {
+            seenDecimal = true;
+            put('.');
+        } else if (!fmt.group.isNull() && c == fmt.group && !seenDecimal && mantissaDigits > 0) {
+            // thousands separator: accepted after a digit, carries no value
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < end) {
+        const QChar e = text.at(i);
+        if (e != QLatin1Char('e') && e != QLatin1Char('E') && e != QLatin1Char('d')
+            && e != QLatin1Char('D'))
+            return std::nullopt;
+        put('e');
+        ++i;
+        if (i < end && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+            put(char(text.at(i).unicode()));
+            ++i;
+        }
+        int expDigits = 0;
+        for (; i < end && isDigit(text.at(i)); ++i) {
+            put(char(text.at(i).unicode()));
+            ++expDigits;
+        }
+        if (expDigits == 0 || i < end) return std::nullopt;
+    }
+    buf[n] = '\0';
+    const double v = std::strtod(buf, nullptr);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QString formatGeneralNumber(double v, const NumberFormat& fmt)
+{
+    QString s;
+    if (std::fabs(v) >= 1e15) {
+        // d.dddE+x with up to 15 significant digits, trailing zeros dropped
+        QString e = QString::number(v, 'E', 14);
+        const int ePos = e.indexOf(QLatin1Char('E'));
+        QString mant = e.left(ePos);
+        if (mant.contains(QLatin1Char('.'))) {
+            while (mant.endsWith(QLatin1Char('0'))) mant.chop(1);
+            if (mant.endsWith(QLatin1Char('.'))) mant.chop(1);
+        }
+        const QString expText = e.mid(ePos + 1);
+        const QChar sign = expText.at(0);
+        const int expValue = expText.mid(1).toInt();
+        s = mant + QLatin1Char('E') + sign + QString::number(expValue);
+    } else if (v == std::floor(v)) {
+        s = QString::number(v, 'f', 0);
+    } else {
+        s = QString::number(v, 'g', 15);
+    }
+    if (fmt.decimal != QLatin1Char('.')) s.replace(QLatin1Char('.'), fmt.decimal);
+    return s;
+}
+
+double readNumberInvariant(const QString& text)
+{
+    QByteArray plain;
+    for (const QChar c : text) {
+        if (isBlank(c)) continue;
+        plain.append(c.unicode() < 128 ? char(c.unicode()) : '?');
+    }
+    // Longest prefix of the form [sign]digits[.digits][E[sign]digits].
+    int i = 0;
+    const int n = plain.size();
+    if (i < n && (plain[i] == '+' || plain[i] == '-')) ++i;
+    int digits = 0;
+    while (i < n && std::isdigit(uchar(plain[i]))) { ++i; ++digits; }
+    if (i < n && plain[i] == '.') {
+        ++i;
+        while (i < n && std::isdigit(uchar(plain[i]))) { ++i; ++digits; }
+    }
+    if (digits == 0) return 0;
+    int keep = i;
+    if (i < n && (plain[i] == 'E' || plain[i] == 'e' || plain[i] == 'D' || plain[i] == 'd')) {
+        int j = i + 1;
+        if (j < n && (plain[j] == '+' || plain[j] == '-')) ++j;
+        int expDigits = 0;
+        while (j < n && std::isdigit(uchar(plain[j]))) { ++j; ++expDigits; }
+        if (expDigits > 0) {
+            plain[i] = 'e';
+            keep = j;
+        }
+    }
+    const double v = std::strtod(plain.left(keep).constData(), nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
+namespace {
+
+struct Listing {
+    bool ok = true;
+    QStringList names;
+};
+
+bool hasWildcard(const QString& s)
+{
+    return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
+}
+
+// Normal files of the folder that the pattern names (no folders, hidden or special files),
+// sorted by name so that the result does not depend on the file system's order.
+Listing listPattern(const QString& pattern)
+{
+    Listing out;
+    if (pattern.isEmpty()) {
+        out.ok = false;
+        return out;
+    }
+    int cut = std::max(pattern.lastIndexOf(QLatin1Char('/')), pattern.lastIndexOf(QLatin1Char('\\')));
+    QString folder = cut >= 0 ? pattern.left(cut) : QStringLiteral(".");
+    QString mask = pattern.mid(cut + 1);
+    if (cut == 0) folder = QStringLiteral("/");
+    if (folder.isEmpty()) folder = QStringLiteral("/");
+
+    const QFileInfo fi(folder);
+    if (!fi.exists()) return out;      // a pattern that matches nothing is no error
+    if (!fi.isDir() || !fi.isReadable() || !fi.isExecutable()) {
+        out.ok = false;
+        return out;
+    }
+    QDir dir(folder);
+    // "*.*" lists every file, names without a dot too.
+    if (mask != QLatin1String("*.*") && mask != QLatin1String("*")) {
+        if (!hasWildcard(mask)) {
+            const QFileInfo one(dir.filePath(mask));
+            if (one.isFile() && !one.isHidden()) out.names << one.fileName();
+            return out;
+        }
+        dir.setNameFilters({mask});
+    }
+    out.names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::sort(out.names.begin(), out.names.end());
+    return out;
+}
+
+} // namespace
+
+QString NextNumberedName(const QString& name, const QString& pattern)
+{
+    const NumberFormat fmt = NumberFormat::of(QLocale());
+    const DownloadWindowLink& dl = DownloadWindowLink::instance();
+
+    double highest = 0;
+    bool stopped = false;
+    const Listing listing = listPattern(pattern);
+    const bool failed = !listing.ok;
+
+    if (!failed) {
+        for (const QString& file : listing.names) {
+            if (dl.indCancel() == 1) {
+                stopped = true;
+                break;
+            }
+            const int dot = file.lastIndexOf(QLatin1Char('.'));
+            if (dot < 0) continue; // no extension: passed over, the listing goes on
+            const QString part = file.left(dot).left(8);
+            const int underscore = part.indexOf(QLatin1Char('_'));
+            if (underscore >= 0) {
+                const auto v = numericValue(part.left(underscore), fmt);
+                if (v && *v > highest) highest = *v;
+                continue;
+            }
+            for (int pos = part.size(); pos >= 1; --pos) {
+                if (dl.indCancel() == 1) break; // the next file stops the listing
+                const auto v = numericValue(part.mid(pos - 1), fmt);
+                if (!v) break;
+                if (*v > highest) highest = *v;
+            }
+        }
+    }
+
+    if (failed) {
+        const QString result =
+            formatGeneralNumber(readNumberInvariant(formatGeneralNumber(highest + 1, fmt)), fmt) + name;
+        MsgBox(QStringLiteral("Error Finding Highest Number"), Mb::OKOnly, programTitle());
+        return result;
+    }
+    if (!stopped && highest < 1) return QStringLiteral("1") + name;
+    return formatGeneralNumber(readNumberInvariant(formatGeneralNumber(highest + 1, fmt)), fmt) + name;
+}

@@ -1,0 +1,185 @@
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Wallpaper.h"
+#include "shared/DownloadWindowLink.h"
+#include "shared/WallpaperSetter.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <gtest/gtest.h>
+
+using Command = Wallpaper::Command;
+
+TEST(Wallpaper, ArgumentVectorsForEachDesktop)
+{
+    const QString pic = QStringLiteral("/home/u/.local/share/Tarvek32/wall paper's.png");
+    const QList<Command> gnome = Wallpaper::gnomeCommands(pic);
+    ASSERT_EQ(gnome.size(), 2);
+    EXPECT_EQ(gnome[0], (Command{"gsettings",
+                                 {"set", "org.gnome.desktop.background", "picture-uri",
+                                  "file:///home/u/.local/share/Tarvek32/wall%20paper's.png"},
+                                 true}));
+    EXPECT_EQ(gnome[1].args[2], QStringLiteral("picture-uri-dark"));
+    EXPECT_FALSE(gnome[1].required);
+
+    EXPECT_EQ(Wallpaper::xfceListCommand(), (Command{"xfconf-query", {"-c", "xfce4-desktop", "-l"}, true}));
+    const QStringList props = {"/backdrop/screen0/monitorVirtual1/workspace0/last-image",
+                               "/backdrop/screen0/monitorVirtual1/workspace0/image-style",
+                               "/backdrop/screen0/monitorHDMI-1/workspace1/last-image", "/desktop-icons/style"};
+    const QList<Command> xfce = Wallpaper::xfceCommands(pic, props);
+    ASSERT_EQ(xfce.size(), 2);
+    EXPECT_EQ(xfce[0], (Command{"xfconf-query",
+                                {"-c", "xfce4-desktop", "-p", props[0], "-s", pic}, true}));
+    EXPECT_EQ(xfce[1].args[3], props[2]);
+    const QList<Command> fresh = Wallpaper::xfceCommands(pic, {});
+    ASSERT_EQ(fresh.size(), 1);
+    EXPECT_EQ(fresh[0].args, (QStringList{"-c", "xfce4-desktop", "-p",
+                                          "/backdrop/screen0/monitor0/workspace0/last-image", "-n", "-t",
+                                          "string", "-s", pic}));
+
+    EXPECT_EQ(Wallpaper::desktopFrom(QStringLiteral("ubuntu:GNOME")), Wallpaper::Desktop::Gnome);
+    EXPECT_EQ(Wallpaper::desktopFrom(QStringLiteral("XFCE")), Wallpaper::Desktop::Xfce);
+    EXPECT_EQ(Wallpaper::desktopFrom(QStringLiteral("KDE")), Wallpaper::Desktop::Other);
+    EXPECT_EQ(Wallpaper::desktopFrom(QString()), Wallpaper::Desktop::Other);
+}
+
+TEST(Wallpaper, DesktopSetterChoosesItsWayAndReportsFailure)
+{
+    const QString pic = TestEnv::root() + QStringLiteral("/pic.png");
+    QImage(4, 4, QImage::Format_RGB32).save(pic);
+    QList<Command> ran;
+    bool portalAsked = false;
+    Wallpaper::Result portalAnswer{false, QString()}; // no portal
+    QSet<QString> failing;
+    DesktopWallpaper setter;
+    setter.portal = [&](const QString& uri) {
+        portalAsked = true;
+        EXPECT_TRUE(uri.startsWith(QStringLiteral("file:///")));
+        return portalAnswer;
+    };
+    setter.run = [&](const Command& c, QString* out, QString* err) {
+        ran.append(c);
+        if (out) *out = QStringLiteral("/backdrop/screen0/monitor1/workspace0/last-image\n");
+        const QString key = c.args.value(2);
+        if (failing.contains(key)) {
+            if (err) *err = QStringLiteral("failed: ") + key;
+            return false;
+        }
+        return true;
+    };
+
+    setter.currentDesktop = QStringLiteral("GNOME");
+    EXPECT_TRUE(setter.apply(pic).ok);
+    EXPECT_TRUE(portalAsked);
+    EXPECT_EQ(ran, Wallpaper::gnomeCommands(pic));
+
+    // An older desktop without the dark key still succeeds; a failing main key fails.
+    ran.clear();
+    failing = {QStringLiteral("picture-uri-dark")};
+    EXPECT_TRUE(setter.apply(pic).ok);
+    failing = {QStringLiteral("picture-uri")};
+    const Wallpaper::Result bad = setter.apply(pic);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.error, QStringLiteral("failed: picture-uri"));
+    failing.clear();
+
+    // Xfce: its own setting, not the portal.
+    ran.clear();
+    portalAsked = false;
+    setter.currentDesktop = QStringLiteral("XFCE");
+    EXPECT_TRUE(setter.apply(pic).ok);
+    EXPECT_FALSE(portalAsked);
+    ASSERT_EQ(ran.size(), 2);
+    EXPECT_EQ(ran[0], Wallpaper::xfceListCommand());
+    EXPECT_EQ(ran[1].args, (QStringList{"-c", "xfce4-desktop", "-p",
+                                        "/backdrop/screen0/monitor1/workspace0/last-image", "-s", pic}));
+
+    // The portal decides where it answers; elsewhere nothing can set it.
+    ran.clear();
+    setter.currentDesktop = QStringLiteral("KDE");
+    portalAnswer = {true, QString()};
+    EXPECT_TRUE(setter.apply(pic).ok);
+    portalAnswer = {false, QStringLiteral("The wallpaper change was cancelled")};
+    EXPECT_EQ(setter.apply(pic).error, QStringLiteral("The wallpaper change was cancelled"));
+    portalAnswer = {false, QString()};
+    EXPECT_FALSE(setter.apply(pic).ok);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_FALSE(setter.apply(TestEnv::root() + QStringLiteral("/missing.png")).ok);
+}
+
+TEST(Wallpaper, TheCopyGoesToTheDataFolderNeverBesideThePicture)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("downloads"));
+    const QString beach = dir + QStringLiteral("/beach.jpg");
+    QImage img(30, 20, QImage::Format_RGB32);
+    img.fill(Qt::cyan);
+    ASSERT_TRUE(img.save(beach, "JPEG"));
+    QFile userBmp(dir + QStringLiteral("/beach.bmp"));
+    ASSERT_TRUE(userBmp.open(QIODevice::WriteOnly));
+    userBmp.write("the user's own file");
+    userBmp.close();
+
+    const QString copy = ConvertPicture(beach);
+    EXPECT_EQ(copy, Paths::dataDir() + QStringLiteral("/wallpaper.png"));
+    EXPECT_EQ(copy, Wallpaper::copyPath());
+    QImageReader reader(copy);
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    EXPECT_EQ(reader.size(), QSize(30, 20));
+    EXPECT_EQ(QFile::permissions(copy) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), (QStringList{"beach.bmp", "beach.jpg"}));
+    QFile check(dir + QStringLiteral("/beach.bmp"));
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("the user's own file"));
+
+    // A picture that cannot be read leaves no copy, so no stale picture can be applied.
+    QFile broken(dir + QStringLiteral("/broken.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("junk");
+    broken.close();
+    EXPECT_EQ(ConvertPicture(dir + QStringLiteral("/broken.jpg")), QString());
+    EXPECT_FALSE(QFile::exists(Wallpaper::copyPath()));
+}
+
+TEST(Wallpaper, NoticeShowsTheOutcomeForFiveSeconds)
+{
+    ScopedVirtualClock clock;
+    FakeWallpaper fake;
+    struct Event { QString caption; bool visible; int64_t at; };
+    QVector<Event> events;
+    QString caption;
+    DownloadWindowLink& dl = DownloadWindowLink::instance();
+    dl.setInfoCaption = [&](const QString& c) { caption = c; };
+    dl.setInfoVisible = [&](bool v) { events.append({caption, v, clock->now()}); };
+
+    const QString dir = TestEnv::makeDir(QStringLiteral("notice"));
+    const QString pic = dir + QStringLiteral("/p.png");
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(pic));
+
+    EXPECT_TRUE(ApplyWallpaper(ConvertPicture(pic)));
+    EXPECT_EQ(fake.applied, QStringList{Wallpaper::copyPath()});
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].caption, QStringLiteral("Wallpaper Was Changed"));
+    EXPECT_TRUE(events[0].visible);
+    EXPECT_FALSE(events[1].visible);
+    EXPECT_EQ(events[1].at - events[0].at, 5000);
+
+    // The desktop refused: the failure is shown, not success.
+    events.clear();
+    fake.answer = {false, QStringLiteral("This desktop offers no way to set the wallpaper")};
+    QString error;
+    EXPECT_FALSE(ApplyWallpaper(Wallpaper::copyPath(), &error));
+    EXPECT_EQ(error, QStringLiteral("This desktop offers no way to set the wallpaper"));
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].caption, QStringLiteral("Wallpaper Could Not Be Changed"));
+
+    // The conversion failed: nothing is applied.
+    events.clear();
+    fake.applied.clear();
+    EXPECT_FALSE(ApplyWallpaper(ConvertPicture(dir + QStringLiteral("/missing.jpg"))));
+    EXPECT_TRUE(fake.applied.isEmpty());
+    EXPECT_EQ(events[0].caption, QStringLiteral("Wallpaper Could Not Be Changed"));
+    dl.unbind();
+}
