@@ -56,7 +56,6 @@ KelmProgressBar* progress(QWidget* page, const QRect& g, bool gradient, int orie
     b->setShowValue(showValue);
     if (showValue) {
         b->setValueSuffix(QStringLiteral(" %"));
-        b->setValueForeColor(0);
     }
     b->setValue(value);
     return b;

@@ -142,7 +142,7 @@ void KelmCommand::writeProperties(PropertyBag& bag) const
     bag.write(QStringLiteral("BackColor"), m_backColor, 0x8000000Fu);
     bag.write(QStringLiteral("ForeColor"), m_foreColor, 0x80000012u);
     bag.write(QStringLiteral("Font"), font(), ambient);
-    if (m_picture)
+    if (m_picture && !m_picture->isNull())
         bag.write(QStringLiteral("Picture"), *m_picture, QVariant());
     bag.write(QStringLiteral("PictureAlignment"), m_pictureAlign, 1);
     bag.write(QStringLiteral("PictureXOffset"), m_pictureXOff, 0);
@@ -536,7 +536,7 @@ void KelmCommand::DestroyToolTip()
 {
     if (m_tip) {
         m_tip->hide();
-        delete m_tip.data();
+        delete m_tip;
     }
     m_tip = nullptr;
 }

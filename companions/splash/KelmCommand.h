@@ -189,7 +189,7 @@ private:
     std::optional<QPixmap> m_picture;
 
     // Run-time state.
-    QPointer<TipPopup> m_tip;
+    TipPopup* m_tip = nullptr;   // a child of the button
     bool m_hovering = false;
     int m_borderState = 0;
     bool m_mouseHeld = false;

@@ -135,8 +135,10 @@ frmSplash::frmSplash(QWidget* parent)
                              labelBag(1, 65280, lucida, copyrightText()));
     ShadowLabel1 = makeLabel(this, QStringLiteral("ShadowLabel1"), twRect(3240, 1120, 1695, 375),
                              labelBag(1, 65280, lucida, QStringLiteral("Version: 2.4")));
+    // The box was sized for a narrow face: the suite's stand-in for that face is wider and
+    // would wrap the line out of sight, so this label takes the metric-compatible sans face.
     lblCopyright = makeLabel(this, QStringLiteral("lblCopyright"), twRect(240, 2180, 3615, 495),
-                             labelBag(0, 8438015, Fonts::make(QStringLiteral("Microsoft Sans Serif"), 12, true),
+                             labelBag(0, 8438015, Fonts::make(QStringLiteral("Arial"), 12, true),
                                       QStringLiteral("Corvanel Software Presents:")));
     lblProductName = makeLabel(this, QStringLiteral("lblProductName"), twRect(180, 2500, 4695, 495),
                                labelBag(2, 8454016, Fonts::make(QStringLiteral("Arial"), 18), QString()));
