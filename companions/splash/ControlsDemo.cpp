@@ -28,7 +28,7 @@ ShadowLabel* label(QWidget* page, const QString& caption, int x, int y, int alig
     auto* l = new ShadowLabel(page);
     l->setFont(Fonts::make(QStringLiteral("Lucida Sans Unicode"), 9.75, true));
     l->setGeometry(x, y, 120, 25);
-    l->setBackColor(0x00FFFFFF);
+    l->setBackColor(0x00F4F4F4);   // a light box shows where the label lies
     l->setShadowColor(16384);
     l->setForeColor(65280);
     l->setAlignment(align);

@@ -3,7 +3,9 @@
 #include "companions/splash/KelmProgressBar.h"
 #include "companions/splash/PropertyBag.h"
 #include "companions/splash/ShadowLabel.h"
+#include "platform/AppStart.h"
 #include "platform/FormTimer.h"
+#include "platform/Launcher.h"
 #include "platform/Geometry.h"
 #include "platform/Window.h"
 #include <QCoreApplication>
@@ -205,9 +207,10 @@ void frmSplash::Form_Load()
 
 void frmSplash::AlphaTrans_Timer()
 {
-    // Re-shows a hidden window only: a minimised start stays minimised.
-    if (isHidden() && !m_ended)
-        show();
+    // Re-shows a hidden window only, as the start request asks: a minimised start stays
+    // minimised and a hidden start stays hidden.
+    if (isHidden() && !m_ended && Launcher::requestedShow() != Launcher::Show::Hidden)
+        AppStart::showFirstWindow(this);
 }
 
 void frmSplash::Timer1_Timer()

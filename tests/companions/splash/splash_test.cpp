@@ -270,7 +270,7 @@ TEST_F(SplashTest, MinimisedStartStaysMinimised)
     EXPECT_TRUE(shown(n.get()));
 }
 
-TEST_F(SplashTest, AHiddenWindowIsShownAgainUntilTheEnd)
+TEST_F(SplashTest, AHiddenWindowIsShownAgainUnlessAHiddenStartWasAsked)
 {
     frmSplash w;
     w.show();
@@ -278,6 +278,12 @@ TEST_F(SplashTest, AHiddenWindowIsShownAgainUntilTheEnd)
     w.hide();
     clock->advance(100);
     EXPECT_TRUE(shown(&w));
+
+    qputenv("TARVEK_SHOW", Launcher::showName(Launcher::Show::Hidden).toUtf8());
+    auto h = brevant::start();
+    clock->advance(1000);
+    EXPECT_FALSE(shown(h.get()));
+    EXPECT_TRUE(shown(h->KelmCommand1));   // the sequence runs all the same
 }
 
 }
