@@ -27,7 +27,7 @@ ShadowLabel* label(QWidget* page, const QString& caption, int x, int y, int alig
 {
     auto* l = new ShadowLabel(page);
     l->setFont(Fonts::make(QStringLiteral("Lucida Sans Unicode"), 9.75, true));
-    l->setGeometry(x, y, 120, 25);
+    l->setGeometry(x, y, 108, 25);
     l->setBackColor(0x00F4F4F4);   // a light box shows where the label lies
     l->setShadowColor(16384);
     l->setForeColor(65280);
@@ -86,10 +86,10 @@ QWidget* create()
 
     heading(page, QStringLiteral("ShadowLabel: left, right, centre, disabled, one line"), 8);
     label(page, QStringLiteral("Left"), 12, 30, 0);
-    label(page, QStringLiteral("Right"), 126, 30, 1);
-    label(page, QStringLiteral("Centre"), 240, 30, 2);
-    label(page, QStringLiteral("Disabled"), 354, 30, 0, false);
-    label(page, QStringLiteral("One line that is cut"), 468, 30, 0, true, false);
+    label(page, QStringLiteral("Right"), 128, 30, 1);
+    label(page, QStringLiteral("Centre"), 244, 30, 2);
+    label(page, QStringLiteral("Disabled"), 360, 30, 0, false);
+    label(page, QStringLiteral("One line that is cut"), 476, 30, 0, true, false);
 
     heading(page, QStringLiteral("KelmProgressBar: gradient, blocks, smooth, vertical"), 68);
     progress(page, QRect(12, 90, 180, 20), true, 0, 1, 50, false);

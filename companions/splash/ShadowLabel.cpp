@@ -22,6 +22,7 @@ constexpr int kBlend[] = {0, 80, 60, 40};
 
 ShadowLabel::ShadowLabel(QWidget* parent) : QWidget(parent)
 {
+    setMouseTracking(true);   // MouseMove is raised for every move over the surface
     resize(tw(1650), tw(510));
 }
 
