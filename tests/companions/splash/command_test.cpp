@@ -128,6 +128,14 @@ TEST_F(CommandTest, RestingFaceIsTheGradientWithoutFrame)
         for (int x : {0, 40, 81})
             EXPECT_EQ(kit::at(img, x, y), rowColour(y) | 0xFF000000u) << x << "," << y;
 
+    // Orientation 1: one line per column, from-colour at the left edge.
+    c->setGradientOrientation(1);
+    const QImage across = kit::render(c.get());
+    EXPECT_EQ(kit::at(across, 0, 20), kWhite);
+    EXPECT_EQ(kit::at(across, 0, 0), kit::at(across, 0, 33));
+    EXPECT_LT(qRed(kit::at(across, 81, 5)), 135);
+    EXPECT_GT(qRed(kit::at(across, 40, 5)), qRed(kit::at(across, 60, 5)));
+
     c->setGradientOrientation(2);
     EXPECT_EQ(kit::countOf(kit::render(c.get()), kWhite), 82 * 34);   // background only
     c->setGradientOrientation(0);
@@ -240,6 +248,17 @@ TEST_F(CommandTest, EventOrderOfEnterMoveLeaveAndClicks)
     EXPECT_EQ(c->faceImage(), before);                     // the face does not change
     mouse(c.get(), QEvent::MouseButtonRelease, QPointF(10, 10), Qt::RightButton);
     EXPECT_EQ(log, (QStringList{QStringLiteral("MouseDown2"), QStringLiteral("MouseUp2")}));
+
+    // The second press of a double click raises DblClick, and no second Click follows.
+    log.clear();
+    QSignalSpy dbl(c.get(), &KelmCommand::DblClick);
+    mouse(c.get(), QEvent::MouseButtonPress, QPointF(10, 10));
+    mouse(c.get(), QEvent::MouseButtonRelease, QPointF(10, 10));
+    mouse(c.get(), QEvent::MouseButtonDblClick, QPointF(10, 10));
+    mouse(c.get(), QEvent::MouseButtonRelease, QPointF(10, 10));
+    EXPECT_EQ(dbl.count(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Click")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("MouseUp1")), 2);
 
     // Press inside, leave, come back and release inside: no Click.
     log.clear();

@@ -219,6 +219,11 @@ TEST_F(SplashTest, ControlsAreBuiltFromTheirStoredProperties)
     ASSERT_TRUE(w.KelmCommand1->Picture().has_value());
     EXPECT_EQ(w.KelmCommand1->Picture()->size(), QSize(143, 84));
     EXPECT_EQ(w.KelmCommand1->geometry(), QRect(16, 32, 137, 81));
+    // The logo counts as 144.15 x 84.69 pixels and stands centred, cropped at the edges.
+    w.show();
+    w.KelmCommand1->show();
+    EXPECT_EQ(w.KelmCommand1->PictureX(), -4.0f);
+    EXPECT_EQ(w.KelmCommand1->PictureY(), -2.0f);
 }
 
 // The label texts fit their boxes on one line (the boxes are 25 px high).

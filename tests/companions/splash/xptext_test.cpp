@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -100,6 +101,21 @@ TEST_F(XPTextTest, BorderFollowsTheFocusAndAlignmentRules)
     EXPECT_EQ(t.Alignment(), 0);
     EXPECT_FALSE(t.setAlignment(-1));                           // refused: no notice
     EXPECT_EQ(notices.count(), 2);
+}
+
+TEST_F(XPTextTest, KeyPressLetsTheHostReplaceOrSwallowACharacter)
+{
+    XPText t;
+    t.setText(QString());
+    QObject::connect(&t, &XPText::KeyPress, [](int& key) {
+        if (key == 'a') key = 'b';
+        if (key == '0') key = 0;
+    });
+    for (const char* ch : {"a", "0", "c"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(ch));
+        QApplication::sendEvent(t.MyTxt, &press);
+    }
+    EXPECT_EQ(t.Text(), QStringLiteral("bc"));
 }
 
 TEST_F(XPTextTest, StoredPropertiesUseTheirKeys)
