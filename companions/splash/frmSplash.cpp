@@ -101,7 +101,7 @@ QSvgWidget* makePicture(QWidget* parent, const QString& name, const QRect& g, co
 
 QString frmSplash::productName() { return QStringLiteral("Web Picture Tarvek Revize"); }
 QString frmSplash::creditText() { return QStringLiteral("By the Tarvek developers"); }
-QString frmSplash::webAddressText() { return QStringLiteral("Help: tarvekon.html"); }
+QString frmSplash::webAddressText() { return QStringLiteral("help/index.html"); }   // the suite's help page
 QString frmSplash::copyrightText() { return QStringLiteral("\u00A9 The authors"); }
 
 void frmSplash::setExitHandler(std::function<void()> fn) { exitHandler() = std::move(fn); }
