@@ -8,6 +8,7 @@
 #include "platform/Launcher.h"
 #include "platform/Geometry.h"
 #include "platform/Window.h"
+#include "shared/SuiteInfo.h"
 #include <QCoreApplication>
 #include <QIcon>
 #include <QPainter>
@@ -101,7 +102,8 @@ QSvgWidget* makePicture(QWidget* parent, const QString& name, const QRect& g, co
 
 QString frmSplash::productName() { return QStringLiteral("Web Picture Tarvek Revize"); }
 QString frmSplash::creditText() { return QStringLiteral("By the Tarvek developers"); }
-QString frmSplash::webAddressText() { return QStringLiteral("help/index.html"); }   // the suite's help page
+// The suite's help page stands for the product's web page.
+QString frmSplash::webAddressText() { return SuiteInfo::helpCaption(); }
 QString frmSplash::copyrightText() { return QStringLiteral("\u00A9 The authors"); }
 
 void frmSplash::setExitHandler(std::function<void()> fn) { exitHandler() = std::move(fn); }
