@@ -1,15 +1,15 @@
+#include "Program.h"
+#include "companions/splash/frmSplash.h"
 #include "platform/AppStart.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     auto app = AppStart::create(argc, argv, QStringLiteral("brevant"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("brevant"));
-    window.resize(640, 420);
-    AppStart::addScene(QStringLiteral("main"), [&window] { return &window; });
-    AppStart::showFirstWindow(&window);
+    brevant::addScenes();
+    std::unique_ptr<brevant::frmSplash> splash;
+    if (qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS"))
+        splash = brevant::start();
     return AppStart::exec();
 }

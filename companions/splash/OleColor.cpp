@@ -1,0 +1,61 @@
+#include "companions/splash/OleColor.h"
+#include "platform/Geometry.h"
+#include <cfenv>
+#include <cmath>
+
+namespace OleColor {
+namespace {
+const SystemTable* g_table = nullptr;
+}
+
+SystemTable defaultTable()
+{
+    SystemTable t{};
+    for (int i = 0; i < systemColorCount; ++i)
+        t[size_t(i)] = bgr(0x80000000u | uint32_t(i)).rgb();
+    return t;
+}
+
+void setSystemTable(const SystemTable* table) { g_table = table; }
+
+std::optional<QRgb> translate(uint32_t value)
+{
+    const uint32_t high = value & 0xFF000000u;
+    if (high == 0)
+        return qRgb(redOf(value), greenOf(value), blueOf(value));
+    if (high == 0x80000000u && (value & 0x00FFFF00u) == 0) {
+        const uint32_t index = value & 0xFF;
+        if (index >= systemColorCount)
+            return std::nullopt;
+        if (g_table)
+            return (*g_table)[index] | 0xFF000000u;
+        return bgr(value).rgb() | 0xFF000000u;
+    }
+    return std::nullopt;
+}
+
+uint32_t toPlain(uint32_t value)
+{
+    const auto rgb = translate(value);
+    return rgb ? rgbValue(qRed(*rgb), qGreen(*rgb), qBlue(*rgb)) : 0;
+}
+
+QColor color(uint32_t value)
+{
+    const auto rgb = translate(value);
+    return rgb ? QColor(*rgb) : QColor(Qt::black);
+}
+
+double roundEven(double v)
+{
+    // nearbyint rounds by the current mode; the default mode is to nearest, ties to even.
+    const int old = std::fegetround();
+    if (old != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v);
+    if (old != FE_TONEAREST)
+        std::fesetround(old);
+    return r;
+}
+
+}
