@@ -1,8 +1,8 @@
 #include "main/mainwindow/SharedCalls.h"
 
 #include "platform/Dialogs.h"
-#include "platform/Themes.h"
-#include "platform/Window.h"
+#include "shared/OnTop.h"
+#include "shared/mdXpThemeSupport.h"
 
 #include <QDir>
 
@@ -25,10 +25,10 @@ QString browseForFolder(QWidget* parent, const QString& title)
     return QDir::cleanPath(picked);
 }
 
-void makeTopMost(QWidget* w) { Window::setTopMost(w, true); }
-void makeNotTopMost(QWidget* w) { Window::setTopMost(w, false); }
-bool fixThemeSupport(QWidget* form) { return Themes::prepareForm(form); }
-void initThemeSupport() { Themes::initialise(); }
+void makeTopMost(QWidget* w) { MakeTopMost(w); }
+void makeNotTopMost(QWidget* w) { MakeNotTopMost(w); }
+bool fixThemeSupport(QWidget* form) { return FixThemeSupport(form); }
+void initThemeSupport() { InitThemeSupport(); }
 void installScriptErrorHook() { g_hook = true; }
 void removeScriptErrorHook() { g_hook = false; }
 bool scriptErrorHookInstalled() { return g_hook; }

@@ -23,13 +23,13 @@ struct Entry {
     unsigned flags = 0;
 };
 
-struct Top {
+struct TopMenu {
     const char* name;
     const char* caption;
     bool popup;
 };
 
-const Top kMenus[] = {
+const TopMenu kMenus[] = {
     {"mnuFile", "&File", false},
     {"mnuView", "&View", false},
     {"mnuOptions", "&Options", false},
@@ -158,7 +158,7 @@ const Entry kItems[] = {
 
 void frmSkin2::buildMenus()
 {
-    for (const Top& t : kMenus) {
+    for (const TopMenu& t : kMenus) {
         auto* m = new QMenu(QString::fromLatin1(t.caption), this);
         m->setObjectName(QString::fromLatin1(t.name));
         m_menus.insert(m->objectName(), m);
