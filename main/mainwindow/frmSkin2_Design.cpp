@@ -336,10 +336,19 @@ void frmSkin2::buildControls()
         }
         if (d.kind != K::Line)
             applyLook(w, d);
+        if ((d.kind == K::Tree || d.kind == K::List) && !d.font)
+            w->setFont(Fonts::make(QStringLiteral("MS Sans Serif"), 8.25));
         w->setObjectName(name);
         if (*d.tip)
             w->setToolTip(QString::fromUtf8(d.tip));
         TwipsGeometry::place(w, d.l, d.t, d.w, d.h);
+        if (d.kind == K::Label && !(d.flags & Border)) {
+            // Labels size themselves to their caption; the substitute fonts run a little
+            // wider than the ones the form was drawn with.
+            const int need = w->sizeHint().width();
+            if (need > w->width())
+                w->resize(need, w->height());
+        }
         w->setEnabled(d.enabled);
         w->setHidden(!d.shown);
         m_controls.insert(name, w);
