@@ -134,7 +134,8 @@ void frmSkin2::txtDuration_Change()
     const QString fallback = settles(strDurationText) ? strDurationText : QStringLiteral("10");
     if (text == QLatin1String("0")) {
         Controls::setText(txtDuration, fallback);
-    } else if (text.size() != 1 && !(text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('9'))) {
+    } else if (text.size() != 1
+               && (text.isEmpty() || text[0] < QLatin1Char('1') || text[0] > QLatin1Char('9'))) {
         const QChar last = text.isEmpty() ? QChar() : text.back();
         if (last.isDigit() && last != QLatin1Char('0'))
             Controls::setText(txtDuration, QString(last));

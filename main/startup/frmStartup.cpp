@@ -21,6 +21,12 @@ frmStartup& frmStartup::instance()
 
 bool frmStartup::exists() { return g_instance != nullptr; }
 
+void frmStartup::release()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
 frmStartup::frmStartup() : QWidget(nullptr)
 {
     setObjectName(QStringLiteral("frmStartup"));

@@ -12,6 +12,7 @@ class frmStartup : public QWidget {
 public:
     static frmStartup& instance();
     static bool exists();
+    static void release();
 
     void Form_Load();
     void ContinueStartup();
