@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 
 namespace {
 frmSkin2* g_instance = nullptr;
@@ -129,6 +130,17 @@ void frmSkin2::mouseDoubleClickEvent(QMouseEvent* e)
     // Reaches here only from the window's own surface: controls keep their clicks.
     Form_DblClick();
     e->accept();
+}
+
+void frmSkin2::moveEvent(QMoveEvent* e)
+{
+    // The user moved the window: the kept place follows (a move of ours already set it).
+    const QPoint p = pos();
+    if (p.x() != tw(m_left))
+        m_left = toTwips(p.x());
+    if (p.y() != tw(m_top))
+        m_top = toTwips(p.y());
+    QMainWindow::moveEvent(e);
 }
 
 void frmSkin2::connectHandlers()

@@ -277,6 +277,15 @@ TEST_F(CloseTest, UnloadStoresTheViewAndTheOptions)
     }
 }
 
+TEST_F(CloseTest, AWindowMovedByTheUserIsSavedWhereItStands)
+{
+    loadAndGrow();
+    f().move(40, 20); // as a drag of the title bar
+    f().Form_Unload();
+    EXPECT_EQ(get(QStringLiteral("Left")), QStringLiteral("600"));
+    EXPECT_EQ(get(QStringLiteral("Top")), QStringLiteral("300"));
+}
+
 TEST_F(CloseTest, ExitCommandAsksTheSameQuestionSavesAndEnds)
 {
     loadAndGrow();
