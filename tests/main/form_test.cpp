@@ -362,10 +362,12 @@ TEST_F(FormDesign, MenusHoldTheirItemsInOrder)
             const QString flags = caption.contains(QLatin1Char('!')) ? caption.section(QLatin1Char('!'), 1) : QString();
             caption = caption.section(QLatin1Char('!'), 0, 0);
             EXPECT_EQ(a, f.menuItem(name));
-            if (!a->isSeparator())
+            if (!a->isSeparator()) {
                 EXPECT_EQ(a->text(), caption);
-            if (a->isVisible()) // a hidden item also reads as disabled
+            }
+            if (a->isVisible()) { // a hidden item also reads as disabled
                 EXPECT_EQ(a->isEnabled(), !flags.contains(QLatin1Char('d')));
+            }
             EXPECT_EQ(a->isVisible(), !flags.contains(QLatin1Char('h')));
             EXPECT_EQ(a->isChecked(), flags.contains(QLatin1Char('c')));
         }
