@@ -145,21 +145,25 @@ void frmSkin2::moveEvent(QMoveEvent* e)
 
 void frmSkin2::connectHandlers()
 {
-    using Controls::onChange;
-    onChange(chkOverwrite, this, [this] { chkOverwrite_Click(); });
-    onChange(chkSlideshow, this, [this] { chkSlideshow_Click(); });
-    onChange(chkLoop, this, [this] { chkLoop_Click(); });
-    onChange(chkOnTop, this, [this] { chkOnTop_Click(); });
-    onChange(chkAutoTarvek, this, [this] { chkAutoTarvek_Click(); });
-    onChange(txtDuration, this, [this] { txtDuration_Change(); });
-
-    auto click = [this](ClickLabel* c, void (frmSkin2::*fn)()) {
-        connect(c, &ClickLabel::clicked, this, [this, fn] {
+    // A handler's failure ends that handler only.
+    auto guarded = [this](void (frmSkin2::*fn)()) {
+        return [this, fn] {
             try {
                 (this->*fn)();
             } catch (...) {
             }
-        });
+        };
+    };
+    using Controls::onChange;
+    onChange(chkOverwrite, this, guarded(&frmSkin2::chkOverwrite_Click));
+    onChange(chkSlideshow, this, guarded(&frmSkin2::chkSlideshow_Click));
+    onChange(chkLoop, this, guarded(&frmSkin2::chkLoop_Click));
+    onChange(chkOnTop, this, guarded(&frmSkin2::chkOnTop_Click));
+    onChange(chkAutoTarvek, this, guarded(&frmSkin2::chkAutoTarvek_Click));
+    onChange(txtDuration, this, guarded(&frmSkin2::txtDuration_Change));
+
+    auto click = [this, guarded](ClickLabel* c, void (frmSkin2::*fn)()) {
+        connect(c, &ClickLabel::clicked, this, guarded(fn));
     };
     click(Image2, &frmSkin2::Image2_Click);
     click(imgClose2, &frmSkin2::imgClose2_Click);
@@ -185,5 +189,5 @@ void frmSkin2::connectHandlers()
     onCommand(mnuRed, this, [this] { mnuRed_Click(); });
     onCommand(mnuViewLights, this, [this] { mnuViewLights_Click(); });
 
-    connect(timerLF, &FormTimer::timeout, this, [this] { timerLF_Timer(); });
+    connect(timerLF, &FormTimer::timeout, this, guarded(&frmSkin2::timerLF_Timer));
 }
