@@ -1,15 +1,20 @@
+#include "main/mainwindow/Scenes.h"
+#include "main/startup/frmStartup.h"
+
 #include "platform/AppStart.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     auto app = AppStart::create(argc, argv, QStringLiteral("tarvekon"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("tarvekon"));
-    window.resize(640, 420);
-    AppStart::addScene(QStringLiteral("main"), [&window] { return &window; });
-    AppStart::showFirstWindow(&window);
+    if (qEnvironmentVariableIsSet("TARVEK_SCREENSHOTS")) {
+        MainScenes::registerAll();
+        return AppStart::exec();
+    }
+    SingleInstance instance(QStringLiteral("tarvekon"));
+    if (!Startup::Main(instance))
+        return 0;
     return AppStart::exec();
 }

@@ -1,0 +1,30 @@
+#pragma once
+#include <QFrame>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QObject;
+
+// Small pieces the main program's forms share.
+namespace FormParts {
+
+// Path of a drawing of resources/main ("search" -> ":/main/search.svg").
+QString artwork(const QString& name);
+
+// A menu command as the forms toolkit has it: choosing the item runs the handler and
+// leaves the check mark to the handler (Qt would toggle a checkable item first).
+void onCommand(QAction* item, QObject* ctx, std::function<void()> handler);
+
+// A frame without a caption of its own: an etched border a little below its top edge,
+// where its caption label sits.
+class PaneFrame : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PaneFrame)
+public:
+    explicit PaneFrame(QWidget* parent = nullptr);
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+} // namespace FormParts

@@ -1,0 +1,19 @@
+#pragma once
+#include <QRect>
+
+class QWidget;
+
+// The logical place and size of a control in twips, as the form defines it. The widget's
+// pixel geometry follows through tw(); rules that compare sizes read the twips kept here.
+namespace TwipsGeometry {
+void place(QWidget* w, int left, int top, int width, int height);
+QRect logical(const QWidget* w);   // left, top, width, height in twips
+int left(const QWidget* w);
+int top(const QWidget* w);
+int width(const QWidget* w);
+int height(const QWidget* w);
+void setLeft(QWidget* w, int twips);
+void setTop(QWidget* w, int twips);
+void setWidth(QWidget* w, int twips);
+void setHeight(QWidget* w, int twips);
+}

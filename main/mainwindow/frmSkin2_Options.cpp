@@ -1,0 +1,146 @@
+// Options of the main window: Auto Rename, Web Show, Loop, Keep On Top, the menu-only
+// switches and the delay box.
+#include "main/mainwindow/frmSkin2.h"
+#include "main/mainwindow/SharedCalls.h"
+#include "main/startup/KeyTable.h"
+
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+// A delay text that the change rules leave as it is.
+bool settles(const QString& s)
+{
+    if (s.isEmpty() || s == QLatin1String("0"))
+        return false;
+    return s.size() == 1 || (s[0] >= QLatin1Char('1') && s[0] <= QLatin1Char('9'));
+}
+} // namespace
+
+void frmSkin2::chkOverwrite_Click()
+{
+    const int v = Controls::value(chkOverwrite);
+    if (v == 1) {
+        if (indViewLights == 1)
+            imgGreenOn2->show();
+        mnuAutoRename->setChecked(true);
+    } else {
+        imgGreenOn2->hide();
+        mnuAutoRename->setChecked(false);
+        SharedCalls::msgBoxEx(
+            QStringLiteral("Auto Rename has been turned off! It is not advised to turn this option "
+                           "off. Existing files can be overwritten by downloaded files with the "
+                           "same name."),
+            Mb::Critical | Mb::OKOnly, QStringLiteral("Auto Rename Information"), this);
+    }
+    KeyTable::writeInt(QStringLiteral("Overwrite"), v);
+}
+
+void frmSkin2::chkSlideshow_Click()
+{
+    mnuWebShow->setChecked(Controls::value(chkSlideshow) != 0);
+}
+
+void frmSkin2::chkLoop_Click()
+{
+    mnuLoop->setChecked(Controls::value(chkLoop) != 0);
+}
+
+void frmSkin2::chkOnTop_Click()
+{
+    if (Controls::value(chkOnTop) != 0) {
+        indOnTop = 1;
+        SharedCalls::makeTopMost(this);
+        mnuKeepOnTop->setChecked(true);
+    } else {
+        indOnTop = 0;
+        SharedCalls::makeNotTopMost(this);
+        mnuKeepOnTop->setChecked(false);
+    }
+    KeyTable::writeInt(QStringLiteral("KeepOnTop"), indOnTop);
+}
+
+void frmSkin2::mnuAutoRename_Click()
+{
+    Controls::setValue(chkOverwrite, Controls::value(chkOverwrite) == 1 ? 0 : 1);
+}
+
+void frmSkin2::Label9_Click()
+{
+    mnuAutoRename_Click();
+    KeyTable::writeInt(QStringLiteral("Overwrite"), Controls::value(chkOverwrite));
+}
+
+void frmSkin2::mnuWebShow_Click()
+{
+    Controls::setValue(chkSlideshow, Controls::value(chkSlideshow) != 0 ? 0 : 1);
+    KeyTable::writeInt(QStringLiteral("SlideShow"), Controls::value(chkSlideshow));
+}
+
+void frmSkin2::mnuLoop_Click()
+{
+    Controls::setValue(chkLoop, Controls::value(chkLoop) != 0 ? 0 : 1);
+    KeyTable::writeInt(QStringLiteral("Loop"), Controls::value(chkLoop));
+}
+
+void frmSkin2::mnuKeepOnTop_Click()
+{
+    Controls::setValue(chkOnTop, Controls::value(chkOnTop) != 0 ? 0 : 1);
+}
+
+void frmSkin2::Form_DblClick()
+{
+    if (Controls::value(chkOnTop) == 0) {
+        Controls::setValue(chkOnTop, 1);
+        SharedCalls::makeTopMost(this);
+        KeyTable::write(QStringLiteral("KeepOnTop"), QStringLiteral("1"));
+    } else {
+        Controls::setValue(chkOnTop, 0);
+        SharedCalls::makeNotTopMost(this);
+        KeyTable::write(QStringLiteral("KeepOnTop"), QStringLiteral("0"));
+    }
+}
+
+void frmSkin2::mnuIgnore_Click()
+{
+    varKeepProcessing = !varKeepProcessing;
+    KeyTable::writeBool(QStringLiteral("IgnoreErrors"), varKeepProcessing);
+    mnuIgnore->setChecked(varKeepProcessing);
+}
+
+void frmSkin2::mnuScriptErrors_Click()
+{
+    indScript = !indScript;
+    KeyTable::writeBool(QStringLiteral("DisableScript"), indScript);
+    mnuScriptErrors->setChecked(indScript);
+}
+
+void frmSkin2::mnuSaveLog_Click()
+{
+    indSaveLog = indSaveLog != 0 ? 0 : 1;
+    KeyTable::writeInt(QStringLiteral("SaveLog"), indSaveLog);
+    mnuSaveLog->setChecked(indSaveLog != 0);
+}
+
+void frmSkin2::txtDuration_Change()
+{
+    const QString text = txtDuration->text();
+    indLength = static_cast<int16_t>(text.size());
+    // The text before the last key press, or the loader's "10" when that would not settle.
+    const QString fallback = settles(strDurationText) ? strDurationText : QStringLiteral("10");
+    if (text == QLatin1String("0")) {
+        Controls::setText(txtDuration, fallback);
+    } else if (text.size() != 1
+               && (text.isEmpty() || text[0] < QLatin1Char('1') || text[0] > QLatin1Char('9'))) {
+        const QChar last = text.isEmpty() ? QChar() : text.back();
+        if (last.isDigit() && last != QLatin1Char('0'))
+            Controls::setText(txtDuration, QString(last));
+        else
+            Controls::setText(txtDuration, fallback);
+    }
+    KeyTable::write(QStringLiteral("Duration"), txtDuration->text());
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QWebEngineView;
+
+// The embedded browser control: navigation and its events. The real view wraps a
+// QWebEngineView, created on first navigation so that a form holding a browser costs
+// nothing until it browses; tests install a factory that makes FakeBrowserViews.
+class BrowserView : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BrowserView)
+public:
+    explicit BrowserView(QWidget* parent = nullptr) : QWidget(parent) {}
+    ~BrowserView() override = default;
+
+    virtual void navigate(const QString& url) = 0;
+    virtual void back() = 0;
+    virtual void forward() = 0;
+    virtual void refresh() = 0;
+    virtual void stop() = 0;
+    // Address and title of the page on screen ("" before the first navigation).
+    virtual QString address() const = 0;
+    virtual QString title() const = 0;
+    virtual bool busy() const = 0;
+
+    // A new view: WebBrowserView unless a factory was installed.
+    static BrowserView* create(QWidget* parent);
+    using Factory = std::function<BrowserView*(QWidget*)>;
+    static void setFactory(Factory f); // empty restores the real view
+
+signals:
+    // Before every navigation, frames included.
+    void beforeNavigate(const QString& url, bool mainFrame);
+    // The page finished loading.
+    void documentComplete(const QString& url);
+    // The page could not be loaded.
+    void navigateError(const QString& url, int status);
+};
+
+// Over QWebEngineView. Remote pages cannot read local files.
+class WebBrowserView : public BrowserView {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WebBrowserView)
+public:
+    explicit WebBrowserView(QWidget* parent = nullptr);
+    ~WebBrowserView() override;
+    void navigate(const QString& url) override;
+    void back() override;
+    void forward() override;
+    void refresh() override;
+    void stop() override;
+    QString address() const override;
+    QString title() const override;
+    bool busy() const override { return m_busy; }
+    // The engine's view (nullptr before the first navigation).
+    QWebEngineView* engine() const { return m_view; }
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+private:
+    QWebEngineView* ensureView();
+    QWebEngineView* m_view = nullptr;
+    bool m_busy = false;
+};
+
+// Test double: records commands; tests raise the events themselves.
+class FakeBrowserView : public BrowserView {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FakeBrowserView)
+public:
+    explicit FakeBrowserView(QWidget* parent = nullptr) : BrowserView(parent) {}
+    void navigate(const QString& url) override;
+    void back() override { commands << QStringLiteral("back"); }
+    void forward() override { commands << QStringLiteral("forward"); }
+    void refresh() override { commands << QStringLiteral("refresh"); }
+    void stop() override { commands << QStringLiteral("stop"); m_busy = false; }
+    QString address() const override { return m_address; }
+    QString title() const override { return m_title; }
+    bool busy() const override { return m_busy; }
+
+    // Ends the running navigation as the engine would.
+    void completeLoad(const QString& title = QString());
+    void failLoad(int status = 404);
+
+    QStringList commands;   // "navigate <url>", "back", ...
+private:
+    QString m_address;
+    QString m_title;
+    bool m_busy = false;
+};

@@ -1,0 +1,76 @@
+#pragma once
+#include "main/browser/frmIEspy.h"
+#include "main/download/frmDownload.h"
+#include "main/mainwindow/frmSkin2.h"
+#include "main/startup/ProgramEnd.h"
+#include "main/startup/frmGetSettings.h"
+#include "main/startup/frmStartup.h"
+
+#include "platform/BrowserView.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+// Reaches the main window's private members.
+class frmSkin2Probe {
+public:
+    static int16_t indUnloading(const frmSkin2& f) { return f.indUnloading; }
+    static int16_t indLabelColor(const frmSkin2& f) { return f.indLabelColor; }
+    static int16_t indFindAll(const frmSkin2& f) { return f.indFindAll; }
+    static int16_t indNoTimeOutQuestion(const frmSkin2& f) { return f.indNoTimeOutQuestion; }
+};
+
+// A clean store and folders, the test doubles, and an ending that is only counted.
+class MainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ended = 0;
+        TestEnv::resetStore();
+        QDir(Paths::defaultSaveFolder()).removeRecursively();
+        QDir(Paths::defaultFavoritesRoot()).removeRecursively();
+        BrowserView::setFactory([](QWidget* p) { return new FakeBrowserView(p); });
+        ProgramEnd::setHook([this] { ++ended; });
+    }
+    void TearDown() override
+    {
+        frmStartup::release();
+        frmDownload::release();
+        frmIEspy::release();
+        frmGetSettings::release();
+        frmSkin2::release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramEnd::setHook({});
+        BrowserView::setFactory({});
+    }
+
+    static QString get(const QString& key) { return Settings::get(key, QStringLiteral("<none>")); }
+    static void set(const QString& key, const QString& value) { Settings::set(key, value); }
+    frmSkin2& f() { return frmSkin2::instance(); }
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const MessageRequest& m : dialogs.messages())
+            out << m.title;
+        return out;
+    }
+    // Loads the main window and lets the grow-in and its waits finish.
+    void loadAndGrow()
+    {
+        f().Form_Load();
+        clock->advance(2000);
+    }
+
+    ScopedVirtualClock clock;
+    ScriptedDialogs dialogs;
+    FakeLauncher launcher;
+    int ended = 0;
+};
