@@ -41,6 +41,13 @@ TEST(Settings, ValuesStayText)
     for (const QString& v : values)
         EXPECT_EQ(Settings::get(QStringLiteral("Key%1").arg(i++), QStringLiteral("default")), v);
     EXPECT_EQ(Settings::get(QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+    // Awkward keys and values round-trip; keys match in any letter case, as the registry's did.
+    Settings::set(QStringLiteral("a=b [c]%;"), QStringLiteral("line1\nline2\\"));
+    EXPECT_EQ(Settings::get(QStringLiteral("a=b [c]%;")), QStringLiteral("line1\nline2\\"));
+    Settings::set(QStringLiteral("NL"), QStringLiteral("x\ny\r"));
+    EXPECT_EQ(Settings::get(QStringLiteral("nl")), QStringLiteral("x\ny\r"));
+    Settings::set(QStringLiteral("RUNNING"), QStringLiteral("1"));
+    EXPECT_EQ(Settings::get(QStringLiteral("Running")), QStringLiteral("1"));
     // Sections and applications are separate.
     Settings::write(QStringLiteral("Web Tarvek Viewer"), QStringLiteral("Windows"), QStringLiteral("Key0"), QStringLiteral("x"));
     EXPECT_EQ(Settings::get(QStringLiteral("Key0")), values[0]);
