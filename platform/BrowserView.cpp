@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QUrl>
 #include <QWebEnginePage>
+#include "platform/ScriptErrorGuard.h"
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -22,9 +23,9 @@ bool isRemote(const QUrl& u)
 
 // Reports every navigation request before it starts and keeps remote pages away from
 // local files.
-class ReportingPage : public QWebEnginePage {
+class ReportingPage : public GuardedWebPage {
 public:
-    ReportingPage(BrowserView* owner, QObject* parent) : QWebEnginePage(parent), m_owner(owner) {}
+    ReportingPage(BrowserView* owner, QObject* parent) : GuardedWebPage(parent), m_owner(owner) {}
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {

@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/ExtendedMessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,48 +49,7 @@ QString programTitle()
 
 // --- real dialogs -----------------------------------------------------------------------
 
-MessageAnswer QtDialogs::message(const MessageRequest& r)
-{
-    QMessageBox box(r.parent);
-    box.setWindowTitle(r.title.isEmpty() ? programTitle() : r.title);
-    box.setText(r.text);
-    switch (Mb::icon(r.style)) {
-    case Mb::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Mb::Question: box.setIcon(QMessageBox::Question); break;
-    case Mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Mb::Information: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    if (!r.icon.isNull())
-        box.setIconPixmap(r.icon);
-    const auto set = buttonSet(r.style);
-    QHash<QAbstractButton*, int> results;
-    for (const ButtonDef& b : set)
-        results.insert(box.addButton(b.button), b.result);
-    const int def = Mb::defaultButton(r.style);
-    if (def < set.size())
-        box.setDefaultButton(set[def].button);
-    // Escape answers Cancel where there is one, else the only button.
-    if (box.button(QMessageBox::Cancel))
-        box.setEscapeButton(box.button(QMessageBox::Cancel));
-    else if (set.size() == 1)
-        box.setEscapeButton(box.button(set[0].button));
-    QCheckBox* check = nullptr;
-    if (!r.checkCaption.isEmpty()) {
-        check = new QCheckBox(r.checkCaption);
-        check->setChecked(r.checkState);
-        box.setCheckBox(check);
-    }
-    for (int i = 0; i < r.oldCaptions.size() && i < r.newCaptions.size(); ++i)
-        for (QAbstractButton* b : box.buttons())
-            if (b->text().remove(QLatin1Char('&')) == QString(r.oldCaptions[i]).remove(QLatin1Char('&')))
-                b->setText(r.newCaptions[i]);
-    box.exec();
-    MessageAnswer a;
-    a.result = results.value(box.clickedButton(), defaultResult(r.style));
-    a.checked = check && check->isChecked();
-    return a;
-}
+MessageAnswer QtDialogs::message(const MessageRequest& r) { return showExtendedMessage(r); }
 
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& def,
                                         QWidget* parent)

@@ -54,11 +54,7 @@ int MsgBoxEx(const QString& Prompt, int Buttons, const QString& Title, int TimeO
 
     MessageAnswer a;
     try {
-        Dialogs& d = Dialogs::instance();
-        if (dynamic_cast<QtDialogs*>(&d))
-            a = showExtendedMessage(r);
-        else
-            a = d.message(r);
+        a = Dialogs::instance().message(r);
     } catch (...) {
         a = {};
     }

@@ -1,5 +1,10 @@
 #include "main/browser/frmIEspy.h"
-#include "main/mainwindow/SharedCalls.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptErrorGuard.h"
+#include "shared/BrowseForFolder.h"
+#include "shared/OnTop.h"
+#include "shared/ScriptErrorHook.h"
+#include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
 
@@ -51,10 +56,10 @@ frmIEspy::~frmIEspy()
 void frmIEspy::Form_Load()
 {
     varSites = 0;
-    SharedCalls::fixThemeSupport(this);
+    FixThemeSupport(this);
     const frmSkin2& main = frmSkin2::instance();
     move(tw(main.Left()), tw(main.Top() + 2155));
-    SharedCalls::makeTopMost(this);
+    MakeTopMost(this);
 }
 
 void frmIEspy::cmdTimer_Click()

@@ -1,5 +1,12 @@
+#include "shared/DownloadWindowLink.h"
+#include "shared/frmOS.h"
 #include "main/download/frmDownload.h"
-#include "main/mainwindow/SharedCalls.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptErrorGuard.h"
+#include "shared/BrowseForFolder.h"
+#include "shared/OnTop.h"
+#include "shared/ScriptErrorHook.h"
+#include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
 
@@ -51,10 +58,18 @@ frmDownload::frmDownload() : QWidget(nullptr)
     layout->addWidget(txtDuration);
     layout->addWidget(chkErrors);
     resize(tw(9000), tw(6000));
+    // The shared modules reach indCancel, lblInfo and indOS through these bindings.
+    DownloadWindowLink& link = DownloadWindowLink::instance();
+    link.readCancel = [this] { return int(indCancel); };
+    link.setInfoCaption = [this](const QString& s) { lblInfo->setText(s); };
+    link.setInfoVisible = [this](bool on) { lblInfo->setVisible(on); };
+    frmOS::indOSTarget() = [this](int16_t v) { indOS = v; };
 }
 
 frmDownload::~frmDownload()
 {
+    DownloadWindowLink::instance().unbind();
+    frmOS::indOSTarget() = nullptr;
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -69,6 +84,7 @@ void frmDownload::Form_Load()
         return;
     }
     indOS = 0;
+    frmOS::loadAndUnload(); // may set indOS
     txtDuration->setText(KeyTable::readText(QStringLiteral("Duration"), QStringLiteral("5")));
     Controls::setValue(chkErrors,
                        KeyTable::readBool(QStringLiteral("IgnoreErrors")).value_or(false) ? 1 : 0);
@@ -121,7 +137,7 @@ void frmDownload::Form_Unload()
     main.varKeepProcessing = ignore;
     KeyTable::writeBool(QStringLiteral("IgnoreErrors"), ignore);
     if (main.indScript)
-        SharedCalls::installScriptErrorHook();
+        InstallScriptErrorHook();
 
     auto closeSites = [&main] {
         main.framelstwindows3->hide();

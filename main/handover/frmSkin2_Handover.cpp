@@ -1,6 +1,11 @@
 // The main window's commands that hand over to companions and folders: the category
 // captions of the favourites menu, the save-folder chooser and the About opener.
-#include "main/mainwindow/SharedCalls.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptErrorGuard.h"
+#include "shared/BrowseForFolder.h"
+#include "shared/OnTop.h"
+#include "shared/ScriptErrorHook.h"
+#include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
 
@@ -37,14 +42,14 @@ void frmSkin2::Image19_Click()
     }
     try {
         const QString folder =
-            SharedCalls::browseForFolder(this, QStringLiteral("Select Save To Folder Location"));
+            BrowseForFolder(this, QStringLiteral("Select Save To Folder Location"));
         if (!folder.isEmpty()) {
             Controls::setText(txtToFolder, folder);
             KeyTable::write(QStringLiteral("Destination"), folder);
             txtToFolder->setToolTip(folder);
         }
     } catch (const std::exception& e) {
-        SharedCalls::msgBoxEx(QStringLiteral("Error 0: ") + QString::fromLocal8Bit(e.what()),
+        MsgBox(QStringLiteral("Error 0: ") + QString::fromLocal8Bit(e.what()),
                               Mb::OKOnly, QStringLiteral("Error 903"), this);
     }
     txtToFolder->setFocus();

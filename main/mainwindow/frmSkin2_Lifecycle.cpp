@@ -1,6 +1,11 @@
 // The main window's load, grow-in, close question, unload and exit command.
 #include "main/mainwindow/frmSkin2.h"
-#include "main/mainwindow/SharedCalls.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptErrorGuard.h"
+#include "shared/BrowseForFolder.h"
+#include "shared/OnTop.h"
+#include "shared/ScriptErrorHook.h"
+#include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/TwipsGeometry.h"
 #include "main/browser/frmIEspy.h"
 #include "main/startup/KeyTable.h"
@@ -45,7 +50,7 @@ QString frmSkin2::assistantLaunchError()
 void frmSkin2::Form_Load()
 {
     m_loaded = true;
-    SharedCalls::fixThemeSupport(this);
+    FixThemeSupport(this);
     KeyTable::write(QStringLiteral("DownloadList"), QStringLiteral("False"));
     subLoadFindTypes();
 
@@ -104,7 +109,7 @@ void frmSkin2::Form_Load()
 
     if (indOnTop == 1) {
         Controls::setValue(chkOnTop, 1);
-        SharedCalls::makeTopMost(this);
+        MakeTopMost(this);
     }
 
     indQ = false;
@@ -159,7 +164,7 @@ void frmSkin2::timerLF_Timer()
             if (indTips == 0
                 && !Launcher::instance().start(QStringLiteral("tarvekassistant"), {},
                                                Launcher::Show::Normal)) {
-                SharedCalls::msgBoxEx(assistantLaunchError(), Mb::Critical | Mb::OKOnly,
+                MsgBox(assistantLaunchError(), Mb::Critical | Mb::OKOnly,
                                       QStringLiteral("Program Launch Error 129"), this);
             }
         }
@@ -183,7 +188,7 @@ void frmSkin2::Form_QueryUnload(bool& cancel, int /*unloadMode*/)
 {
     if (lstQ->count() < 1)
         return;
-    const int answer = SharedCalls::msgBoxEx(QString::fromLatin1(kCloseQuestion),
+    const int answer = MsgBox(QString::fromLatin1(kCloseQuestion),
                                              Mb::Question | Mb::YesNo,
                                              QStringLiteral("Confirm Close Program"), this);
     if (answer != Mb::Yes)
@@ -206,7 +211,7 @@ void frmSkin2::Form_Unload()
     KeyTable::write(QStringLiteral("Running"), QStringLiteral("0"));
     KeyTable::write(QStringLiteral("Skins2"), QStringLiteral("0"));
     if (indScript)
-        SharedCalls::removeScriptErrorHook();
+        RemoveScriptErrorHook();
     indPosition = static_cast<int16_t>(workOutPosition());
     KeyTable::writeInt(QStringLiteral("Position"), indPosition);
     frmGetSettings::instance().subSaveSettings2();
@@ -218,7 +223,7 @@ void frmSkin2::Form_Unload()
 void frmSkin2::Image7_Click()
 {
     if (lstQ->count() > 0) {
-        const int answer = SharedCalls::msgBoxEx(QString::fromLatin1(kCloseQuestion),
+        const int answer = MsgBox(QString::fromLatin1(kCloseQuestion),
                                                  Mb::Question | Mb::YesNo,
                                                  QStringLiteral("Confirm Close Program"), this);
         if (answer != Mb::Yes)

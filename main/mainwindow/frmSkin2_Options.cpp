@@ -1,7 +1,12 @@
 // Options of the main window: Auto Rename, Web Show, Loop, Keep On Top, the menu-only
 // switches and the delay box.
 #include "main/mainwindow/frmSkin2.h"
-#include "main/mainwindow/SharedCalls.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptErrorGuard.h"
+#include "shared/BrowseForFolder.h"
+#include "shared/OnTop.h"
+#include "shared/ScriptErrorHook.h"
+#include "shared/mdXpThemeSupport.h"
 #include "main/startup/KeyTable.h"
 
 #include "platform/Controls.h"
@@ -31,7 +36,7 @@ void frmSkin2::chkOverwrite_Click()
     } else {
         imgGreenOn2->hide();
         mnuAutoRename->setChecked(false);
-        SharedCalls::msgBoxEx(
+        MsgBox(
             QStringLiteral("Auto Rename has been turned off! It is not advised to turn this option "
                            "off. Existing files can be overwritten by downloaded files with the "
                            "same name."),
@@ -54,11 +59,11 @@ void frmSkin2::chkOnTop_Click()
 {
     if (Controls::value(chkOnTop) != 0) {
         indOnTop = 1;
-        SharedCalls::makeTopMost(this);
+        MakeTopMost(this);
         mnuKeepOnTop->setChecked(true);
     } else {
         indOnTop = 0;
-        SharedCalls::makeNotTopMost(this);
+        MakeNotTopMost(this);
         mnuKeepOnTop->setChecked(false);
     }
     KeyTable::writeInt(QStringLiteral("KeepOnTop"), indOnTop);
@@ -96,11 +101,11 @@ void frmSkin2::Form_DblClick()
 {
     if (Controls::value(chkOnTop) == 0) {
         Controls::setValue(chkOnTop, 1);
-        SharedCalls::makeTopMost(this);
+        MakeTopMost(this);
         KeyTable::write(QStringLiteral("KeepOnTop"), QStringLiteral("1"));
     } else {
         Controls::setValue(chkOnTop, 0);
-        SharedCalls::makeNotTopMost(this);
+        MakeNotTopMost(this);
         KeyTable::write(QStringLiteral("KeepOnTop"), QStringLiteral("0"));
     }
 }

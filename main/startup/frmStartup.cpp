@@ -1,5 +1,10 @@
 #include "main/startup/frmStartup.h"
-#include "main/mainwindow/SharedCalls.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptErrorGuard.h"
+#include "shared/BrowseForFolder.h"
+#include "shared/OnTop.h"
+#include "shared/ScriptErrorHook.h"
+#include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
 #include "main/startup/ProgramEnd.h"
@@ -43,7 +48,7 @@ frmStartup::~frmStartup()
 
 void frmStartup::Form_Load()
 {
-    SharedCalls::fixThemeSupport(this);
+    FixThemeSupport(this);
     ContinueStartup();
 }
 
@@ -80,7 +85,7 @@ bool Main(SingleInstance& instance)
     if (!instance.acquire())
         return false;
     frmStartup::instance().Form_Load();
-    SharedCalls::initThemeSupport();
+    InitThemeSupport();
     return true;
 }
 

@@ -1,7 +1,12 @@
 // The main window's load, grow-in, close question, unload and exit command.
 #include "tests/main/MainFixture.h"
 
-#include "main/mainwindow/SharedCalls.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptErrorGuard.h"
+#include "shared/BrowseForFolder.h"
+#include "shared/OnTop.h"
+#include "shared/ScriptErrorHook.h"
+#include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/TwipsGeometry.h"
 #include "platform/Controls.h"
 #include "platform/Geometry.h"
@@ -262,13 +267,13 @@ TEST_F(CloseTest, UnloadStoresTheViewAndTheOptions)
             f().Image2_Click();
         }
         f().indScript = true;
-        SharedCalls::installScriptErrorHook();
+        InstallScriptErrorHook();
         f().moveTo(300, 450);
         Controls::setText(f().txtDuration, QStringLiteral("9"));
         set(QStringLiteral("Skins2"), QStringLiteral("7"));
         f().Form_Unload();
         EXPECT_EQ(frmSkin2Probe::indUnloading(f()), -1);
-        EXPECT_FALSE(SharedCalls::scriptErrorHookInstalled());
+        EXPECT_FALSE(ScriptErrorGuard::installed());
         EXPECT_EQ(get(QStringLiteral("Position")), QString::fromLatin1(c.position));
         EXPECT_EQ(get(QStringLiteral("Running")), QStringLiteral("0"));
         EXPECT_EQ(get(QStringLiteral("Skins2")), QStringLiteral("0"));

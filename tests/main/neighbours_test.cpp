@@ -2,11 +2,15 @@
 // captions, the locator's switch and its self-stop.
 #include "tests/main/MainFixture.h"
 
+#include "main/download/frmDownload.h"
 #include "platform/Controls.h"
+#include "shared/DownloadWindowLink.h"
 #include "platform/Geometry.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -100,4 +104,23 @@ TEST_F(NeighbourTest, AutoRenameOffWarnsAndTheLabelWritesAgain)
     EXPECT_TRUE(f().mnuAutoRename->isChecked());
     EXPECT_TRUE(Controls::isShown(f().imgGreenOn2));
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(NeighbourTest, DownloadWindowLoadCopiesTheListAndBindsTheSharedModules)
+{
+    frmSkin2& w = f();
+    w.indCancel = 0;
+    w.lstFoundFiles->addItems({QStringLiteral("http://a.test/1.jpg"), QStringLiteral("http://a.test/2.jpg")});
+    w.indFoundFiles = 2;
+    frmDownload& d = frmDownload::instance();
+    d.Form_Load();
+    EXPECT_EQ(d.indOS, 1); // the version form picks the one picture loader
+    EXPECT_EQ(d.lstFoundFiles->count(), 2);
+    d.indCancel = 1;
+    EXPECT_EQ(DownloadWindowLink::instance().indCancel(), 1);
+    DownloadWindowLink::instance().showInfo(QStringLiteral("Wallpaper Was Changed"));
+    EXPECT_EQ(d.lblInfo->text(), QStringLiteral("Wallpaper Was Changed"));
+    d.unload();
+    frmDownload::release();
+    EXPECT_EQ(DownloadWindowLink::instance().indCancel(), 0);
 }
