@@ -704,26 +704,33 @@ void frmLightBar::btnPause_Click()
     startFlash();
 }
 
-void frmLightBar::btnFF_Click()
+// The common start of Next and Previous: the pressed look, the step guard, and a restart of
+// the play count in which a Pause pressed during the gap stays paused. False: do nothing more.
+bool frmLightBar::beginStepButton(QWidget* pressed, int pressedMs)
 {
-    if (Controls::isShown(cmdClose)) {
-        Beep();
-        return;
-    }
-    if (m_stepRunning) return;
-    btnFF_pressed->show();
-    if (!wait(400)) return;
-    btnFF_pressed->hide();
-    if (m_stepRunning) return;
+    if (m_stepRunning) return false;
+    pressed->show();
+    if (!wait(pressedMs)) return false;
+    pressed->hide();
+    if (m_stepRunning) return false;
     setStepButtons(false);
     m_stepRunning = true;
-    // Restart the play count; a Pause pressed during the gap stays paused.
     if (timerPlay->enabled()) {
         const unsigned pauses = m_pauseCount;
         timerPlay->setEnabled(false);
         wait(100);
         if (!m_ending && m_pauseCount == pauses) timerPlay->setEnabled(true);
     }
+    return !m_ending;
+}
+
+void frmLightBar::btnFF_Click()
+{
+    if (Controls::isShown(cmdClose)) {
+        Beep();
+        return;
+    }
+    if (!beginStepButton(btnFF_pressed, 400)) return;
     runGuarded(Runner::Next);
     if (!m_ending) setStepButtons(true);
 }
@@ -734,20 +741,7 @@ void frmLightBar::btnRR_Click()
         Beep();
         return;
     }
-    if (m_stepRunning) return;
-    btnRR_pressed->show();
-    if (!wait(440)) return;
-    btnRR_pressed->hide();
-    if (m_stepRunning) return;
-    setStepButtons(false);
-    m_stepRunning = true;
-    if (timerPlay->enabled()) {
-        const unsigned pauses = m_pauseCount;
-        timerPlay->setEnabled(false);
-        wait(100);
-        if (!m_ending && m_pauseCount == pauses) timerPlay->setEnabled(true);
-    }
-    if (m_ending) return;
+    if (!beginStepButton(btnRR_pressed, 440)) return;
     if (Controls::isShown(cmdClose)) indStep = 25;
     else indStep = static_cast<int16_t>(indStep - 2);
     runGuarded(Runner::Previous);

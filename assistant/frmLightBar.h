@@ -125,6 +125,7 @@ private:
     void place();
     void endProgram();
     bool wait(int ms);   // false once the program is ending
+    bool beginStepButton(QWidget* pressed, int pressedMs);
     void runArm(StepTable::Runner runner, int k);
     void runGuarded(StepTable::Runner runner);
     void selection(StepTable::Runner runner);

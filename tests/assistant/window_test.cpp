@@ -320,9 +320,10 @@ TEST_F(AssistantTest, StepsNeverRunInsideEachOther)
     EXPECT_FALSE(stepButtonsAtCaption.contains(true));
     for (int i = 0; i < captions.size(); ++i) {
         EXPECT_EQ(captions[i], i < 20 ? StepTable::caption(7 + i) : "Assistant Finished");
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(captionTimes[i] - captionTimes[i - 1], StepTable::waitSum(StepTable::baseArm(5 + i)))
                 << captions[i].toStdString();
+        }
     }
 }
 
