@@ -748,11 +748,13 @@ void frmLightBar::btnRR_Click()
     if (!m_ending) setStepButtons(true);
 }
 
-void frmLightBar::cmdFaster_Click()
+// "+" and "-": one second more or less between steps within the bounds, the ticker told when
+// playing; a beep at a bound.
+void frmLightBar::changeSpeed(QWidget* button, int deltaMs, bool allowed)
 {
-    cmdFaster->setEnabled(false);
-    if (timerPlay->interval() < 61000) {
-        timerPlay->setInterval(timerPlay->interval() + 1000);
+    button->setEnabled(false);
+    if (allowed) {
+        timerPlay->setInterval(timerPlay->interval() + deltaMs);
         if (timerPlay->enabled()) {
             Label1->setText(QStringLiteral(" "));
             Label1->adjustSize();
@@ -766,29 +768,12 @@ void frmLightBar::cmdFaster_Click()
     }
     Picture1->setFocus();
     if (!wait(300)) return;
-    cmdFaster->setEnabled(true);
+    button->setEnabled(true);
 }
 
-void frmLightBar::cmdSlower_Click()
-{
-    cmdSlower->setEnabled(false);
-    if (timerPlay->interval() > 1000) {
-        timerPlay->setInterval(timerPlay->interval() - 1000);
-        if (timerPlay->enabled()) {
-            Label1->setText(QStringLiteral(" "));
-            Label1->adjustSize();
-            strCaption = QStringLiteral(" ");
-            strCaption = stepTimeText(207);
-            strCaption2 = strCaption;
-        }
-    } else {
-        Picture1->setFocus();
-        Beep();
-    }
-    Picture1->setFocus();
-    if (!wait(300)) return;
-    cmdSlower->setEnabled(true);
-}
+void frmLightBar::cmdFaster_Click() { changeSpeed(cmdFaster, 1000, timerPlay->interval() < 61000); }
+
+void frmLightBar::cmdSlower_Click() { changeSpeed(cmdSlower, -1000, timerPlay->interval() > 1000); }
 
 // ---------------------------------------------------------------- ticker
 

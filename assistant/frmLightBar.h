@@ -126,6 +126,7 @@ private:
     void endProgram();
     bool wait(int ms);   // false once the program is ending
     bool beginStepButton(QWidget* pressed, int pressedMs);
+    void changeSpeed(QWidget* button, int deltaMs, bool allowed);
     void runArm(StepTable::Runner runner, int k);
     void runGuarded(StepTable::Runner runner);
     void selection(StepTable::Runner runner);

@@ -4,6 +4,7 @@
 #include "companions/splash/VbMouse.h"
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
+#include <tuple>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -431,20 +432,23 @@ void KelmProgressBar::PaintGradient()
         auto ch = [](float v) { return std::clamp(int(roundEven(v)), 0, 255); };
         return QColor(ch(r), ch(g), ch(b));
     };
+    // The change of each channel per line over `lines` lines.
+    auto steps = [this](int lines) {
+        auto d = [lines](int from, int to) { return lines ? float(to - from) / float(lines) : 0.0f; };
+        return std::tuple{d(OleColor::redOf(m_gradFrom), OleColor::redOf(m_gradTo)),
+                          d(OleColor::greenOf(m_gradFrom), OleColor::greenOf(m_gradTo)),
+                          d(OleColor::blueOf(m_gradFrom), OleColor::blueOf(m_gradTo))};
+    };
     QPainter p(&m_fill);
     if (m_orientation == 0) {
         // A zero width makes the step fail: the lines keep the From colour.
-        const float dr = w ? float(OleColor::redOf(m_gradTo) - OleColor::redOf(m_gradFrom)) / float(w) : 0.0f;
-        const float dg = w ? float(OleColor::greenOf(m_gradTo) - OleColor::greenOf(m_gradFrom)) / float(w) : 0.0f;
-        const float db = w ? float(OleColor::blueOf(m_gradTo) - OleColor::blueOf(m_gradFrom)) / float(w) : 0.0f;
+        const auto [dr, dg, db] = steps(w);
         for (int x = 0; x <= w; ++x) {
             p.fillRect(QRect(x, 0, 1, h + 1), colour());
             r += dr; g += dg; b += db;
         }
     } else if (m_orientation == 1) {
-        const float dr = h ? float(OleColor::redOf(m_gradTo) - OleColor::redOf(m_gradFrom)) / float(h) : 0.0f;
-        const float dg = h ? float(OleColor::greenOf(m_gradTo) - OleColor::greenOf(m_gradFrom)) / float(h) : 0.0f;
-        const float db = h ? float(OleColor::blueOf(m_gradTo) - OleColor::blueOf(m_gradFrom)) / float(h) : 0.0f;
+        const auto [dr, dg, db] = steps(h);
         for (int y = h; y >= 0; --y) {
             p.fillRect(QRect(0, y, w + 1, 1), colour());
             r += dr; g += dg; b += db;
