@@ -1,3 +1,4 @@
+#include "platform/ProgramEnd.h"
 #include "assistant/frmLightBar.h"
 
 #include "assistant/AssistantTexts.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -548,8 +548,7 @@ void frmLightBar::endProgram()
     m_ending = true;
     for (FormTimer* t : {timerPlay, timerScroll, timerCascade, timerFlash}) t->setEnabled(false);
     hide();
-    if (m_endAction) m_endAction();
-    else QCoreApplication::exit(0);
+    ProgramEnd::endProgram();
 }
 
 bool frmLightBar::wait(int ms)

@@ -112,7 +112,6 @@ public:
     bool ending() const { return m_ending; }
 
     // Ends the program: stops everything at once; the default ends the event loop.
-    void setEndAction(std::function<void()> fn) { m_endAction = std::move(fn); }
     // Screenshots: plays steps 1..n at once, without waits.
     void presentAt(int step);
 
@@ -144,5 +143,4 @@ private:
     bool m_ending = false;
     bool m_instant = false;
     unsigned m_pauseCount = 0;     // Pause commands so far: a timer restart must not undo one
-    std::function<void()> m_endAction;
 };

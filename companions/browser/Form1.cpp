@@ -1,3 +1,4 @@
+#include "platform/ProgramEnd.h"
 #include "companions/browser/Form1.h"
 
 #include "companions/browser/AddressPolicy.h"
@@ -11,7 +12,6 @@
 #include "platform/TextFiles.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -361,5 +361,5 @@ bool Form1::eventFilter(QObject* watched, QEvent* e)
 void Form1::closeEvent(QCloseEvent* e)
 {
     e->accept();
-    QCoreApplication::exit(0);
+    ProgramEnd::endProgram();
 }

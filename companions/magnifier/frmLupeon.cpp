@@ -1,3 +1,4 @@
+#include "platform/ProgramEnd.h"
 #include "shared/SuiteInfo.h"
 #include "companions/magnifier/frmLupeon.h"
 
@@ -13,7 +14,6 @@
 #include "platform/Window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
@@ -233,5 +233,5 @@ void frmLupeon::closeEvent(QCloseEvent* e)
 {
     e->accept();
     Timer1->setEnabled(false);
-    QCoreApplication::exit(0);
+    ProgramEnd::endProgram();
 }

@@ -1,3 +1,4 @@
+#include "platform/ProgramEnd.h"
 #include "companions/splash/frmSplash.h"
 #include "companions/splash/KelmCommand.h"
 #include "companions/splash/KelmProgressBar.h"
@@ -9,7 +10,6 @@
 #include "platform/Geometry.h"
 #include "platform/Window.h"
 #include "shared/SuiteInfo.h"
-#include <QCoreApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPushButton>
@@ -19,12 +19,6 @@
 namespace brevant {
 
 namespace {
-
-std::function<void()>& exitHandler()
-{
-    static std::function<void()> fn;
-    return fn;
-}
 
 // The stored properties of the window's controls, keys in lower case as the window keeps them.
 PropertyBag edgeBarBag(int orientation, int max, uint32_t from, uint32_t to, uint32_t back)
@@ -105,8 +99,6 @@ QString frmSplash::creditText() { return QStringLiteral("By the Tarvek developer
 // The suite's help page stands for the product's web page.
 QString frmSplash::webAddressText() { return SuiteInfo::helpCaption(); }
 QString frmSplash::copyrightText() { return QStringLiteral("\u00A9 The authors"); }
-
-void frmSplash::setExitHandler(std::function<void()> fn) { exitHandler() = std::move(fn); }
 
 frmSplash::frmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -279,10 +271,7 @@ void frmSplash::cmdClose_Click()
         t->setEnabled(false);
     m_ended = true;
     emit programEnded();
-    if (exitHandler())
-        exitHandler()();
-    else
-        QCoreApplication::exit(0);
+    ProgramEnd::endProgram();
 }
 
 }

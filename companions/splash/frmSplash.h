@@ -68,8 +68,6 @@ public:
     void cmdClose_Click();
 
     bool ended() const { return m_ended; }
-    // What ending the program does (tests replace it); default: QCoreApplication::exit(0).
-    static void setExitHandler(std::function<void()> fn);
 
 signals:
     void programEnded();

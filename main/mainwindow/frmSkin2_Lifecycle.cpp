@@ -9,7 +9,7 @@
 #include "main/mainwindow/TwipsGeometry.h"
 #include "main/browser/frmIEspy.h"
 #include "main/startup/KeyTable.h"
-#include "main/startup/ProgramEnd.h"
+#include "platform/ProgramEnd.h"
 #include "main/startup/frmGetSettings.h"
 
 #include "platform/Controls.h"

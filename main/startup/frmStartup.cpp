@@ -7,7 +7,7 @@
 #include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
-#include "main/startup/ProgramEnd.h"
+#include "platform/ProgramEnd.h"
 
 #include "platform/FormTimer.h"
 #include "platform/Launcher.h"

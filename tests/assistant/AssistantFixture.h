@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ProgramEnd.h"
 #include "assistant/AssistantTexts.h"
 #include "assistant/StepTable.h"
 #include "assistant/Picture.h"
@@ -36,7 +37,7 @@ protected:
     {
         TestEnv::resetStore();
         w = std::make_unique<frmLightBar>();
-        w->setEndAction([this] { ++ended; });
+        ProgramEnd::setHook([this] { ++ended; });
         QObject::connect(w.get(), &QWidget::windowTitleChanged, [this](const QString& t) {
             captions << t;
             captionTimes << now();
@@ -44,7 +45,11 @@ protected:
         });
         w->Form_Load();
     }
-    void TearDown() override { w.reset(); }
+    void TearDown() override
+    {
+        w.reset();
+        ProgramEnd::setHook({});
+    }
 
     int64_t now() { return clock->now(); }
     void advance(int64_t ms) { clock->advance(ms); }

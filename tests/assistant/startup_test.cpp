@@ -1,3 +1,4 @@
+#include "platform/ProgramEnd.h"
 #include "assistant/Picture.h"
 #include "assistant/frmLightBar.h"
 #include "platform/FormTimer.h"
@@ -32,10 +33,14 @@ struct Loaded {
         TestEnv::resetStore();
         for (const auto& [k, v] : settings) Settings::set(k, v);
         w = std::make_unique<frmLightBar>();
-        w->setEndAction([] {});
+        ProgramEnd::setHook([] {});
         w->Form_Load();
     }
-    ~Loaded() { w.reset(); }
+    ~Loaded()
+    {
+        w.reset();
+        ProgramEnd::setHook({});
+    }
 };
 
 // The centred place in twips: half the screen (rounded, halved, rounded) less half the window.

@@ -1,3 +1,4 @@
+#include "platform/ProgramEnd.h"
 #include "AssistantFixture.h"
 
 #include "platform/Controls.h"
@@ -465,7 +466,7 @@ TEST_F(AssistantTest, CloseButtonAndTitleBarEndTheProgram)
 
     auto other = std::make_unique<frmLightBar>();
     int endedOther = 0;
-    other->setEndAction([&] { ++endedOther; });
+    ProgramEnd::setHook([&] { ++endedOther; });
     other->show();
     other->close();
     EXPECT_EQ(endedOther, 1);

@@ -2,7 +2,7 @@
 #include "main/browser/frmIEspy.h"
 #include "main/download/frmDownload.h"
 #include "main/mainwindow/frmSkin2.h"
-#include "main/startup/ProgramEnd.h"
+#include "platform/ProgramEnd.h"
 #include "main/startup/frmGetSettings.h"
 #include "main/startup/frmStartup.h"
 

@@ -1,3 +1,4 @@
+#include "platform/ProgramEnd.h"
 #include "companions/splash/Program.h"
 #include "companions/splash/KelmCommand.h"
 #include "companions/splash/KelmProgressBar.h"
@@ -23,11 +24,11 @@ class SplashTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        frmSplash::setExitHandler([this] { ++exits; });
+        ProgramEnd::setHook([this] { ++exits; });
     }
     void TearDown() override
     {
-        frmSplash::setExitHandler(nullptr);
+        ProgramEnd::setHook({});
         qunsetenv("TARVEK_SHOW");
     }
     ScopedVirtualClock clock;

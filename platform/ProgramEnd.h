@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-// Ends the main program at once: no other window's close handler runs.
+// Ends the program at once: no other window's close handler runs.
 namespace ProgramEnd {
 void endProgram();
 // Tests replace the ending; an empty function restores QCoreApplication::exit(0).

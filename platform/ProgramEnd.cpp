@@ -1,4 +1,4 @@
-#include "main/startup/ProgramEnd.h"
+#include "platform/ProgramEnd.h"
 
 #include <QCoreApplication>
 
