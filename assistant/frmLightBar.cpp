@@ -218,9 +218,6 @@ QFont labelFont(const QString& family, double pt, bool bold, bool italic)
     return f;
 }
 
-// Rounds to the nearest whole number, halves to the even neighbour.
-double roundEven(double x) { return std::nearbyint(x); }
-
 std::optional<int16_t> add16(int a, int b)
 {
     const int s = a + b;
@@ -488,10 +485,10 @@ void frmLightBar::place()
 {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect screenPx = s ? s->geometry() : QRect(0, 0, 1024, 768);
-    auto half = [](double x) { return roundEven(roundEven(x) / 2.0); };
+    auto half = [](double x) { return roundHalfEven(roundHalfEven(x) / 2.0); };
     // Centred on the screen; the window keeps this where a placement sum does not fit.
-    m_leftTw = static_cast<int>(roundEven(half(toTwips(screenPx.width())) - toTwips(width()) / 2.0));
-    m_topTw = static_cast<int>(roundEven(half(toTwips(screenPx.height())) - toTwips(height()) / 2.0));
+    m_leftTw = static_cast<int>(roundHalfEven(half(toTwips(screenPx.width())) - toTwips(width()) / 2.0));
+    m_topTw = static_cast<int>(roundHalfEven(half(toTwips(screenPx.height())) - toTwips(height()) / 2.0));
     const int running = Settings::toInt16(Settings::get(QStringLiteral("Running"))).value_or(0);
     if (running == 1) {
         const int top = Settings::toInt16(Settings::get(QStringLiteral("Top"))).value_or(0);

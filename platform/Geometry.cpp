@@ -4,7 +4,9 @@
 #include <QPalette>
 #include <cmath>
 
-int tw(double twips) { return static_cast<int>(std::nearbyint(twips / 15.0)); }
+double roundHalfEven(double v) { return std::nearbyint(v); } // default mode: to nearest, ties to even
+
+int tw(double twips) { return static_cast<int>(roundHalfEven(twips / 15.0)); }
 
 QRect twRect(double left, double top, double width, double height)
 {

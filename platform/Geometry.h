@@ -5,6 +5,10 @@
 #include <QString>
 #include <cstdint>
 
+// Rounds to the nearest whole number, halves to the even neighbour (as the system's
+// conversions of computed numbers do).
+double roundHalfEven(double v);
+
 // Twips (1/1440 inch) to pixels at 15 twips per pixel, rounded half to even.
 int tw(double twips);
 // A rectangle given in twips: left, top, width, height.

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <cmath>
 
-using OleColor::roundEven;
 
 namespace {
 std::function<QWidget*(const QPoint&)>& windowAtFn()
@@ -380,7 +379,7 @@ void KelmCommand::FillGradient(bool inverse)
     float r = float(OleColor::redOf(f)), g = float(OleColor::greenOf(f)), b = float(OleColor::blueOf(f));
     const float w = W(), h = H();
     auto colour = [&] {
-        auto ch = [](float v) { return std::clamp(int(roundEven(v)), 0, 255); };
+        auto ch = [](float v) { return std::clamp(int(roundHalfEven(v)), 0, 255); };
         return QColor(ch(r), ch(g), ch(b));
     };
     QPainter p(&m_face);
@@ -390,7 +389,7 @@ void KelmCommand::FillGradient(bool inverse)
         const float dr = span != 0 ? float(OleColor::redOf(t) - OleColor::redOf(f)) / span : 0.0f;
         const float dg = span != 0 ? float(OleColor::greenOf(t) - OleColor::greenOf(f)) / span : 0.0f;
         const float db = span != 0 ? float(OleColor::blueOf(t) - OleColor::blueOf(f)) / span : 0.0f;
-        const int last = int(roundEven(span));
+        const int last = int(roundHalfEven(span));
         for (int i = 0; i <= last; ++i) {
             if (m_gradOrientation == 1)
                 p.fillRect(QRect(i, 0, 1, int(h) + 1), colour());

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <cmath>
 
-using OleColor::roundEven;
 
 // The bar's drawing surface: shows the retained fill.
 class KelmSurface : public QWidget {
@@ -375,13 +374,13 @@ void KelmProgressBar::ShowProgress(float v)
     const float range = m_max - m_min;
     if (m_orientation == 0) {
         const float p = range != 0 ? (v - m_min) * float(W()) / range : 0.0f;
-        picProgress->move(int(roundEven(p)), picProgress->y());
+        picProgress->move(int(roundHalfEven(p)), picProgress->y());
         if (m_showValue)
             placeLabel2();
         surface->update();
     } else if (m_orientation == 1) {
         const float p = range != 0 ? (v - m_min) * float(H()) / range : 0.0f;
-        picProgress->move(picProgress->x(), int(roundEven(-p)));
+        picProgress->move(picProgress->x(), int(roundHalfEven(-p)));
         if (m_showValue)
             placeLabel2();
         surface->update();
@@ -429,7 +428,7 @@ void KelmProgressBar::PaintGradient()
     float g = float(OleColor::greenOf(m_gradFrom));
     float b = float(OleColor::blueOf(m_gradFrom));
     auto colour = [&] {
-        auto ch = [](float v) { return std::clamp(int(roundEven(v)), 0, 255); };
+        auto ch = [](float v) { return std::clamp(int(roundHalfEven(v)), 0, 255); };
         return QColor(ch(r), ch(g), ch(b));
     };
     // The change of each channel per line over `lines` lines.
@@ -491,8 +490,8 @@ void KelmProgressBar::CenterValueText()
 {
     if (!m_showValue)
         return;
-    lblValue->move(int(roundEven((W() - lblValue->width()) / 2.0)),
-                   int(roundEven((H() - lblValue->height()) / 2.0)));
+    lblValue->move(int(roundHalfEven((W() - lblValue->width()) / 2.0)),
+                   int(roundHalfEven((H() - lblValue->height()) / 2.0)));
     placeLabel2();
 }
 

@@ -1,6 +1,5 @@
 #include "companions/splash/OleColor.h"
 #include "platform/Geometry.h"
-#include <cfenv>
 #include <cmath>
 
 namespace OleColor {
@@ -44,18 +43,6 @@ QColor color(uint32_t value)
 {
     const auto rgb = translate(value);
     return rgb ? QColor(*rgb) : QColor(Qt::black);
-}
-
-double roundEven(double v)
-{
-    // nearbyint rounds by the current mode; the default mode is to nearest, ties to even.
-    const int old = std::fegetround();
-    if (old != FE_TONEAREST)
-        std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    if (old != FE_TONEAREST)
-        std::fesetround(old);
-    return r;
 }
 
 }

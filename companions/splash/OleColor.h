@@ -56,7 +56,4 @@ private:
     SystemTable m_table;
 };
 
-// Rounds to the nearest whole number, halves to the even neighbour.
-double roundEven(double v);
-
 }

@@ -162,7 +162,7 @@ uint32_t ShadowLabel::BlendColor(uint32_t a, uint32_t b, int p)
 {
     p = std::clamp(p, 0, 100);
     auto ch = [p](int ca, int cb) {
-        return int(OleColor::roundEven(ca + (cb - ca) * double(p) / 100.0));
+        return int(roundHalfEven(ca + (cb - ca) * double(p) / 100.0));
     };
     return OleColor::rgbValue(ch(OleColor::redOf(a), OleColor::redOf(b)),
                               ch(OleColor::greenOf(a), OleColor::greenOf(b)),

@@ -1,3 +1,4 @@
+#include "platform/Geometry.h"
 #include "companions/splash/KelmCommand.h"
 #include "companions/splash/TipPopup.h"
 #include "tests/companions/splash/SplashTestKit.h"
@@ -121,7 +122,7 @@ TEST_F(CommandTest, RestingFaceIsTheGradientWithoutFrame)
         float v = 255;
         const float step = (128.0f - 255.0f) / 34.0f;
         for (int i = 0; i < y; ++i) v += step;
-        const int g = int(OleColor::roundEven(v));
+        const int g = int(roundHalfEven(v));
         return qRgb(g, g, g);
     };
     for (int y : {0, 1, 16, 33})

@@ -1,3 +1,4 @@
+#include "platform/Geometry.h"
 #include "companions/splash/KelmProgressBar.h"
 #include "platform/Dialogs.h"
 #include "tests/companions/splash/SplashTestKit.h"
@@ -39,7 +40,7 @@ protected:
             float acc = float(a);
             const float d = float(b - a) / float(steps);
             for (int k = 0; k < i; ++k) acc += d;
-            return int(OleColor::roundEven(acc));
+            return int(roundHalfEven(acc));
         };
         return qRgb(ch(OleColor::redOf(from), OleColor::redOf(to)), ch(OleColor::greenOf(from), OleColor::greenOf(to)),
                     ch(OleColor::blueOf(from), OleColor::blueOf(to)));
@@ -116,7 +117,7 @@ TEST_F(ProgressBarTest, ValueTextIsTheValueWithPrefixAndSuffix)
     EXPECT_EQ(b->lblValue2->text(), b->lblValue->text());
     // Both labels stand at the same place on the screen.
     EXPECT_EQ(b->lblValue2->mapTo(b.get(), QPoint(0, 0)), b->lblValue->mapTo(b.get(), QPoint(0, 0)));
-    EXPECT_EQ(b->lblValue->x(), int(OleColor::roundEven((120 - b->lblValue->width()) / 2.0)));
+    EXPECT_EQ(b->lblValue->x(), int(roundHalfEven((120 - b->lblValue->width()) / 2.0)));
 
     b->setShowValue(false);
     EXPECT_TRUE(b->lblValue->isHidden());
@@ -243,7 +244,7 @@ TEST_F(ProgressBarTest, StoredValuesAreBroughtIntoRange)
         EXPECT_EQ(b.ProgressBlockWidth(), c.block);
         EXPECT_EQ(b.surface->width(), 98);   // the stored default border takes a pixel each side
         const float p = (c.value - c.min) * 98.0f / (c.max - c.min);
-        EXPECT_EQ(b.picProgress->x(), int(OleColor::roundEven(p)));
+        EXPECT_EQ(b.picProgress->x(), int(roundHalfEven(p)));
     }
 }
 
