@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <cmath>
 #include <exception>
 #include <optional>
 

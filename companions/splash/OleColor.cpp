@@ -1,6 +1,5 @@
 #include "companions/splash/OleColor.h"
 #include "platform/Geometry.h"
-#include <cmath>
 
 namespace OleColor {
 namespace {
