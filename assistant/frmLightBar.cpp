@@ -2,7 +2,7 @@
 #include "assistant/frmLightBar.h"
 
 #include "assistant/AssistantTexts.h"
-#include "assistant/Picture.h"
+#include "assistant/PictureBox.h"
 #include "platform/AppStart.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -268,11 +268,11 @@ frmLightBar::~frmLightBar()
 
 void frmLightBar::buildChrome()
 {
-    auto* background = new Picture(this, res("background.svg"));
+    auto* background = new PictureBox(this, res("background.svg"));
     background->setGeometry(rect());
 
     for (int i = 0; i < 12; ++i) {
-        imgLightOn[i] = new Picture(this, res("lamp.svg"));
+        imgLightOn[i] = new PictureBox(this, res("lamp.svg"));
         imgLightOn[i]->setGeometry(twRect(0, 0, 270, 180));
         imgLightOn[i]->hide();
     }
@@ -282,10 +282,10 @@ void frmLightBar::buildChrome()
     Label1->setFont(Fonts::make(QStringLiteral("Arial"), 8.25));
     Label1->setStyleSheet(QStringLiteral("color: rgb(255,255,0); background: transparent;"));
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    imgDecor = new Picture(this, res("decor.svg"));
+    imgDecor = new PictureBox(this, res("decor.svg"));
     imgDecor->setGeometry(twRect(4200, 360, 150, 195));
 
-    Picture1 = new Picture(this, res("buttonbar.svg"));
+    Picture1 = new PictureBox(this, res("buttonbar.svg"));
     Picture1->setObjectName(QStringLiteral("Picture1(0)"));
     Picture1->setGeometry(twRect(0, 600, 4350, 3990));
     Picture1->setFocusPolicy(Qt::ClickFocus);
@@ -379,7 +379,7 @@ void frmLightBar::buildPanels()
 {
     for (int i = 0; i < 3; ++i) {
         const QString bg = QStringLiteral(":/assistant/panel%1.svg").arg(i);
-        Picture2[i] = new Picture(this, bg);
+        Picture2[i] = new PictureBox(this, bg);
         Picture2[i]->setObjectName(QStringLiteral("Picture2(%1)").arg(i));
         Picture2[i]->setGeometry(twRect(230, 730, 3945, 3435));
         Picture2[i]->setAutoFillBackground(true);
@@ -396,7 +396,7 @@ void frmLightBar::buildPanels()
         QWidget* w = nullptr;
         const int i = index(name);
         if (d.kind == 'P') {
-            auto* p = new Picture(panel, res(d.picture));
+            auto* p = new PictureBox(panel, res(d.picture));
             p->setGeometry(twRect(d.x, d.y, d.w, d.h));
             if (name.startsWith(QLatin1String("imgDot("))) imgDot[i] = p;
             else if (name.startsWith(QLatin1String("imgExclamation("))) imgExclamation[i] = p;

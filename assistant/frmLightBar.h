@@ -11,7 +11,7 @@
 class FormTimer;
 class ImageButton;
 class LineItem;
-class Picture;
+class PictureBox;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -43,10 +43,10 @@ public:
     int16_t varLength = 0;
 
     // --- controls ---
-    std::array<Picture*, 12> imgLightOn{};
+    std::array<PictureBox*, 12> imgLightOn{};
     QLabel* Label1 = nullptr;                  // ticker
-    Picture* imgDecor = nullptr;
-    Picture* Picture1 = nullptr;               // button bar, Picture1(0)
+    PictureBox* imgDecor = nullptr;
+    PictureBox* Picture1 = nullptr;               // button bar, Picture1(0)
     ImageButton* btnRR = nullptr;
     ImageButton* btnPlay = nullptr;
     ImageButton* btnPause = nullptr;
@@ -55,15 +55,15 @@ public:
     ImageButton* btnPlay_pressed = nullptr;
     ImageButton* btnPause_pressed = nullptr;
     ImageButton* btnFF_pressed = nullptr;
-    std::array<Picture*, 3> Picture2{};
+    std::array<PictureBox*, 3> Picture2{};
     std::array<QLabel*, 23> lblInfo1{};
     std::array<QLabel*, 13> lblButton{};
     std::array<QLabel*, 4> lblSteps{};
-    std::array<Picture*, 9> imgDot{};
-    std::array<Picture*, 9> imgExclamation{};
-    std::array<Picture*, 3> imgform{};
-    std::array<Picture*, 17> imgButton{};
-    std::array<Picture*, 7> imgButtonSmall{};
+    std::array<PictureBox*, 9> imgDot{};
+    std::array<PictureBox*, 9> imgExclamation{};
+    std::array<PictureBox*, 3> imgform{};
+    std::array<PictureBox*, 17> imgButton{};
+    std::array<PictureBox*, 7> imgButtonSmall{};
     std::array<LineItem*, 15> lineButton{};
     QPushButton* cmdWebTarvek = nullptr;
     QPushButton* cmdClose = nullptr;

@@ -1,11 +1,9 @@
 #include "platform/ImageButton.h"
+#include "platform/Artwork.h"
 #include "platform/Clock.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QSvgRenderer>
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
 
@@ -67,24 +65,10 @@ void ImageButton::render()
         return;
     }
     const qreal dpr = devicePixelRatioF();
-    QSize target = size();
-    if (m_picture.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer svg(m_picture);
-        if (!m_stretch || target.isEmpty())
-            target = svg.defaultSize();
-        QPixmap pm(target * dpr);
-        pm.setDevicePixelRatio(dpr);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(target)));
-        p.end();
-        setPixmap(pm);
-    } else {
-        QPixmap pm(m_picture);
-        if (m_stretch && !target.isEmpty() && !pm.isNull())
-            pm = pm.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        setPixmap(pm);
-    }
+    const QSize target = m_stretch && !size().isEmpty() ? size() : artworkSize(m_picture);
+    QPixmap pm = drawArtwork(m_picture, target * dpr);
+    pm.setDevicePixelRatio(dpr);
+    setPixmap(pm);
 }
 
 void ImageButton::showPressed(QWidget* twin, int ms)

@@ -1,3 +1,4 @@
+#include "platform/Artwork.h"
 #include "platform/ProgramEnd.h"
 #include "companions/splash/frmSplash.h"
 #include "companions/splash/KelmCommand.h"
@@ -11,9 +12,7 @@
 #include "platform/Window.h"
 #include "shared/SuiteInfo.h"
 #include <QIcon>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QSvgWidget>
 
 namespace brevant {
@@ -52,16 +51,6 @@ PropertyBag labelBag(int alignment, uint32_t fore, const QFont& font, const QStr
         {QStringLiteral("shadowcolor"), 16384},
         {QStringLiteral("font"), font},
     };
-}
-
-QPixmap svgPixmap(const QString& path, const QSize& size)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QSvgRenderer r(path);
-    QPainter p(&img);
-    r.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
-    return QPixmap::fromImage(img);
 }
 
 KelmProgressBar* makeBar(QWidget* parent, const QString& name, const QRect& g, const PropertyBag& bag)
@@ -146,7 +135,7 @@ frmSplash::frmSplash(QWidget* parent)
         {QStringLiteral("caption"), QString()},
         {QStringLiteral("backcolor"), 16777215},
         {QStringLiteral("font"), Fonts::make(QStringLiteral("MS Sans Serif"), 8.25)},
-        {QStringLiteral("picture"), svgPixmap(QStringLiteral(":/splash/logo.svg"), QSize(143, 84))},
+        {QStringLiteral("picture"), drawArtwork(QStringLiteral(":/splash/logo.svg"), QSize(143, 84), Qt::white)},
         {QStringLiteral("picturealignment"), 4},
         {QStringLiteral("mousepointer"), 99},
     });

@@ -2,7 +2,7 @@
 #include "platform/ProgramEnd.h"
 #include "assistant/AssistantTexts.h"
 #include "assistant/StepTable.h"
-#include "assistant/Picture.h"
+#include "assistant/PictureBox.h"
 #include "assistant/frmLightBar.h"
 #include "platform/FormTimer.h"
 #include "platform/ImageButton.h"

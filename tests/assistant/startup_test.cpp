@@ -1,5 +1,5 @@
 #include "platform/ProgramEnd.h"
-#include "assistant/Picture.h"
+#include "assistant/PictureBox.h"
 #include "assistant/frmLightBar.h"
 #include "platform/FormTimer.h"
 #include "platform/ImageButton.h"

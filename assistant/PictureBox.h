@@ -5,11 +5,11 @@
 
 // A picture box or image of the assistant: draws its picture (SVG or raster) stretched to its
 // size. Children (the panels' controls) lie above the picture.
-class Picture : public QWidget {
+class PictureBox : public QWidget {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(Picture)
+    Q_DISABLE_COPY_MOVE(PictureBox)
 public:
-    explicit Picture(QWidget* parent = nullptr, const QString& picture = QString());
+    explicit PictureBox(QWidget* parent = nullptr, const QString& picture = QString());
     void setPicture(const QString& path);
     QString picture() const { return m_picture; }
 protected:

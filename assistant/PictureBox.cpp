@@ -1,46 +1,33 @@
-#include "assistant/Picture.h"
+#include "assistant/PictureBox.h"
 
+#include "platform/Artwork.h"
 #include "platform/Geometry.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
 
-Picture::Picture(QWidget* parent, const QString& picture) : QWidget(parent)
+PictureBox::PictureBox(QWidget* parent, const QString& picture) : QWidget(parent)
 {
     setPicture(picture);
 }
 
-void Picture::setPicture(const QString& path)
+void PictureBox::setPicture(const QString& path)
 {
     m_picture = path;
     m_cache = QPixmap();
     update();
 }
 
-void Picture::resizeEvent(QResizeEvent* e)
+void PictureBox::resizeEvent(QResizeEvent* e)
 {
     m_cache = QPixmap();
     QWidget::resizeEvent(e);
 }
 
-void Picture::paintEvent(QPaintEvent*)
+void PictureBox::paintEvent(QPaintEvent*)
 {
     if (m_picture.isEmpty() || width() <= 0 || height() <= 0) return;
-    if (m_cache.isNull() || m_cache.size() != size()) {
-        if (m_picture.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-            QImage img(size(), QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            QSvgRenderer svg(m_picture);
-            QPainter p(&img);
-            p.setRenderHint(QPainter::Antialiasing);
-            svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size())));
-            p.end();
-            m_cache = QPixmap::fromImage(img);
-        } else {
-            m_cache = QPixmap(m_picture).scaled(size(), Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation);
-        }
-    }
+    if (m_cache.isNull() || m_cache.size() != size())
+        m_cache = drawArtwork(m_picture, size());
     QPainter p(this);
     p.drawPixmap(0, 0, m_cache);
 }
