@@ -1,11 +1,11 @@
 #include "platform/BrowserView.h"
+#include "platform/ScriptErrorGuard.h"
+#include "platform/WebPagePolicy.h"
 
 #include <QPainter>
 #include <QResizeEvent>
 #include <QUrl>
 #include <QWebEnginePage>
-#include "platform/ScriptErrorGuard.h"
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -13,12 +13,6 @@ BrowserView::Factory& factory()
 {
     static BrowserView::Factory f;
     return f;
-}
-
-bool isRemote(const QUrl& u)
-{
-    const QString s = u.scheme().toLower();
-    return s == QLatin1String("http") || s == QLatin1String("https");
 }
 
 // Reports every navigation request before it starts and keeps remote pages away from
@@ -29,7 +23,7 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        if (isRemote(this->url()) && url.isLocalFile())
+        if (WebPagePolicy::remoteToLocal(this->url(), url))
             return false;
         emit m_owner->beforeNavigate(url.toString(), isMainFrame);
         return true;
@@ -61,8 +55,7 @@ QWebEngineView* WebBrowserView::ensureView()
         return m_view;
     m_view = new QWebEngineView(this);
     auto* page = new ReportingPage(this, m_view);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    WebPagePolicy::apply(page);
     m_view->setPage(page);
     m_view->setGeometry(rect());
     m_view->show();

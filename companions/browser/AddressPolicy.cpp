@@ -1,6 +1,7 @@
 #include "companions/browser/AddressPolicy.h"
 
 #include "companions/browser/StartPage.h"
+#include "platform/WebPagePolicy.h"
 
 namespace AddressPolicy {
 
@@ -26,20 +27,13 @@ bool isAllowedScheme(const QUrl& url)
     return s == QLatin1String("http") || s == QLatin1String("https") || s == QLatin1String("file");
 }
 
-namespace {
-bool isRemote(const QUrl& u)
-{
-    const QString s = u.scheme().toLower();
-    return s == QLatin1String("http") || s == QLatin1String("https");
-}
-}
 
 bool mayLoadFrame(const QUrl& from, const QUrl& to)
 {
     const QString s = to.scheme().toLower();
     const bool known = isAllowedScheme(to) || s == QLatin1String("about") || s == QLatin1String("data")
                        || s == QLatin1String("blob");
-    return known && !(isRemote(from) && to.isLocalFile());
+    return known && !WebPagePolicy::remoteToLocal(from, to);
 }
 
 bool mayNavigate(const QUrl& from, const QUrl& to, bool byUser)
@@ -50,7 +44,7 @@ bool mayNavigate(const QUrl& from, const QUrl& to, bool byUser)
         return false;
     if (byUser)
         return true;
-    return !(isRemote(from) && to.isLocalFile());
+    return !WebPagePolicy::remoteToLocal(from, to);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "companions/browser/WebEngineBrowser.h"
 
 #include "companions/browser/AddressPolicy.h"
+#include "platform/WebPagePolicy.h"
 
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -39,10 +40,8 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     // A private profile in memory: the small browser keeps nothing between runs.
     m_profile = new QWebEngineProfile(this);
     m_page = new NavelloPage(m_profile, this);
-    QWebEngineSettings* s = m_page->settings();
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    WebPagePolicy::apply(m_page);
+    m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
     m_view = new QWebEngineView;
     m_view->setObjectName(QStringLiteral("browse"));
