@@ -2,40 +2,33 @@
 #include "platform/ExtendedMessageBox.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 QtDialogs g_real;
 Dialogs* g_dialogs = nullptr;
 
-struct ButtonDef { QMessageBox::StandardButton button; int result; };
+} // namespace
 
-QVector<ButtonDef> buttonSet(int style)
+QVector<int> Mb::buttonResults(int style)
 {
-    switch (Mb::buttons(style)) {
-    case Mb::OKCancel: return {{QMessageBox::Ok, Mb::OK}, {QMessageBox::Cancel, Mb::Cancel}};
-    case Mb::AbortRetryIgnore:
-        return {{QMessageBox::Abort, Mb::Abort}, {QMessageBox::Retry, Mb::Retry}, {QMessageBox::Ignore, Mb::Ignore}};
-    case Mb::YesNoCancel:
-        return {{QMessageBox::Yes, Mb::Yes}, {QMessageBox::No, Mb::No}, {QMessageBox::Cancel, Mb::Cancel}};
-    case Mb::YesNo: return {{QMessageBox::Yes, Mb::Yes}, {QMessageBox::No, Mb::No}};
-    case Mb::RetryCancel: return {{QMessageBox::Retry, Mb::Retry}, {QMessageBox::Cancel, Mb::Cancel}};
-    default: return {{QMessageBox::Ok, Mb::OK}};
+    switch (buttons(style)) {
+    case OKCancel: return {OK, Cancel};
+    case AbortRetryIgnore: return {Abort, Retry, Ignore};
+    case YesNoCancel: return {Yes, No, Cancel};
+    case YesNo: return {Yes, No};
+    case RetryCancel: return {Retry, Cancel};
+    default: return {OK};
     }
 }
 
-// The answer a box gives when its default button is pressed.
-int defaultResult(int style)
+int Mb::defaultResult(int style)
 {
-    const auto set = buttonSet(style);
-    const int i = Mb::defaultButton(style);
-    return set[i < set.size() ? i : 0].result;
+    const QVector<int> set = buttonResults(style);
+    const int i = defaultButton(style);
+    return set[i < set.size() ? i : 0];
 }
-} // namespace
 
 Dialogs& Dialogs::instance() { return g_dialogs ? *g_dialogs : g_real; }
 
@@ -85,7 +78,7 @@ MessageAnswer ScriptedDialogs::message(const MessageRequest& r)
         a = answers.front();
         answers.pop_front();
     } else {
-        a.result = defaultResult(r.style);
+        a.result = Mb::defaultResult(r.style);
         a.checked = r.checkState;
     }
     if (onCall)

@@ -22,6 +22,10 @@ enum Result : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 
 inline int buttons(int style) { return style & 0x0F; }
 inline int icon(int style) { return style & 0xF0; }
 inline int defaultButton(int style) { return (style & 0xF00) >> 8; } // 0-based
+// The answers of the style's buttons, in the order the box shows them.
+QVector<int> buttonResults(int style);
+// The answer of the style's default button (the first when it names no existing button).
+int defaultResult(int style);
 }
 
 // One message box, with the extras of the extended box.

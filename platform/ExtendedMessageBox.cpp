@@ -18,24 +18,20 @@ namespace {
 // The buttons of each button set in order, with the captions the callers rename by.
 struct ButtonSpec { int result; const char* caption; QMessageBox::ButtonRole role; };
 
+// The buttons of a style, in order.
 QVector<ButtonSpec> buttonSet(int style)
 {
     using R = QMessageBox::ButtonRole;
-    const ButtonSpec ok{Mb::OK, "OK", R::AcceptRole};
-    const ButtonSpec cancel{Mb::Cancel, "Cancel", R::RejectRole};
-    const ButtonSpec abort{Mb::Abort, "&Abort", R::RejectRole};
-    const ButtonSpec retry{Mb::Retry, "&Retry", R::AcceptRole};
-    const ButtonSpec ignore{Mb::Ignore, "&Ignore", R::AcceptRole};
-    const ButtonSpec yes{Mb::Yes, "&Yes", R::YesRole};
-    const ButtonSpec no{Mb::No, "&No", R::NoRole};
-    switch (Mb::buttons(style)) {
-    case Mb::OKCancel: return {ok, cancel};
-    case Mb::AbortRetryIgnore: return {abort, retry, ignore};
-    case Mb::YesNoCancel: return {yes, no, cancel};
-    case Mb::YesNo: return {yes, no};
-    case Mb::RetryCancel: return {retry, cancel};
-    default: return {ok};
-    }
+    static const ButtonSpec specs[] = {
+        {Mb::OK, "OK", R::AcceptRole},        {Mb::Cancel, "Cancel", R::RejectRole},
+        {Mb::Abort, "&Abort", R::RejectRole}, {Mb::Retry, "&Retry", R::AcceptRole},
+        {Mb::Ignore, "&Ignore", R::AcceptRole}, {Mb::Yes, "&Yes", R::YesRole},
+        {Mb::No, "&No", R::NoRole},
+    };
+    QVector<ButtonSpec> out;
+    for (int result : Mb::buttonResults(style))
+        out.append(specs[result - 1]); // answers are 1..7, in the table's order
+    return out;
 }
 
 QMessageBox::Icon iconOf(int style)
