@@ -138,24 +138,24 @@ void frmLupeon::VScroll1_Change()
     fitFactorLabel();
 }
 
-// The factor label keeps its design width unless the installed font needs more; it grows
-// to the left, keeping its right edge at the window's edge.
-void frmLupeon::fitFactorLabel()
+namespace {
+// A label keeps its design width unless the installed font needs more; it grows to the left
+// (keeping its right edge) or to the right.
+void fitLabel(QLabel* label, int designTwips, bool growLeft)
 {
-    const int needed = QFontMetrics(Label2->font()).horizontalAdvance(Label2->text()) + 2;
-    const int w = std::max(tw(495), needed);
-    if (w != Label2->width())
-        Label2->setGeometry(Label2->geometry().right() + 1 - w, Label2->y(), w, Label2->height());
+    const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
+    const int w = std::max(tw(designTwips), needed);
+    if (w == label->width())
+        return;
+    const int x = growLeft ? label->geometry().right() + 1 - w : label->x();
+    label->setGeometry(x, label->y(), w, label->height());
 }
+} // namespace
 
-// The coordinates label grows to the right when the installed font needs more room.
-void frmLupeon::fitCoordinatesLabel()
-{
-    const int needed = QFontMetrics(Label1->font()).horizontalAdvance(Label1->text()) + 2;
-    const int w = std::max(tw(1215), needed);
-    if (w != Label1->width())
-        Label1->resize(w, Label1->height());
-}
+// The factor label keeps its right edge at the window's edge.
+void frmLupeon::fitFactorLabel() { fitLabel(Label2, 495, true); }
+
+void frmLupeon::fitCoordinatesLabel() { fitLabel(Label1, 1215, false); }
 
 void frmLupeon::Timer1_Timer()
 {
