@@ -376,26 +376,17 @@ void KelmCommand::FillGradient(bool inverse)
     uint32_t t = OleColor::toPlain(m_gradTo);
     if (inverse)
         std::swap(f, t);
-    float r = float(OleColor::redOf(f)), g = float(OleColor::greenOf(f)), b = float(OleColor::blueOf(f));
     const float w = W(), h = H();
-    auto colour = [&] {
-        auto ch = [](float v) { return std::clamp(int(roundHalfEven(v)), 0, 255); };
-        return QColor(ch(r), ch(g), ch(b));
-    };
     QPainter p(&m_face);
     if (m_gradOrientation == 1 || m_gradOrientation == 0) {
         const float span = m_gradOrientation == 1 ? w : h;
-        // A zero span makes the step division fail: one line in the from-colour.
-        const float dr = span != 0 ? float(OleColor::redOf(t) - OleColor::redOf(f)) / span : 0.0f;
-        const float dg = span != 0 ? float(OleColor::greenOf(t) - OleColor::greenOf(f)) / span : 0.0f;
-        const float db = span != 0 ? float(OleColor::blueOf(t) - OleColor::blueOf(f)) / span : 0.0f;
+        OleColor::GradientWalk walk(f, t, span);
         const int last = int(roundHalfEven(span));
-        for (int i = 0; i <= last; ++i) {
+        for (int i = 0; i <= last; ++i, walk.step()) {
             if (m_gradOrientation == 1)
-                p.fillRect(QRect(i, 0, 1, int(h) + 1), colour());
+                p.fillRect(QRect(i, 0, 1, int(h) + 1), walk.colour());
             else
-                p.fillRect(QRect(0, i, int(w) + 1, 1), colour());
-            r += dr; g += dg; b += db;
+                p.fillRect(QRect(0, i, int(w) + 1, 1), walk.colour());
         }
     }
 }

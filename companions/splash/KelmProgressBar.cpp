@@ -4,7 +4,6 @@
 #include "companions/splash/VbMouse.h"
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
-#include <tuple>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -424,34 +423,15 @@ void KelmProgressBar::PaintGradient()
         return;
     const int w = W();
     const int h = H();
-    float r = float(OleColor::redOf(m_gradFrom));
-    float g = float(OleColor::greenOf(m_gradFrom));
-    float b = float(OleColor::blueOf(m_gradFrom));
-    auto colour = [&] {
-        auto ch = [](float v) { return std::clamp(int(roundHalfEven(v)), 0, 255); };
-        return QColor(ch(r), ch(g), ch(b));
-    };
-    // The change of each channel per line over `lines` lines.
-    auto steps = [this](int lines) {
-        auto d = [lines](int from, int to) { return lines ? float(to - from) / float(lines) : 0.0f; };
-        return std::tuple{d(OleColor::redOf(m_gradFrom), OleColor::redOf(m_gradTo)),
-                          d(OleColor::greenOf(m_gradFrom), OleColor::greenOf(m_gradTo)),
-                          d(OleColor::blueOf(m_gradFrom), OleColor::blueOf(m_gradTo))};
-    };
     QPainter p(&m_fill);
     if (m_orientation == 0) {
-        // A zero width makes the step fail: the lines keep the From colour.
-        const auto [dr, dg, db] = steps(w);
-        for (int x = 0; x <= w; ++x) {
-            p.fillRect(QRect(x, 0, 1, h + 1), colour());
-            r += dr; g += dg; b += db;
-        }
+        OleColor::GradientWalk walk(m_gradFrom, m_gradTo, float(w));
+        for (int x = 0; x <= w; ++x, walk.step())
+            p.fillRect(QRect(x, 0, 1, h + 1), walk.colour());
     } else if (m_orientation == 1) {
-        const auto [dr, dg, db] = steps(h);
-        for (int y = h; y >= 0; --y) {
-            p.fillRect(QRect(0, y, w + 1, 1), colour());
-            r += dr; g += dg; b += db;
-        }
+        OleColor::GradientWalk walk(m_gradFrom, m_gradTo, float(h));
+        for (int y = h; y >= 0; --y, walk.step())
+            p.fillRect(QRect(0, y, w + 1, 1), walk.colour());
     }
     surface->update();
 }

@@ -1,6 +1,8 @@
 #include "companions/splash/OleColor.h"
 #include "platform/Geometry.h"
 
+#include <algorithm>
+
 namespace OleColor {
 namespace {
 const SystemTable* g_table = nullptr;
@@ -15,6 +17,28 @@ SystemTable defaultTable()
 }
 
 void setSystemTable(const SystemTable* table) { g_table = table; }
+
+GradientWalk::GradientWalk(uint32_t from, uint32_t to, float lines)
+    : m_r(float(redOf(from))), m_g(float(greenOf(from))), m_b(float(blueOf(from)))
+{
+    auto d = [lines](int f, int t) { return lines != 0 ? float(t - f) / lines : 0.0f; };
+    m_dr = d(redOf(from), redOf(to));
+    m_dg = d(greenOf(from), greenOf(to));
+    m_db = d(blueOf(from), blueOf(to));
+}
+
+QColor GradientWalk::colour() const
+{
+    auto ch = [](float v) { return std::clamp(int(roundHalfEven(v)), 0, 255); };
+    return QColor(ch(m_r), ch(m_g), ch(m_b));
+}
+
+void GradientWalk::step()
+{
+    m_r += m_dr;
+    m_g += m_dg;
+    m_b += m_db;
+}
 
 std::optional<QRgb> translate(uint32_t value)
 {

@@ -42,6 +42,18 @@ constexpr int greenOf(uint32_t c) { return int((c / 256) & 0xFF); }
 constexpr int blueOf(uint32_t c) { return int((c / 65536) & 0xFF); }
 inline uint32_t fromQColor(const QColor& c) { return rgbValue(c.red(), c.green(), c.blue()); }
 
+// A gradient's colour line by line: each channel moves from `from` to `to` in `lines` equal
+// float steps, rounded halves to even and held to 0..255 when drawn. Zero lines: every line
+// keeps the from-colour.
+class GradientWalk {
+public:
+    GradientWalk(uint32_t from, uint32_t to, float lines);
+    QColor colour() const;
+    void step();
+private:
+    float m_r, m_g, m_b, m_dr, m_dg, m_db;
+};
+
 // The system colours: by default from the application's palette. Tests install a fixed
 // table so that pixel checks do not depend on the style.
 SystemTable defaultTable();
