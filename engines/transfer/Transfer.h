@@ -1,0 +1,54 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+// One file download: the address goes in, the body lands under `target` or nowhere.
+struct TransferRequest {
+    QUrl address;
+    QString target;                               // final path; written only on success
+    qint64 sizeCap = qint64(2) * 1024 * 1024 * 1024;
+    int connectTimeoutSeconds = 30;
+    int stallSeconds = 60;                        // less than 1 byte/s for this long fails
+    int maxRedirects = 10;
+    bool operator==(const TransferRequest&) const = default;
+};
+
+enum class TransferOutcome {
+    Done,       // the body is under `target`
+    Cancelled,  // cancel() was called
+    Refused,    // not http/https, or a redirect left http/https
+    TooLarge,   // the body passed sizeCap
+    Failed,     // transport error, HTTP status >= 400, empty body, stall, disk error
+};
+
+struct TransferResult {
+    TransferOutcome outcome = TransferOutcome::Failed;
+    QString reason;      // for the log and the user; empty when Done
+    qint64 bytes = 0;    // body bytes received
+    int httpStatus = 0;  // last status seen, 0 when none
+    bool ok() const { return outcome == TransferOutcome::Done; }
+    bool operator==(const TransferResult&) const = default;
+};
+
+// Downloads one file at a time. fetch() returns when the transfer has ended; the caller
+// does not see events of its own in between (the real engine works on a worker thread and
+// keeps the caller's windows painted). A failed or cancelled fetch leaves no file under
+// the target name and no temporary file behind.
+class Transfer : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Transfer)
+public:
+    Transfer() = default;
+    ~Transfer() override = default;
+
+    virtual TransferResult fetch(const TransferRequest& request) = 0;
+    // Ends the running fetch as Cancelled; does nothing when none runs.
+    virtual void cancel() = 0;
+
+    static Transfer& instance();
+    static void setInstance(Transfer* t); // not owned; nullptr restores the real one
+
+signals:
+    void progress(qint64 received, qint64 total); // total 0 when unknown
+};
