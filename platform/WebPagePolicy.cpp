@@ -21,4 +21,12 @@ static bool isRemote(const QUrl& url)
 
 bool remoteToLocal(const QUrl& from, const QUrl& to) { return isRemote(from) && to.isLocalFile(); }
 
+bool mainFrameAllowed(const QUrl& to)
+{
+    const QString s = to.scheme().toLower();
+    if (isRemote(to) || s == QLatin1String("data"))
+        return true;
+    return s == QLatin1String("about") && to.path() == QLatin1String("blank");
+}
+
 } // namespace WebPagePolicy

@@ -8,4 +8,7 @@ namespace WebPagePolicy {
 void apply(QWebEnginePage* page);
 // A page at `from` leading to `to` would take a web page to a local file.
 bool remoteToLocal(const QUrl& from, const QUrl& to);
+// Where a browser's main frame may go: http, https, about:blank and data: only (other schemes
+// could reach local files or hand the address to another program).
+bool mainFrameAllowed(const QUrl& to);
 }
