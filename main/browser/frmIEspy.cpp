@@ -79,8 +79,8 @@ frmIEspy::frmIEspy()
     pal.setColor(QPalette::Window, bgr(0x00E0E0E0));
     setPalette(pal);
     setFont(Fonts::make(QStringLiteral("Arial"), 8.25));
-    // Fixed single border: the client of a 10425 x 7980 twips window.
-    setFixedSize(tw(10425 - 90), tw(7980 - 405));
+    // Fixed single border: the client of a 10425 x 7980 twips tool window.
+    setFixedSize(tw(10425 - 90), tw(7980 - 30));
     buildControls();
 
     subTimer1 = new FormTimer(this, 2000, false);

@@ -295,6 +295,11 @@ public:
     void imgRemove_Click();
     void mnuUp_Click();
     void mnuDown_Click();
+    // varP and the totals from the queue lists.
+    void subShowQueueTotals();
+    // The empty queue's state: lists, counts, run items, link file.
+    void subQueueEmptied();
+    void moveQueueEntry(int step);
 
 signals:
     // The unload ran (tests and the start-up watch it).
@@ -315,10 +320,6 @@ private:
     void connectHandlers();
     // The browser, locator and queue handlers' connections (main/browser).
     void connectBrowserHandlers();
-    // Totals and run items of the queue pane after the queue lists changed.
-    void subShowQueueTotals();
-    void subQueueEmptied();
-    void moveQueueEntry(int step);
     void applyWindowSize();
     void setLabelColor(int code);
     int workOutPosition() const;
