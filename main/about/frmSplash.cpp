@@ -214,15 +214,7 @@ frmSplash::frmSplash()
     Command2 = button(Frame2, "Command2", 5520, 1095, QStringLiteral("&E-Mail"),
                       QStringLiteral("Send E-Mail To ") + SuiteInfo::mailAddress());
 
-    auto guarded = [this](void (frmSplash::*fn)()) {
-        return [this, fn] {
-            try {
-                (this->*fn)();
-            } catch (...) {
-                qWarning("An About box handler failed");
-            }
-        };
-    };
+    auto guarded = [this](void (frmSplash::*fn)()) { return FormParts::guarded(this, fn); };
     connect(cmdOk, &QPushButton::clicked, this, guarded(&frmSplash::cmdOk_Click));
     connect(cmdTarvek, &QPushButton::clicked, this, guarded(&frmSplash::cmdTarvek_Click));
     connect(cmdWeb, &QPushButton::clicked, this, guarded(&frmSplash::cmdWeb_Click));

@@ -153,15 +153,7 @@ frmTip::frmTip()
     picGetStarted = FormParts::artwork(QStringLiteral("tip_getstarted"));
     picTipsTricks = FormParts::artwork(QStringLiteral("tip_tricks"));
 
-    auto guarded = [this](void (frmTip::*fn)()) {
-        return [this, fn] {
-            try {
-                (this->*fn)();
-            } catch (...) {
-                qWarning("A tips window handler failed");
-            }
-        };
-    };
+    auto guarded = [this](void (frmTip::*fn)()) { return FormParts::guarded(this, fn); };
     connect(cmdNextTip, &QPushButton::clicked, this, guarded(&frmTip::cmdNextTip_Click));
     connect(cmdOK, &QPushButton::clicked, this, guarded(&frmTip::cmdOk_Click));
     connect(cmdAssistant, &QPushButton::clicked, this, guarded(&frmTip::cmdAssistant_Click));

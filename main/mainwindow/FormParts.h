@@ -1,5 +1,6 @@
 #pragma once
 #include <QFrame>
+#include <QtGlobal>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,19 @@ namespace FormParts {
 
 // Path of a drawing of resources/main ("search" -> ":/main/search.svg").
 QString artwork(const QString& name);
+
+// A handler that lets no exception out: a failure ends that handler only, with a warning.
+template <typename Form>
+std::function<void()> guarded(Form* form, void (Form::*handler)())
+{
+    return [form, handler] {
+        try {
+            (form->*handler)();
+        } catch (...) {
+            qWarning("A handler of %s failed", qPrintable(form->objectName()));
+        }
+    };
+}
 
 // A menu command as the forms toolkit has it: choosing the item runs the handler and
 // leaves the check mark to the handler (Qt would toggle a checkable item first).

@@ -147,14 +147,7 @@ void frmSkin2::moveEvent(QMoveEvent* e)
 void frmSkin2::connectHandlers()
 {
     // A handler's failure ends that handler only.
-    auto guarded = [this](void (frmSkin2::*fn)()) {
-        return [this, fn] {
-            try {
-                (this->*fn)();
-            } catch (...) {
-            }
-        };
-    };
+    auto guarded = [this](void (frmSkin2::*fn)()) { return FormParts::guarded(this, fn); };
     using Controls::onChange;
     onChange(chkOverwrite, this, guarded(&frmSkin2::chkOverwrite_Click));
     onChange(chkSlideshow, this, guarded(&frmSkin2::chkSlideshow_Click));
