@@ -5,6 +5,7 @@
 #include "player/window/frmMoviePlayer.h"
 #include "platform/AppStart.h"
 #include "platform/Controls.h"
+#include "platform/FormTimer.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 
@@ -24,14 +25,17 @@ frmMoviePlayer* playerWithList(bool tall)
         entries << folder + QLatin1Char('/') + QLatin1String(n);
     w->strPlayListFile = Paths::dataFile(QStringLiteral("scene-mplayer.txt"));
     TextFiles::writeLines(w->strPlayListFile, QStringList{MovieList::headerLine(3)} + entries);
+    w->indSkipListClick = -1;
     w->List1->clear();
     w->LoadPlayList();
     w->indSkipListClick = -1;
     Controls::setListIndex(w->List1, 1);
+    w->listOpen->clear();
     w->listOpen->addItem(folder + QStringLiteral("/opened clip.avi"));
     w->Label2->setText(QStringLiteral("Opened: 1"));
     w->List1->resize(w->List1->width(), 108);
     w->indSkipListClick = 0;
+    w->Timer2->setEnabled(false);
     w->lblPlay->setText(QStringLiteral("Playing 2 of 4"));
     w->lblPlay->show();
     w->lblPlaying->show();

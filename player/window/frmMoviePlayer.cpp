@@ -156,55 +156,55 @@ void frmMoviePlayer::buildControls()
         b->setEnabled(false);
     cmdSize = button(this, QStringLiteral("cmdSize"), QStringLiteral(">"), QStringLiteral("Enlarge / Shrink View"), 2625, 60, 225, 1500);
 
-    Frame8 = frame(this, QStringLiteral("Frame8"), QString(), 120, 1620, 2460, 600);
+    Frame8 = frame(this, QStringLiteral("Frame8"), QString(), 120, 1620, 2460, 690);
     Frame8->setToolTip(QStringLiteral("Movie Player Options"));
     chkRepeat = new QCheckBox(QStringLiteral("Repeat Movie"), Frame8);
     name(chkRepeat, QStringLiteral("chkRepeat"));
     chkRepeat->setToolTip(QStringLiteral("Repeat Movie When Finished Playing"));
-    placeTwips(chkRepeat, 120, 180, 1260, 330);
+    placeTwips(chkRepeat, 120, 90, 2220, 285);
     chkAuto = new QCheckBox(QStringLiteral("Auto Play"), Frame8);
     name(chkAuto, QStringLiteral("chkAuto"));
     chkAuto->setToolTip(QStringLiteral("Automatically Play List Of Movies"));
     chkAuto->setChecked(true);
-    placeTwips(chkAuto, 1440, 180, 960, 330);
+    placeTwips(chkAuto, 120, 375, 2220, 285);
 
-    Frame7 = frame(this, QStringLiteral("Frame7"), QString(), 120, 2280, 2460, 600);
+    Frame7 = frame(this, QStringLiteral("Frame7"), QString(), 120, 2370, 2460, 690);
     Frame7->setToolTip(QStringLiteral("General Options"));
     chkLoop = new QCheckBox(QStringLiteral("Loop"), Frame7);
     name(chkLoop, QStringLiteral("chkLoop"));
     chkLoop->setToolTip(QStringLiteral("Keep Playing Show When End Of List Is Reached"));
     chkLoop->setChecked(true);
-    placeTwips(chkLoop, 120, 180, 900, 330);
+    placeTwips(chkLoop, 120, 90, 2220, 285);
     chkKeepOnTop = new QCheckBox(QStringLiteral("Keep On Top"), Frame7);
     name(chkKeepOnTop, QStringLiteral("chkKeepOnTop"));
     chkKeepOnTop->setToolTip(QStringLiteral("Keep Program On Top Of Screen"));
     chkKeepOnTop->setChecked(true);
-    placeTwips(chkKeepOnTop, 1080, 180, 1320, 330);
+    placeTwips(chkKeepOnTop, 120, 375, 2220, 285);
 
     // Picture buttons: shows, folders, help, favourites.
     imagePair(imgMovie, imgMovie_pressed, QStringLiteral("imgMovie"), QStringLiteral("imgMovie_pressed"),
-              QStringLiteral("movie"), QStringLiteral("View Save To Folder Movie Show"), 120, 2970, 540);
+              QStringLiteral("movie"), QStringLiteral("View Save To Folder Movie Show"), 120, 3150, 540);
     imagePair(imgView, imgView_pressed, QStringLiteral("imgView"), QStringLiteral("imgView_pressed"),
-              QStringLiteral("pictures"), QStringLiteral("View Save To Folder Picture Show"), 720, 2970, 540);
+              QStringLiteral("pictures"), QStringLiteral("View Save To Folder Picture Show"), 720, 3150, 540);
     imagePair(Image18, Image4, QStringLiteral("Image18"), QStringLiteral("Image4"),
-              QStringLiteral("folder"), QStringLiteral("Open Save To Folder"), 1320, 2970, 540);
+              QStringLiteral("folder"), QStringLiteral("Open Save To Folder"), 1320, 3150, 540);
     imagePair(Image9, Image13, QStringLiteral("Image9"), QStringLiteral("Image13"),
-              QStringLiteral("help"), QStringLiteral("Program Help"), 1920, 2970, 540);
+              QStringLiteral("help"), QStringLiteral("Program Help"), 1920, 3150, 540);
     imagePair(imgFavorites2, imgFavorites2_pressed, QStringLiteral("imgFavorites2"), QStringLiteral("imgFavorites2_pressed"),
-              QStringLiteral("favorite"), QStringLiteral("Add To General Favorites"), 120, 3600, 420);
+              QStringLiteral("favorite"), QStringLiteral("Add To General Favorites"), 120, 3750, 420);
     imagePair(imgFavoritesFolder2, imgFavorites_Folder2_pressed, QStringLiteral("imgFavoritesFolder2"),
               QStringLiteral("imgFavorites_Folder2_pressed"), QStringLiteral("favfolder"),
-              QStringLiteral("Open Favorites Folder"), 600, 3600, 420);
+              QStringLiteral("Open Favorites Folder"), 600, 3750, 420);
     imagePair(imgRenameFavorites, lblRenameFavorites_pressed, QStringLiteral("imgRenameFavorites"),
               QStringLiteral("lblRenameFavorites_pressed"), QStringLiteral("rename"),
-              QStringLiteral("Name Sorted Favorite Categories"), 1080, 3600, 420);
+              QStringLiteral("Name Sorted Favorite Categories"), 1080, 3750, 420);
     imagePair(imgViewFav2, imgViewFav2_Pressed, QStringLiteral("imgViewFav2"), QStringLiteral("imgViewFav2_Pressed"),
-              QStringLiteral("favshow"), QStringLiteral("View General Favorites Show"), 1560, 3600, 420);
+              QStringLiteral("favshow"), QStringLiteral("View General Favorites Show"), 1560, 3750, 420);
     imagePair(imgViewFavorites2, imgViewFavorites2_pressed, QStringLiteral("imgViewFavorites2"),
               QStringLiteral("imgViewFavorites2_pressed"), QStringLiteral("sortedshow"),
-              QStringLiteral("View Sorted Favorites Show"), 2040, 3600, 420);
+              QStringLiteral("View Sorted Favorites Show"), 2040, 3750, 420);
     Image8 = image(this, QStringLiteral("Image8"), QStringLiteral("rank"),
-                   QStringLiteral("Use Sorted Favorites To Rank Or Categorize Pictures"), 2520, 3660, 300, 300);
+                   QStringLiteral("Use Sorted Favorites To Rank Or Categorize Pictures"), 2520, 3810, 300, 300);
 
     // Right column: the two lists.
     lblList1_shadow = label(this, QStringLiteral("lblList1_shadow"), QStringLiteral("Downloaded:"), 3010, 70, 1200, 255);
@@ -216,45 +216,48 @@ void frmMoviePlayer::buildControls()
     colour(Label3, grey);
     Label5 = label(this, QStringLiteral("Label5"), QString(), 4230, 60, 600, 255);
     colour(Label5, blue);
-    Label12 = label(this, QStringLiteral("Label12"), QStringLiteral("Opened:"), 3010, 2070, 1800, 255);
+    Label12 = label(this, QStringLiteral("Label12"), QStringLiteral("Opened:"), 3010, 2010, 1800, 255);
     Label12->setToolTip(QStringLiteral("Picture Download Info"));
     colour(Label12, grey);
-    Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("Opened:"), 3000, 2060, 1800, 255);
+    Label2 = label(this, QStringLiteral("Label2"), QStringLiteral("Opened:"), 3000, 2000, 1800, 255);
     Label2->setToolTip(QStringLiteral("Picture Download Info"));
     colour(Label2, blue);
     listOpen = new QListWidget(this);
     name(listOpen, QStringLiteral("listOpen"));
     listOpen->setToolTip(QStringLiteral("Right Click For Control Menu"));
-    placeTwips(listOpen, 3000, 2340, 2640, 660);
+    placeTwips(listOpen, 3000, 2280, 2640, 600);
     List1 = new QListWidget(this);
     name(List1, QStringLiteral("List1"));
     List1->setToolTip(QStringLiteral("Right Click For Control Menu"));
-    placeTwips(List1, 3000, 360, 2640, 2640);     // covers the opened list until a file is opened
+    placeTwips(List1, 3000, 360, 2640, 2520);     // covers the opened list until a file is opened
 
     // Seek bar with the playing counter, and the status frame over it.
-    Frame2 = frame(this, QStringLiteral("Frame2"), QString(), 3000, 3030, 2640, 540);
+    Frame2 = frame(this, QStringLiteral("Frame2"), QString(), 3000, 2910, 2640, 540);
     Frame2->setToolTip(QStringLiteral("Move Bar To Seek"));
-    HScroll2 = bar(Frame2, QStringLiteral("HScroll2"), 0, 0, 0, 120, 255, 2400, 225);
-    lblPlaying = label(Frame2, QStringLiteral("lblPlaying"), QString(), 120, 0, 1500, 240);
+    HScroll2 = bar(Frame2, QStringLiteral("HScroll2"), 0, 0, 0, 120, 270, 2400, 225);
+    lblPlaying = label(Frame2, QStringLiteral("lblPlaying"), QString(), 1140, 15, 1440, 240);
     lblPlaying->setAutoFillBackground(true);
     lblPlaying->hide();
-    lblPlay = label(Frame2, QStringLiteral("lblPlay"), QStringLiteral("Playing 1 of 1"), 180, 0, 1440, 240);
+    lblPlay = label(Frame2, QStringLiteral("lblPlay"), QStringLiteral("Playing 1 of 1"), 1140, 15, 1410, 240);
+    lblPlay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPlay->hide();
-    frameView = frame(this, QStringLiteral("frameView"), QString(), 3000, 3030, 2640, 540);
+    frameView = frame(this, QStringLiteral("frameView"), QString(), 3000, 2910, 2640, 540);
     frameView->setToolTip(QStringLiteral("Move Bar To Seek"));
     frameView->setAutoFillBackground(true);
-    lblInfo2 = label(frameView, QStringLiteral("lblInfo2"), QStringLiteral("Favorite Pictures Updated"), 120, 180, 2400, 285);
+    lblInfo2 = label(frameView, QStringLiteral("lblInfo2"), QStringLiteral("Favorite Pictures Updated"), 120, 150, 2400, 285);
     lblInfo2->setAlignment(Qt::AlignCenter);
     colour(lblInfo2, blue);
     lblInfo2->hide();
     frameView->hide();
 
-    Frame6 = frame(this, QStringLiteral("Frame6"), QString(), 3000, 3600, 2640, 360);
+    Frame6 = frame(this, QStringLiteral("Frame6"), QString(), 3000, 3480, 2640, 510);
     Frame6->setToolTip(QStringLiteral("Elapsed Time / Total Time"));
-    shapeTime = label(Frame6, QStringLiteral("shapeTime"), QString(), 60, 60, 2520, 270);
-    lblTime = label(Frame6, QStringLiteral("lblTime"), QStringLiteral(" Elapsed     Total"), 120, 75, 1200, 240);
-    Label1 = label(Frame6, QStringLiteral("Label1"), QStringLiteral("00:00 - 00:00"), 1320, 75, 1200, 240);
+    shapeTime = label(Frame6, QStringLiteral("shapeTime"), QString(), 60, 30, 2520, 450);
+    lblTime = label(Frame6, QStringLiteral("lblTime"), QStringLiteral(" Elapsed     Total"), 120, 30, 2400, 225);
+    Label1 = label(Frame6, QStringLiteral("Label1"), QStringLiteral("00:00 - 00:00"), 120, 255, 2400, 225);
     Label1->setToolTip(QStringLiteral("Elapsed Time / Total Time"));
+    for (QLabel* l : {lblTime, Label1})
+        l->setAlignment(Qt::AlignCenter);
 
     // Category slots 1..10.
     for (int n = 1; n <= 10; ++n) {
