@@ -2,39 +2,19 @@
 #include "tests/main/MainFixture.h"
 
 #include "platform/Controls.h"
+#include "tests/support/LoopbackPages.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace {
 
-// Serves every path as a small page titled with that path.
-class TitledPages : public QTcpServer {
-public:
-    TitledPages()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [s] {
-                    const QByteArray path = s->readAll().split(' ').value(1);
-                    const QByteArray body = "<html><head><title>" + path + "</title></head><body>" + path + "</body></html>";
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
-                             + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-    QString page(const char* path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(path));
-    }
-};
+// Every path is a small page titled with that path.
+QByteArray titledPage(const QByteArray& path)
+{
+    return "<html><head><title>" + path + "</title></head><body>" + path + "</body></html>";
+}
 
 class BrowserEngineTest : public MainTest {
 protected:
@@ -53,7 +33,7 @@ protected:
             complete.wait(500);
         return done();
     }
-    TitledPages pages;
+    LoopbackPages pages{titledPage};
 };
 
 } // namespace
@@ -61,8 +41,8 @@ protected:
 TEST_F(BrowserEngineTest, AddressBoxAndButtonsOnLoopbackPages)
 {
     ASSERT_TRUE(pages.isListening());
-    const QString one = pages.page("/one.html");
-    const QString two = pages.page("/two.html");
+    const QString one = pages.url("/one.html");
+    const QString two = pages.url("/two.html");
 
     f().lstFoundFiles->addItem("http://x.test/1.jpg");
     f().txtAddress->setText(one.mid(7)); // typed without the scheme
