@@ -1,3 +1,4 @@
+#include "main/download/Scenes.h"
 #include "main/mainwindow/Scenes.h"
 #include "main/startup/frmStartup.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     auto app = AppStart::create(argc, argv, QStringLiteral("tarvekon"));
     if (qEnvironmentVariableIsSet("TARVEK_SCREENSHOTS")) {
         MainScenes::registerAll();
+        DownloadScenes::registerAll();
         return AppStart::exec();
     }
     SingleInstance instance(QStringLiteral("tarvekon"));

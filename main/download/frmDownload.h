@@ -240,6 +240,9 @@ public:
     void lstDownloaded_Click();
     // The display load of the show: blank first, a file that is no picture leaves it blank.
     void displayLoad(const QString& path);
+    // The command pop-up menu of the picture, the downloaded list and imgLog, prepared for
+    // the window's state.
+    void showCommandMenu();
     // The show caption "... - Playing i of n".
     void setShowCaption();
 
@@ -275,6 +278,8 @@ public:
     static QString caption(const QString& tail = QString());
     // The product web address shown on the link label.
     static QString productAddress();
+    // The address as the link label shows it.
+    static QString productCaption();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -165,8 +165,8 @@ const Def kDesign[] = {
     {"cmdExit", K::Button, "Frame1", 300, 2520, 1095, 375, true, true, "&Return", "Return To Search Web Pages", nullptr, S, 8.25, true, kNone, kButton},
     {"cmdPauseDownload", K::Button, "Frame1", 300, 2520, 1095, 375, false, true, "&Pause", kPauseTip, nullptr, S, 8.25, true, kNone, kButton},
     {"cmdDownload", K::Button, "Frame1", 300, 2640, 1095, 375, false, true, "&Download", "", nullptr, S, 8.25, true, kNone, kButton},
-    {"lblTarvek", K::Label, "Frame1", 60, 3000, 1545, 210, true, true, "", "", nullptr, T, 9, true, kGrey, kNone, Centre | Italic},
-    {"lblTarvek1", K::Label, "Frame1", 70, 2990, 1545, 210, true, true, "", "Visit The Web Tarvek Home Page", nullptr, T, 9, true, kWhite, kNone, Centre | Italic},
+    {"lblTarvek", K::Label, "Frame1", 0, 3000, 1695, 210, true, true, "", "", nullptr, T, 9, true, kGrey, kNone, Centre | Italic},
+    {"lblTarvek1", K::Label, "Frame1", 10, 2990, 1695, 210, true, true, "", "Visit The Web Tarvek Home Page", nullptr, T, 9, true, kWhite, kNone, Centre | Italic},
 
     {"Frame4", K::Frame, nullptr, 8750, 0, 2055, 1680},
     {"Line2", K::Line, "Frame4", 0, 345, 2040, 15, true, true, "", "", nullptr, nullptr, 0, false, kGrey},
@@ -177,7 +177,7 @@ const Def kDesign[] = {
     {"txtTotalImages", K::Text, "Frame4", 720, 570, 735, 270, true, true, "0", "Total Files Found", nullptr, A, 9.75, true, kNone, kWhite, Centre | Locked},
     {"lblProcessed", K::Label, "Frame4", 630, 885, 975, 255, true, true, "Processed", "Total Files Downloaded", nullptr, A, 8.25, true, kGreen},
     {"txtDownloadCount", K::Text, "Frame4", 720, 1080, 735, 270, true, true, "0", "Total Files Downloaded", nullptr, A, 9.75, true, kNone, kWhite, Centre | Locked},
-    {"chkErrors", K::Check, "Frame4", 720, 1320, 1300, 315, true, true, "Ignore Errors", "Handle Download Errors Automatically", nullptr, S, 8.25, true, kBlue},
+    {"chkErrors", K::Check, "Frame4", 720, 1320, 1300, 315, true, true, "Ignore Errors", "Handle Download Errors Automatically", nullptr, nullptr, 0, false, kBlue},
     {"Image18", K::Image, "Frame4", 120, 580, 360, 360, true, true, "", "Open Save To Folder", "openfolder"},
     {"Image4", K::Image, "Frame4", 120, 580, 360, 360, false, true, "", "", "folder_pressed"},
     {"imgFavoritesFolder", K::Image, "Frame4", 120, 940, 360, 360, true, true, "", "Open Favorites Folder", "folder"},
@@ -198,9 +198,9 @@ const Def kDesign[] = {
     {"btnUp_Pressed", K::Image, "Frame3", 1350, 600, 165, 150, false, true, "", "", "arrow_up_pressed"},
     {"btnDown", K::Image, "Frame3", 1350, 720, 165, 150, true, true, "", "", "arrow_down"},
     {"btnDown_Pressed", K::Image, "Frame3", 1350, 720, 165, 150, false, true, "", "", "arrow_down_pressed"},
-    {"chkSlideshow", K::Check, "Frame3", 720, 900, 1215, 255, true, true, "Web Show", "Delay Time Between Downloading Each Picture", nullptr, S, 8.25, true, kBlue},
-    {"chkLoop", K::Check, "Frame3", 720, 1150, 1215, 255, true, true, "Loop Show", "Keep Playing When At End Of List", nullptr, S, 8.25, true, kBlue},
-    {"chkKeepOnTop", K::Check, "Frame3", 720, 1410, 1260, 255, true, true, "Keep On Top", "Keep Program On Top Of Screen", nullptr, S, 8.25, true, kBlue},
+    {"chkSlideshow", K::Check, "Frame3", 720, 900, 1215, 255, true, true, "Web Show", "Delay Time Between Downloading Each Picture", nullptr, nullptr, 0, false, kBlue},
+    {"chkLoop", K::Check, "Frame3", 720, 1150, 1215, 255, true, true, "Loop Show", "Keep Playing When At End Of List", nullptr, nullptr, 0, false, kBlue},
+    {"chkKeepOnTop", K::Check, "Frame3", 720, 1410, 1260, 255, true, true, "Keep On Top", "Keep Program On Top Of Screen", nullptr, nullptr, 0, false, kBlue},
     {"imgPowerShow", K::Image, "Frame3", 120, 600, 360, 360, true, true, "", "View Power Show - Delay Time .5 Seconds", "powershow"},
     {"Image5", K::Image, "Frame3", 120, 600, 360, 360, false, true, "", "", "powershow_pressed"},
     {"img_ViewGeneralFavorites", K::Image, "Frame3", 120, 960, 345, 360, true, true, "", "View General Favorites Show", "view"},
@@ -235,10 +235,10 @@ const Def kDesign[] = {
     {"Frame5", K::Frame, nullptr, 7080, 3960, 3720, 3255},
     {"Label9", K::Label, "Frame5", 120, 135, 1500, 255, true, true, "Downloaded", "Downloaded Pictures List Indicates The Working File (During show can be differen from the pictue being shown)", nullptr, L, 8.25, true, kGrey},
     {"Label2", K::Label, "Frame5", 120, 120, 1500, 255, true, true, "Downloaded", "Downloaded Pictures List Indicates The Working File (During show can be differen from the pictue being shown)", nullptr, L, 8.25, true, kBlue},
-    {"lstDownloaded", K::List, "Frame5", 120, 360, 3495, 2595, false, false, "", kListTip},
     {"imgErrorTrap", K::Image, "Frame5", 120, 360, 3495, 2535, true, true, "", "Web Tarvek", "list_cover"},
     {"Label7", K::Label, "Frame5", 360, 2640, 2895, 375, true, true, "www.example.invalid", "", nullptr, L, 9, true, kRed, kNone, Centre},
     {"lblError", K::Label, "Frame5", 1560, 140, 2055, 255, false, true, "Download Errors: 1", "There Where Errors Downloading Files", nullptr, A, 8.25, true, 0x000000C0},
+    {"lstDownloaded", K::List, "Frame5", 120, 360, 3495, 2595, false, false, "", kListTip},
     {"lblCount", K::Label, "Frame5", 120, 3000, 3375, 255, false, true, "Total Files Saved:", "Total Files Downloaded From Web Sites", nullptr, A, 8.25, true, kGreen},
 
     {"Frame2", K::Frame, nullptr, 7080, 7080, 3720, 1215},
@@ -429,6 +429,10 @@ void frmDownload::buildControls()
                        static_cast<QWidget*>(lblShrink), static_cast<QWidget*>(lblShrink2)})
         w->raise();
     lblInfo2->raise();
+    // The run panel's link label and the show panel's last option lie over the top edge of
+    // the controls panel below them.
+    Frame1->raise();
+    Frame3->raise();
 
 #define FRMDOWNLOAD_MAKE_TIMER(n, ms) \
     n = new FormTimer(this, ms, false); \
@@ -515,8 +519,8 @@ void frmDownload::applyDesign()
     }
     for (int n = 1; n <= 10; ++n)
         lblSlot[n]->setToolTip(QStringLiteral("Add To Sorted Favorites #%1").arg(n));
-    lblTarvek->setText(productAddress());
-    lblTarvek1->setText(productAddress());
+    lblTarvek->setText(productCaption());
+    lblTarvek1->setText(productCaption());
     mnuPower->setChecked(false);
     mnuPause2->setText(QStringLiteral("Pause Download"));
     mnuOnTop->setText(QStringLiteral("&Keep On Top"));

@@ -11,6 +11,8 @@
 #include "shared/LoadPictureGDIPlus.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMenu>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -337,4 +339,25 @@ void frmDownload::lstDownloaded_Click()
     if (timerShow->enabled())
         setShowCaption();
     subTrunk();
+}
+
+void frmDownload::showCommandMenu()
+{
+    const bool running = Controls::isShown(cmdPauseDownload);
+    const bool empty = lstDownloaded->count() == 0;
+    for (QAction* a : {mnuPlay, mnuPause, mnuNext, mnuPrevious})
+        a->setVisible(!running);
+    mnuCancel2->setVisible(running);
+    mnuPause2->setVisible(running);
+    if (running) {
+        mnuPower->setEnabled(false);
+    } else {
+        mnuPlay->setVisible(empty || !showPlaying());
+        mnuPause->setVisible(empty || showPlaying());
+        for (QAction* a : {mnuPlay, mnuPause, mnuNext, mnuPrevious, mnuPower})
+            a->setEnabled(!empty);
+    }
+    mnuResizeForm->setText(cmdSize->text() == QLatin1String("<") ? QStringLiteral("Shrink Program Size")
+                                                                 : QStringLiteral("Enlarge Program Size"));
+    mnuPopUp2->popup(QCursor::pos());
 }
