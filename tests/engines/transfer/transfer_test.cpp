@@ -5,9 +5,15 @@
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -235,6 +241,44 @@ TEST_F(TransferTest, TheCallerKeepsHandlingEventsWhileFormTimersHoldTheirTicks)
     formTimer.setInterval(100000); // no tick of its own comes due now: what arrives is the held one
     QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 1);
+}
+
+// Answers every request over TLS with a picture, under a certificate nobody trusts.
+TEST_F(TransferTest, AnUntrustedCertificateFailsTheTransfer)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend for the test server";
+    QTemporaryDir keys;
+    const QString cert = keys.filePath(QStringLiteral("cert.pem")), key = keys.filePath(QStringLiteral("key.pem"));
+    ASSERT_EQ(TestEnv::run(QStringLiteral("openssl"),
+                           {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                            "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                            "subjectAltName=IP:127.0.0.1"},
+                           30000),
+              0);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QFile certFile(cert), keyFile(key);
+    ASSERT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    tls.setLocalCertificate(QSslCertificate(&certFile));
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
+    QSslServer https;
+    https.setSslConfiguration(tls);
+    const QByteArray pic = picture(300);
+    QObject::connect(&https, &QTcpServer::pendingConnectionAvailable, [&] {
+        while (QTcpSocket* socket = https.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pic] {
+                if (socket->readAll().contains("\r\n\r\n"))
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(pic.size()) + "\r\n\r\n" + pic);
+            });
+        }
+    });
+    ASSERT_TRUE(https.listen(QHostAddress::LocalHost, 0));
+    TransferRequest r = request(QStringLiteral("/pic.jpg"));
+    r.address = QUrl(QStringLiteral("https://127.0.0.1:%1/pic.jpg").arg(https.serverPort()));
+    const TransferResult result = transfer.fetch(r);
+    EXPECT_EQ(result.outcome, TransferOutcome::Failed);
+    EXPECT_TRUE(result.reason.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << result.reason.toStdString();
+    EXPECT_EQ(filesIn(folder), QStringList());
 }
 
 } // namespace
