@@ -1,7 +1,6 @@
 #include "engines/transfer/CurlTransfer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,8 +22,8 @@ struct CurlTransfer::Handles {
 
 namespace {
 
-// Everything the worker thread touches during one fetch; the calling thread reads it only
-// after the worker has ended.
+// Everything one fetch touches. One thread at a time drives it: the caller, then perhaps the
+// worker; the caller reads it again only after the worker has ended.
 struct Job {
     QByteArray url;
     QByteArray noProxy;
