@@ -209,7 +209,7 @@ TEST_F(QueueTest, QueueRunWritesTheSiteLogBlockAndHandsEveryGroupOver)
     EXPECT_FALSE(QFile::exists(QueueLinkFiles::collected()));
     EXPECT_TRUE(f().isHidden());
     ASSERT_TRUE(frmDownload::exists());
-    EXPECT_EQ(frmDownload::instance().varTotal, 7);
+    EXPECT_EQ(frmDownload::instance().txtTotalImages->text(), QStringLiteral("7"));
     EXPECT_EQ(browser()->commands, QStringList()); // logging walked the list without opening pages
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
@@ -375,4 +375,25 @@ TEST_F(QueueTest, PopUpMenuFollowsTheSelection)
     f().mnuPopup2->hide();
     EXPECT_FALSE(f().mnuUp->isEnabled());
     EXPECT_TRUE(f().mnuDown->isEnabled());
+}
+
+TEST_F(QueueTest, ClosingTheDownloadWindowEndsTheQueueRun)
+{
+    for (const bool errors : {true, false}) {
+        SCOPED_TRACE(errors ? "with download errors" : "without");
+        TearDown();
+        SetUp();
+        addThree();
+        f().imgLoadQ_Click();
+        ASSERT_TRUE(f().indQ);
+        frmDownload& d = frmDownload::instance();
+        d.cmdCancel_Click();
+        d.lblError->setVisible(errors);
+        d.unload();
+        EXPECT_FALSE(f().indQ);
+        EXPECT_FALSE(f().indQLoad);
+        EXPECT_EQ(f().lstQ->count(), errors ? 3 : 0);
+        EXPECT_EQ(Controls::isShown(f().lblError), errors);
+        EXPECT_TRUE(browser()->commands.isEmpty());
+    }
 }
