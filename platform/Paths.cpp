@@ -104,13 +104,13 @@ Folder dataFolder()
     return privateFolder(d);
 }
 
-Folder configFolder()
+QString configFolderPath()
 {
-    QString d = envDir("TARVEK_CONFIG_DIR");
-    if (d.isEmpty())
-        d = xdgDir("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Tarvek32");
-    return privateFolder(d);
+    const QString d = envDir("TARVEK_CONFIG_DIR");
+    return d.isEmpty() ? xdgDir("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Tarvek32") : d;
 }
+
+Folder configFolder() { return privateFolder(configFolderPath()); }
 
 Folder runtimeFolder()
 {
