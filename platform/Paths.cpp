@@ -31,8 +31,11 @@ QString xdgDir(const char* name, const char* fallback)
 
 QString picturesDir()
 {
-    QString p = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (p.isEmpty() || p == QLatin1String("/"))
+    // Without HOME the toolkit would answer below "/".
+    QString p = envDir("HOME").startsWith(QLatin1Char('/'))
+                    ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                    : QString();
+    if (p.isEmpty())
         p = Paths::homeDir() + QStringLiteral("/Pictures");
     return p;
 }
