@@ -25,6 +25,8 @@ protected:
     {
         if (WebPagePolicy::remoteToLocal(this->url(), url))
             return false;
+        if (isMainFrame && !WebPagePolicy::mainFrameAllowed(url))
+            return false;
         emit m_owner->beforeNavigate(url.toString(), isMainFrame);
         return true;
     }
@@ -77,6 +79,11 @@ void WebBrowserView::navigate(const QString& url)
 }
 
 void WebBrowserView::back() { if (m_view) m_view->back(); }
+void WebBrowserView::exitFullScreen()
+{
+    if (m_view)
+        m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+}
 void WebBrowserView::forward() { if (m_view) m_view->forward(); }
 void WebBrowserView::refresh() { if (m_view) m_view->reload(); }
 void WebBrowserView::stop() { if (m_view) m_view->stop(); }

@@ -204,6 +204,20 @@ public:
     void subCloseOpen();
     void subImgQ();
     void imgClose2_Click();
+    // Forwarders, the View menu and the pane switches.
+    void imgBrowser_Click();
+    void imgClose_Click();
+    void mnuClose2_Click();
+    void mnuClose3_Click();
+    void mnuQ_Click();
+    void mnuFoundPictures_Click();
+    void mnuView_Click();
+    void mnuSize_Click();
+    void mnuWebBrowser_Click();
+    void imgOpenQ2_Click();
+    void imgOpenQ_Click();
+    void mnuQueList_Click();
+    void mnuOpenFiles_Click();
 
     // ---- Options -------------------------------------------------------------------------
     void chkOverwrite_Click();
@@ -220,6 +234,12 @@ public:
     void mnuIgnore_Click();
     void mnuScriptErrors_Click();
     void mnuSaveLog_Click();
+    void txtDuration_Click();
+    // keyAscii is the typed character; set to 0 the key does not reach the box.
+    void txtDuration_KeyPress(int16_t& keyAscii);
+    void mnuSkin1_Click();
+    void mnuSkin2_Click();
+    void mnuFile_Click();
 
     // ---- Label colours and lights ---------------------------------------------------------
     void mnuBlack_Click();
@@ -244,9 +264,65 @@ public:
     void subUpdateMenu();
     void Image19_Click();
     void Image8_Click();
+    void Image9_Click();
+    void mnuHelpFile_Click();
+    void mnuTips_Click();
 
     // The launch-error text of the assistant.
     static QString assistantLaunchError();
+
+    // ---- Page search: reset, hand-off, address box --------------------------------------
+    void imgNew_Click();
+    void subClearFoundFiles();
+    void cmdLoad_Click();
+
+    // ---- Web page locator switches ------------------------------------------------------
+    void Label11_Click();
+    void mnuIE_Click();
+    void mnuIEProcessor_Click();
+    void mnuIELPDisable_Click();
+
+    // ---- Embedded browser and address box -----------------------------------------------
+    void Image11_Click();
+    void Image16_Click();
+    void imgRefresh_Click();
+    void Image12_Click();
+    void imgGo_Click();
+    void txtAddress_KeyPress(int16_t KeyAscii);
+    void txtAddress_Click();
+    void txtAddress_Change();
+    void imgIE_Click();
+    void web_BeforeNavigate2(const QString& url, bool mainFrame);
+    void web_NavigateError();
+    void lblError_Click();
+
+    // ---- Located-sites pane -------------------------------------------------------------
+    void imgDownButton_Click();
+    void mnuClose_Click();
+    void mnuOpenWebSites_Click();
+    void imgClear2_Click();
+    void mnuClear_Click();
+    void lstWindows3_Click();
+    void lstWindows3_DblClick();
+    void lstWindows3_MouseDown(Qt::MouseButton Button);
+
+    // ---- Site queue ---------------------------------------------------------------------
+    void cmdQ_Click();
+    void mnuAddQueList_Click();
+    void lstQ_Click();
+    void lstQ_MouseDown(Qt::MouseButton Button);
+    void imgLoadQ_Click();
+    void imgLoadQ_Pressed_Click();
+    void imgQ_disabled_Click();
+    void imgClear_Click();
+    void imgRemove_Click();
+    void mnuUp_Click();
+    void mnuDown_Click();
+    // varP and the totals from the queue lists.
+    void subShowQueueTotals();
+    // The empty queue's state: lists, counts, run items, link file.
+    void subQueueEmptied();
+    void moveQueueEntry(int step);
 
 signals:
     // The unload ran (tests and the start-up watch it).
@@ -265,6 +341,8 @@ private:
     void buildControls();
     void buildMenus();
     void connectHandlers();
+    // The browser, locator and queue handlers' connections (main/browser).
+    void connectBrowserHandlers();
     void applyWindowSize();
     void setLabelColor(int code);
     int workOutPosition() const;
@@ -307,4 +385,5 @@ private:
     int16_t indCS = 0;
     int16_t indQLogging = 0;
     int16_t indQChecking = 0;
+    int16_t varQIndex = 0;
 };
