@@ -9,12 +9,11 @@
 #include "platform/Themes.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QEventLoop>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
@@ -51,8 +50,10 @@ protected:
 
 bool canShowBoxes()
 {
+    if (!qApp)
+        return false;
     const QString p = QGuiApplication::platformName();
-    return qApp && p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+    return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
 // The tests' way of closing a program's windows as a user would.
