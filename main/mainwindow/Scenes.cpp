@@ -1,5 +1,6 @@
 #include "main/mainwindow/Scenes.h"
 #include "main/mainwindow/frmSkin2.h"
+#include "main/scan/ScanScenes.h"
 
 #include "platform/AppStart.h"
 #include "platform/Paths.h"
@@ -61,6 +62,11 @@ void registerAll()
     AppStart::addScene(QStringLiteral("main-compact"), [] { return showView(1); });
     AppStart::addScene(QStringLiteral("main-lists"), [] { return showView(2); });
     AppStart::addScene(QStringLiteral("main-browser"), [] { return showView(0); });
+    AppStart::addScene(QStringLiteral("main-found-files"), [] {
+        QWidget* w = showView(2);
+        ScanScenes::showSampleResult(frmSkin2::instance());
+        return w;
+    });
 }
 
 } // namespace MainScenes

@@ -190,4 +190,5 @@ void frmSkin2::connectHandlers()
     onCommand(mnuViewLights, this, [this] { mnuViewLights_Click(); });
 
     connect(timerLF, &FormTimer::timeout, this, guarded(&frmSkin2::timerLF_Timer));
+    connectScanHandlers();
 }
