@@ -354,6 +354,7 @@ private:
 
     // ---- Page search and scan ------------------------------------------------------------
     void connectScanHandlers();
+    void requestScan(bool afterStop);
     void scanDocument(const PageSnapshot& page, bool afterStop);
     void subScanAfterStop();
     void endOfSearch(bool afterStop);

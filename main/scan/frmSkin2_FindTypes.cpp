@@ -104,32 +104,27 @@ void frmSkin2::switchFindType(int type)
     const FindType& t = kTypes[type];
     QAction* item = this->*t.item;
     int16_t& member = *findTypeMember(type);
-    if (item->isChecked()) {
-        item->setChecked(false);
-        indFindOptionsBusy = -1;
-        Controls::setValue(this->*t.box, 0);
-        indFindOptionsBusy = 0;
-        member = 0;
-        setForeColor(this->*t.label, kOffColour);
+    const bool on = !item->isChecked();
+    item->setChecked(on);
+    indFindOptionsBusy = -1;
+    Controls::setValue(this->*t.box, on ? 1 : 0);
+    indFindOptionsBusy = 0;
+    member = on ? 1 : 0;
+    setForeColor(this->*t.label, on ? kOnColour : kOffColour);
+    const bool resultShown = Controls::isShown(imgNew);
+    if (!on) {
         if (mnuSaveJunk->isChecked()) {
             mnuSaveJunk->setChecked(false);
             indFindAll = 0;
             if (indViewLights == 1)
                 imgGreenOn4->hide();
         }
-        if (Controls::isShown(imgNew)) {
+        if (resultShown) {
             Pause(1000);
             information(this, QString::fromLatin1(t.offText), kChangesTitle);
         }
     } else {
-        item->setChecked(true);
-        indFindOptionsBusy = -1;
-        Controls::setValue(this->*t.box, 1);
-        indFindOptionsBusy = 0;
-        member = 1;
-        setForeColor(this->*t.label, kOnColour);
         subCheckFindAll();
-        const bool resultShown = Controls::isShown(imgNew);
         if (type != Junk) {
             if (resultShown) {
                 Pause(1000);

@@ -79,10 +79,15 @@ void frmSkin2::web_DocumentComplete(const QString& /*url*/)
 {
     if (indUnloading == -1 || Controls::isShown(imgNew))
         return;
-    indPictureInList = indMovieInList = 0;
-    varPicturesListed = varMoviesListed = 0;
     if (indScript)
         RemoveScriptErrorHook();
+    requestScan(false);
+}
+
+void frmSkin2::requestScan(bool afterStop)
+{
+    indPictureInList = indMovieInList = 0;
+    varPicturesListed = varMoviesListed = 0;
     readFindTypesForScan();
     if (!flag) {
         addressFollowUp();
@@ -90,12 +95,14 @@ void frmSkin2::web_DocumentComplete(const QString& /*url*/)
         return;
     }
     const uint64_t navigation = m_navigations;
-    web->snapshot([this, navigation](const PageSnapshot& page) {
-        // The guards again: the document is read asynchronously, and a page that was left
-        // meanwhile is not scanned.
-        if (navigation != m_navigations || indUnloading == -1 || Controls::isShown(imgNew))
+    web->snapshot([this, navigation, afterStop](const PageSnapshot& page) {
+        // The document is read asynchronously: a page that was left meanwhile is not
+        // scanned, and a full scan tests its guards again.
+        if (navigation != m_navigations)
             return;
-        scanDocument(page, false);
+        if (!afterStop && (indUnloading == -1 || Controls::isShown(imgNew)))
+            return;
+        scanDocument(page, afterStop);
     });
 }
 
@@ -306,19 +313,4 @@ void frmSkin2::imgStop_Click()
     subScanAfterStop();
 }
 
-void frmSkin2::subScanAfterStop()
-{
-    indPictureInList = indMovieInList = 0;
-    varPicturesListed = varMoviesListed = 0;
-    readFindTypesForScan();
-    if (!flag) {
-        addressFollowUp();
-        closingStep();
-        return;
-    }
-    const uint64_t navigation = m_navigations;
-    web->snapshot([this, navigation](const PageSnapshot& page) {
-        if (navigation == m_navigations)
-            scanDocument(page, true);
-    });
-}
+void frmSkin2::subScanAfterStop() { requestScan(true); }
