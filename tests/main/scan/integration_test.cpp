@@ -1,5 +1,6 @@
 // One search through the real browser engine, against a gallery page served on the
-// loopback: the page adds a picture by script, and the scan sees it.
+// loopback: the page adds a picture by script, and the scan sees it; its frame's links are
+// not the page's.
 #include "tests/main/scan/ScanFixture.h"
 
 #include <QTcpServer>
@@ -15,6 +16,7 @@ const QByteArray kGallery =
     "<td><a href='big/two.jpg'><img src='thumbs/two.jpg' alt='Two'></a></td>\n"
     "</tr></table>\n"
     "<a href='about.html'>About</a>\n"
+    "<iframe src='frame.html'></iframe>\n"
     "<script>\n"
     "var td = document.createElement('td');\n"
     "td.innerHTML = \"<a href='big/three.jpg'><img src='thumbs/three.jpg'></a>\";\n"
@@ -22,7 +24,10 @@ const QByteArray kGallery =
     "</script>\n"
     "</body></html>\n";
 
-// Serves the gallery page; every other path is a small 404.
+// A frame's links belong to the frame's document, not to the page.
+const QByteArray kFrame = "<html><body><a href='framed.jpg'><img src='framed_t.jpg'></a></body></html>";
+
+// Serves the gallery page and its frame; every other path is a small 404.
 class GalleryServer : public QTcpServer {
 public:
     GalleryServer()
@@ -32,8 +37,9 @@ public:
                 connect(s, &QTcpSocket::readyRead, s, [s] {
                     const QByteArray request = s->readAll();
                     const bool gallery = request.startsWith("GET /gallery.html ");
-                    const QByteArray body = gallery ? kGallery : QByteArray("not here");
-                    s->write(QByteArray(gallery ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
+                    const bool frame = request.startsWith("GET /frame.html ");
+                    const QByteArray body = gallery ? kGallery : frame ? kFrame : QByteArray("not here");
+                    s->write(QByteArray(gallery || frame ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
                              + "Content-Type: text/html\r\nConnection: close\r\nContent-Length: "
                              + QByteArray::number(body.size()) + "\r\n\r\n" + body);
                     s->disconnectFromHost();
