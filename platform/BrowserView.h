@@ -26,6 +26,8 @@ public:
     virtual QString address() const = 0;
     virtual QString title() const = 0;
     virtual bool busy() const = 0;
+    // Leaves a page's full-screen mode; nothing when the page is not in it.
+    virtual void exitFullScreen() {}
     // Takes the document on screen as it stands now (scripts have run) and hands it to
     // `done`, later: the real view reads the engine's document asynchronously. A view that
     // never loaded a page hands over an empty snapshot. `done` is not called once the view
@@ -62,6 +64,7 @@ public:
     QString address() const override;
     QString title() const override;
     bool busy() const override { return m_busy; }
+    void exitFullScreen() override;
     void snapshot(SnapshotDone done) override;
     // The engine's view (nullptr before the first navigation).
     QWebEngineView* engine() const { return m_view; }
@@ -89,6 +92,7 @@ public:
     QString address() const override { return m_address; }
     QString title() const override { return m_title; }
     bool busy() const override { return m_busy; }
+    void exitFullScreen() override { ++fullScreenExits; }
     // Hands the snapshot over at once, or keeps it while holdSnapshots is set.
     void snapshot(SnapshotDone done) override;
 
@@ -103,6 +107,7 @@ public:
     void failLoad(int status = 404);
 
     QStringList commands;   // "navigate <url>", "back", ...
+    int fullScreenExits = 0;
 private:
     QString m_address;
     QString m_title;

@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -27,64 +26,72 @@ namespace {
 
 const QString kCaption = QStringLiteral("Web Picture Tarvek Revize");
 
-// Hands chosen events of a control to a handler; the control then handles them as usual.
-class EventHook final : public QObject {
+// Hands the tree's mouse presses to its handler; the tree then handles them as usual.
+class MouseDownHook final : public QObject {
 public:
-    EventHook(QObject* target, std::function<void(QEvent*)> fn) : QObject(target), m_fn(std::move(fn))
+    MouseDownHook(QWidget* target, std::function<void(const QMouseEvent*)> fn)
+        : QObject(target), m_fn(std::move(fn))
     {
         target->installEventFilter(this);
     }
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        try {
-            m_fn(e);
-        } catch (...) {
-            qWarning("frmSkin2: an event handler failed");
+        if (e->type() == QEvent::MouseButtonPress) {
+            try {
+                m_fn(static_cast<QMouseEvent*>(e));
+            } catch (...) {
+                qWarning("frmSkin2: the tree's mouse handler failed");
+            }
         }
         return false;
     }
 private:
-    std::function<void(QEvent*)> m_fn;
+    std::function<void(const QMouseEvent*)> m_fn;
 };
+
+// Runs a handler that takes arguments; a failure ends that handler only.
+template <typename F>
+void guardedCall(const F& f)
+{
+    try {
+        f();
+    } catch (...) {
+        qWarning("frmSkin2: a handler failed");
+    }
+}
 
 } // namespace
 
 void frmSkin2::connectScanHandlers()
 {
-    auto guarded = [](std::function<void()> fn) {
-        return [fn = std::move(fn)] {
-            try {
-                fn();
-            } catch (...) {
-                qWarning("frmSkin2: a handler failed");
-            }
-        };
+    using FormParts::guarded;
+    const std::pair<ClickLabel*, void (frmSkin2::*)()> clicks[] = {
+        {Image1, &frmSkin2::Image1_Click},
+        {imgStop, &frmSkin2::imgStop_Click},
+        {imgNew, &frmSkin2::imgNew_Click},
+        {imgLoad, &frmSkin2::imgLoad_Click},
+        {imgNotFound, &frmSkin2::imgNotFound_Click},
+        {imgOneFound, &frmSkin2::imgOneFound_Click},
+        {lblJunkFound, &frmSkin2::mnuSaveJunkGraphics_Click},
+        {lblImagesFound2, &frmSkin2::mnuSaveImages_Click},
+        {lblMoviesFound, &frmSkin2::mnuSaveMovies_Click},
+        {lblSaveJunkTop, &frmSkin2::mnuSaveJunk_Click},
+        {lblImagesFound, &frmSkin2::lblImagesFound_Click},
+        {Label8, &frmSkin2::mnuAutoTarvek_Click},
     };
-    auto click = [this, guarded](ClickLabel* c, void (frmSkin2::*fn)()) {
-        connect(c, &ClickLabel::clicked, this, guarded([this, fn] { (this->*fn)(); }));
-    };
-    click(Image1, &frmSkin2::Image1_Click);
-    click(imgStop, &frmSkin2::imgStop_Click);
-    click(imgNew, &frmSkin2::imgNew_Click);
-    click(imgLoad, &frmSkin2::imgLoad_Click);
-    click(imgNotFound, &frmSkin2::imgNotFound_Click);
-    click(imgOneFound, &frmSkin2::imgOneFound_Click);
-    click(lblJunkFound, &frmSkin2::mnuSaveJunkGraphics_Click);
-    click(lblImagesFound2, &frmSkin2::mnuSaveImages_Click);
-    click(lblMoviesFound, &frmSkin2::mnuSaveMovies_Click);
-    click(lblSaveJunkTop, &frmSkin2::mnuSaveJunk_Click);
-    click(lblImagesFound, &frmSkin2::lblImagesFound_Click);
-    click(Label8, &frmSkin2::mnuAutoTarvek_Click);
+    for (const auto& [control, fn] : clicks)
+        connect(control, &ClickLabel::clicked, this, guarded(this, fn));
 
     using Controls::onChange;
-    onChange(chkJunkFound, this, guarded([this] { chkJunkFound_Click(); }));
-    onChange(chkImagesFound2, this, guarded([this] { chkImagesFound2_Click(); }));
-    onChange(chkMoviesFound, this, guarded([this] { chkMoviesFound_Click(); }));
-    onChange(txtUrl, this, guarded([this] { txtUrl_Change(); }));
-    connect(cmdLoad, &QPushButton::clicked, this, guarded([this] { cmdLoad_Click(); }));
+    onChange(chkJunkFound, this, guarded(this, &frmSkin2::chkJunkFound_Click));
+    onChange(chkImagesFound2, this, guarded(this, &frmSkin2::chkImagesFound2_Click));
+    onChange(chkMoviesFound, this, guarded(this, &frmSkin2::chkMoviesFound_Click));
+    onChange(txtUrl, this, guarded(this, &frmSkin2::txtUrl_Change));
+    FormParts::onKeyPress(txtUrl, [this](int16_t& key) { txtUrl_KeyPress(key); });
+    FormParts::onClick(txtUrl, [this] { txtUrl_Click(); });
+    connect(cmdLoad, &QPushButton::clicked, this, guarded(this, &frmSkin2::cmdLoad_Click));
 
-    using FormParts::onCommand;
     const std::pair<QAction*, void (frmSkin2::*)()> commands[] = {
         {mnuSearch, &frmSkin2::mnuSearch_Click},
         {mnuSearch2, &frmSkin2::mnuSearch2_Click},
@@ -100,41 +107,26 @@ void frmSkin2::connectScanHandlers()
         {mnuAutoTarvek, &frmSkin2::mnuAutoTarvek_Click},
     };
     for (const auto& [item, fn] : commands)
-        onCommand(item, this, [this, fn = fn] { (this->*fn)(); });
+        FormParts::onCommand(item, this, guarded(this, fn));
 
-    connect(Timer1, &FormTimer::timeout, this, guarded([this] { Timer1_Timer(); }));
-    connect(timerCheckSearch, &FormTimer::timeout, this, guarded([this] { timerCheckSearch_Timer(); }));
+    connect(Timer1, &FormTimer::timeout, this, guarded(this, &frmSkin2::Timer1_Timer));
+    connect(timerCheckSearch, &FormTimer::timeout, this, guarded(this, &frmSkin2::timerCheckSearch_Timer));
 
-    new EventHook(txtUrl, [this](QEvent* e) {
-        if (e->type() == QEvent::KeyPress) {
-            const auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                int16_t key = 13;
-                txtUrl_KeyPress(key);
-            }
-        } else if (e->type() == QEvent::MouseButtonRelease) {
-            txtUrl_Click();
-        }
-    });
-    new EventHook(trv->viewport(), [this](QEvent* e) {
-        if (e->type() != QEvent::MouseButtonPress)
-            return;
-        const auto* m = static_cast<QMouseEvent*>(e);
+    new MouseDownHook(trv->viewport(), [this](const QMouseEvent* m) {
         const int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4;
         const QPoint p = m->position().toPoint();
         trv_MouseDown(button, 0, p.x(), p.y());
     });
     connect(trv, &QTreeWidget::itemClicked, this,
-            [this, guarded](QTreeWidgetItem* item) { guarded([this, item] { trv_NodeClick(item); })(); });
+            [this](QTreeWidgetItem* item) { guardedCall([&] { trv_NodeClick(item); }); });
 
-    connect(web, &BrowserView::beforeNavigate, this, [this, guarded](const QString& url, bool mainFrame) {
-        guarded([&] { web_BeforeNavigate2(url, mainFrame); })();
+    connect(web, &BrowserView::beforeNavigate, this, [this](const QString& url, bool mainFrame) {
+        guardedCall([&] { web_BeforeNavigate2(url, mainFrame); });
     });
-    connect(web, &BrowserView::documentComplete, this, [this, guarded](const QString& url) {
-        guarded([&] { web_DocumentComplete(url); })();
-    });
-    connect(web, &BrowserView::navigateError, this, [this, guarded](const QString& url, int status) {
-        guarded([&] { web_NavigateError(url, status); })();
+    connect(web, &BrowserView::documentComplete, this,
+            [this](const QString& url) { guardedCall([&] { web_DocumentComplete(url); }); });
+    connect(web, &BrowserView::navigateError, this, [this](const QString& url, int status) {
+        guardedCall([&] { web_NavigateError(url, status); });
     });
 }
 
