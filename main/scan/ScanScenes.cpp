@@ -2,7 +2,9 @@
 #include "main/mainwindow/frmSkin2.h"
 #include "engines/scan/PageScan.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -18,6 +20,11 @@ void ScanScenes::showSampleResult(frmSkin2& f)
     const PageSnapshot page =
         PageSnapshot::fromHtml(html, QUrl(QStringLiteral("http://www.example.com/gallery/index.html")));
     FindOptions options;
+    // The find types as the scan used them, shown without running their handlers.
+    for (QCheckBox* box : {f.chkImagesFound2, f.chkMoviesFound}) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(true);
+    }
     f.subClearFoundFiles();
     f.showScanResult(PageScan::scan(page, options));
     for (int i = 0; i < f.trv->topLevelItemCount(); ++i)
