@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -212,6 +213,34 @@ TEST_F(DownloadTest, ClosingAtAnyWaitOfTheRunStopsItAndBringsTheMainWindowBack)
     }
 }
 
+TEST_F(DownloadTest, ClosingWhileTheRunIsPausedEndsIt)
+{
+    onCaption = [&](const QString& t) {
+        if (t == title("Saving 2 Of 3") && !window->runPaused()) {
+            QPointer<frmDownload> w = window;
+            soon([w] { w->cmdPauseDownload_Click(); });
+            FormTimer::singleShot(2000, window, [w] { if (w) w->cmdExit_Click(); });
+        }
+    };
+    open(abc());
+    EXPECT_FALSE(frmDownload::exists());
+    EXPECT_EQ(transfer.requests.size(), 1);
+    clock->advance(5000);
+    EXPECT_FALSE(f().isHidden());
+}
+
+TEST_F(DownloadTest, TheMainWindowsStopClosesTheWindowAtTheStepsNextTest)
+{
+    transfer.during = [&](const TransferRequest& r) {
+        if (r.address.toString().endsWith(QLatin1String("b.png")))
+            f().indCancel = 1;
+    };
+    open(abc());
+    EXPECT_FALSE(frmDownload::exists());
+    EXPECT_EQ(transfer.count(kSite + "c.png"), 0);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
 // ---- Stop and pause ------------------------------------------------------------------------
 
 TEST_F(DownloadTest, PauseHoldsTheRunBetweenFilesAndContinueGoesOn)
@@ -387,6 +416,26 @@ TEST_F(DownloadTest, WebShowHoldsEachPictureForTheDelay)
     EXPECT_EQ(saved().size(), 3);
 }
 
+TEST_F(DownloadTest, PausingDuringTheDelayEndsItAndHoldsTheRun)
+{
+    set(QStringLiteral("SlideShow"), QStringLiteral("1"));
+    set(QStringLiteral("Duration"), QStringLiteral("60"));
+    int64_t pausedAt = 0;
+    onCaption = [&](const QString& t) {
+        if (t.contains(QLatin1String("Delay Time")) && !window->runPaused() && pausedAt == 0) {
+            QPointer<frmDownload> w = window;
+            soon([w, &pausedAt, this] { pausedAt = clock->now(); w->cmdPauseDownload_Click(); });
+            FormTimer::singleShot(3000, window, [w] { w->cmdPauseDownload_Click(); });
+        }
+    };
+    open(abc());
+    ASSERT_GT(pausedAt, 0);
+    const int resumed = captions.indexOf(title("Continuing Download Operation"));
+    ASSERT_GE(resumed, 0);
+    EXPECT_LT(times[resumed] - pausedAt, 4000); // not the 60 s of the delay
+    EXPECT_EQ(saved().size(), 3);
+}
+
 TEST_F(DownloadTest, UntickingWebShowEndsTheDelayAtOnce)
 {
     set(QStringLiteral("SlideShow"), QStringLiteral("1"));
@@ -469,6 +518,75 @@ TEST_F(DownloadTest, DelayBoxAndSizeSwitchKeepTheirSettings)
     EXPECT_EQ(get(QStringLiteral("FormSizeD")), QStringLiteral("0"));
     frmDownload& again = open({});
     EXPECT_EQ(again.Width(), frmDownload::kSmallWidth);
+}
+
+TEST_F(DownloadTest, PowerShowStepsEveryHalfSecondAndIsRefusedDuringARun)
+{
+    frmDownload& d = open(abc());
+    ASSERT_EQ(d.cmdPause->text(), QStringLiteral("II")); // the run started the show
+    d.imgPowerShow_Click();
+    EXPECT_FALSE(d.txtPowershow->isHidden());
+    EXPECT_TRUE(d.lblSec->isHidden());
+    EXPECT_EQ(d.lblInfo->text(), QStringLiteral("Power Show Is On"));
+    EXPECT_TRUE(d.mnuPower->isChecked());
+    clock->advance(5000);  // the step armed before still uses the delay
+    const int row = d.lstDownloaded->currentRow();
+    clock->advance(500);
+    EXPECT_EQ(d.lstDownloaded->currentRow(), (row + 1) % 3);
+    clock->advance(3000);
+    EXPECT_TRUE(d.lblInfo->isHidden()); // the status text is gone after 3 s
+    d.txtPowershow_DblClick();
+    EXPECT_TRUE(d.txtPowershow->isHidden());
+    EXPECT_TRUE(d.mnuPower->isChecked()); // the double click leaves the mark
+
+    d.lstDownloaded->setEnabled(false);
+    const int beeps = dialogs.beeps();
+    d.imgPowerShow_Click();
+    EXPECT_EQ(dialogs.beeps(), beeps + 1);
+    EXPECT_EQ(d.lblInfo->text(), QStringLiteral("Disabled While Downloading"));
+    EXPECT_TRUE(d.txtPowershow->isHidden());
+}
+
+TEST_F(DownloadTest, ToolBarsAndKeepOnTopAreStoredAndComeBack)
+{
+    frmDownload& d = open({});
+    d.lblShrink_Click();
+    EXPECT_TRUE(d.lblSlot[1]->isHidden());
+    EXPECT_TRUE(d.imgFavorites2->isHidden());
+    EXPECT_EQ(d.lblShrink->text(), QStringLiteral(">"));
+    EXPECT_EQ(d.lblShrink->toolTip(), QStringLiteral("Show Sorted Favorites Tool Bar"));
+    EXPECT_EQ(get(QStringLiteral("Toolbar1")), QStringLiteral("0"));
+
+    d.onTopPopup(Qt::RightButton);
+    EXPECT_EQ(d.mnuOnTop->text(), QStringLiteral("Keep On Top"));
+    d.mnuPopupOnTop->hide();
+    d.mnuOnTop_Click();
+    EXPECT_EQ(get(QStringLiteral("KeepOnTop")), QStringLiteral("1"));
+    EXPECT_EQ(Controls::value(d.chkKeepOnTop), 1);
+    EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    d.cmdExit_Click();
+    frmDownload& again = open({});
+    EXPECT_TRUE(again.lblSlot[10]->isHidden());
+    EXPECT_FALSE(again.lblShrink2->text() == QStringLiteral(">"));
+    EXPECT_EQ(Controls::value(again.chkKeepOnTop), 1);
+}
+
+TEST_F(DownloadTest, TheLinkLabelTriesTheBrowsersThenTheSmallBrowserThenSaysSo)
+{
+    frmDownload& d = open({});
+    d.lblTarvek1_Click();
+    EXPECT_EQ(launcher.count(QStringLiteral("navello")), 1);
+    const auto prefs = TextFiles::readLines(Paths::dataFile(QStringLiteral("prefs.txt")));
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->value(0), frmDownload::productAddress());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    launcher.answers.insert(QStringLiteral("navello"), false);
+    d.lblTarvek1_Click();
+    d.Picture1_DblClick();
+    EXPECT_EQ(titles(), (QStringList{"Browser Search Error 2", "Browser Search Error 3"}));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(frmDownload::productAddress() + "/howto.htm"));
 }
 
 TEST_F(DownloadTest, AnEmptySaveFolderClosesTheWindowAfterItsBox)
