@@ -151,6 +151,33 @@ TEST_F(DownloadTest, RunSavesNumberedFilesThenPlaysTheShowAndCloseHandsTheOption
     EXPECT_EQ(f().lstFoundFiles->count(), 0);
 }
 
+TEST_F(DownloadTest, TheCloseBoxKeepsTheMembersAndReturnDropsThem)
+{
+    ASSERT_TRUE(TextFiles::writeLines(Paths::dataFile(QStringLiteral("download.txt")),
+                                      {kSite + "b.png http://site.test/t/b_small.png"}));
+    transfer.fail(kSite + "b.png", 404);
+    transfer.serve(QStringLiteral("http://site.test/t/b_small.png"), png(Qt::blue));
+    frmDownload& d = open(abc());
+    ASSERT_EQ(d.strThumbLink_temp, QStringLiteral("http://site.test/t/b_small.png"));
+    d.close();
+    ASSERT_TRUE(frmDownload::exists());
+    EXPECT_TRUE(d.isHidden());
+    // The controls are back in their design state; the members stay.
+    EXPECT_EQ(d.lstDownloaded->count(), 0);
+    EXPECT_TRUE(d.lstDownloaded->isHidden());
+    EXPECT_EQ(d.cmdPause->text(), QStringLiteral("V"));
+    EXPECT_FALSE(d.cmdPause->isEnabled());
+    EXPECT_TRUE(d.imgFinished->isHidden());
+    EXPECT_EQ(d.txtDownloadCount->text(), QStringLiteral("0"));
+    EXPECT_EQ(d.strThumbLink_temp, QStringLiteral("http://site.test/t/b_small.png"));
+
+    frmDownload& same = open({});
+    EXPECT_EQ(&same, &d);
+    same.cmdExit_Click();
+    EXPECT_FALSE(frmDownload::exists());
+    EXPECT_TRUE(frmDownload::instance().strThumbLink_temp.isEmpty());
+}
+
 TEST_F(DownloadTest, FirstOpeningShowsTheStartPictureAndItsClickShowsATipThenRuns)
 {
     Settings::set(QStringLiteral("FirstSize"), QStringLiteral("0"));
