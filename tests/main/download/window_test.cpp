@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <ctime>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -176,6 +178,26 @@ TEST_F(DownloadTest, TheCloseBoxKeepsTheMembersAndReturnDropsThem)
     same.cmdExit_Click();
     EXPECT_FALSE(frmDownload::exists());
     EXPECT_TRUE(frmDownload::instance().strThumbLink_temp.isEmpty());
+}
+
+TEST_F(DownloadTest, ARunOnTheRealClockWaitsWithoutSpinningAndEnds)
+{
+    Clock::setInstance(nullptr);
+    set(QStringLiteral("Loop"), QStringLiteral("0"));
+    QElapsedTimer wall;
+    wall.start();
+    const std::clock_t cpu = std::clock();
+    frmDownload& d = open({kSite + "a.png", kSite + "b.png"});
+    const qint64 ms = wall.elapsed();
+    const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
+    EXPECT_EQ(saved(), (QStringList{"1_a.png", "1_b.png"}));
+    EXPECT_EQ(d.windowTitle(), title("Finished Saving!"));
+    // 3 s start delay, then the captions' own pauses; the waits sleep in the event loop.
+    EXPECT_GE(ms, 3000 + 300 + 500 + 500 + 500 + 1300);
+    EXPECT_LT(ms, 15000);
+    EXPECT_LT(cpuMs, ms * 0.5);
+    d.cmdExit_Click();
+    Clock::setInstance(&clock.clock);
 }
 
 TEST_F(DownloadTest, FirstOpeningShowsTheStartPictureAndItsClickShowsATipThenRuns)
