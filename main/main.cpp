@@ -1,4 +1,5 @@
 #include "main/download/Scenes.h"
+#include "main/browser/BrowserScenes.h"
 #include "main/mainwindow/Scenes.h"
 #include "main/startup/frmStartup.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("TARVEK_SCREENSHOTS")) {
         MainScenes::registerAll();
         DownloadScenes::registerAll();
+        BrowserScenes::registerAll();
         return AppStart::exec();
     }
     SingleInstance instance(QStringLiteral("tarvekon"));
