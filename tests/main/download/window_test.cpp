@@ -456,7 +456,20 @@ TEST_F(DownloadTest, WebShowHoldsEachPictureForTheDelay)
 {
     set(QStringLiteral("SlideShow"), QStringLiteral("1"));
     set(QStringLiteral("Duration"), QStringLiteral("4"));
+    QString afterChange;
+    onCaption = [&](const QString& t) {
+        // A new delay typed during the last hold counts from the next hold on.
+        if (t == title("Web Show On - Delay Time: 4 sec.") && window->lstDownloaded->count() == 3) {
+            QPointer<frmDownload> w = window;
+            soon([w, &afterChange] {
+                Controls::setText(w->txtDuration, QStringLiteral("9"));
+                afterChange = w->windowTitle();
+            });
+        }
+    };
     open(abc());
+    EXPECT_EQ(afterChange, title("Web Show On"));
+    EXPECT_EQ(get(QStringLiteral("Duration")), QStringLiteral("9"));
     const int held = captions.indexOf(title("Web Show On - Delay Time: 4 sec."));
     ASSERT_GE(held, 0);
     EXPECT_EQ(captions.value(held + 1), title("Saving 2 Of 3"));
@@ -520,8 +533,13 @@ TEST_F(DownloadTest, BackAndForwardWrapAndTheFileNameLineShortensLongPaths)
     EXPECT_EQ(d.lstDownloaded->currentRow(), 0);
     EXPECT_EQ(d.txtFileName->text(), folder + "/1_a.png");
     EXPECT_EQ(d.txtFileNameTrunk->isHidden(), (folder + "/1_a.png").size() < 49);
+    d.setWindowTitle(title("Download Error!"));
     d.cmdBack_Click();
     EXPECT_EQ(d.lstDownloaded->currentRow(), 2);
+    EXPECT_EQ(d.windowTitle(), title("Download Error!")); // Back leaves it, Forward clears it
+    d.cmdForward_Click();
+    EXPECT_EQ(d.windowTitle(), title());
+    d.cmdBack_Click();
 
     // Play from the selected entry; a step while playing pauses the show.
     d.cmdPause_Click();
@@ -636,6 +654,13 @@ TEST_F(DownloadTest, TheLinkLabelTriesTheBrowsersThenTheSmallBrowserThenSaysSo)
     d.Picture1_DblClick();
     EXPECT_EQ(titles(), (QStringList{"Browser Search Error 2", "Browser Search Error 3"}));
     EXPECT_TRUE(dialogs.messages()[0].text.contains(frmDownload::productAddress() + "/howto.htm"));
+}
+
+TEST_F(DownloadTest, AMissingSaveFolderIsMadeAtTheRunsStart)
+{
+    QDir(folder).removeRecursively();
+    open(abc());
+    EXPECT_EQ(saved().size(), 3);
 }
 
 TEST_F(DownloadTest, AnEmptySaveFolderClosesTheWindowAfterItsBox)
