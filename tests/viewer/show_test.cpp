@@ -87,6 +87,16 @@ TEST_F(ShowTest, SequentialShowCaptionsStepsAndWraps)
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Playing 1 of 12 - p01.jpg"));
 }
 
+TEST_F(ShowTest, TheShowOpensWithItsDelayOnTheStatusLineForThreeSeconds)
+{
+    frm_slideshow* s = play(folder(QStringLiteral("status"), pictures(2)));
+    EXPECT_EQ(s->lblInfo->text(), QStringLiteral("Delay Time: 5 sec."));
+    EXPECT_FALSE(s->lblInfo->isHidden());
+    EXPECT_EQ(s->lblInfo->y(), s->Image8->y() + s->Image8->height());
+    clock->advance(3000);
+    EXPECT_TRUE(s->lblInfo->isHidden());
+}
+
 TEST_F(ShowTest, ANameWithTwoTypesIsTwoSlides)
 {
     frm_slideshow* s = play(folder(QStringLiteral("double"), {"a.gif.jpg"}));
@@ -143,6 +153,10 @@ TEST_F(ShowTest, MissingAndUnreadableSlidesArePassedOverAndAShowOfNothingStops)
     EXPECT_EQ(messageTitles(), QStringList({"Slide Show Stopped"}));
     clock->advance(20000);
     EXPECT_EQ(dialogs.messages().size(), 1);
+    s->tlb_control_ButtonClick(QStringLiteral("play"));
+    EXPECT_FALSE(s->playing());
+    EXPECT_TRUE(s->button("play")->isEnabled());
+    EXPECT_EQ(dialogs.messages().size(), 2);
 }
 
 TEST_F(ShowTest, DelayButtonsRestartTheCountdownOnlyOfARunningShow)

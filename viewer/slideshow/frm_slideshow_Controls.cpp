@@ -21,9 +21,8 @@ bool frm_slideshow::playing() const { return tim_nextpic->enabled(); }
 
 void frm_slideshow::start_slideshow(bool restart)
 {
-    display_pic(restart);
     // A show that found nothing to show has stopped itself.
-    if (!m_show.count()) return;
+    if (!display_pic(restart)) return;
     tim_nextpic->setEnabled(true);
     m_buttons.value(QStringLiteral("play"))->setEnabled(false);
     m_buttons.value(QStringLiteral("stop"))->setEnabled(true);
