@@ -33,7 +33,7 @@ frm_image::frm_image(QWidget* parent) : QWidget(parent)
 void frm_image::Form_Load()
 {
     FixThemeSupport(this);
-    timerFlasher->setEnabled(true);
+    // The slots' light run (timerFlasher) comes with the favourites; until then it stays off.
     timerOperation->setEnabled(true);
     if (frm_main::exists()) strPicturePath = frm_main::instance()->strFile;
 }

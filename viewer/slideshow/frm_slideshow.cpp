@@ -89,7 +89,7 @@ void frm_slideshow::Form_Load()
     lblInfo->move(img_image->x(), Image8->y() + Image8->height());
     lblInfo->setText(DelayMachine::delayText(tim_nextpic->interval()));
     lblInfo->show();
-    timerFlasher->setEnabled(true);
+    // The slots' light run (timerFlasher) comes with the favourites; until then it stays off.
     timerOperation->setEnabled(true);
 }
 
