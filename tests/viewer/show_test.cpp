@@ -230,6 +230,10 @@ TEST_F(ShowTest, FullscreenStopsTheShowAndOpensOnItsFirstPictureStoppedWithTheDe
     clock->advance(4000);
     EXPECT_EQ(f->lbl_note->text(), dir + QStringLiteral(" - 1/12 - p01.jpg"));
     EXPECT_EQ(f->sequence().index(), 1);
+    f->tlb_control_ButtonClick(QStringLiteral("close"));
+    settle();
+    EXPECT_TRUE(fullscreens().isEmpty());
+    EXPECT_EQ(childrenOf<frm_slideshow>().size(), 1);
 }
 
 TEST_F(ShowTest, FullscreenZoomAndPointerZones)
@@ -293,6 +297,17 @@ TEST_F(ListModeTest, PlaysOnlyTheListedPicturesPresentCountedOnceAndStartsOver)
     clock->advance(20000);
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Playing 2 of 2 - d.jpg"));
     EXPECT_TRUE(dialogs.calls.isEmpty());
+}
+
+TEST_F(ListModeTest, TheWritersBytesAreReadAsUtf8WithEitherLineEnd)
+{
+    writeFile(dir + QStringLiteral("été.jpg"));
+    QFile f(Paths::dataFile(QStringLiteral("slideshow.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((dir + QStringLiteral("été.jpg\r\n") + dir + QStringLiteral("c.jpg\n")).toUtf8());
+    f.close();
+    frm_slideshow* s = play(dir, true);
+    EXPECT_EQ(captions(s, 1), QStringList({"Playing 1 of 2 - c.jpg", "Playing 2 of 2 - été.jpg"}));
 }
 
 TEST_F(ListModeTest, AMissingListSaysSoOnceAndPlaysTheWholeFolderFromItsFirstPicture)
