@@ -1,0 +1,67 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+#include <cstdint>
+#include <memory>
+
+// What a media device reports at one moment.
+struct MediaStatus {
+    enum class Mode { NotReady, Stopped, Playing, Paused };
+    Mode mode = Mode::NotReady;
+    int64_t positionMs = 0;     // equals lengthMs once the medium has played to its end
+    int64_t lengthMs = 0;
+    int speed = 1000;           // 1000 = normal speed
+    bool ready = false;         // a medium is open
+    bool hasVideo = false;      // the medium has a picture track (cover art does not count)
+    bool atEnd = false;         // played to its end (not while repeating)
+    bool operator==(const MediaStatus&) const = default;
+};
+
+// The result of every command.
+enum class MediaOutcome {
+    Done,
+    NotOpen,     // the command needs an open medium
+    Refused,     // a path that is no existing local file, or one holding a line break
+    Failed,      // the player could not load or do it
+};
+
+// Where a device sends its picture and sound.
+struct MediaOutputs {
+    QString video = QStringLiteral("null");  // video output driver; "null" shows nothing, "" the player's choice
+    QString audio = QStringLiteral("null");  // audio output driver; "null" is silent, "" the player's choice
+    quintptr window = 0;                      // native window to draw into; 0: none
+    int openTimeoutMs = 8000;
+};
+
+// One medium at a time: open, play, pause, stop, seek, speed, volume, close. A path is
+// always its own argument, never spliced into command text. Calls return when the device
+// has done what they ask (an open returns with the length known; a seek with the new
+// position in place); play returns at once and the medium plays on by itself.
+class MediaDevice {
+public:
+    virtual ~MediaDevice() = default;
+
+    virtual MediaOutcome open(const QString& path) = 0;
+    // An audio disc in an optical drive (device path such as /dev/sr0).
+    virtual MediaOutcome openDisc(const QString& device) = 0;
+    // From the current position; repeat plays the medium over and over. At its end the
+    // medium starts again from its beginning.
+    virtual MediaOutcome play(bool repeat) = 0;
+    virtual MediaOutcome pause() = 0;
+    // Stopped at the current position.
+    virtual MediaOutcome stop() = 0;
+    // Stopped at ms (kept within the medium).
+    virtual MediaOutcome seek(int64_t ms) = 0;
+    virtual MediaOutcome setSpeed(int perMille) = 0;   // 10..2000 (lower values play at 10)
+    virtual MediaOutcome setVolume(int percent) = 0;   // 0..100
+    virtual MediaOutcome close() = 0;
+    virtual MediaStatus status() = 0;
+
+    // Disc only: number of tracks and each track's start in ms from the disc's start.
+    virtual int trackCount() = 0;
+    virtual int64_t trackStartMs(int track) = 0;       // 1-based; -1 when there is no such track
+    virtual int currentTrack() = 0;                     // 1-based; 0 when none
+};
+
+// The libmpv device.
+std::unique_ptr<MediaDevice> makeMpvDevice(const MediaOutputs& outputs);

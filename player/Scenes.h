@@ -1,0 +1,3 @@
+#pragma once
+// Screenshot scenes of the player's windows.
+void registerPlayerScenes();

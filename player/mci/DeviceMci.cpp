@@ -1,0 +1,295 @@
+#include "player/mci/DeviceMci.h"
+#include "player/mci/VideoWindow.h"
+#include "engines/media/MediaDevice.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+
+#include <QGuiApplication>
+#include <cmath>
+
+namespace {
+MciService* g_instance = nullptr;
+
+DeviceMci::Reply fail(const QString& why) { return {false, QString(), why}; }
+DeviceMci::Reply done(const QString& text = QString()) { return {true, text, QString()}; }
+
+QString modeName(MediaStatus::Mode m)
+{
+    switch (m) {
+    case MediaStatus::Mode::Playing: return QStringLiteral("playing");
+    case MediaStatus::Mode::Paused: return QStringLiteral("paused");
+    case MediaStatus::Mode::Stopped: return QStringLiteral("stopped");
+    case MediaStatus::Mode::NotReady: break;
+    }
+    return QStringLiteral("not ready");
+}
+
+bool isNumber(const QString& s)
+{
+    bool ok = false;
+    s.toLongLong(&ok);
+    return ok;
+}
+
+// What a failed command tells the user.
+QString outcomeText(MediaOutcome o)
+{
+    switch (o) {
+    case MediaOutcome::NotOpen: return QStringLiteral("The device is not open.");
+    case MediaOutcome::Refused: return QStringLiteral("The file does not exist or cannot be played.");
+    case MediaOutcome::Failed: return QStringLiteral("The device could not play the file.");
+    case MediaOutcome::Done: break;
+    }
+    return QString();
+}
+} // namespace
+
+MciService& MciService::instance()
+{
+    static DeviceMci real(DeviceMci::mpvFactory());
+    return g_instance ? *g_instance : real;
+}
+
+void MciService::setInstance(MciService* s) { g_instance = s; }
+
+struct DeviceMci::Alias {
+    std::unique_ptr<MediaDevice> device;
+    QPointer<VideoWindow> video;
+    long handle = 0;
+    bool open = false;
+    bool disc = false;
+    QString drive;
+};
+
+DeviceMci::DeviceMci(Factory factory, bool videoWindows)
+    : m_factory(factory ? std::move(factory) : mpvFactory()), m_videoWindows(videoWindows)
+{
+}
+
+DeviceMci::~DeviceMci()
+{
+    for (auto& a : m_aliases)
+        delete a->video.data();
+}
+
+DeviceMci::Factory DeviceMci::mpvFactory()
+{
+    return [](quintptr window) {
+        MediaOutputs out;
+        out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", window ? QString() : QStringLiteral("null"));
+        out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
+        out.window = out.video == QLatin1String("null") ? 0 : window;
+        return makeMpvDevice(out);
+    };
+}
+
+QStringList splitCommand(const QString& command, int* quotedAt)
+{
+    *quotedAt = -1;
+    QStringList words;
+    const QChar quote(34);
+    int i = 0;
+    const int n = command.size();
+    while (i < n) {
+        while (i < n && command[i].isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        if (command[i] == quote) {
+            const int end = command.indexOf(quote, i + 1);
+            if (end < 0 || *quotedAt >= 0 || (end + 1 < n && !command[end + 1].isSpace()))
+                return {};
+            *quotedAt = int(words.size());
+            words << command.mid(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        int end = i;
+        while (end < n && !command[end].isSpace()) {
+            if (command[end] == quote)
+                return {};
+            ++end;
+        }
+        words << command.mid(i, end - i);
+        i = end;
+    }
+    return words;
+}
+
+DeviceMci::Alias* DeviceMci::find(const QString& alias)
+{
+    auto it = m_aliases.find(alias.toLower());
+    return it == m_aliases.end() ? nullptr : it->get();
+}
+
+QString DeviceMci::send(const QString& command, int bufLen)
+{
+    const Reply r = run(command);
+    if (!r.ok || bufLen <= 0)
+        return QString();
+    return r.text.left(bufLen - 1);
+}
+
+void DeviceMci::execute(const QString& command)
+{
+    const Reply r = run(command);
+    if (!r.ok)
+        MsgBox(r.error + QStringLiteral("\n\n") + command.left(200), Mb::OKOnly | Mb::Critical,
+               QStringLiteral("Media Device Error"));
+}
+
+QWidget* DeviceMci::window(long handle)
+{
+    if (handle == 0)
+        return nullptr;
+    for (auto& a : m_aliases)
+        if (a->handle == handle && a->open)
+            return a->video.data();
+    return nullptr;
+}
+
+DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
+{
+    if (words.size() < 2)
+        return fail(QStringLiteral("Nothing to open."));
+    const QString target = words[1];
+    QString alias;
+    QString type;
+    for (int i = 2; i < words.size(); ++i) {
+        const QString k = words[i].toLower();
+        if (i == quotedAt)
+            return fail(QStringLiteral("The command is not understood."));
+        if ((k == QLatin1String("alias") || k == QLatin1String("type") || k == QLatin1String("parent"))
+            && i + 1 < words.size() && i + 1 != quotedAt) {
+            if (k == QLatin1String("alias")) alias = words[i + 1];
+            if (k == QLatin1String("type")) type = words[i + 1].toLower();
+            ++i;
+        } else {
+            return fail(QStringLiteral("The command is not understood."));
+        }
+    }
+    if (alias.isEmpty())
+        return fail(QStringLiteral("The command names no device alias."));
+    std::shared_ptr<Alias>& slot = m_aliases[alias.toLower()];
+    if (!slot)
+        slot = std::make_shared<Alias>();
+    Alias& a = *slot;
+    if (a.open)
+        return fail(QStringLiteral("The alias is already in use."));
+    if (type == QLatin1String("sequencer"))
+        return fail(QStringLiteral("MIDI files cannot be played here."));
+    const bool disc = type == QLatin1String("cdaudio");
+    if (!type.isEmpty() && !disc && type != QLatin1String("mpegvideo") && type != QLatin1String("avivideo"))
+        return fail(QStringLiteral("Unknown device type."));
+    if (!a.device) {
+        quintptr wid = 0;
+        if (m_videoWindows && !disc) {
+            a.video = new VideoWindow;
+            if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                wid = quintptr(a.video->winId());
+        }
+        a.device = m_factory(wid);
+    }
+    const MediaOutcome o = disc ? a.device->openDisc(target) : a.device->open(target);
+    if (o != MediaOutcome::Done)
+        return fail(outcomeText(o));
+    a.open = true;
+    a.disc = disc;
+    a.drive = disc ? target : QString();
+    a.handle = 0;
+    if (a.video && a.device->status().hasVideo)
+        a.handle = m_nextHandle++;
+    return done();
+}
+
+DeviceMci::Reply DeviceMci::status(Alias& a, const QStringList& words)
+{
+    const QString item = words.mid(2).join(QLatin1Char(' ')).toLower();
+    const MediaStatus s = a.device->status();
+    auto ms = [](int64_t v) { return done(QString::number(v)); };
+    if (item == QLatin1String("mode")) return done(modeName(s.mode));
+    if (item == QLatin1String("media present")) return done(QStringLiteral("true"));
+    if (item == QLatin1String("speed")) return done(QString::number(s.speed));
+    if (item == QLatin1String("position")) return ms(s.positionMs);
+    if (item == QLatin1String("length")) return ms(s.lengthMs);
+    if (item == QLatin1String("start position")) return ms(0);
+    if (item == QLatin1String("window handle"))
+        return a.handle ? done(QString::number(a.handle)) : fail(QStringLiteral("The medium has no picture."));
+    if (item == QLatin1String("number of tracks")) return done(QString::number(a.disc ? a.device->trackCount() : 1));
+    if (item == QLatin1String("current track")) return done(QString::number(a.disc ? a.device->currentTrack() : 1));
+    if (item.startsWith(QLatin1String("position track ")) && words.size() == 5 && isNumber(words[4])) {
+        const int64_t start = a.disc ? a.device->trackStartMs(words[4].toInt()) : (words[4] == QLatin1String("1") ? 0 : -1);
+        return start < 0 ? fail(QStringLiteral("No such track.")) : ms(start);
+    }
+    return fail(QStringLiteral("Unknown status item."));
+}
+
+DeviceMci::Reply DeviceMci::run(const QString& command)
+{
+    int quotedAt = -1;
+    const QStringList words = splitCommand(command, &quotedAt);
+    if (words.isEmpty())
+        return fail(QStringLiteral("The command is not understood."));
+    const QString verb = words[0].toLower();
+    if (verb == QLatin1String("open"))
+        return openCommand(words, quotedAt);
+    if (quotedAt >= 0 || words.size() < 2)
+        return fail(QStringLiteral("The command is not understood."));
+    Alias* a = find(words[1]);
+    if (!a || !a->open)
+        return fail(QStringLiteral("The device is not open."));
+    MediaDevice& d = *a->device;
+    const QStringList rest = words.mid(2);
+    auto lower = [&](int i) { return i < rest.size() ? rest[i].toLower() : QString(); };
+    auto outcome = [](MediaOutcome o) { return o == MediaOutcome::Done ? done() : fail(outcomeText(o)); };
+
+    if (verb == QLatin1String("status"))
+        return status(*a, words);
+    if (verb == QLatin1String("close")) {
+        a->open = false;
+        if (a->video) a->video->hide();
+        a->handle = 0;
+        return outcome(d.close());
+    }
+    if (verb == QLatin1String("play")) {
+        if (lower(0) == QLatin1String("from") && rest.size() == 2 && isNumber(rest[1])) {
+            const MediaOutcome o = d.seek(rest[1].toLongLong());
+            if (o != MediaOutcome::Done) return outcome(o);
+        } else if (!(rest.isEmpty() || (rest.size() == 1 && lower(0) == QLatin1String("repeat")))) {
+            return fail(QStringLiteral("The command is not understood."));
+        }
+        if (a->handle && a->video) a->video->show();
+        return outcome(d.play(lower(0) == QLatin1String("repeat")));
+    }
+    if (verb == QLatin1String("pause") && rest.isEmpty()) return outcome(d.pause());
+    if (verb == QLatin1String("resume") && rest.isEmpty()) return outcome(d.play(false));
+    if (verb == QLatin1String("stop") && rest.isEmpty()) return outcome(d.stop());
+    if (verb == QLatin1String("seek") && rest.size() == 2 && lower(0) == QLatin1String("to") && isNumber(rest[1]))
+        return outcome(d.seek(rest[1].toLongLong()));
+    if (verb == QLatin1String("set")) {
+        const QString what = rest.join(QLatin1Char(' ')).toLower();
+        if (what == QLatin1String("time format milliseconds")) return done();
+        if (lower(0) == QLatin1String("speed") && rest.size() == 2 && isNumber(rest[1]))
+            return outcome(d.setSpeed(rest[1].toInt()));
+        if (a->disc && (what == QLatin1String("door open") || what == QLatin1String("door closed"))) {
+            QStringList args;
+            if (what == QLatin1String("door closed")) args << QStringLiteral("-t");
+            args << a->drive;
+            return Launcher::instance().startExternal(QStringLiteral("eject"), args)
+                       ? done() : fail(QStringLiteral("The drive door cannot be moved."));
+        }
+    }
+    if (verb == QLatin1String("setaudio") && rest.size() == 3 && lower(0) == QLatin1String("volume")
+        && lower(1) == QLatin1String("to") && isNumber(rest[2]))
+        return outcome(d.setVolume(rest[2].toInt() / 10));
+    if (verb == QLatin1String("info") && lower(0) == QLatin1String("identity") && a->disc) {
+        // The disc's identity: a checksum over its track starts.
+        quint32 h = 2166136261u;
+        for (int t = 1; t <= d.trackCount(); ++t) {
+            const qint64 v = d.trackStartMs(t);
+            for (int b = 0; b < 8; ++b) h = (h ^ quint8(v >> (8 * b))) * 16777619u;
+        }
+        return done(QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0')).toUpper());
+    }
+    return fail(QStringLiteral("The command is not understood."));
+}

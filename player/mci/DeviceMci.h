@@ -1,0 +1,54 @@
+#pragma once
+#include "player/mci/MciService.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class MediaDevice;
+class VideoWindow;
+
+// The command interface over media devices: parses each command (verb, alias, keywords, at
+// most one double-quoted path token) and drives the alias's device. Paths go to the device
+// as arguments of their own; a command whose quoting is broken is refused. Types: no type,
+// "MPEGVideo" and "AVIVIDEO" play files, "cdaudio" a disc in a drive; "sequencer" (MIDI) is
+// not available here and fails. A medium with a picture plays in a window of its own.
+class DeviceMci final : public MciService {
+public:
+    // Makes a device drawing into `window` (0: none).
+    using Factory = std::function<std::unique_ptr<MediaDevice>(quintptr window)>;
+    explicit DeviceMci(Factory factory = {}, bool videoWindows = true);
+    ~DeviceMci() override;
+
+    QString send(const QString& command, int bufLen) override;
+    void execute(const QString& command) override;
+    QWidget* window(long handle) override;
+
+    struct Reply {
+        bool ok = false;
+        QString text;
+        QString error;   // why it failed
+    };
+    // One command, its whole reply.
+    Reply run(const QString& command);
+    // The real devices: libmpv, drawing into the video window where the display allows it.
+    static Factory mpvFactory();
+
+private:
+    struct Alias;
+    Alias* find(const QString& alias);
+    Reply status(Alias& a, const QStringList& words);
+    Reply openCommand(const QStringList& words, int quotedAt);
+    Factory m_factory;
+    bool m_videoWindows;
+    QHash<QString, std::shared_ptr<Alias>> m_aliases;   // by alias in lower case
+    long m_nextHandle = 1001;
+};
+
+// Splits a command into words; a double-quoted word keeps its blanks. nullopt-like: empty
+// list when the quoting is broken or more than one word is quoted. quotedAt: index of the
+// quoted word, -1 when none.
+QStringList splitCommand(const QString& command, int* quotedAt);

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// The player's multimedia command interface: command strings addressed to a device alias.
+// Two ways of sending:
+// - send(cmd, bufLen): the reply, cut to bufLen - 1 characters (a reply buffer of bufLen
+//   characters ends with its terminator); bufLen 0 gives no reply. The empty reply means the
+//   device did not answer. Never shows anything.
+// - execute(cmd): no reply; when the command fails, the service shows the user one box.
+class MciService {
+public:
+    virtual ~MciService() = default;
+    virtual QString send(const QString& command, int bufLen) = 0;
+    virtual void execute(const QString& command) = 0;
+    // The window a "window handle" reply names; nullptr for 0 or an unknown handle.
+    virtual QWidget* window(long handle) = 0;
+
+    static MciService& instance();
+    static void setInstance(MciService* s); // not owned; nullptr restores the real one
+};

@@ -1,0 +1,13 @@
+#include "player/mci/VideoWindow.h"
+
+VideoWindow::VideoWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Tarvek Movie Player"));
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    resize(480, 360);
+}

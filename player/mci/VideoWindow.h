@@ -1,0 +1,11 @@
+#pragma once
+#include <QWidget>
+
+// The window a medium with a picture plays in: its own top-level window, as the old
+// multimedia service gave each video device.
+class VideoWindow final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VideoWindow)
+public:
+    explicit VideoWindow(QWidget* parent = nullptr);
+};

@@ -1,0 +1,269 @@
+// frmMoviePlayer: the two play lists, their clicks, pop-up menus and list commands.
+#include "player/window/frmMoviePlayer.h"
+
+#include "player/mci/MediaCommands.h"
+#include "player/window/MovieList.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/FormTimer.h"
+#include "platform/Geometry.h"
+#include "platform/TextFiles.h"
+#include "shared/clsOpenWith.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+const QString kAlias = QStringLiteral("zelvideo");
+
+void clearList(QListWidget* l)
+{
+    const QSignalBlocker quiet(l);
+    l->clear();
+    l->setCurrentRow(-1);
+}
+
+QString selectedText(const QListWidget* l)
+{
+    const QListWidgetItem* it = l->currentRow() >= 0 ? l->item(l->currentRow()) : nullptr;
+    return it ? it->text() : QString();
+}
+} // namespace
+
+QListWidget* frmMoviePlayer::activeList() const { return indList1Active ? List1 : listOpen; }
+
+void frmMoviePlayer::selectByCode(QListWidget* l, int index)
+{
+    indSkipListClick = -1;
+    Controls::setListIndex(l, index);
+    indSkipListClick = 0;
+}
+
+void frmMoviePlayer::placeCountLabels()
+{
+    const int left = toTwips(lblList1->x()) + toTwips(lblList1->width()) + MovieList::countOffset(lblList1->text());
+    Label5->move(tw(left), Label5->y());
+    Label3->move(tw(left + 10), Label3->y());
+}
+
+void frmMoviePlayer::LoadPlayList()
+{
+    indSkipListClick = -1;
+    const auto content = MovieList::read(strPlayListFile);
+    indSkipListClick = 0;
+    if (!content)
+        return;   // unreadable: the list keeps what it holds
+    {
+        const QSignalBlocker quiet(List1);
+        List1->addItems(content->entries);
+    }
+    m_listHeader = content->header;
+    lblList1->setText(content->caption);
+    lblList1_shadow->setText(content->shadowCaption);
+    placeCountLabels();
+    Label5->setText(QString::number(List1->count()));
+    Label3->setText(QString::number(List1->count()));
+}
+
+void frmMoviePlayer::ReloadAndPlay()
+{
+    clearList(List1);
+    strPlayListFile = MovieList::file();
+    if (!QFileInfo::exists(strPlayListFile))
+        return;
+    LoadPlayList();
+    if (List1->count() == 0) {
+        Command5->setEnabled(true);
+        return;
+    }
+    selectByCode(List1, 0);
+    List1->setEnabled(true);
+    Command5->setEnabled(true);
+    Command3->setEnabled(true);
+    Timer1->setEnabled(false);
+    CloseMedia(kAlias);
+    Command5_Click();
+    Command3_Click();
+}
+
+void frmMoviePlayer::ShowPlayingCount()
+{
+    QListWidget* a = activeList();
+    Timer1->setEnabled(a == List1);
+    timerListOpen->setEnabled(a == listOpen);
+    // A list without a selection shows its first entry as current; selecting it never
+    // starts playback from here.
+    if (a->currentRow() < 0)
+        selectByCode(a, 0);
+    lblPlay->setText(QStringLiteral("Playing %1 of %2").arg(a->currentRow() + 1).arg(a->count()));
+    lblPlaying->show();
+    lblPlay->show();
+}
+
+void frmMoviePlayer::rereadList1()
+{
+    strPlayListFile = MovieList::file();
+    if (!QFileInfo::exists(strPlayListFile)) {
+        Command5->setEnabled(true);
+        return;
+    }
+    const int index = List1->currentRow();
+    clearList(List1);
+    LoadPlayList();
+    if (List1->count() > 0)
+        selectByCode(List1, index);
+}
+
+void frmMoviePlayer::List1_Click()
+{
+    indList1Active = -1;
+    timerListOpen->setEnabled(false);
+    if (indSkipListClick)
+        return;
+    Timer1->setEnabled(false);
+    timerListOpen->setEnabled(false);
+    CloseMedia(kAlias);
+    strCurrentFile = selectedText(List1);
+    Command5_Click();
+    Command3_Click();
+    rereadList1();
+}
+
+void frmMoviePlayer::listOpen_Click()
+{
+    if (panelOpen())
+        return;
+    indList1Active = 0;
+    Timer1->setEnabled(false);
+    if (indSkipListClick)
+        return;
+    Timer1->setEnabled(false);
+    timerListOpen->setEnabled(false);
+    CloseMedia(kAlias);
+    strCurrentFile = selectedText(listOpen);
+    Command5_Click();
+    Command3_Click();
+}
+
+void frmMoviePlayer::List1_MouseDown(Qt::MouseButton button)
+{
+    indList1Active = -1;
+    if (button != Qt::RightButton)
+        return;
+    const bool usable = List1->count() > 0 && List1->currentRow() >= 0;
+    for (const char* n : {"mnuRemove3", "mnuClear3", "mnuPlay", "mnuPause", "mnuStop", "mnuOpenFolder", "mnuOpenWith"})
+        menuItem(QLatin1String(n))->setEnabled(usable);
+    for (const char* n : {"mnuNext", "mnuPrevious"})
+        menuItem(QLatin1String(n))->setEnabled(usable && List1->count() >= 2);
+    popup(mnuPopup);
+}
+
+void frmMoviePlayer::listOpen_MouseDown(Qt::MouseButton button)
+{
+    if (panelOpen())
+        return;
+    indList1Active = 0;
+    if (button != Qt::RightButton)
+        return;
+    const bool usable = listOpen->count() > 0 && listOpen->currentRow() >= 0;
+    for (const char* n : {"mnuRemove2", "mnuClear2", "mnuPlay2", "mnuPause2", "mnuStop2", "mnuOpenWith2"})
+        menuItem(QLatin1String(n))->setEnabled(usable);
+    for (const char* n : {"mnuNext2", "mnuPrevious2"})
+        menuItem(QLatin1String(n))->setEnabled(usable && listOpen->count() >= 2);
+    popup(mnuPopup2);
+}
+
+void frmMoviePlayer::mnuRemove3_Click()
+{
+    if (List1->count() > 0 && List1->currentRow() >= 0) {
+        {
+            const QSignalBlocker quiet(List1);
+            delete List1->takeItem(List1->currentRow());
+            List1->setCurrentRow(-1);
+        }
+        if (List1->count() == 0) {
+            Label5->clear();
+            Label3->clear();
+        } else {
+            placeCountLabels();
+            Label5->setText(QString::number(List1->count()));
+            Label3->setText(QString::number(List1->count()));
+        }
+    }
+    strPlayListFile = MovieList::file();
+    if (!QFileInfo::exists(strPlayListFile))
+        return;
+    // The file is rewritten from the list, under the header the list was loaded with.
+    QStringList entries;
+    for (int i = 0; i < List1->count(); ++i)
+        entries << List1->item(i)->text();
+    if (!MovieList::write(strPlayListFile, m_listHeader, entries))
+        qWarning("cinvor: the movie list file could not be rewritten");
+    if (List1->count() > 0)
+        selectByCode(List1, List1->count() - 1);
+}
+
+void frmMoviePlayer::mnuRemove2_Click()
+{
+    if (listOpen->count() == 0 || listOpen->currentRow() < 0)
+        return;
+    {
+        const QSignalBlocker quiet(listOpen);
+        delete listOpen->takeItem(listOpen->currentRow());
+        listOpen->setCurrentRow(-1);
+    }
+    Label2->setText(listOpen->count() == 0 ? QStringLiteral("Opened: ")
+                                           : QStringLiteral("Opened: %1").arg(listOpen->count()));
+}
+
+void frmMoviePlayer::mnuClear3_Click()
+{
+    if (List1->count() == 0) {
+        Beep();
+        return;
+    }
+    if (MsgBox(QStringLiteral("Are you sure you want to clear the downloaded files list?"), Mb::YesNo | Mb::Question,
+               QStringLiteral("Clear Downloaded Files List?"), this) != Mb::Yes)
+        return;
+    clearList(List1);
+    Label5->clear();
+    Label3->clear();
+    strPlayListFile = MovieList::file();
+    if (QFileInfo::exists(strPlayListFile) && !TextFiles::writeLines(strPlayListFile, {}))
+        qWarning("cinvor: the movie list file could not be emptied");
+}
+
+void frmMoviePlayer::mnuClear2_Click()
+{
+    if (listOpen->count() == 0) {
+        Beep();
+        return;
+    }
+    if (MsgBox(QStringLiteral("Are you sure you want to clear the opened files list?"), Mb::YesNo | Mb::Question,
+               QStringLiteral("Clear Opened Files List?"), this) != Mb::Yes)
+        return;
+    clearList(listOpen);
+    Label2->setText(QStringLiteral("Opened: "));
+}
+
+namespace {
+void chooseProgram(QListWidget* l)
+{
+    if (l->count() == 0 || l->selectedItems().isEmpty()) {
+        Beep();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    clsOpenWith().OpenDialog(selectedText(l));
+    QApplication::restoreOverrideCursor();
+}
+} // namespace
+
+void frmMoviePlayer::mnuChoose_Click() { chooseProgram(List1); }
+void frmMoviePlayer::mnuChoose2_Click() { chooseProgram(listOpen); }

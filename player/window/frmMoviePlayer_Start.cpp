@@ -1,0 +1,130 @@
+// frmMoviePlayer: start-up, the four options and shut-down.
+#include "player/window/frmMoviePlayer.h"
+
+#include "player/manifest/Manifest.h"
+#include "player/mci/MediaCommands.h"
+#include "player/window/MovieList.h"
+#include "player/window/PlayerSettings.h"
+#include "player/window/WindowRoutines.h"
+#include "platform/Controls.h"
+#include "platform/FormTimer.h"
+#include "platform/Geometry.h"
+#include "platform/Paths.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+#include "shared/OnTop.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <cmath>
+
+namespace {
+const QString kAlias = QStringLiteral("zelvideo");
+
+// A position stored as the text of a number of twips.
+int storedTwips(const PlayerSettings::Key& k)
+{
+    bool ok = false;
+    const double v = PlayerSettings::read(k).trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) && std::fabs(v) < 1e7 ? int(std::lround(v)) : 0;
+}
+} // namespace
+
+void frmMoviePlayer::Form_Initialize()
+{
+    Manifest::WriteManifest();
+}
+
+void frmMoviePlayer::Form_Load()
+{
+    indSkipListClick = 0;
+    indR = 0;
+    varFNN = 0;
+    subGetSettings();
+    move(tw(storedTwips(PlayerSettings::Left)), tw(storedTwips(PlayerSettings::Top)));
+    WindowRoutines::SetWindowAlpha(this, 255);
+    Controls::setValue(HScroll3, 255);
+    Controls::setValue(HScroll4, 255);
+    Controls::setValue(HScroll5, 255);
+    show();
+    if (PlayerSettings::readInt(PlayerSettings::KeepOnTop) != 0)
+        MakeTopMost(this);
+    else
+        Controls::setValue(chkKeepOnTop, 0);
+    if (PlayerSettings::readInt(PlayerSettings::Loop) == 0)
+        Controls::setValue(chkLoop, 0);
+    if (PlayerSettings::readInt(PlayerSettings::Repeat) == 1)
+        Controls::setValue(chkRepeat, 1);
+    if (PlayerSettings::readInt(PlayerSettings::AutoPlay) == 0)
+        Controls::setValue(chkAuto, 0);
+
+    strPlayListFile = MovieList::file();
+    if (QFileInfo::exists(strPlayListFile)) {
+        LoadPlayList();
+        if (List1->count() == 0) {
+            Command5->setEnabled(true);
+        } else {
+            selectByCode(List1, 0);
+            List1->setEnabled(true);
+            Command5->setEnabled(true);
+            Command3->setEnabled(true);
+            Timer1->setEnabled(false);
+            CloseMedia(kAlias);
+            Command5_Click();
+            Command3_Click();
+        }
+    }
+    cmdSize_Click();
+    cmdOpen->setFocus();
+
+    // The default favourites root when none is set.
+    if (Settings::get(QLatin1String(PlayerSettings::kFavorites)).isEmpty()) {
+        const QString root = Paths::defaultFavoritesRoot();
+        QDir().mkpath(root);
+        for (int n = 1; n <= 10; ++n)
+            QDir().mkpath(Paths::join(root, QString::number(n)));
+        Settings::set(QLatin1String(PlayerSettings::kFavorites), root);
+    }
+}
+
+void frmMoviePlayer::chkAuto_Click()
+{
+    if (Controls::value(chkAuto) == 1)
+        Controls::setValue(chkRepeat, 0);
+    PlayerSettings::write(PlayerSettings::AutoPlay, QString::number(Controls::value(chkAuto)));
+}
+
+void frmMoviePlayer::chkRepeat_Click()
+{
+    if (Controls::value(chkRepeat) == 1)
+        Controls::setValue(chkAuto, 0);
+    PlayerSettings::write(PlayerSettings::Repeat, QString::number(Controls::value(chkRepeat)));
+}
+
+void frmMoviePlayer::chkLoop_Click()
+{
+    PlayerSettings::write(PlayerSettings::Loop, QString::number(Controls::value(chkLoop)));
+}
+
+void frmMoviePlayer::chkKeepOnTop_Click()
+{
+    if (Controls::value(chkKeepOnTop) == 1)
+        MakeTopMost(this);
+    else
+        MakeNotTopMost(this);
+    PlayerSettings::write(PlayerSettings::KeepOnTop, QString::number(Controls::value(chkKeepOnTop)));
+}
+
+void frmMoviePlayer::cmdExit_Click() { Form_Unload(); }
+
+void frmMoviePlayer::Form_Unload()
+{
+    PlayerSettings::write(PlayerSettings::Top, QString::number(toTwips(y())));
+    PlayerSettings::write(PlayerSettings::Left, QString::number(toTwips(x())));
+    CloseMedia(kAlias);
+    ProgramEnd::endProgram();
+}

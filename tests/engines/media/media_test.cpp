@@ -1,0 +1,148 @@
+#include "engines/media/MediaDevice.h"
+#include "tests/engines/media/MediaFixtures.h"
+#include "tests/support/TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mode = MediaStatus::Mode;
+
+QString movie(const QString& name, double seconds = 2.0, bool video = true)
+{
+    return MediaFixtures::make(TestEnv::root() + QStringLiteral("/media"), name, seconds, video);
+}
+
+// Polls until `done` holds or `ms` passed.
+bool waitUntil(MediaDevice& d, const std::function<bool(const MediaStatus&)>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (done(d.status()))
+            return true;
+        QThread::msleep(20);
+    }
+    return done(d.status());
+}
+
+class MediaDeviceTest : public ::testing::Test {
+protected:
+    std::unique_ptr<MediaDevice> dev = makeMpvDevice(MediaOutputs{});
+};
+
+TEST_F(MediaDeviceTest, EveryContainerOpensStoppedAtTheStartWithItsLength)
+{
+    for (const char* name : {"clip.mpg", "clip.avi", "clip.wmv", "clip.mov"}) {
+        SCOPED_TRACE(name);
+        const QString path = movie(QString::fromLatin1(name));
+        ASSERT_FALSE(path.isEmpty()) << "ffmpeg made no fixture";
+        ASSERT_EQ(dev->open(path), MediaOutcome::Done);
+        const MediaStatus s = dev->status();
+        EXPECT_EQ(s.mode, Mode::Stopped);
+        EXPECT_TRUE(s.ready);
+        EXPECT_TRUE(s.hasVideo);
+        EXPECT_EQ(s.positionMs, 0);
+        EXPECT_NEAR(double(s.lengthMs), 2000.0, 150.0);
+        EXPECT_EQ(s.speed, 1000);
+    }
+}
+
+TEST_F(MediaDeviceTest, CommandsMoveTheDeviceThroughItsStates)
+{
+    ASSERT_EQ(dev->open(movie(QStringLiteral("states.avi"), 3.0)), MediaOutcome::Done);
+    EXPECT_EQ(dev->play(false), MediaOutcome::Done);
+    EXPECT_EQ(dev->status().mode, Mode::Playing);
+    EXPECT_EQ(dev->pause(), MediaOutcome::Done);
+    EXPECT_EQ(dev->status().mode, Mode::Paused);
+    EXPECT_EQ(dev->seek(1500), MediaOutcome::Done);
+    MediaStatus s = dev->status();
+    EXPECT_EQ(s.mode, Mode::Stopped);
+    EXPECT_NEAR(double(s.positionMs), 1500.0, 50.0);
+    EXPECT_EQ(dev->seek(99999), MediaOutcome::Done);      // kept within the medium
+    EXPECT_LE(dev->status().positionMs, dev->status().lengthMs);
+    EXPECT_EQ(dev->seek(500), MediaOutcome::Done);
+    EXPECT_EQ(dev->stop(), MediaOutcome::Done);
+    s = dev->status();
+    EXPECT_EQ(s.mode, Mode::Stopped);
+    EXPECT_NEAR(double(s.positionMs), 500.0, 50.0);         // stop keeps the position
+    EXPECT_EQ(dev->setSpeed(500), MediaOutcome::Done);
+    EXPECT_EQ(dev->status().speed, 500);
+    EXPECT_EQ(dev->setSpeed(1), MediaOutcome::Done);
+    EXPECT_EQ(dev->status().speed, 10);
+    EXPECT_EQ(dev->setVolume(40), MediaOutcome::Done);
+    EXPECT_EQ(dev->close(), MediaOutcome::Done);
+    EXPECT_EQ(dev->status(), MediaStatus{});
+    for (MediaOutcome o : {dev->play(false), dev->pause(), dev->stop(), dev->seek(0), dev->setSpeed(1000),
+                           dev->close()})
+        EXPECT_EQ(o, MediaOutcome::NotOpen);
+}
+
+TEST_F(MediaDeviceTest, PathsThatAreNoMediumAreRefusedOrFail)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("bad"));
+    const QString text = dir + QStringLiteral("/notes.avi");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(600, 'x'));
+    f.close();
+    // A list of files is not a medium either, whatever it names.
+    const QString list = dir + QStringLiteral("/list.m3u");
+    QFile l(list);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.write(movie(QStringLiteral("listed.avi")).toUtf8() + "\n");
+    l.close();
+
+    EXPECT_EQ(dev->open(dir + QStringLiteral("/missing.avi")), MediaOutcome::Refused);
+    EXPECT_EQ(dev->open(dir), MediaOutcome::Refused);
+    EXPECT_EQ(dev->open(dir + QStringLiteral("/a\nb.avi")), MediaOutcome::Refused);
+    EXPECT_EQ(dev->open(text), MediaOutcome::Failed);
+    EXPECT_EQ(dev->open(list), MediaOutcome::Failed);
+    EXPECT_FALSE(dev->status().ready);
+    EXPECT_EQ(dev->openDisc(QStringLiteral("/dev/sr9")), MediaOutcome::Refused);
+}
+
+TEST_F(MediaDeviceTest, AQuoteOrCommaInTheNameReachesThePlayerWhole)
+{
+    const QString src = movie(QStringLiteral("plain.mpg"));
+    const QString odd = TestEnv::makeDir(QStringLiteral("odd")) + QStringLiteral("/a \" b, c' ALIAS x.mpg");
+    ASSERT_TRUE(QFile::copy(src, odd));
+    EXPECT_EQ(dev->open(odd), MediaOutcome::Done);
+    EXPECT_TRUE(dev->status().ready);
+}
+
+TEST_F(MediaDeviceTest, AtItsEndTheMediumStopsWithThePositionAtItsLength)
+{
+    ASSERT_EQ(dev->open(movie(QStringLiteral("short.mpg"), 0.6)), MediaOutcome::Done);
+    ASSERT_EQ(dev->play(false), MediaOutcome::Done);
+    ASSERT_TRUE(waitUntil(*dev, [](const MediaStatus& s) { return s.atEnd; }, 10000));
+    const MediaStatus s = dev->status();
+    EXPECT_EQ(s.mode, Mode::Stopped);
+    EXPECT_EQ(s.positionMs, s.lengthMs);
+    // Play again starts from the beginning.
+    ASSERT_EQ(dev->play(false), MediaOutcome::Done);
+    EXPECT_EQ(dev->status().mode, Mode::Playing);
+    EXPECT_LT(dev->status().positionMs, s.lengthMs);
+}
+
+TEST_F(MediaDeviceTest, RepeatPlaysOnPastTheEnd)
+{
+    ASSERT_EQ(dev->open(movie(QStringLiteral("loop.wmv"), 0.5)), MediaOutcome::Done);
+    ASSERT_EQ(dev->play(true), MediaOutcome::Done);
+    QThread::msleep(1500);
+    const MediaStatus s = dev->status();
+    EXPECT_FALSE(s.atEnd);
+    EXPECT_EQ(s.mode, Mode::Playing);
+}
+
+TEST_F(MediaDeviceTest, SoundHasNoPicture)
+{
+    ASSERT_EQ(dev->open(movie(QStringLiteral("tone.wav"), 1.0, false)), MediaOutcome::Done);
+    EXPECT_FALSE(dev->status().hasVideo);
+    EXPECT_EQ(dev->trackCount(), 0);        // not a disc
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#pragma once
+#include "player/mci/DeviceMci.h"
+#include "player/window/MovieList.h"
+#include "player/window/frmMoviePlayer.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+#include "platform/ProgramEnd.h"
+#include "platform/TextFiles.h"
+#include "tests/player/FakeMediaDevice.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Records every command sent or executed, then passes it on.
+class RecordingMci final : public MciService {
+public:
+    explicit RecordingMci(MciService& inner) : m_inner(inner) { MciService::setInstance(this); }
+    ~RecordingMci() override { MciService::setInstance(nullptr); }
+    QString send(const QString& c, int n) override
+    {
+        log << QStringLiteral("send %1: %2").arg(n).arg(c);
+        return m_inner.send(c, n);
+    }
+    void execute(const QString& c) override
+    {
+        log << QStringLiteral("exec: ") + c;
+        m_inner.execute(c);
+    }
+    QWidget* window(long h) override { return m_inner.window(h); }
+    QStringList log;
+
+private:
+    MciService& m_inner;
+};
+
+// Media files the fake device opens: a file of `bytes` bytes in the test's media folder.
+inline QString mediaFile(const QString& name, int bytes = 1000)
+{
+    const QString dir = TestEnv::root() + QStringLiteral("/movies");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray(bytes, 'm'));
+    return path;
+}
+
+// A player window on the virtual clock with the dialog, launcher and media doubles.
+class PlayerTest : public ::testing::Test {
+protected:
+    ScopedVirtualClock clock;
+    ScriptedDialogs dialogs;
+    FakeLauncher launcher;
+    FakeMediaDevice::World world;
+    FakeMediaDevice* device = nullptr;
+    DeviceMci mci{[this](quintptr) {
+        auto d = std::make_unique<FakeMediaDevice>(world);
+        device = d.get();
+        return d;
+    }};
+    RecordingMci recorder{mci};
+    std::unique_ptr<frmMoviePlayer> w;
+    int ended = 0;
+    QVector<QStringList> menus;      // enabled items of each menu shown
+
+    void SetUp() override
+    {
+        TestEnv::resetStore();
+        ProgramEnd::setHook([this] { ++ended; });
+        frmMoviePlayer::setPopupHook([this](QMenu* m) { menus << enabledItems(m); });
+    }
+    void TearDown() override
+    {
+        w.reset();
+        frmMoviePlayer::setPopupHook({});
+        ProgramEnd::setHook({});
+    }
+    static QStringList enabledItems(QMenu* m);
+
+    void writeList(const QStringList& lines) { ASSERT_TRUE(TextFiles::writeLines(MovieList::file(), lines)); }
+    void load()
+    {
+        w = std::make_unique<frmMoviePlayer>();
+        w->Form_Load();
+    }
+    // Ticks of the position timers and one-shot timers.
+    void tick(int times = 1) { clock->advance(int64_t(frmMoviePlayer::kTickMs) * times); }
+    QStringList deviceLog() const { return world.log; }
+    bool playing() const { return device && device->isOpen() && device->mode() == MediaStatus::Mode::Playing; }
+    QString openedFile() const
+    {
+        for (int i = int(world.log.size()) - 1; i >= 0; --i)
+            if (world.log[i].startsWith(QLatin1String("open ")))
+                return world.log[i].mid(5);
+        return QString();
+    }
+};
+
+#include <QAction>
+#include <QMenu>
+inline QStringList PlayerTest::enabledItems(QMenu* m)
+{
+    QStringList out;
+    for (QAction* a : m->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        if (a->menu())
+            for (QAction* s : a->menu()->actions())
+                if (!s->isSeparator() && s->isEnabled() && a->isEnabled()) out << s->objectName();
+        if (a->isEnabled()) out << a->objectName();
+    }
+    return out;
+}
