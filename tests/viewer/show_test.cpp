@@ -193,6 +193,21 @@ TEST_F(ShowTest, TwoStepStatusShowsItsFirstTextDuringTheWait)
     EXPECT_EQ(s->lblInfo->text(), QStringLiteral("Delay Time: 1/2 sec."));
 }
 
+TEST_F(ShowTest, ViewOpensTheSlideInTheBrowserAndSaysSo)
+{
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    const QString dir = folder(QStringLiteral("view show"), pictures(2));
+    frm_slideshow* s = play(dir);
+    clock->advance(3000);
+    s->tlb_control_ButtonClick(QStringLiteral("view"));
+    ASSERT_EQ(launcher.calls.size(), 1);
+    EXPECT_EQ(launcher.calls[0].args.size(), 1);
+    EXPECT_TRUE(launcher.calls[0].args[0].endsWith(QStringLiteral("p01.jpg")));
+    EXPECT_EQ(s->lblInfo->text(), QStringLiteral("Open Using IE"));
+    EXPECT_FALSE(s->lblInfo->isHidden());
+    EXPECT_TRUE(s->playing());
+}
+
 TEST_F(ShowTest, SlideZoomKeepsTheProportions)
 {
     frm_slideshow* s = play(folder(QStringLiteral("szoom"), pictures(2)));
