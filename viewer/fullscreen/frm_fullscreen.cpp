@@ -1,11 +1,11 @@
 #include "viewer/fullscreen/frm_fullscreen.h"
 #include "viewer/mainwindow/frm_main.h"
 #include "viewer/picturewindow/PictureControl.h"
+#include "viewer/slideshow/DelayClick.h"
 #include "viewer/startup/frm_loading.h"
 #include "viewer/startup/mod_globals.h"
 
 #include "engines/show/DelayMachine.h"
-#include "viewer/slideshow/DelayClick.h"
 #include "engines/show/FolderScan.h"
 #include "platform/Clock.h"
 #include "platform/FormTimer.h"
@@ -14,10 +14,10 @@
 #include "shared/mdXpThemeSupport.h"
 
 #include <QAction>
-#include <QProgressBar>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QToolBar>
 
 namespace {

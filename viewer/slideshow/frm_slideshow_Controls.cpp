@@ -4,12 +4,11 @@
 #include "viewer/fullscreen/frm_fullscreen.h"
 #include "viewer/mainwindow/LaunchMessages.h"
 #include "viewer/picturewindow/PictureControl.h"
+#include "viewer/slideshow/DelayClick.h"
 #include "viewer/startup/frm_loading.h"
 
 #include "engines/show/DelayMachine.h"
-#include "viewer/slideshow/DelayClick.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 
 #include <QAction>
