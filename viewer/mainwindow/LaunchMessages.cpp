@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "platform/WebOpener.h"
 #include "shared/SuiteInfo.h"
 
 namespace LaunchMessages {
@@ -34,6 +35,14 @@ bool startOrSay(Program p, QWidget* owner)
                Mb::Critical, QString::fromLatin1(r.title), owner);
         return false;
     }
+    return false;
+}
+
+bool openPictureInBrowser(const QString& path, QWidget* owner)
+{
+    if (WebOpener::succeeded(WebOpener::open(path, false))) return true;
+    MsgBox(QStringLiteral("Error opening the picture using IE Browser. The path to the picture or the browser can not be found. Try using file explorer to locate the files!"),
+           Mb::Critical, QStringLiteral("Information About Files Not Found"), owner);
     return false;
 }
 }
