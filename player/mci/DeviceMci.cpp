@@ -76,7 +76,8 @@ DeviceMci::Factory DeviceMci::mpvFactory()
 {
     return [](quintptr window) {
         MediaOutputs out;
-        out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", window ? QString() : QStringLiteral("null"));
+        // Outputs that can draw into our window: the GPU one, else plain X11 (software).
+        out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", window ? QStringLiteral("gpu,x11") : QStringLiteral("null"));
         out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
         out.window = out.video == QLatin1String("null") ? 0 : window;
         return makeMpvDevice(out);
