@@ -373,6 +373,23 @@ TEST_F(PlayerWindowTest, TransportCommandsAndSliders)
     EXPECT_EQ(dialogs.messages().size(), 2);
 }
 
+TEST_F(PlayerWindowTest, AMoviePlaysInAWindowOfItsOwnASoundInNone)
+{
+    const QString wav = mediaFile(QStringLiteral("tone.wav"));
+    writeList({a, wav});
+    load();
+    QWidget* video = mci.window(GetMediaWindow(frmMoviePlayer::kAlias));
+    ASSERT_NE(video, nullptr);
+    EXPECT_FALSE(video->isHidden());
+    EXPECT_NE(video, w.get());
+    Controls::setValue(w->HScroll3, 100);
+    EXPECT_NEAR(video->windowOpacity(), 100 / 255.0, 0.01);
+    w->cmdNext_Click();
+    EXPECT_EQ(openedFile(), wav);
+    EXPECT_EQ(GetMediaWindow(frmMoviePlayer::kAlias), 0);
+    EXPECT_TRUE(video->isHidden());
+}
+
 TEST_F(PlayerWindowTest, WindowSizeToggles)
 {
     load();
