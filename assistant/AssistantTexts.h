@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/SuiteInfo.h"
+#include "shared/WebLink.h"
 
 #include <QString>
 
@@ -25,12 +26,6 @@ inline const QString kClickPlay = QStringLiteral("Click Play To Start The Assist
 inline const QString kFinished = QStringLiteral("Web Tarvek Assistant Has Finished The Presentation.");
 inline const QString kPaused = QStringLiteral("The Assistant Is Paused.");
 
-inline const QString kBrowserErrorTitle = QStringLiteral("Browser Search Error 1");
-inline QString browserErrorText()
-{
-    return QStringLiteral("The internet browser program is not installed, corrupt or not in the "
-                          "correct location!")
-           + QStringLiteral(" Please open ") + SuiteInfo::helpFile()
-           + QStringLiteral(" in your web browser.");
-}
+inline const QString kBrowserErrorTitle = WebLink::errorTitle(1);
+inline QString browserErrorText() { return WebLink::errorText(SuiteInfo::helpFile()); }
 }

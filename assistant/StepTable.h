@@ -3,7 +3,7 @@
 #include <QVector>
 
 // The presentation's steps as data. Each arm of the step table is a list of operations,
-// written in a small notation that mirrors the printed table:
+// written in a small notation, one arm per step:
 //   step        indStep := the arm's new step        flash    timerCascade off, timerFlash on
 //   caption     window caption of the new step       disable  btnFF, then btnRR disabled
 //   timeroff    timerPlay off                        ticker:T1 | ticker:T2 | ticker:manual

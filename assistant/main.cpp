@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS")) return AppStart::exec();
 
     SingleInstance single(QStringLiteral("tarvekassistant"));
-    if (!single.acquire()) return 0;   // another instance runs: end silently
+    if (const std::optional<int> refused = AppStart::claimInstance(single)) return *refused;
     frmLightBar::instance()->Form_Load();
     return AppStart::exec();
 }

@@ -73,6 +73,21 @@ int main(int argc, char** argv)
     }, 5);
     std::printf("picture LoadPictureGDIPlus 6000x4000 -> 1024x768: %.3f s\n", ours);
 
+    // vipsthumbnail on the same file, when installed (scripts/deps --bench).
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    if (vips.isEmpty()) {
+        std::printf("picture: vipsthumbnail is not installed; no ratio\n");
+    } else {
+        const QString vout = tmp.filePath(QStringLiteral("vips.jpg"));
+        const double v = best([&] {
+            return QProcess::execute(vips, {jpg, QStringLiteral("--size"), QStringLiteral("1024x768"), QStringLiteral("-o"), vout}) == 0;
+        }, 3);
+        if (v > 0) {
+            std::printf("picture vipsthumbnail --size 1024x768:            %.3f s\n", v);
+            std::printf("picture ratio ours/vipsthumbnail: %.3f\n", ours / v);
+        }
+    }
+
     const QString convert = findImageMagick();
     if (convert.isEmpty()) {
         std::printf("picture: ImageMagick's convert is not installed; no ratio\n");

@@ -14,6 +14,8 @@ int main(int argc, char** argv)
         return AppStart::exec();
     }
     SingleInstance instance(QStringLiteral("tarvekon"));
+    if (const std::optional<int> refused = AppStart::claimInstance(instance))
+        return *refused;
     if (!Startup::Main(instance))
         return 0;
     return AppStart::exec();

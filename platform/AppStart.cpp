@@ -1,15 +1,24 @@
 #include "platform/AppStart.h"
+#include "platform/Dialogs.h"
 #include "platform/Geometry.h"
 #include "platform/Launcher.h"
+#include "platform/Paths.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
 #include "platform/Themes.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +29,51 @@ QVector<Scene>& scenes()
     return s;
 }
 QString g_program;
+
+// Ends the program when the window it watches is closed.
+class EndOnClose final : public QObject {
+public:
+    using QObject::QObject;
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // The window decides in its own close handler; it ends the program once it is shut.
+        if (e->type() == QEvent::Close)
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                QTimer::singleShot(0, w, [w] {
+                    if (w->isHidden())
+                        ProgramEnd::endProgram();
+                });
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+bool canShowBoxes()
+{
+    const QString p = QGuiApplication::platformName();
+    return qApp && p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+
+// The tests' way of closing a program's windows as a user would.
+void closeWindowsLater(int delayMs)
+{
+    QTimer::singleShot(delayMs, [] {
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+            QVector<QWidget*> shown;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    shown.push_back(w);
+            if (shown.isEmpty())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (QWidget* w : shown)
+                w->close();
+        });
+        poll->start(100);
+    });
+}
 
 void settle(int ms)
 {
@@ -61,8 +115,22 @@ namespace AppStart {
 std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& programName)
 {
     g_program = programName;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb"); // windows can be placed and kept on top
+    Launcher::keepStartEnvironment();
+    const QString noDisplay = missingDisplay();
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(programName), qPrintable(noDisplay));
+        std::exit(1);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "xcb"); // windows can be placed and kept on top
+        else
+            qputenv("QT_QPA_PLATFORM", "wayland");
+    }
+    if (qEnvironmentVariableIsEmpty("HOME"))
+        qputenv("HOME", QFile::encodeName(Paths::homeDir()));
+    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the engine's sandbox refuses to run as root
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
@@ -78,7 +146,46 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::install();
     Themes::initialise();
+    Settings::setReporter([](const QString& title, const QString& text) { tellUser(title, text); });
     return app;
+}
+
+QString missingDisplay()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QString();
+    return QStringLiteral("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set). To run without "
+                          "a screen, start it with scripts/run or with QT_QPA_PLATFORM=offscreen.");
+}
+
+void tellUser(const QString& title, const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s: %s: %s\n", qPrintable(g_program.isEmpty() ? QCoreApplication::applicationName() : g_program),
+                 qPrintable(title), qPrintable(line.simplified()));
+    if (!canShowBoxes())
+        return;
+    QTimer::singleShot(0, qApp, [title, text] { MsgBox(text, Mb::OKOnly | Mb::Critical, title); });
+}
+
+std::optional<int> claimInstance(SingleInstance& lock)
+{
+    switch (lock.claim()) {
+    case SingleInstance::Claim::Acquired:
+        return std::nullopt;
+    case SingleInstance::Claim::AnotherRuns:
+        return 0;
+    case SingleInstance::Claim::CannotLock:
+        break;
+    }
+    tellUser(QStringLiteral("Cannot Start"),
+             QStringLiteral("The program cannot make sure it runs only once: %1").arg(lock.problem()));
+    // The box must be seen before the program ends.
+    if (canShowBoxes())
+        QCoreApplication::processEvents();
+    return 1;
 }
 
 void showFirstWindow(QWidget* w)
@@ -103,6 +210,8 @@ int exec()
     const QString folder = qEnvironmentVariable("TARVEK_SCREENSHOTS");
     if (!folder.isEmpty()) {
         QTimer::singleShot(200, [folder] { QCoreApplication::exit(renderScenes(folder)); });
+    } else if (const int ms = qEnvironmentVariableIntValue("TARVEK_CLOSE_AFTER"); ms > 0) {
+        closeWindowsLater(ms);
     }
     return QApplication::exec();
 }
@@ -113,6 +222,8 @@ int runEmptyWindow(int& argc, char** argv, const QString& programName)
     QMainWindow window;
     window.setWindowTitle(programName);
     window.resize(640, 420);
+    EndOnClose endOnClose;
+    window.installEventFilter(&endOnClose);
     addScene(QStringLiteral("main"), [&window] { return &window; });
     showFirstWindow(&window);
     return exec();

@@ -77,6 +77,11 @@ void WebBrowserView::navigate(const QString& url)
 }
 
 void WebBrowserView::back() { if (m_view) m_view->back(); }
+void WebBrowserView::exitFullScreen()
+{
+    if (m_view)
+        m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+}
 void WebBrowserView::forward() { if (m_view) m_view->forward(); }
 void WebBrowserView::refresh() { if (m_view) m_view->reload(); }
 void WebBrowserView::stop() { if (m_view) m_view->stop(); }

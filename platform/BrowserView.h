@@ -24,6 +24,8 @@ public:
     virtual QString address() const = 0;
     virtual QString title() const = 0;
     virtual bool busy() const = 0;
+    // Leaves a page's full-screen mode; nothing when the page is not in it.
+    virtual void exitFullScreen() {}
 
     // A new view: WebBrowserView unless a factory was installed.
     static BrowserView* create(QWidget* parent);
@@ -54,6 +56,7 @@ public:
     QString address() const override;
     QString title() const override;
     bool busy() const override { return m_busy; }
+    void exitFullScreen() override;
     // The engine's view (nullptr before the first navigation).
     QWebEngineView* engine() const { return m_view; }
 protected:
@@ -79,12 +82,14 @@ public:
     QString address() const override { return m_address; }
     QString title() const override { return m_title; }
     bool busy() const override { return m_busy; }
+    void exitFullScreen() override { ++fullScreenExits; }
 
     // Ends the running navigation as the engine would.
     void completeLoad(const QString& title = QString());
     void failLoad(int status = 404);
 
     QStringList commands;   // "navigate <url>", "back", ...
+    int fullScreenExits = 0;
 private:
     QString m_address;
     QString m_title;

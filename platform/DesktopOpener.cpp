@@ -14,4 +14,12 @@ bool open(const QString& path)
         && l.startExternal(QStringLiteral("xdg-open"), {QFileInfo(path).absoluteFilePath()});
 }
 
+bool openAddress(const QString& address)
+{
+    if (address.isEmpty())
+        return false;
+    Launcher& l = Launcher::instance();
+    return l.available(QStringLiteral("xdg-open")) && l.startExternal(QStringLiteral("xdg-open"), {address});
+}
+
 } // namespace DesktopOpener

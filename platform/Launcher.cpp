@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <optional>
 
 namespace {
 ProcessLauncher g_real;
 Launcher* g_launcher = nullptr;
+std::optional<QProcessEnvironment> g_startEnvironment;
 
 QString resolve(const QString& program)
 {
@@ -32,6 +34,17 @@ bool startDetached(const QString& path, const QStringList& args, const QProcessE
 Launcher& Launcher::instance() { return g_launcher ? *g_launcher : g_real; }
 
 void Launcher::setInstance(Launcher* l) { g_launcher = l; }
+
+void Launcher::keepStartEnvironment()
+{
+    if (!g_startEnvironment)
+        g_startEnvironment = QProcessEnvironment::systemEnvironment();
+}
+
+QProcessEnvironment Launcher::startEnvironment()
+{
+    return g_startEnvironment ? *g_startEnvironment : QProcessEnvironment::systemEnvironment();
+}
 
 QString Launcher::showName(Show s)
 {
@@ -71,7 +84,7 @@ bool ProcessLauncher::startExternal(const QString& program, const QStringList& a
     const QString path = resolve(program);
     if (path.isEmpty())
         return false;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = startEnvironment();
     env.remove(QStringLiteral("TARVEK_SHOW"));
     return startDetached(path, args, env);
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QHash>
+#include <QProcessEnvironment>
 
 // Starts programs with an argument list, never through a shell.
 class Launcher {
@@ -14,13 +15,20 @@ public:
     // A program of the suite, by name, from Paths::programDir(). False when it is missing,
     // not executable or could not be started.
     virtual bool start(const QString& name, const QStringList& args = {}, Show show = Show::Default) = 0;
-    // Any program: an absolute path, or a name looked up on PATH. False when not found.
+    // Any program: an absolute path, or a name looked up on PATH, with startEnvironment().
+    // False when not found.
     virtual bool startExternal(const QString& program, const QStringList& args) = 0;
     // Whether an outside program exists on PATH (or at an absolute path).
     virtual bool available(const QString& program) const = 0;
 
     static Launcher& instance();
     static void setInstance(Launcher* l); // not owned; nullptr restores the real one
+
+    // The environment the program was started with, kept before the program adds its own
+    // variables (display platform, browser engine flags): outside programs get this one, the
+    // suite's programs the current one. Until kept, the current environment.
+    static void keepStartEnvironment();
+    static QProcessEnvironment startEnvironment();
 
     static QString showName(Show s);
     // What the current process was asked for (TARVEK_SHOW).

@@ -3,7 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString envDir(const char* name)
@@ -12,19 +18,22 @@ QString envDir(const char* name)
     return v.isEmpty() ? QString() : QDir::cleanPath(QString::fromLocal8Bit(v));
 }
 
-// Creates the folder when missing and keeps it private to the user.
-QString privateDir(const QString& path)
+QString reason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// $XDG_<name> when it is an absolute path, else home + fallback.
+QString xdgDir(const char* name, const char* fallback)
 {
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
+    const QString v = envDir(name);
+    if (v.startsWith(QLatin1Char('/')))
+        return v;
+    return Paths::join(Paths::homeDir(), QString::fromLatin1(fallback));
 }
 
 QString picturesDir()
 {
     QString p = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (p.isEmpty())
-        p = QDir::homePath() + QStringLiteral("/Pictures");
+    if (p.isEmpty() || p == QLatin1String("/"))
+        p = Paths::homeDir() + QStringLiteral("/Pictures");
     return p;
 }
 } // namespace
@@ -39,32 +48,92 @@ QString programDir()
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 }
 
-QString dataDir()
+QString homeDir()
+{
+    const QString home = envDir("HOME");
+    if (home.startsWith(QLatin1Char('/')))
+        return home;
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return QDir::cleanPath(QString::fromLocal8Bit(pw->pw_dir));
+    return QDir::tempPath(); // no home at all: somewhere writable, never the root folder
+}
+
+Folder privateFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return {path, QStringLiteral("no folder is named")};
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            return {path, QStringLiteral("%1 exists and is not a folder").arg(path)};
+        return {path, QString()};
+    }
+    const QString parent = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(parent))
+        return {path, QStringLiteral("the folder %1 cannot be created").arg(parent)};
+    if (::mkdir(native.constData(), 0700) != 0) {
+        if (errno == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            return {path, QString()}; // another process made it just now
+        return {path, QStringLiteral("the folder %1 cannot be created: %2").arg(path, reason())};
+    }
+    ::chmod(native.constData(), 0700); // our own new folder: private whatever the umask
+    return {path, QString()};
+}
+
+Folder ownedFolder(const QString& path)
+{
+    Folder f = privateFolder(path);
+    if (!f.ok())
+        return f;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {path, QStringLiteral("%1 cannot be examined: %2").arg(path, reason())};
+    if (st.st_uid != geteuid())
+        return {path, QStringLiteral("%1 belongs to another user").arg(path)};
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return {path, QStringLiteral("%1 can be changed by other users").arg(path)};
+    return f;
+}
+
+Folder dataFolder()
 {
     QString d = envDir("TARVEK_DATA_DIR");
     if (d.isEmpty())
-        d = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tarvek32");
-    return privateDir(d);
+        d = xdgDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/Tarvek32");
+    return privateFolder(d);
 }
 
-QString configDir()
+Folder configFolder()
 {
     QString d = envDir("TARVEK_CONFIG_DIR");
     if (d.isEmpty())
-        d = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tarvek32");
-    return privateDir(d);
+        d = xdgDir("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Tarvek32");
+    return privateFolder(d);
 }
 
-QString runtimeDir()
+Folder runtimeFolder()
 {
-    QString d = envDir("TARVEK_RUNTIME_DIR");
-    if (d.isEmpty()) {
-        const QString rt = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        d = (rt.isEmpty() ? QDir::tempPath() + QStringLiteral("/tarvek-") + qEnvironmentVariable("USER") : rt)
-            + QStringLiteral("/Tarvek32");
-    }
-    return privateDir(d);
+    const QString env = envDir("TARVEK_RUNTIME_DIR");
+    if (!env.isEmpty())
+        return ownedFolder(env);
+    const QString xdg = envDir("XDG_RUNTIME_DIR");
+    // A runtime folder of another user (a program started through su) is passed over.
+    if (xdg.startsWith(QLatin1Char('/')) && ownedFolder(xdg).ok())
+        return ownedFolder(xdg + QStringLiteral("/Tarvek32"));
+    // A shared temporary folder: the user's own folder there must really be the user's.
+    const QString base = QDir::tempPath() + QStringLiteral("/tarvek-") + QString::number(geteuid());
+    const Folder parent = ownedFolder(base);
+    if (!parent.ok())
+        return {base + QStringLiteral("/Tarvek32"), parent.error};
+    return ownedFolder(base + QStringLiteral("/Tarvek32"));
 }
+
+QString dataDir() { return dataFolder().path; }
+
+QString configDir() { return configFolder().path; }
+
+QString runtimeDir() { return runtimeFolder().path; }
 
 QString defaultSaveFolder() { return picturesDir() + QStringLiteral("/Tarvek"); }
 

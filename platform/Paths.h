@@ -3,15 +3,41 @@
 
 // Where the suite's programs and files live.
 namespace Paths {
+// A folder the suite keeps its files in, or why it cannot be used.
+struct Folder {
+    QString path;
+    QString error;   // empty when the folder is there and usable
+    bool ok() const { return error.isEmpty(); }
+    bool operator==(const Folder&) const = default;
+};
+
 // Folder of the suite's executables (TARVEK_PROGRAM_DIR overrides, for tests).
 QString programDir();
-// Per-user folder for hand-over files and the site log; created with mode 0700.
+// The user's home folder: HOME when it is an absolute path, else the user database's entry.
+// Never "/" because HOME is unset.
+QString homeDir();
+// A folder that is missing is created with mode 0700 (its missing parents with the usual mode);
+// an existing folder is used as it is, its mode untouched; a path that exists and is not a
+// folder, or that cannot be created, is an error.
+Folder privateFolder(const QString& path);
+// As privateFolder, and the folder must belong to this user and be writable by nobody else;
+// lock files in a folder that others can change prove nothing.
+Folder ownedFolder(const QString& path);
+
+// Per-user folder for hand-over files and the site log.
 // $XDG_DATA_HOME/Tarvek32, overridden by TARVEK_DATA_DIR.
-QString dataDir();
+Folder dataFolder();
 // Folder of the settings files: $XDG_CONFIG_HOME/Tarvek32, overridden by TARVEK_CONFIG_DIR.
+Folder configFolder();
+// Per-user folder for instance locks: TARVEK_RUNTIME_DIR, else $XDG_RUNTIME_DIR/Tarvek32 when
+// that folder is the user's own, else /tmp/tarvek-<uid>/Tarvek32. Checked as ownedFolder (the /tmp parent too).
+Folder runtimeFolder();
+// The paths of the three folders above, whether usable or not (the callers' writes then fail
+// and say so).
+QString dataDir();
 QString configDir();
-// Per-user folder for instance locks; TARVEK_RUNTIME_DIR overrides.
 QString runtimeDir();
+
 // <Pictures>/Tarvek: the default save folder.
 QString defaultSaveFolder();
 // <Pictures>/FavoritesCategories: the default favourites root.

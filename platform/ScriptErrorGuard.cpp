@@ -1,6 +1,7 @@
 #include "platform/ScriptErrorGuard.h"
 
 #include "platform/Dialogs.h"
+#include "platform/WebPagePolicy.h"
 
 namespace {
 bool g_installed = false;
@@ -55,6 +56,7 @@ void GuardedWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
 {
     // Uncaught script errors arrive as error-level console messages; a page's own
     // console.error() output is no script error.
+    WebPagePolicy::logConsoleMessage(level, message, lineNumber, sourceID);
     if (level == ErrorMessageLevel && message.startsWith(QLatin1String("Uncaught")))
         ScriptErrorGuard::report(message, lineNumber, sourceID);
 }

@@ -2,60 +2,85 @@
 #include "platform/Paths.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLockFile>
+#include <QRecursiveMutex>
 #include <QSaveFile>
 #include <QVector>
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <utility>
 
-// The store is a small INI file per application, read whole on every read and rewritten whole
-// (under a lock, through a file renamed over the old one) on every write. Files are tiny, and
-// this way no process ever works from a stale copy. Sections and keys match without regard to
-// letter case, as the registry they stand in for did; they keep the case they were first written in.
+// The store is a small INI file per application. A parsed copy is kept and used for as long as
+// the file keeps its identity, size and modification time, so a read costs one stat; a write
+// takes the application's lock, parses the file afresh, changes the lines of its key and renames
+// a new file over the old one. A write keeps every other line byte for byte, so lines this code
+// does not understand (comments, hand edits, text in other encodings) survive it. Sections and
+// keys match without regard to letter case, as the registry they stand in for did; they keep the
+// case they were first written in. Where a key appears twice, the last line holds its value.
 
 namespace {
-struct Entry { QString key; QString value; };
-struct Section { QString name; QVector<Entry> entries; };
-using Store = QVector<Section>;
+constexpr int kLockWaitMs = 2000;
+constexpr int kStaleLockMs = 10000;
 
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// Backslash escapes for line ends, NUL and the backslash; a blank at either end is escaped too,
+// since readers drop unescaped blanks around a value.
 QString escapeValue(const QString& v)
 {
     QString out;
-    out.reserve(v.size());
-    for (QChar c : v) {
+    out.reserve(v.size() + 2);
+    for (int i = 0; i < v.size(); ++i) {
+        const QChar c = v[i];
         if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
         else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
         else if (c == QLatin1Char('\r')) out += QStringLiteral("\\r");
         else if (c.unicode() == 0) out += QStringLiteral("\\0");
+        else if (isBlank(c) && (i == 0 || i == v.size() - 1)) out += QLatin1Char('\\') + c;
         else out += c;
     }
     return out;
 }
 
-QString unescapeValue(const QString& v)
+// The text after "=": leading and trailing blanks dropped unless escaped, escapes undone.
+QString parseValue(QStringView v)
 {
+    int i = 0;
+    while (i < v.size() && isBlank(v[i]))
+        ++i;
     QString out;
-    out.reserve(v.size());
-    for (int i = 0; i < v.size(); ++i) {
+    out.reserve(v.size() - i);
+    qsizetype keep = 0;
+    for (; i < v.size(); ++i) {
         if (v[i] == QLatin1Char('\\') && i + 1 < v.size()) {
             const QChar n = v[++i];
             if (n == QLatin1Char('n')) out += QLatin1Char('\n');
             else if (n == QLatin1Char('r')) out += QLatin1Char('\r');
             else if (n == QLatin1Char('0')) out += QChar(0);
             else out += n;
+            keep = out.size();
         } else {
             out += v[i];
+            if (!isBlank(v[i]))
+                keep = out.size();
         }
     }
+    out.truncate(keep);
     return out;
 }
 
-// Keys and section names: '=', '[', ']', '%' and line ends are percent-encoded.
+// Keys and section names: '=', '[', ']', '%', ';', line ends, NUL and blanks at either end are
+// percent-encoded.
 QString escapeName(const QString& k)
 {
     QString out;
-    for (QChar c : k) {
+    for (int i = 0; i < k.size(); ++i) {
+        const QChar c = k[i];
         if (c == QLatin1Char('=') || c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('%')
-            || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(';') || c.unicode() == 0)
+            || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(';') || c.unicode() == 0
+            || (isBlank(c) && (i == 0 || i == k.size() - 1)))
             out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
             out += c;
@@ -81,143 +106,438 @@ QString unescapeName(const QString& k)
     return out;
 }
 
-Store parse(const QByteArray& data)
-{
-    Store store;
-    const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            store.push_back({unescapeName(line.mid(1, line.size() - 2)), {}});
-            continue;
+QString fold(const QString& s) { return s.toCaseFolded(); }
+QString slot(const QString& section, const QString& key) { return fold(section) + QChar(0) + fold(key); }
+
+// The file as lines of bytes, with what each line means.
+class Document {
+public:
+    static Document parse(const QByteArray& data)
+    {
+        Document d;
+        if (data.isEmpty())
+            return d;
+        d.m_raw = data.split('\n');
+        d.m_finalEol = data.endsWith('\n');
+        if (d.m_finalEol)
+            d.m_raw.removeLast();
+        d.m_crlf = !d.m_raw.isEmpty() && d.m_raw.first().endsWith('\r');
+        d.reindex();
+        return d;
+    }
+
+    QByteArray bytes() const
+    {
+        QByteArray out = m_raw.join('\n');
+        if (m_finalEol && !m_raw.isEmpty())
+            out += '\n';
+        return out;
+    }
+
+    const QString* value(const QString& section, const QString& key) const
+    {
+        const auto it = m_values.constFind(slot(section, key));
+        return it == m_values.constEnd() ? nullptr : &m_lines[*it].value;
+    }
+
+    // False when the key already holds the value.
+    bool set(const QString& section, const QString& key, const QString& value)
+    {
+        const auto it = m_values.constFind(slot(section, key));
+        if (it != m_values.constEnd()) {
+            Line& l = m_lines[*it];
+            if (l.value == value)
+                return false;
+            // Keep the key and the blanks around "=" as they stand; replace only the value.
+            QByteArray& raw = m_raw[*it];
+            const bool cr = raw.endsWith('\r');
+            qsizetype end = raw.indexOf('=') + 1;
+            while (end < raw.size() && (raw[end] == ' ' || raw[end] == '\t'))
+                ++end;
+            raw = raw.left(end) + escapeValue(value).toUtf8() + (cr ? "\r" : "");
+            l.value = value;
+            return true;
         }
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || store.isEmpty())
-            continue;
-        store.last().entries.push_back({unescapeName(line.left(eq)), unescapeValue(line.mid(eq + 1))});
+        const QByteArray line = escapeName(key).toUtf8() + '=' + escapeValue(value).toUtf8();
+        const int header = lastHeader(section);
+        if (header >= 0) {
+            int at = header + 1;
+            for (int i = header + 1; i < m_lines.size() && m_lines[i].kind != Line::Header; ++i)
+                if (m_lines[i].kind == Line::Entry)
+                    at = i + 1;
+            m_raw.insert(at, line + eol());
+        } else {
+            if (!m_raw.isEmpty() && !m_raw.last().trimmed().isEmpty())
+                m_raw.push_back(eol());
+            m_raw.push_back('[' + escapeName(section).toUtf8() + ']' + eol());
+            m_raw.push_back(line + eol());
+            m_finalEol = true;
+        }
+        reindex();
+        return true;
     }
-    return store;
-}
 
-QByteArray serialise(const Store& store)
-{
-    QString out;
-    for (const Section& s : store) {
-        if (s.entries.isEmpty())
-            continue;
-        out += QLatin1Char('[') + escapeName(s.name) + QStringLiteral("]\n");
-        for (const Entry& e : s.entries)
-            out += escapeName(e.key) + QLatin1Char('=') + escapeValue(e.value) + QLatin1Char('\n');
-        out += QLatin1Char('\n');
+    // Every line of the key goes, so no older line shows through.
+    bool remove(const QString& section, const QString& key)
+    {
+        const QString s = slot(section, key);
+        bool removed = false;
+        for (int i = m_lines.size() - 1; i >= 0; --i) {
+            if (m_lines[i].kind == Line::Entry && m_lines[i].slot == s) {
+                m_raw.removeAt(i);
+                removed = true;
+            }
+        }
+        if (removed)
+            reindex();
+        return removed;
     }
-    return out.toUtf8();
+
+private:
+    struct Line {
+        enum Kind { Other, Header, Entry } kind = Other;
+        QString slot;    // Header: folded section name; Entry: section and key
+        QString value;   // Entry
+    };
+
+    QByteArray eol() const { return m_crlf ? QByteArrayLiteral("\r") : QByteArray(); }
+
+    int lastHeader(const QString& section) const
+    {
+        const QString s = fold(section);
+        for (int i = m_lines.size() - 1; i >= 0; --i)
+            if (m_lines[i].kind == Line::Header && m_lines[i].slot == s)
+                return i;
+        return -1;
+    }
+
+    void reindex()
+    {
+        m_lines.clear();
+        m_lines.reserve(m_raw.size());
+        m_values.clear();
+        QString section;
+        bool inSection = false;
+        for (int i = 0; i < m_raw.size(); ++i) {
+            QByteArrayView bytes(m_raw[i]);
+            if (bytes.endsWith('\r'))
+                bytes.chop(1);
+            const QString text = QString::fromUtf8(bytes);
+            const QString t = text.trimmed();
+            Line l;
+            if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) {
+                // comment or blank
+            } else if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+                section = fold(unescapeName(t.mid(1, t.size() - 2).trimmed()));
+                inSection = true;
+                l = {Line::Header, section, {}};
+            } else if (const qsizetype eq = text.indexOf(QLatin1Char('=')); eq >= 0 && inSection) {
+                const QString key = unescapeName(text.left(eq).trimmed());
+                if (!key.isEmpty()) {
+                    l = {Line::Entry, section + QChar(0) + fold(key), parseValue(QStringView(text).mid(eq + 1))};
+                    m_values.insert(l.slot, i); // a later line of the same key wins
+                }
+            }
+            m_lines.push_back(std::move(l));
+        }
+    }
+
+    QList<QByteArray> m_raw;     // lines without '\n' (a '\r' stays with its line)
+    QVector<Line> m_lines;
+    QHash<QString, int> m_values; // section and key -> line
+    bool m_finalEol = true;
+    bool m_crlf = false;
+};
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    bool operator==(const FileId& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
+               && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileId idOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+struct Cached {
+    FileId id;
+    Document doc;
+};
+
+struct State {
+    QRecursiveMutex mutex;
+    QHash<QString, Cached> cache; // file path -> parsed copy
+    Settings::Reporter reporter;
+    bool failureReported = false;
+    QString lastError;
+};
+
+State& state()
+{
+    static State s;
+    return s;
 }
 
-Store load(const QString& app)
+const Document& emptyDocument()
 {
-    QFile f(Settings::fileOf(app));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return parse(f.readAll());
+    static const Document d;
+    return d;
 }
 
-Section* findSection(Store& store, const QString& name)
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+void tell(const QString& title, const QString& text)
 {
-    for (Section& s : store)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    State& s = state();
+    if (s.reporter)
+        s.reporter(title, text);
+    else
+        qWarning("%s: %s", qPrintable(title), qPrintable(text));
 }
 
-Entry* findEntry(Section* s, const QString& key)
+void readFailed(const QString& why)
 {
-    if (!s)
-        return nullptr;
-    for (Entry& e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-            return &e;
-    return nullptr;
+    State& s = state();
+    s.lastError = why;
+    if (s.failureReported)
+        return;
+    s.failureReported = true;
+    tell(QStringLiteral("Settings Not Read"),
+         why + QStringLiteral("\n\nThe program goes on with its default settings, and changes are not saved."));
 }
 
-// Read-modify-write under the application's lock file.
-template <typename Fn>
-void modify(const QString& app, Fn change)
+void writeFailed(const QString& why)
 {
-    const QString path = Settings::fileOf(app);
+    State& s = state();
+    s.lastError = why;
+    if (s.failureReported)
+        return;
+    s.failureReported = true;
+    tell(QStringLiteral("Settings Not Saved"),
+         why + QStringLiteral("\n\nChanges to the settings are not kept while this lasts."));
+}
+
+// A file far larger than any settings file is no settings file of ours (or one gone wrong):
+// it is renamed aside, never read whole and never deleted. Called with the lock held.
+void setAside(const QString& path, qint64 size)
+{
+    QString target = path + QStringLiteral(".damaged");
+    for (int n = 2; QFile::exists(target) && n < 1000; ++n)
+        target = path + QStringLiteral(".damaged.%1").arg(n);
+    if (!QFile::rename(path, target)) {
+        readFailed(QStringLiteral("The settings file %1 is %2 bytes, too large to be settings, and could not be moved aside.")
+                       .arg(path)
+                       .arg(size));
+        return;
+    }
+    tell(QStringLiteral("Settings Set Aside"),
+         QStringLiteral("The settings file %1 was %2 bytes, far larger than settings can be. It was renamed to %3, "
+                        "and the program goes on with its default settings.")
+             .arg(path)
+             .arg(size)
+             .arg(target));
+}
+
+QString lockHolder(QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.getLockInfo(&pid, &host, &app) && pid > 0)
+        return QStringLiteral(" (held by process %1)").arg(pid);
+    return QString();
+}
+
+// Reads the file as it is now; nullopt (reported) when it exists but cannot be read.
+std::optional<Cached> loadFile(const QString& path, bool (*onLarge)(const QString&, qint64))
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (!f.exists())
+            return Cached{};
+        readFailed(QStringLiteral("The settings file %1 cannot be read: %2").arg(path, f.errorString()));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(f.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        readFailed(QStringLiteral("The settings file %1 is not a regular file.").arg(path));
+        return std::nullopt;
+    }
+    if (st.st_size > Settings::kMaxFileSize) {
+        f.close();
+        return onLarge(path, st.st_size) ? std::optional<Cached>(Cached{}) : std::nullopt;
+    }
+    const QByteArray data = f.read(Settings::kMaxFileSize + 1);
+    return Cached{idOf(st), Document::parse(data)};
+}
+
+// The settings lock of one file, waited for briefly; failures are reported.
+bool takeLock(QLockFile& lock, const QString& path)
+{
+    lock.setStaleLockTime(kStaleLockMs);
+    if (lock.tryLock(kLockWaitMs))
+        return true;
+    if (lock.error() == QLockFile::LockFailedError)
+        writeFailed(QStringLiteral("The settings file %1 is locked by another program%2, which did not let go within %3 seconds.")
+                        .arg(path, lockHolder(lock))
+                        .arg(kLockWaitMs / 1000));
+    else
+        writeFailed(QStringLiteral("The lock file %1.lock cannot be created.").arg(path));
+    return false;
+}
+
+bool setAsideLocked(const QString& path, qint64 size)
+{
+    setAside(path, size);
+    return !QFile::exists(path);
+}
+
+bool setAsideUnlocked(const QString& path, qint64 size)
+{
     QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(10000))
-        return; // another writer hung for 10 s: give up this write rather than freeze the window
-    Store store = load(app);
-    if (!change(store))
-        return;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(serialise(store));
-    f.commit();
+    if (!takeLock(lock, path))
+        return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_size > Settings::kMaxFileSize)
+        setAside(path, size);
+    return !QFile::exists(path);
 }
-} // namespace
 
-QString Settings::fileOf(const QString& app)
+QString fileName(const QString& app)
 {
     QString name = app;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return Paths::join(Paths::configDir(), name + QStringLiteral(".ini"));
+    return name + QStringLiteral(".ini");
 }
+
+// The file's path, or "" (reported) when its folder cannot be used.
+QString pathOf(const QString& app, bool writing)
+{
+    const Paths::Folder folder = Paths::configFolder();
+    if (!folder.ok()) {
+        const QString why = QStringLiteral("The settings folder cannot be used: %1.").arg(folder.error);
+        writing ? writeFailed(why) : readFailed(why);
+        return QString();
+    }
+    return Paths::join(folder.path, fileName(app));
+}
+
+// The parsed file as it is now: the kept copy while the file is unchanged. Mutex held.
+const Document& current(const QString& app)
+{
+    const QString path = pathOf(app, false);
+    if (path.isEmpty())
+        return emptyDocument();
+    State& s = state();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        s.cache.remove(path);
+        if (errno != ENOENT)
+            readFailed(QStringLiteral("The settings file %1 cannot be read: %2").arg(path, errnoText()));
+        return emptyDocument();
+    }
+    const auto it = s.cache.constFind(path);
+    if (it != s.cache.constEnd() && it->id == idOf(st))
+        return it->doc;
+    std::optional<Cached> loaded = loadFile(path, &setAsideUnlocked);
+    if (!loaded)
+        return emptyDocument();
+    return s.cache.insert(path, std::move(*loaded))->doc;
+}
+
+// Read-modify-write under the application's lock file. The change returns false when it
+// changes nothing; the file is then left alone.
+template <typename Fn>
+bool modify(const QString& app, Fn change)
+{
+    State& s = state();
+    QMutexLocker guard(&s.mutex);
+    const QString path = pathOf(app, true);
+    if (path.isEmpty())
+        return false;
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!takeLock(lock, path))
+        return false;
+    std::optional<Cached> now = loadFile(path, &setAsideLocked);
+    if (!now) {
+        // Never replace a file that could not be read: its keys would be lost.
+        s.lastError = QStringLiteral("The settings file %1 cannot be read, so it is not changed.").arg(path);
+        return false;
+    }
+    if (!change(now->doc))
+        return true;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        writeFailed(QStringLiteral("The settings file %1 cannot be written: %2").arg(path, f.errorString()));
+        return false;
+    }
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(now->doc.bytes());
+    if (!f.commit()) {
+        writeFailed(QStringLiteral("The settings file %1 cannot be written: %2").arg(path, f.errorString()));
+        return false;
+    }
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        s.cache.insert(path, {idOf(st), std::move(now->doc)});
+    else
+        s.cache.remove(path);
+    return true;
+}
+} // namespace
+
+QString Settings::fileOf(const QString& app) { return Paths::join(Paths::configDir(), fileName(app)); }
 
 QString Settings::read(const QString& app, const QString& section, const QString& key, const QString& def)
 {
-    Store store = load(app);
-    const Entry* e = findEntry(findSection(store, section), key);
-    return e ? e->value : def;
+    QMutexLocker guard(&state().mutex);
+    const QString* v = current(app).value(section, key);
+    return v ? *v : def;
 }
 
 bool Settings::contains(const QString& app, const QString& section, const QString& key)
 {
-    Store store = load(app);
-    return findEntry(findSection(store, section), key) != nullptr;
+    QMutexLocker guard(&state().mutex);
+    return current(app).value(section, key) != nullptr;
 }
 
-void Settings::write(const QString& app, const QString& section, const QString& key, const QString& value)
+bool Settings::write(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    modify(app, [&](Store& store) {
-        Section* s = findSection(store, section);
-        if (!s) {
-            store.push_back({section, {}});
-            s = &store.last();
-        }
-        if (Entry* e = findEntry(s, key)) {
-            if (e->value == value)
-                return false;
-            e->value = value;
-        } else {
-            s->entries.push_back({key, value});
-        }
-        return true;
-    });
+    return modify(app, [&](Document& doc) { return doc.set(section, key, value); });
 }
 
-void Settings::remove(const QString& app, const QString& section, const QString& key)
+bool Settings::remove(const QString& app, const QString& section, const QString& key)
 {
-    modify(app, [&](Store& store) {
-        Section* s = findSection(store, section);
-        if (!findEntry(s, key))
-            return false;
-        s->entries.erase(std::remove_if(s->entries.begin(), s->entries.end(),
-                                        [&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; }),
-                         s->entries.end());
-        return true;
-    });
+    return modify(app, [&](Document& doc) { return doc.remove(section, key); });
 }
 
 QString Settings::get(const QString& key, const QString& def) { return read(kSuiteApp, kSuiteSection, key, def); }
 
-void Settings::set(const QString& key, const QString& value) { write(kSuiteApp, kSuiteSection, key, value); }
+bool Settings::set(const QString& key, const QString& value) { return write(kSuiteApp, kSuiteSection, key, value); }
+
+Settings::Reporter Settings::setReporter(Reporter r)
+{
+    QMutexLocker guard(&state().mutex);
+    return std::exchange(state().reporter, std::move(r));
+}
+
+QString Settings::lastError()
+{
+    QMutexLocker guard(&state().mutex);
+    return state().lastError;
+}
+
+void Settings::reset()
+{
+    State& s = state();
+    QMutexLocker guard(&s.mutex);
+    s.cache.clear();
+    s.failureReported = false;
+    s.lastError.clear();
+}
 
 std::optional<int16_t> Settings::toInt16(const QString& text)
 {

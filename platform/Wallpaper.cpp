@@ -1,5 +1,6 @@
 #include "platform/Wallpaper.h"
 
+#include "platform/Launcher.h"
 #include "platform/Paths.h"
 
 #include <QDBusConnection>
@@ -140,6 +141,7 @@ bool DesktopWallpaper::runProcess(const Command& c, QString* output, QString* er
         return false;
     }
     QProcess p;
+    p.setProcessEnvironment(Launcher::startEnvironment());
     p.setProgram(exe);
     p.setArguments(c.args);
     p.start(QIODevice::ReadOnly);

@@ -1,5 +1,6 @@
 #include "platform/WebPagePolicy.h"
 
+#include <QLoggingCategory>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -20,5 +21,35 @@ static bool isRemote(const QUrl& url)
 }
 
 bool remoteToLocal(const QUrl& from, const QUrl& to) { return isRemote(from) && to.isLocalFile(); }
+
+static QString escapeControls(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\x%1").arg(static_cast<unsigned>(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString consoleLine(const QString& message, int line, const QString& source)
+{
+    return QStringLiteral("%1:%2: %3").arg(escapeControls(source)).arg(line).arg(escapeControls(message));
+}
+
+Q_LOGGING_CATEGORY(pageConsole, "js")
+
+void logConsoleMessage(int level, const QString& message, int line, const QString& source)
+{
+    const QByteArray text = consoleLine(message, line, source).toUtf8();
+    if (level >= 1)
+        qCWarning(pageConsole, "%s", text.constData());
+    else
+        qCInfo(pageConsole, "%s", text.constData());
+}
 
 } // namespace WebPagePolicy

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 class QUrl;
 class QWebEnginePage;
 
@@ -8,4 +9,9 @@ namespace WebPagePolicy {
 void apply(QWebEnginePage* page);
 // A page at `from` leading to `to` would take a web page to a local file.
 bool remoteToLocal(const QUrl& from, const QUrl& to);
+// A page's console message as one log line: control characters (line ends and terminal escapes
+// included) are shown as \xNN, so a page can neither drive the terminal nor forge log lines.
+QString consoleLine(const QString& message, int line, const QString& source);
+// Logs a page's console message (category "js"; level 0 info, 1 warning, 2 error).
+void logConsoleMessage(int level, const QString& message, int line, const QString& source);
 }

@@ -12,4 +12,6 @@ QString helpFile();
 inline QString helpPlace() { return QStringLiteral("the Web Tarvek help page"); }
 // Short caption for a button that opens it.
 inline QString helpCaption() { return QStringLiteral("Web Tarvek Help"); }
+// Where users write to the makers.
+inline QString mailAddress() { return QStringLiteral("tarvek@example.org"); }
 }

@@ -30,6 +30,12 @@ protected:
         return true;
     }
 
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override
+    {
+        WebPagePolicy::logConsoleMessage(level, message, line, source);
+    }
+
 private:
     WebEngineBrowser* m_owner;
 };

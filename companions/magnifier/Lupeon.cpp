@@ -8,11 +8,11 @@
 
 namespace Lupeon {
 
-bool start()
+std::optional<int> start()
 {
     static SingleInstance lock(QStringLiteral("lupeon"));
-    if (!lock.acquire())
-        return false;
+    if (const std::optional<int> refused = AppStart::claimInstance(lock))
+        return refused;
 
     AppStart::addScene(QStringLiteral("magnifier"), [] {
         static SampleScreen sample(QSize(1280, 800), QPoint(600, 400));
@@ -23,7 +23,7 @@ bool start()
     });
 
     frmLupeon::instance().Form_Load();
-    return true;
+    return std::nullopt;
 }
 
 }

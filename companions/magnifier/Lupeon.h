@@ -1,8 +1,9 @@
 #pragma once
+#include <optional>
 
 // Start of the magnifier program.
 namespace Lupeon {
-// Ends at once (false) when another copy runs; otherwise loads the window and registers its
-// screenshot scene.
-bool start();
+// Loads the window and registers its screenshot scene; nothing is returned then. When another
+// copy runs (0) or the instance lock cannot be taken (1, the user is told), the status to end with.
+std::optional<int> start();
 }

@@ -6,7 +6,7 @@
 int main(int argc, char** argv)
 {
     auto app = AppStart::create(argc, argv, QStringLiteral("lupeon"));
-    if (!Lupeon::start())
-        return 0;
+    if (const std::optional<int> refused = Lupeon::start())
+        return *refused;
     return AppStart::exec();
 }

@@ -1,19 +1,25 @@
 // The main window's commands that hand over to companions and folders: the category
-// captions of the favourites menu, the save-folder chooser and the About opener.
+// captions of the favourites menu, the save-folder chooser, the About box, the tips window
+// and the help page.
 #include "platform/Dialogs.h"
 #include "platform/ScriptErrorGuard.h"
 #include "shared/BrowseForFolder.h"
 #include "shared/OnTop.h"
 #include "shared/ScriptErrorHook.h"
 #include "shared/mdXpThemeSupport.h"
+#include "main/about/frmSplash.h"
+#include "main/about/frmTip.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
+#include "platform/DesktopOpener.h"
+#include "shared/SuiteInfo.h"
 
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 
@@ -59,4 +65,20 @@ void frmSkin2::Image8_Click()
 {
     // The About box reads this to open with its About face.
     KeyTable::write(QStringLiteral("About"), QStringLiteral("1"));
+    setEnabled(false);
+    frmSplash::instance().load();
 }
+
+void frmSkin2::mnuTips_Click() { frmTip::instance().load(); }
+
+void frmSkin2::Image9_Click()
+{
+    frmTip::instance().load();
+    // A missing help page gives no message; an opener that fails on it does.
+    const QString help = SuiteInfo::helpFile();
+    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
+        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"),
+               Mb::Critical | Mb::OKOnly, QStringLiteral("File Read Error 2"), this);
+}
+
+void frmSkin2::mnuHelpFile_Click() { Image9_Click(); }

@@ -1,5 +1,8 @@
 #include "main/mainwindow/Scenes.h"
+#include "main/about/frmSplash.h"
+#include "main/about/frmTip.h"
 #include "main/mainwindow/frmSkin2.h"
+#include "main/startup/KeyTable.h"
 
 #include "platform/AppStart.h"
 #include "platform/Paths.h"
@@ -52,6 +55,23 @@ QWidget* showView(int view)
     return &f;
 }
 
+QWidget* showAbout()
+{
+    // Screenshots run on a scratch store: the box reads its face from the setting.
+    KeyTable::write(QStringLiteral("About"), QStringLiteral("1"));
+    frmSplash::instance().load();
+    return &frmSplash::instance();
+}
+
+QWidget* showTip(int n)
+{
+    frmTip& t = frmTip::instance();
+    t.load();
+    while (t.tipNumber() != n)
+        t.cmdNextTip_Click();
+    return &t;
+}
+
 } // namespace
 
 namespace MainScenes {
@@ -61,6 +81,10 @@ void registerAll()
     AppStart::addScene(QStringLiteral("main-compact"), [] { return showView(1); });
     AppStart::addScene(QStringLiteral("main-lists"), [] { return showView(2); });
     AppStart::addScene(QStringLiteral("main-browser"), [] { return showView(0); });
+    AppStart::addScene(QStringLiteral("main-about"), [] { return showAbout(); });
+    AppStart::addScene(QStringLiteral("main-tips-1"), [] { return showTip(1); });
+    AppStart::addScene(QStringLiteral("main-tips-8"), [] { return showTip(8); });
+    AppStart::addScene(QStringLiteral("main-tips-10"), [] { return showTip(10); });
 }
 
 } // namespace MainScenes

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -146,14 +147,7 @@ void frmSkin2::moveEvent(QMoveEvent* e)
 void frmSkin2::connectHandlers()
 {
     // A handler's failure ends that handler only.
-    auto guarded = [this](void (frmSkin2::*fn)()) {
-        return [this, fn] {
-            try {
-                (this->*fn)();
-            } catch (...) {
-            }
-        };
-    };
+    auto guarded = [this](void (frmSkin2::*fn)()) { return FormParts::guarded(this, fn); };
     using Controls::onChange;
     onChange(chkOverwrite, this, guarded(&frmSkin2::chkOverwrite_Click));
     onChange(chkSlideshow, this, guarded(&frmSkin2::chkSlideshow_Click));
@@ -171,6 +165,11 @@ void frmSkin2::connectHandlers()
     click(Image19, &frmSkin2::Image19_Click);
     click(Image8, &frmSkin2::Image8_Click);
     click(Label9, &frmSkin2::Label9_Click);
+    click(imgBrowser, &frmSkin2::imgBrowser_Click);
+    click(imgClose, &frmSkin2::imgClose_Click);
+    click(imgOpenQ2, &frmSkin2::imgOpenQ2_Click);
+    click(imgOpenQ, &frmSkin2::imgOpenQ_Click);
+    click(Image9, &frmSkin2::Image9_Click);
 
     using FormParts::onCommand;
     onCommand(mnuExit, this, [this] { mnuExit_Click(); });
@@ -188,6 +187,23 @@ void frmSkin2::connectHandlers()
     onCommand(mnuGreen, this, [this] { mnuGreen_Click(); });
     onCommand(mnuRed, this, [this] { mnuRed_Click(); });
     onCommand(mnuViewLights, this, [this] { mnuViewLights_Click(); });
+    onCommand(mnuSize, this, [this] { mnuSize_Click(); });
+    onCommand(mnuWebBrowser, this, [this] { mnuWebBrowser_Click(); });
+    onCommand(mnuQueList, this, [this] { mnuQueList_Click(); });
+    onCommand(mnuOpenFiles, this, [this] { mnuOpenFiles_Click(); });
+    onCommand(mnuQ, this, [this] { mnuQ_Click(); });
+    onCommand(mnuFoundPictures, this, [this] { mnuFoundPictures_Click(); });
+    onCommand(mnuClose2, this, [this] { mnuClose2_Click(); });
+    onCommand(mnuClose3, this, [this] { mnuClose3_Click(); });
+    onCommand(mnuSkin1, this, [this] { mnuSkin1_Click(); });
+    onCommand(mnuSkin2, this, [this] { mnuSkin2_Click(); });
+    onCommand(mnuTips, this, [this] { mnuTips_Click(); });
+    onCommand(mnuHelpFile, this, [this] { mnuHelpFile_Click(); });
+    // A menu's click runs as it opens.
+    connect(mnuFile, &QMenu::aboutToShow, this, guarded(&frmSkin2::mnuFile_Click));
+    connect(mnuView, &QMenu::aboutToShow, this, guarded(&frmSkin2::mnuView_Click));
+    FormParts::onKeyPress(txtDuration, [this](int16_t& keyAscii) { txtDuration_KeyPress(keyAscii); });
+    FormParts::onClick(txtDuration, guarded(&frmSkin2::txtDuration_Click));
 
     connect(timerLF, &FormTimer::timeout, this, guarded(&frmSkin2::timerLF_Timer));
 }

@@ -204,6 +204,20 @@ public:
     void subCloseOpen();
     void subImgQ();
     void imgClose2_Click();
+    // Forwarders, the View menu and the pane switches.
+    void imgBrowser_Click();
+    void imgClose_Click();
+    void mnuClose2_Click();
+    void mnuClose3_Click();
+    void mnuQ_Click();
+    void mnuFoundPictures_Click();
+    void mnuView_Click();
+    void mnuSize_Click();
+    void mnuWebBrowser_Click();
+    void imgOpenQ2_Click();
+    void imgOpenQ_Click();
+    void mnuQueList_Click();
+    void mnuOpenFiles_Click();
 
     // ---- Options -------------------------------------------------------------------------
     void chkOverwrite_Click();
@@ -220,6 +234,12 @@ public:
     void mnuIgnore_Click();
     void mnuScriptErrors_Click();
     void mnuSaveLog_Click();
+    void txtDuration_Click();
+    // keyAscii is the typed character; set to 0 the key does not reach the box.
+    void txtDuration_KeyPress(int16_t& keyAscii);
+    void mnuSkin1_Click();
+    void mnuSkin2_Click();
+    void mnuFile_Click();
 
     // ---- Label colours and lights ---------------------------------------------------------
     void mnuBlack_Click();
@@ -244,6 +264,9 @@ public:
     void subUpdateMenu();
     void Image19_Click();
     void Image8_Click();
+    void Image9_Click();
+    void mnuHelpFile_Click();
+    void mnuTips_Click();
 
     // The launch-error text of the assistant.
     static QString assistantLaunchError();

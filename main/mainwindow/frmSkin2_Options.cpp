@@ -1,22 +1,21 @@
 // Options of the main window: Auto Rename, Web Show, Loop, Keep On Top, the menu-only
-// switches and the delay box.
+// switches, the delay box, the skin items and the File menu's states.
 #include "main/mainwindow/frmSkin2.h"
-#include "platform/Dialogs.h"
-#include "platform/ScriptErrorGuard.h"
-#include "shared/BrowseForFolder.h"
-#include "shared/OnTop.h"
-#include "shared/ScriptErrorHook.h"
-#include "shared/mdXpThemeSupport.h"
 #include "main/startup/KeyTable.h"
 
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "shared/OnTop.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace {
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
 // A delay text that the change rules leave as it is.
 bool settles(const QString& s)
 {
@@ -131,21 +130,68 @@ void frmSkin2::mnuSaveLog_Click()
     mnuSaveLog->setChecked(indSaveLog != 0);
 }
 
+void frmSkin2::txtDuration_Click() { txtDuration->selectAll(); }
+
+void frmSkin2::txtDuration_KeyPress(int16_t& keyAscii)
+{
+    strDurationText = txtDuration->text();
+    indLength = static_cast<int16_t>(strDurationText.size());
+    const QChar c(static_cast<char16_t>(keyAscii));
+    const bool refused = !isDigit(c)
+        || (c == QLatin1Char('0') && (strDurationText.isEmpty() || strDurationText == QLatin1String("0")));
+    if (refused) {
+        keyAscii = 0;
+        Beep();
+    }
+}
+
 void frmSkin2::txtDuration_Change()
 {
     const QString text = txtDuration->text();
     indLength = static_cast<int16_t>(text.size());
-    // The text before the last key press, or the loader's "10" when that would not settle.
-    const QString fallback = settles(strDurationText) ? strDurationText : QStringLiteral("10");
     if (text == QLatin1String("0")) {
-        Controls::setText(txtDuration, fallback);
-    } else if (text.size() != 1
-               && (text.isEmpty() || text[0] < QLatin1Char('1') || text[0] > QLatin1Char('9'))) {
+        // Back to the text before the last key press; "10", the loader's value for an empty
+        // delay, while no key press left a text that would stay.
+        Controls::setText(txtDuration, settles(strDurationText) ? strDurationText : QStringLiteral("10"));
+    } else if (text.size() != 1 && (text.isEmpty() || text[0] < QLatin1Char('1') || text[0] > QLatin1Char('9'))) {
         const QChar last = text.isEmpty() ? QChar() : text.back();
-        if (last.isDigit() && last != QLatin1Char('0'))
-            Controls::setText(txtDuration, QString(last));
-        else
-            Controls::setText(txtDuration, fallback);
+        Controls::setText(txtDuration, isDigit(last) ? QString(last) : QStringLiteral("0"));
     }
     KeyTable::write(QStringLiteral("Duration"), txtDuration->text());
+}
+
+void frmSkin2::mnuSkin1_Click()
+{
+    KeyTable::write(QStringLiteral("Skins"), QStringLiteral("0"));
+    mnuSkin1->setEnabled(false);
+    mnuSkin2->setEnabled(true);
+    MsgBox(QStringLiteral("The skin was changed back to the original view. The skin will not "
+                          "change next startup!"),
+           Mb::Information | Mb::OKOnly, QStringLiteral("Change Skin Information"), this);
+}
+
+void frmSkin2::mnuSkin2_Click()
+{
+    KeyTable::write(QStringLiteral("Skins"), QStringLiteral("1"));
+    mnuSkin1->setEnabled(true);
+    mnuSkin2->setEnabled(false);
+    MsgBox(QStringLiteral("The skin will change the next time you startup the program."),
+           Mb::Information | Mb::OKOnly, QStringLiteral("Change Skin Information"), this);
+}
+
+void frmSkin2::mnuFile_Click()
+{
+    if (!imgStop->isHidden())
+        mnuSearch->setText(QStringLiteral("Stop Search"));
+    else if (!imgNew->isHidden())
+        mnuSearch->setText(QStringLiteral("Reset Search"));
+    else
+        mnuSearch->setText(QStringLiteral("Search For Files"));
+
+    const bool queued = lstQ->count() > 0;
+    mnuTarvekQue->setEnabled(queued);
+    mnuTarvekQ->setEnabled(queued);
+    imgQ_disabled->setHidden(queued);
+
+    mnuOpenWebSites->setEnabled(imgLoad->isHidden() && framelstwindows3->isHidden());
 }

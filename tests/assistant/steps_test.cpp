@@ -5,8 +5,8 @@
 
 using namespace StepTable;
 
-// The waits of every arm, counted by hand from the printed table (ms, arms 0 to 26).
-TEST(StepTable, EveryArmWaitsWhatThePrintedTableSums)
+// The waits of every arm of the step table, counted by hand (ms, arms 0 to 26).
+TEST(StepTable, EveryArmWaitsItsHandCountedTime)
 {
     const int expected[kArms] = {1100, 1600, 600, 600, 600, 900, 2500, 600, 1400, 2500, 2500, 1500, 1500,
                                  3000, 1500, 900, 1200, 1400, 1400, 1400, 800, 1400, 800, 1700, 1400,

@@ -1,13 +1,13 @@
 // Start-up on the virtual clock, and the settings loader and saver.
 #include "tests/main/MainFixture.h"
 
-#include "main/startup/KeyTable.h"
 #include "platform/Controls.h"
 #include "platform/SingleInstance.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -244,26 +244,43 @@ TEST_F(KeyTableTest, SaveFolderIsCreatedOnlyForTheExactDefault)
     EXPECT_FALSE(QFileInfo(def).exists());
 }
 
-TEST_F(KeyTableTest, TableHoldsEveryKeyWithItsDefault)
+// A new user's first run: what the loader shows on an empty store, the saver stores, and a
+// second run shows the same again.
+TEST_F(KeyTableTest, FirstRunDefaultsSurviveSaveAndReload)
 {
-    const struct { const char* key; KeyTable::Type type; const char* def; } expected[] = {
-        {"About", KeyTable::Type::Integer, "0"}, {"AutoTarvek", KeyTable::Type::Integer, "0"},
-        {"DisableScript", KeyTable::Type::Boolean, "False"}, {"Duration", KeyTable::Type::Text, "5"},
-        {"FirstRun", KeyTable::Type::Integer, "0"}, {"KeepOnTop", KeyTable::Type::Integer, "0"},
-        {"LabelColor", KeyTable::Type::Integer, "1"}, {"Left", KeyTable::Type::Integer, "0"},
-        {"Top", KeyTable::Type::Integer, "0"}, {"Lights", KeyTable::Type::Integer, "1"},
-        {"Loop", KeyTable::Type::Integer, "1"}, {"Overwrite", KeyTable::Type::Integer, "1"},
-        {"Position", KeyTable::Type::Integer, "0"}, {"Running", KeyTable::Type::Integer, "0"},
-        {"SaveLog", KeyTable::Type::Integer, "1"}, {"Skins", KeyTable::Type::Integer, "0"},
-        {"Skins2", KeyTable::Type::Integer, "0"}, {"SlideShow", KeyTable::Type::Integer, "0"},
-        {"Tips", KeyTable::Type::Integer, "0"}, {"IgnoreErrors", KeyTable::Type::Boolean, "False"},
-        {"DisableIELP", KeyTable::Type::Integer, "0"}, {"Favorites", KeyTable::Type::Text, ""},
+    struct Shown {
+        QString folder, duration;
+        int autoTarvek, overwrite, slideShow, loop;
+        int16_t saveLog, tips, onTop, firstLoad;
+        bool script;
+        bool operator==(const Shown&) const = default;
     };
-    for (const auto& e : expected) {
-        const KeyTable::Key* k = KeyTable::find(QString::fromLatin1(e.key));
-        ASSERT_NE(k, nullptr) << e.key;
-        EXPECT_EQ(k->type, e.type) << e.key;
-        EXPECT_EQ(KeyTable::defaultOf(QString::fromLatin1(e.key)), QString::fromLatin1(e.def)) << e.key;
-    }
-    EXPECT_EQ(KeyTable::defaultOf(QStringLiteral("Destination")), Paths::defaultSaveFolder());
+    const auto shown = [this] {
+        frmSkin2& w = f();
+        return Shown{w.txtToFolder->text(), w.txtDuration->text(), Controls::value(w.chkAutoTarvek),
+                     Controls::value(w.chkOverwrite), Controls::value(w.chkSlideshow), Controls::value(w.chkLoop),
+                     w.indSaveLog, w.indTips, w.indOnTop, w.indFirstLoad, w.indScript};
+    };
+    frmGetSettings::instance().Form_Load();
+    const Shown first = shown();
+    frmGetSettings::instance().subSaveSettings2();
+    QFile store(Settings::fileOf(kSuiteApp));
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    const QByteArray saved = store.readAll();
+    store.close();
+    // The saver wrote what the window showed, under the names the loader reads.
+    EXPECT_EQ(get(QStringLiteral("Destination")), first.folder);
+    EXPECT_EQ(get(QStringLiteral("Duration")), first.duration);
+    EXPECT_EQ(get(QStringLiteral("Overwrite")), QString::number(first.overwrite));
+    EXPECT_EQ(get(QStringLiteral("Loop")), QString::number(first.loop));
+
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write(saved);
+    store.close();
+    Settings::reset();
+    frmGetSettings::instance().Form_Load();
+    EXPECT_TRUE(shown() == first);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }

@@ -1,5 +1,4 @@
 #include "platform/Controls.h"
-#include "platform/Dialogs.h"
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
 #include "platform/Window.h"
@@ -114,25 +113,4 @@ TEST(Window, TopMostKeepsGeometry)
     Window::setTopMost(&w, false);
     EXPECT_FALSE(Window::isTopMost(&w));
     EXPECT_EQ(w.geometry(), before);
-}
-
-TEST(Dialogs, ScriptedDoubleRecordsAndAnswers)
-{
-    ScriptedDialogs d;
-    d.queueAnswer(Mb::No);
-    EXPECT_EQ(MsgBox(QStringLiteral("Close?"), Mb::YesNo | Mb::Question, QStringLiteral("Confirm Close Program")), Mb::No);
-    // Without a queued answer the default button answers.
-    EXPECT_EQ(MsgBox(QStringLiteral("x"), Mb::YesNoCancel | Mb::DefaultButton2), Mb::No);
-    EXPECT_EQ(MsgBox(QStringLiteral("x"), Mb::OKCancel), Mb::OK);
-    Beep();
-    const auto m = d.messages();
-    ASSERT_EQ(m.size(), 3);
-    EXPECT_EQ(m[0].title, QStringLiteral("Confirm Close Program"));
-    EXPECT_EQ(m[0].text, QStringLiteral("Close?"));
-    EXPECT_EQ(Mb::icon(m[0].style), Mb::Question);
-    EXPECT_EQ(Mb::buttons(m[0].style), Mb::YesNo);
-    EXPECT_EQ(d.beeps(), 1);
-    d.queueInput(QStringLiteral("Cats"));
-    EXPECT_EQ(InputBox(QStringLiteral("Name?")), QStringLiteral("Cats"));
-    EXPECT_EQ(InputBox(QStringLiteral("Name?")), QString());
 }

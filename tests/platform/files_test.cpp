@@ -2,22 +2,134 @@
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "platform/WebOpener.h"
+#include "platform/WebPagePolicy.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Sets an environment variable for the life of the object.
+struct EnvOverride {
+    QByteArray name, saved;
+    bool wasSet;
+    EnvOverride(const char* n, const QByteArray& v) : name(n), saved(qgetenv(n)), wasSet(qEnvironmentVariableIsSet(n))
+    {
+        if (v.isNull())
+            qunsetenv(n);
+        else
+            qputenv(n, v);
+    }
+    ~EnvOverride()
+    {
+        if (wasSet)
+            qputenv(name.constData(), saved);
+        else
+            qunsetenv(name.constData());
+    }
+};
+} // namespace
 
 TEST(Paths, FoldersAndOverrides)
 {
     EXPECT_EQ(Paths::dataDir(), TestEnv::dataDir());
     EXPECT_EQ(Paths::configDir(), TestEnv::configDir());
-    EXPECT_EQ(QFileInfo(Paths::dataDir()).permissions() & 0x0077, 0); // no group or other bits
     EXPECT_TRUE(Paths::defaultSaveFolder().endsWith(QStringLiteral("/Tarvek")));
     EXPECT_TRUE(Paths::defaultFavoritesRoot().endsWith(QStringLiteral("/FavoritesCategories")));
     EXPECT_EQ(Paths::join(QStringLiteral("/a/b"), QStringLiteral("c.jpg")), QStringLiteral("/a/b/c.jpg"));
     EXPECT_EQ(Paths::join(QStringLiteral("/"), QStringLiteral("c.jpg")), QStringLiteral("/c.jpg"));
+}
+
+// The config, data and runtime folders: made private when the program creates them, used as they
+// are when they exist, refused when they are no folders; the lock folder must be the user's alone.
+TEST(Paths, FolderCasesForConfigDataAndRuntime)
+{
+    enum Arrange { Missing, Mode1777, Mode0500, Mode0755, RegularFile, NotCreatable, OtherOwner };
+    struct Case {
+        const char* name;
+        Arrange arrange;
+        bool usable;        // as a config or data folder
+        bool lockUsable;    // as the runtime (lock) folder
+        mode_t modeAfter;   // 0: not checked
+    };
+    const Case cases[] = {
+        {"missing: created private", Missing, true, true, 0700},
+        {"shared sticky folder keeps its mode", Mode1777, true, false, 01777},
+        {"user's own mode is kept", Mode0500, true, true, 0500},
+        {"readable by others", Mode0755, true, true, 0755},
+        {"a regular file", RegularFile, false, false, 0644},
+        {"cannot be created", NotCreatable, false, false, 0},
+        {"another user's folder", OtherOwner, true, false, 0700},
+    };
+    const char* vars[] = {"TARVEK_CONFIG_DIR", "TARVEK_DATA_DIR", "TARVEK_RUNTIME_DIR"};
+    for (const Case& c : cases) {
+        if (c.arrange == OtherOwner && geteuid() != 0)
+            continue; // only root can give a folder away
+        for (const char* var : vars) {
+            SCOPED_TRACE(std::string(c.name) + " / " + var);
+            const QString base = TestEnv::makeDir(QStringLiteral("folders"));
+            QString path = base + QStringLiteral("/Tarvek32");
+            switch (c.arrange) {
+            case Missing: break;
+            case Mode1777: QDir().mkdir(path); ::chmod(QFile::encodeName(path).constData(), 01777); break;
+            case Mode0500: QDir().mkdir(path); ::chmod(QFile::encodeName(path).constData(), 0500); break;
+            case Mode0755: QDir().mkdir(path); ::chmod(QFile::encodeName(path).constData(), 0755); break;
+            case RegularFile: {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.close();
+                ::chmod(QFile::encodeName(path).constData(), 0644);
+                break;
+            }
+            case NotCreatable: path = QStringLiteral("/proc/no-such-tarvek/Tarvek32"); break;
+            case OtherOwner:
+                QDir().mkdir(path);
+                ::chmod(QFile::encodeName(path).constData(), 0700);
+                if (const passwd* nobody = getpwnam("nobody")) {
+                    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+                }
+                break;
+            }
+            EnvOverride env(var, path.toLocal8Bit());
+            const bool lock = QByteArray(var) == "TARVEK_RUNTIME_DIR";
+            const Paths::Folder f = lock ? Paths::runtimeFolder()
+                                    : QByteArray(var) == "TARVEK_DATA_DIR" ? Paths::dataFolder() : Paths::configFolder();
+            EXPECT_EQ(f.path, path);
+            EXPECT_EQ(f.ok(), lock ? c.lockUsable : c.usable) << f.error.toStdString();
+            if (!f.ok()) {
+                EXPECT_TRUE(f.error.contains(path.section(QLatin1Char('/'), 0, c.arrange == NotCreatable ? 2 : -1)))
+                    << f.error.toStdString();
+            }
+            if (c.modeAfter) {
+                EXPECT_EQ(modeOf(path), c.modeAfter);
+            }
+            ::chmod(QFile::encodeName(path).constData(), 0700);
+        }
+    }
+}
+
+TEST(Paths, HomeComesFromTheUserDatabaseWhenUnset)
+{
+    const passwd* pw = getpwuid(geteuid());
+    ASSERT_NE(pw, nullptr);
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(home ? home : "(unset)");
+        EnvOverride env("HOME", home ? QByteArray(home) : QByteArray());
+        EXPECT_EQ(Paths::homeDir(), QDir::cleanPath(QString::fromLocal8Bit(pw->pw_dir)));
+    }
+    EnvOverride env("HOME", "/somewhere/else");
+    EXPECT_EQ(Paths::homeDir(), QStringLiteral("/somewhere/else"));
 }
 
 TEST(TextFiles, CrLfUtf8AndRefusedLines)
@@ -71,4 +183,22 @@ TEST(WebOpener, ChainAndRefusals)
     fake.answers.insert(QStringLiteral("navello"), false);
     EXPECT_EQ(WebOpener::open(QStringLiteral("http://x.test/")), WebOpener::Result::Failed);
     EXPECT_EQ(WebOpener::normalise(QStringLiteral("/home/u/a b.jpg")), QStringLiteral("file:///home/u/a%20b.jpg"));
+}
+
+// A page's console text cannot drive the terminal or forge a log line of its own.
+TEST(WebPagePolicy, ConsoleLinesShowControlCharactersEscaped)
+{
+    const struct { const char* message; const char* line; } cases[] = {
+        {"plain text", "http://x.test/p.js:7: plain text"},
+        {"\x1b[31mred\x1b[0m", "http://x.test/p.js:7: \\x1b[31mred\\x1b[0m"},
+        {"one\nWARNING: forged", "http://x.test/p.js:7: one\\x0aWARNING: forged"},
+        {"cr\rbell\a", "http://x.test/p.js:7: cr\\x0dbell\\x07"},
+        {"c1 \xc2\x9b and \xc3\xa4", "http://x.test/p.js:7: c1 \\x9b and \xc3\xa4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebPagePolicy::consoleLine(QString::fromUtf8(c.message), 7, QStringLiteral("http://x.test/p.js")),
+                  QString::fromUtf8(c.line))
+            << c.message;
+    EXPECT_EQ(WebPagePolicy::consoleLine(QStringLiteral("m"), 1, QStringLiteral("http://x.test/\n")),
+              QStringLiteral("http://x.test/\\x0a:1: m"));
 }

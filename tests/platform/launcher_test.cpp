@@ -57,15 +57,25 @@ TEST(Launcher, MissingOrNotExecutableIsAFailedStart)
     EXPECT_FALSE(Launcher::instance().startExternal(QStringLiteral("no-such-outside-program"), {}));
 }
 
-TEST(Launcher, FakeRecordsAndAnswers)
+// What a program adds to its own environment (display platform, engine flags) reaches the
+// suite's programs, never outside ones, which get the environment the program started with.
+TEST(Launcher, OutsideProgramsGetTheStartEnvironment)
 {
-    FakeLauncher fake;
-    fake.answers.insert(QStringLiteral("brevant"), false);
-    EXPECT_FALSE(Launcher::instance().start(QStringLiteral("brevant"), {}, Launcher::Show::Minimized));
-    EXPECT_TRUE(Launcher::instance().start(QStringLiteral("navello")));
-    ASSERT_EQ(fake.calls.size(), 2);
-    EXPECT_EQ(fake.calls[0].show, Launcher::Show::Minimized);
-    EXPECT_EQ(fake.count(QStringLiteral("navello")), 1);
+    const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
+    Launcher::keepStartEnvironment();
+    qputenv("QT_QPA_PLATFORM", "added-by-the-program");
+    const QString outside = TestEnv::root() + QStringLiteral("/outside.txt");
+    const QString suite = TestEnv::root() + QStringLiteral("/suite.txt");
+    const bool startedOutside = Launcher::instance().startExternal(
+        TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"),
+        {QStringLiteral("envdump"), outside, QStringLiteral("QT_QPA_PLATFORM")});
+    const bool startedSuite = Launcher::instance().start(QStringLiteral("tarvek_platform_tool"),
+                                                         {QStringLiteral("envdump"), suite, QStringLiteral("QT_QPA_PLATFORM")});
+    qputenv("QT_QPA_PLATFORM", saved);
+    ASSERT_TRUE(startedOutside);
+    ASSERT_TRUE(startedSuite);
+    EXPECT_EQ(waitForLines(outside).value(0), QString::fromLocal8Bit(saved));
+    EXPECT_EQ(waitForLines(suite).value(0), QStringLiteral("added-by-the-program"));
 }
 
 TEST(SingleInstance, SecondInstanceIsRefusedUntilTheFirstEnds)
@@ -81,4 +91,26 @@ TEST(SingleInstance, SecondInstanceIsRefusedUntilTheFirstEnds)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_TRUE(here.acquire());
     EXPECT_TRUE(here.held());
+}
+
+// "Another copy runs" and "cannot lock" are told apart; a lock folder others control is refused.
+TEST(SingleInstance, UnusableLockFolderIsNoSecondCopy)
+{
+    const QString tool = TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool");
+    const QString open = TestEnv::makeDir(QStringLiteral("open-run"));
+    QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                    | QFileDevice::WriteOther | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const struct { const char* name; QString folder; } cases[] = {
+        {"cannot be created", QStringLiteral("/proc/no-such-tarvek")},
+        {"writable by others", open},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray out;
+        EXPECT_EQ(TestEnv::run(tool, {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, 10000,
+                               {QStringLiteral("TARVEK_RUNTIME_DIR=") + c.folder}, &out),
+                  4);
+        EXPECT_TRUE(out.contains(c.folder.toLocal8Bit())) << out.constData();
+        EXPECT_FALSE(QFile::exists(c.folder + QStringLiteral("/probe.lock")));
+    }
 }

@@ -1,14 +1,18 @@
 // Second process for the platform tests.
-//   write KEY VALUE            one write to the suite's settings
+//   write KEY VALUE            one write to the suite's settings; a failed write prints why, exit 1
 //   read KEY                   prints the value
 //   hammer PREFIX COUNT        writes PREFIX0..PREFIX<COUNT-1>
-//   lock NAME MS               takes the instance lock, holds it MS ms; exit 0 first instance, 3 second
+//   lock NAME MS               takes the instance lock, holds it MS ms; exit 0 first instance,
+//                              3 second, 4 when it cannot lock (the reason on standard error)
+//   settingslock MS            holds the suite's settings lock MS ms
 //   argdump FILE ARGS...       writes TARVEK_SHOW and each argument, one per line, to FILE
+//   envdump FILE NAME          writes the value of the environment variable NAME and a line end to FILE
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLockFile>
 #include <QThread>
 #include <cstdio>
 
@@ -20,8 +24,10 @@ int main(int argc, char** argv)
         return 2;
     const QString cmd = a[1];
     if (cmd == QLatin1String("write") && a.size() == 4) {
-        Settings::set(a[2], a[3]);
-        return 0;
+        if (Settings::set(a[2], a[3]))
+            return 0;
+        std::fprintf(stderr, "settings not saved: %s\n", qPrintable(Settings::lastError()));
+        return 1;
     }
     if (cmd == QLatin1String("read") && a.size() == 3) {
         std::printf("%s", Settings::get(a[2], QStringLiteral("<none>")).toUtf8().constData());
@@ -34,11 +40,32 @@ int main(int argc, char** argv)
     }
     if (cmd == QLatin1String("lock") && a.size() == 4) {
         SingleInstance lock(a[2]);
-        if (!lock.acquire())
-            return 3;
+        switch (lock.claim()) {
+        case SingleInstance::Claim::Acquired: break;
+        case SingleInstance::Claim::AnotherRuns: return 3;
+        case SingleInstance::Claim::CannotLock:
+            std::fprintf(stderr, "%s\n", qPrintable(lock.problem()));
+            return 4;
+        }
         std::printf("locked\n");
         std::fflush(stdout);
         QThread::msleep(a[3].toULong());
+        return 0;
+    }
+    if (cmd == QLatin1String("settingslock") && a.size() == 3) {
+        QLockFile lock(Settings::fileOf(kSuiteApp) + QStringLiteral(".lock"));
+        if (!lock.tryLock(5000))
+            return 3;
+        std::printf("locked\n");
+        std::fflush(stdout);
+        QThread::msleep(a[2].toULong());
+        return 0;
+    }
+    if (cmd == QLatin1String("envdump") && a.size() == 4) {
+        QFile f(a[2]);
+        if (!f.open(QIODevice::WriteOnly))
+            return 2;
+        f.write(qgetenv(a[3].toLocal8Bit().constData()) + "\n");
         return 0;
     }
     if (cmd == QLatin1String("argdump") && a.size() >= 3) {

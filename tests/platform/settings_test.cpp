@@ -1,8 +1,54 @@
 #include "platform/Settings.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+QString storeFile() { return Settings::fileOf(kSuiteApp); }
+
+// A hand-made store file; the kept copy is dropped so the next read sees it.
+void writeStore(const QByteArray& bytes)
+{
+    TestEnv::resetStore();
+    QFile f(storeFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    Settings::reset();
+}
+
+QByteArray storeBytes()
+{
+    QFile f(storeFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Collects what the store tells the user while alive.
+struct Told {
+    QStringList texts;
+    Settings::Reporter previous;
+    Told()
+    {
+        Settings::reset();
+        previous = Settings::setReporter([this](const QString& title, const QString& text) {
+            texts << title + QStringLiteral(": ") + text;
+        });
+    }
+    ~Told()
+    {
+        Settings::setReporter(previous);
+        Settings::reset();
+    }
+};
+
+QString tool() { return TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"); }
+} // namespace
 
 TEST(Settings, Int16ConversionTable)
 {
@@ -55,8 +101,6 @@ TEST(Settings, ValuesStayText)
     EXPECT_FALSE(Settings::contains(kSuiteApp, kSuiteSection, QStringLiteral("Key0")));
 }
 
-static QString tool() { return TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"); }
-
 TEST(Settings, WriteInOneProcessIsReadAtOnceInAnother)
 {
     TestEnv::resetStore();
@@ -87,4 +131,173 @@ TEST(Settings, ConcurrentWritersLoseNoKey)
     for (const char* p : {"A", "B", "C"})
         for (int i = 0; i < n; ++i)
             EXPECT_EQ(Settings::get(QString::fromLatin1(p) + QString::number(i)), QString::number(i)) << p << i;
+}
+
+// Hand-edited and older files: a write changes the line of its key or adds one to its section,
+// and every other byte stays as it was.
+TEST(Settings, WritesKeepEveryLineTheyDoNotChange)
+{
+    struct Case {
+        const char* name;
+        QByteArray before;
+        const char* key;       // written with "new"; a null key removes "Key"
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"header with a trailing blank, comment kept", "[Settings] \nDestination=/home/u/MyPics\n; note\n", "Running",
+         "[Settings] \nDestination=/home/u/MyPics\nRunning=new\n; note\n"},
+        {"blanks around the key and =", "[Settings]\n  Key = old  \nB=1\n", "key",
+         "[Settings]\n  Key = new\nB=1\n"},
+        {"lines before any section and lines without =", "top\n[Settings]\njunk line\nA=1\n\n[Other]\nA=2\n", "B",
+         "top\n[Settings]\njunk line\nA=1\nB=new\n\n[Other]\nA=2\n"},
+        {"CR LF line ends", "[Settings]\r\nA=1\r\n", "B", "[Settings]\r\nA=1\r\nB=new\r\n"},
+        {"no line end at the end", "[Settings]\nA=1", "B", "[Settings]\nA=1\nB=new"},
+        {"section missing", "; mine\n[Other]\nA=1\n", "Running", "; mine\n[Other]\nA=1\n\n[Settings]\nRunning=new\n"},
+        {"a key twice: the last line holds it", "[Settings]\nKey = old\nKey=newer\n", "Key",
+         "[Settings]\nKey = old\nKey=new\n"},
+        {"bytes that are not UTF-8 stay", "[Settings]\nDestination=/home/u/caf\xe9\n", "Running",
+         "[Settings]\nDestination=/home/u/caf\xe9\nRunning=new\n"},
+        {"indented header with inner blanks", "  [ settings ]  \nA=1\n", "A", "  [ settings ]  \nA=new\n"},
+        {"removal takes every line of the key", "[Settings]\n; c\nKey=1\nkey = 2\nB=3\n", nullptr,
+         "[Settings]\n; c\nB=3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeStore(c.before);
+        if (c.key)
+            ASSERT_TRUE(Settings::set(QString::fromLatin1(c.key), QStringLiteral("new")));
+        else
+            ASSERT_TRUE(Settings::remove(kSuiteApp, kSuiteSection, QStringLiteral("Key")));
+        EXPECT_EQ(storeBytes(), c.after);
+    }
+}
+
+TEST(Settings, HandEditedFilesReadAsMeant)
+{
+    writeStore("; comment\n[Settings] \n  Destination  =  /home/u/My Pics  \nTips=1\n[Other]\nTips=9\n"
+               "[SETTINGS]\nRunning=1\n=orphan\nno equals sign\n");
+    EXPECT_EQ(Settings::get(QStringLiteral("Destination")), QStringLiteral("/home/u/My Pics"));
+    EXPECT_EQ(Settings::get(QStringLiteral("Tips")), QStringLiteral("1"));
+    EXPECT_EQ(Settings::get(QStringLiteral("Running")), QStringLiteral("1"));
+    EXPECT_EQ(Settings::read(kSuiteApp, QStringLiteral("other"), QStringLiteral("tips")), QStringLiteral("9"));
+    EXPECT_FALSE(Settings::contains(kSuiteApp, kSuiteSection, QString()));
+    // Values with blanks at their ends survive a round trip although readers trim hand edits.
+    for (const char* v : {" lead", "trail ", "\tboth\t", " ", "a\\ "}) {
+        ASSERT_TRUE(Settings::set(QStringLiteral("Blank"), QString::fromLatin1(v)));
+        Settings::reset();
+        EXPECT_EQ(Settings::get(QStringLiteral("Blank")), QString::fromLatin1(v));
+    }
+    EXPECT_EQ(Settings::get(QStringLiteral("Destination")), QStringLiteral("/home/u/My Pics"));
+}
+
+TEST(Settings, OversizedFileIsSetAsideAndDefaultsServe)
+{
+    Told told;
+    TestEnv::resetStore();
+    const QString path = storeFile();
+    QByteArray big("[Settings]\nTips=1\n");
+    big.append(QByteArray(Settings::kMaxFileSize, ';'));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(big);
+    f.close();
+    QFile::remove(path + QStringLiteral(".damaged"));
+    EXPECT_EQ(Settings::get(QStringLiteral("Tips"), QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(path + QStringLiteral(".damaged")).size(), big.size());
+    ASSERT_EQ(told.texts.size(), 1);
+    EXPECT_TRUE(told.texts[0].contains(path + QStringLiteral(".damaged"))) << told.texts[0].toStdString();
+    // The program goes on: reads stay quiet, writes make a new file; an earlier aside file is kept.
+    EXPECT_EQ(Settings::get(QStringLiteral("Tips"), QStringLiteral("0")), QStringLiteral("0"));
+    ASSERT_TRUE(Settings::set(QStringLiteral("Tips"), QStringLiteral("2")));
+    EXPECT_EQ(storeBytes(), QByteArray("[Settings]\nTips=2\n"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(big);
+    f.close();
+    ASSERT_TRUE(Settings::set(QStringLiteral("Tips"), QStringLiteral("3")));
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged")));
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged.2")));
+    EXPECT_EQ(told.texts.size(), 2);
+    EXPECT_EQ(Settings::get(QStringLiteral("Tips")), QStringLiteral("3"));
+}
+
+// A write that cannot be stored says so, once per run, with the path and the reason.
+TEST(Settings, FailedWritesAreReportedOnceWithPathAndReason)
+{
+    struct Case {
+        const char* name;
+        std::function<QString()> arrange;   // returns the path the report must name
+        const char* reason;
+    };
+    const QString saved = qEnvironmentVariable("TARVEK_CONFIG_DIR");
+    const QString notAFolder = TestEnv::root() + QStringLiteral("/plain-file");
+    const Case cases[] = {
+        {"TARVEK_CONFIG_DIR names a file", [&] {
+             QFile f(notAFolder);
+             f.open(QIODevice::WriteOnly);
+             qputenv("TARVEK_CONFIG_DIR", notAFolder.toLocal8Bit());
+             return notAFolder;
+         }, "not a folder"},
+        {"the settings file is a folder", [&] {
+             QDir().mkpath(storeFile());
+             return storeFile();
+         }, "cannot be"},
+        {"config folder cannot be made", [&] {
+             qputenv("TARVEK_CONFIG_DIR", "/proc/no-such-tarvek/config");
+             return QStringLiteral("/proc/no-such-tarvek");
+         }, "cannot be created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv::resetStore();
+        Told told;
+        const QString path = c.arrange();
+        EXPECT_FALSE(Settings::set(QStringLiteral("Running"), QStringLiteral("1")));
+        EXPECT_FALSE(Settings::set(QStringLiteral("Tips"), QStringLiteral("1")));
+        EXPECT_EQ(Settings::get(QStringLiteral("Running"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+        ASSERT_EQ(told.texts.size(), 1) << told.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(told.texts[0].contains(path)) << told.texts[0].toStdString();
+        EXPECT_TRUE(told.texts[0].contains(QLatin1String(c.reason))) << told.texts[0].toStdString();
+        qputenv("TARVEK_CONFIG_DIR", saved.toLocal8Bit());
+        QDir(storeFile()).removeRecursively();
+    }
+    // The settings tool fails the same way, and says why.
+    QByteArray out;
+    EXPECT_EQ(TestEnv::run(tool(), {QStringLiteral("write"), QStringLiteral("Running"), QStringLiteral("1")}, 10000,
+                           {QStringLiteral("TARVEK_CONFIG_DIR=") + notAFolder}, &out),
+              1);
+    EXPECT_TRUE(out.contains(notAFolder.toLocal8Bit())) << out.constData();
+    // A read-only file refuses the write (root writes through permissions, so only for users).
+    if (geteuid() != 0) {
+        TestEnv::resetStore();
+        Told told;
+        ASSERT_TRUE(Settings::set(QStringLiteral("Tips"), QStringLiteral("1")));
+        QFile::setPermissions(storeFile(), QFileDevice::ReadOwner);
+        EXPECT_FALSE(Settings::set(QStringLiteral("Tips"), QStringLiteral("2")));
+        EXPECT_EQ(told.texts.size(), 1);
+        QFile::setPermissions(storeFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+TEST(Settings, HeldLockGivesUpWithinTwoSecondsAndSaysSo)
+{
+    TestEnv::resetStore();
+    Told told;
+    ASSERT_TRUE(Settings::set(QStringLiteral("Tips"), QStringLiteral("1")));
+    QProcess holder;
+    holder.start(tool(), {QStringLiteral("settingslock"), QStringLiteral("4000")});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(Settings::set(QStringLiteral("Tips"), QStringLiteral("2")));
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_GE(t.elapsed(), 1500);
+    ASSERT_EQ(told.texts.size(), 1);
+    EXPECT_TRUE(told.texts[0].contains(storeFile())) << told.texts[0].toStdString();
+    EXPECT_TRUE(told.texts[0].contains(QString::number(holder.processId()))) << told.texts[0].toStdString();
+    EXPECT_EQ(Settings::get(QStringLiteral("Tips")), QStringLiteral("1"));
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_TRUE(Settings::set(QStringLiteral("Tips"), QStringLiteral("2")));
+    EXPECT_EQ(Settings::get(QStringLiteral("Tips")), QStringLiteral("2"));
+    EXPECT_EQ(told.texts.size(), 1);
 }

@@ -1,12 +1,65 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <gtest/gtest.h>
+
+namespace {
+const char* const kPrograms[] = {"tarvekon", "tarvekviewer", "cinvor", "tarvekassistant", "lupeon", "brevant", "navello"};
+
+struct Outcome {
+    int code = -1;        // -1: did not end in time, or crashed
+    qint64 ms = 0;
+    QByteArray output;
+};
+
+// Starts a program with the test's environment changed by `set` (NAME=VALUE) and `unset`.
+Outcome run(const QString& program, const QStringList& set, const QStringList& unset, int timeoutMs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : unset)
+        env.remove(name);
+    for (const QString& kv : set)
+        env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start(TestEnv::programDir() + QLatin1Char('/') + program, {});
+    Outcome r;
+    if (!p.waitForStarted(10000))
+        return r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        r.output = p.readAll();
+        return r;
+    }
+    r.ms = t.elapsed();
+    r.output = p.readAll();
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+// Fresh private folders, as a new user has them; no companion can be started from them.
+QStringList scratch(const QString& name)
+{
+    const QString root = TestEnv::makeDir(QStringLiteral("user-") + name);
+    return {QStringLiteral("HOME=") + root + QStringLiteral("/home"),
+            QStringLiteral("TARVEK_CONFIG_DIR=") + root + QStringLiteral("/config"),
+            QStringLiteral("TARVEK_DATA_DIR=") + root + QStringLiteral("/data"),
+            QStringLiteral("TARVEK_RUNTIME_DIR=") + root + QStringLiteral("/run"),
+            QStringLiteral("TARVEK_PROGRAM_DIR=") + TestEnv::makeDir(QStringLiteral("no-programs")),
+            QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+}
+} // namespace
 
 // Each program starts offscreen, renders its windows and ends by itself with status 0.
 TEST(Suite, EveryProgramStartsRendersAndEndsCleanly)
 {
-    for (const char* name : {"tarvekon", "tarvekviewer", "cinvor", "tarvekassistant", "lupeon", "brevant", "navello"}) {
+    for (const char* name : kPrograms) {
         const QString program = QString::fromLatin1(name);
         const QString shots = TestEnv::makeDir(QStringLiteral("shots-") + program);
         QByteArray out;
@@ -15,5 +68,49 @@ TEST(Suite, EveryProgramStartsRendersAndEndsCleanly)
         EXPECT_EQ(code, 0) << name << ": " << out.constData();
         const QStringList pngs = QDir(shots).entryList({QStringLiteral("*.png")});
         EXPECT_FALSE(pngs.isEmpty()) << name;
+    }
+}
+
+// As a user runs it: the program starts, shows its window, stays until the window is closed,
+// then ends with status 0. The main program shows its window after its ten-second start-up
+// wait; the limits leave room for a busy machine.
+TEST(Suite, EveryProgramEndsWhenItsWindowIsClosed)
+{
+    for (const char* name : kPrograms) {
+        SCOPED_TRACE(name);
+        const bool main = QByteArrayView(name) == "tarvekon";
+        QStringList env = scratch(QString::fromLatin1(name));
+        env << QStringLiteral("TARVEK_CLOSE_AFTER=1500");
+        const Outcome r = run(QString::fromLatin1(name), env, {}, main ? 60000 : 40000);
+        EXPECT_EQ(r.code, 0) << r.output.constData();
+        EXPECT_GE(r.ms, 1500) << "ended before its window was closed";
+    }
+}
+
+// Without any display a program says so in one line and how to run without a screen.
+TEST(Suite, NoDisplayIsOneClearLineAndStatusOne)
+{
+    for (const char* name : kPrograms) {
+        SCOPED_TRACE(name);
+        const Outcome r = run(QString::fromLatin1(name), scratch(QString::fromLatin1(name)).mid(0, 5),
+                          {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")},
+                          15000);
+        EXPECT_EQ(r.code, 1) << r.output.constData();
+        EXPECT_EQ(r.output.count('\n'), 1) << r.output.constData();
+        EXPECT_TRUE(r.output.contains("no display")) << r.output.constData();
+        EXPECT_TRUE(r.output.contains("QT_QPA_PLATFORM=offscreen")) << r.output.constData();
+    }
+}
+
+// A lock that cannot be taken is no "another copy runs": the program says why and fails.
+TEST(Suite, ProgramsThatCannotLockSayWhyAndFail)
+{
+    for (const char* name : {"tarvekon", "tarvekassistant", "lupeon"}) {
+        SCOPED_TRACE(name);
+        QStringList env = scratch(QString::fromLatin1(name));
+        env << QStringLiteral("TARVEK_RUNTIME_DIR=/proc/no-such-tarvek");
+        const Outcome r = run(QString::fromLatin1(name), env, {}, 15000);
+        EXPECT_EQ(r.code, 1) << r.output.constData();
+        EXPECT_TRUE(r.output.contains("/proc/no-such-tarvek")) << r.output.constData();
     }
 }

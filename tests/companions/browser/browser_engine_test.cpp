@@ -62,6 +62,15 @@ bool waitFor(const std::function<bool()>& done, int ms = 20000)
     return true;
 }
 
+// Calls a page's navigation hook as the engine would.
+struct NavigationHook : QWebEnginePage {
+    using QWebEnginePage::acceptNavigationRequest;
+};
+bool askNavigation(QWebEnginePage* page, const QUrl& to, QWebEnginePage::NavigationType type, bool mainFrame)
+{
+    return (page->*(&NavigationHook::acceptNavigationRequest))(to, type, mainFrame);
+}
+
 void settle(int ms)
 {
     QElapsedTimer t;
@@ -112,7 +121,16 @@ TEST(SmallBrowserEngine, LoopbackPagesHistoryAndLocalFileLimits)
                                      && form.statusText() == QLatin1String("Complete"); }));
     EXPECT_EQ(form.url->text(), a);
 
-    // A remote page cannot lead the browser to a local file.
+    // A remote page cannot lead the browser to a local file: the page's own navigation hook
+    // refuses it (the engine may refuse too, so the hook is asked directly), while the user
+    // may still open one and the page may go on to other web pages.
+    QWebEnginePage* page0 = engine->view()->page();
+    const QUrl local(QStringLiteral("file:///etc/hostname"));
+    EXPECT_FALSE(askNavigation(page0, local, QWebEnginePage::NavigationTypeLinkClicked, true));
+    EXPECT_FALSE(askNavigation(page0, local, QWebEnginePage::NavigationTypeRedirect, true));
+    EXPECT_FALSE(askNavigation(page0, local, QWebEnginePage::NavigationTypeLinkClicked, false));
+    EXPECT_TRUE(askNavigation(page0, local, QWebEnginePage::NavigationTypeTyped, true));
+    EXPECT_TRUE(askNavigation(page0, QUrl(b), QWebEnginePage::NavigationTypeLinkClicked, true));
     engine->view()->page()->runJavaScript(QStringLiteral("location.href = 'file:///etc/hostname';"));
     settle(1500);
     EXPECT_EQ(engine->locationUrl(), a);

@@ -1,2 +1,0 @@
-#pragma once
-// The program's own modules are added beside this header.

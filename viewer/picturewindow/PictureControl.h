@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/ImageButton.h"
+
+#include <QPixmap>
+
+// The picture of a viewer window: stretched to its own size, or (stretching off) taking the
+// picture's own size. Only the part on screen is drawn, so a zoomed picture costs no more
+// than a fitted one.
+class PictureControl final : public ClickLabel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PictureControl)
+public:
+    explicit PictureControl(QWidget* parent = nullptr);
+    void setPicture(const QPixmap& picture);
+    const QPixmap& picture() const { return m_picture; }
+    bool hasPicture() const { return !m_picture.isNull(); }
+    void setStretch(bool on);
+    bool stretch() const { return m_stretch; }
+    // The geometry in floating point, as the zoom computes it.
+    void place(const QRectF& r);
+    QRectF placeF() const { return m_place; }
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+private:
+    QPixmap m_picture;
+    bool m_stretch = true;
+    QRectF m_place;
+    bool m_placing = false;
+};

@@ -1,0 +1,100 @@
+#include "viewer/picturewindow/frm_image.h"
+#include "viewer/mainwindow/frm_main.h"
+#include "viewer/picturewindow/PictureControl.h"
+#include "viewer/startup/mod_globals.h"
+
+#include "engines/show/ZoomGeometry.h"
+#include "platform/Dialogs.h"
+#include "platform/FormTimer.h"
+#include "platform/Geometry.h"
+#include "platform/WebOpener.h"
+#include "shared/LoadPictureGDIPlus.h"
+#include "shared/mdXpThemeSupport.h"
+
+#include <QIcon>
+#include <QPointer>
+
+frm_image::frm_image(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frm_image"));
+    setWindowTitle(QStringLiteral("<filename>"));
+    setWindowIcon(QIcon(QStringLiteral(":/viewer/picture.svg")));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(58, 110, 165));
+    setPalette(pal);
+    resize(tw(7875), tw(3315));
+    img_image = new PictureControl(this);
+    buildFavoritesBar(this, Host::PictureWindow);
+    connect(img_image, &ClickLabel::mousePressed, this,
+            [this](Qt::MouseButton b, QPoint p) { img_image_MouseDown(b, QPointF(p)); });
+    connect(imgViewImage, &ClickLabel::clicked, this, &frm_image::imgViewImage_Click);
+}
+
+void frm_image::Form_Load()
+{
+    FixThemeSupport(this);
+    timerFlasher->setEnabled(true);
+    timerOperation->setEnabled(true);
+    if (frm_main::exists()) strPicturePath = frm_main::instance()->strFile;
+}
+
+void frm_image::load_image(const QString& lpstrFile)
+{
+    if (!mod_globals::PathExists(lpstrFile)) {
+        MsgBox(QStringLiteral("File open error"), Mb::OKOnly, QStringLiteral("File could not be verified"), this);
+        Tag = QStringLiteral("error");
+        return;
+    }
+    try {
+        int width = -1;
+        int height = -1;
+        const uint32_t token = StartGdiPlus();
+        const QPixmap picture = LoadPictureGDIPlus(lpstrFile, width, height, 0xFFFFFF, false);
+        StopGdiPlus(token);
+        img_image->setPicture(picture);
+        img_image->place(QRectF(rect()));
+    } catch (const PictureLoadError& e) {
+        qWarning("%s", qPrintable(e.description));
+        MsgBox(QStringLiteral("File open error"), Mb::OKOnly, QStringLiteral("Error 232"), this);
+        Tag = QStringLiteral("error");
+    }
+}
+
+void frm_image::centre_image() { img_image->place(QRectF(rect())); }
+
+void frm_image::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    img_image->place(QRectF(rect()));
+}
+
+void frm_image::img_image_MouseDown(Qt::MouseButton button, QPointF pos)
+{
+    std::optional<ZoomGeometry::Step> step;
+    if (button == Qt::LeftButton) step = ZoomGeometry::zoomIn(indZoom, img_image->placeF(), pos, QSizeF(size()));
+    else if (button == Qt::RightButton) step = ZoomGeometry::zoomOut(indZoom, img_image->placeF(), pos, QSizeF(size()));
+    if (!step) return;
+    indZoom = step->level;
+    img_image->hide();
+    img_image->setStretch(true);
+    if (step->fitted) centre_image();
+    else img_image->place(step->rect);
+    img_image->show();
+}
+
+void frm_image::imgViewImage_Click()
+{
+    QPointer<frm_image> self(this);
+    ImageButton::showPressed(imgViewImage_pressed, 300);
+    if (!self) return;
+    if (!strPicturePath.isEmpty()) {
+        // The picture goes to the browser as one argument, never through a shell.
+        if (!WebOpener::succeeded(WebOpener::open(strPicturePath, false))) {
+            MsgBox(QStringLiteral("Error opening the picture using IE Browser. The path to the picture or the browser can not be found. Try using file explorer to locate the files!"),
+                   Mb::Critical, QStringLiteral("Information About Files Not Found"), this);
+            return;
+        }
+    }
+    showStatus(QStringLiteral("Open Using IE"));
+}

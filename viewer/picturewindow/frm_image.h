@@ -1,0 +1,47 @@
+#pragma once
+#include "viewer/picturewindow/FavoritesBar.h"
+
+#include <QString>
+#include <QWidget>
+
+class PictureControl;
+
+// A picture window: one picture stretched over the window, with mouse zoom and the
+// favourites bar along its top.
+class frm_image final : public QWidget, public FavoritesBar {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frm_image)
+public:
+    explicit frm_image(QWidget* parent = nullptr);
+
+    QString DestinationFile;
+    QString SourceFileName;
+    QString varToFolder;
+    int indFlasher = 0;
+    bool indRenameFavorites = false;
+    int indRenameCategories = 0;
+    int indURLClicked = 0;
+
+    // "error" after a failed load_image.
+    QString Tag;
+
+    PictureControl* img_image;
+
+    void Form_Load();
+    // Loads the file into img_image; a failure shows "File open error" and sets Tag.
+    void load_image(const QString& lpstrFile);
+    void centre_image();
+    // Zoom by mouse: button 1 left, 2 right; pos in pixels inside the picture.
+    void img_image_MouseDown(Qt::MouseButton button, QPointF pos);
+    void imgViewImage_Click();
+
+    QString picturePath() const { return strPicturePath; }
+    int zoomLevel() const { return indZoom; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QString strPicturePath;
+    int indZoom = 0;
+};

@@ -1,0 +1,201 @@
+#include "viewer/slideshow/frm_slideshow.h"
+#include "viewer/mainwindow/frm_main.h"
+#include "viewer/picturewindow/PictureControl.h"
+#include "viewer/startup/frm_loading.h"
+#include "viewer/startup/mod_globals.h"
+
+#include "engines/show/DelayMachine.h"
+#include "engines/show/DownloadedList.h"
+#include "engines/show/FolderScan.h"
+#include "platform/Dialogs.h"
+#include "platform/FormTimer.h"
+#include "platform/Geometry.h"
+#include "platform/Paths.h"
+#include "platform/TextFiles.h"
+#include "shared/LoadPictureGDIPlus.h"
+#include "shared/mdXpThemeSupport.h"
+
+#include <QAction>
+#include <QProgressBar>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMdiSubWindow>
+#include <QToolBar>
+
+namespace {
+struct ToolButton {
+    const char* key;
+    const char* caption;
+    const char* tip;
+};
+
+const ToolButton kButtons[] = {
+    {"back", "Back", "Previous Picture"},
+    {"forward", "Next", "Next Picture"},
+    {"play", "Play", "Start Slide Show"},
+    {"stop", "Stop", "Stop Slide Show"},
+    {"view", "View", "View Current Picture Using IE Browser"},
+    {"slower", "Slower", "View Slower Slide Show"},
+    {"faster", "Faster", "View Faster Slide Show"},
+    {"power", "Power", "View Power Show (1/2 sec. delay time)"},
+    {"fullscreen", "Fullscreen", "Start Full Screen Mode"},
+};
+
+bool minimised(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (auto* sub = qobject_cast<const QMdiSubWindow*>(p)) return sub->isMinimized();
+    return w->isMinimized();
+}
+}
+
+frm_slideshow::frm_slideshow(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frm_slideshow"));
+    setWindowTitle(QStringLiteral("<folder name>"));
+    setWindowIcon(QIcon(QStringLiteral(":/viewer/slideshow.svg")));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(58, 110, 165));
+    setPalette(pal);
+    resize(tw(9000), tw(6000));
+
+    img_image = new PictureControl(this);
+    tlb_control = new QToolBar(this);
+    tlb_control->setObjectName(QStringLiteral("tlb_control"));
+    tlb_control->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tlb_control->setIconSize(QSize(16, 16));
+    tlb_control->setAutoFillBackground(true);
+    for (const ToolButton& b : kButtons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* a = tlb_control->addAction(QIcon(QStringLiteral(":/viewer/%1.svg").arg(key)), QString::fromLatin1(b.caption));
+        a->setToolTip(QString::fromLatin1(b.tip));
+        a->setData(key);
+        m_buttons.insert(key, a);
+        connect(a, &QAction::triggered, this, [this, key] { tlb_control_ButtonClick(key); });
+    }
+    tlb_control->setGeometry(0, 0, width(), tw(600));
+    buildFavoritesBar(this, Host::SlideShow);
+
+    tim_nextpic = new FormTimer(this, DelayMachine::kStartDelay, false);
+    connect(tim_nextpic, &FormTimer::timeout, this, &frm_slideshow::tim_nextpic_Timer);
+    connect(img_image, &ClickLabel::mousePressed, this,
+            [this](Qt::MouseButton b, QPoint p) { img_image_MouseDown(b, QPointF(p)); });
+}
+
+void frm_slideshow::Form_Load()
+{
+    FixThemeSupport(this);
+    lblInfo->move(img_image->x(), Image8->y() + Image8->height());
+    lblInfo->setText(DelayMachine::delayText(tim_nextpic->interval()));
+    lblInfo->show();
+    timerFlasher->setEnabled(true);
+    timerOperation->setEnabled(true);
+}
+
+int frm_slideshow::scan_folder(const QString& sPath)
+{
+    m_folder = sPath;
+    frm_loading* progress = frm_loading::instance();
+    FolderScan scan = mod_globals::CountSupportedPictures(sPath);
+    if (scan.count == 1) {
+        progress->Unload();
+        MsgBox(QStringLiteral("There was only 1 picture in the folder so it will open as normal."), Mb::OKOnly,
+               QStringLiteral("Slide Show Error! (More than 1 image needed)"));
+        frm_main::instance()->file_open(sPath + mod_globals::LastPictureName());
+        return 1;
+    }
+    progress->pro_progress->setValue(0);
+    progress->pro_progress->setMaximum(scan.count);
+    progress->setCaption(QStringLiteral("Creating slide show, please wait..."));
+    for (int i = 0; i < scan.files; ++i) progress->advance();
+    if (frm_main::exists() && frm_main::instance()->indRandom)
+        FolderScanner::shuffle(scan.entries, FolderScanner::processRandom());
+    m_show = ShowSequence(scan.entries);
+    m_sizes = QVector<QSizeF>(scan.count);
+    m_folderLastIndex = scan.count - 1;
+    return scan.count;
+}
+
+void frm_slideshow::centre_image()
+{
+    img_image->setStretch(true);
+    const int top = tlb_control->height();
+    img_image->place(QRectF(0, top, width(), height() - top));
+}
+
+void frm_slideshow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    tlb_control->setGeometry(0, 0, width(), tw(600));
+    const int top = tlb_control->height();
+    img_image->place(QRectF(0, top, width(), height() - top));
+    Image8->resize(width(), Image8->height());
+}
+
+void frm_slideshow::nextpic() { m_show.next(); }
+
+void frm_slideshow::prevpic() { m_show.previous(); }
+
+bool frm_slideshow::FileExists(const QString& sFileName) { return QFileInfo::exists(sFileName); }
+
+void frm_slideshow::enterListMode()
+{
+    indListChecked = true;
+    const QString listFile = Paths::dataFile(QStringLiteral("slideshow.txt"));
+    const auto lines = TextFiles::readLines(listFile);
+    if (!lines) {
+        MsgBox(QStringLiteral("Downloaded files playlist cannot be found! The viewer will try to open the downloaded pictures folder."),
+               Mb::Exclamation, QStringLiteral("Error Opening Downloaded List"), this);
+        indDownloadList = false;
+        return;
+    }
+    // The list show is the folder's show narrowed to the listed pictures, in play order.
+    const QStringList entries = DownloadedList::entries(*lines);
+    QStringList names;
+    for (int i : DownloadedList::listedSlides(m_folder, m_show.names(), entries)) names << m_show.at(i);
+    m_show = ShowSequence(names);
+    m_sizes = QVector<QSizeF>(names.size());
+    m_listActive = true;
+}
+
+void frm_slideshow::display_pic(bool restart)
+{
+    if (restart) m_show.restart();
+    if (indDownloadList && !indListChecked) enterListMode();
+    QPixmap picture;
+    const auto found = m_show.findShowable([&](const QString& name) {
+        const QString path = m_folder + name;
+        if (!mod_globals::PathExists(path)) return false;
+        try {
+            int w = -1;
+            int h = -1;
+            const uint32_t token = StartGdiPlus();
+            picture = LoadPictureGDIPlus(path, w, h, 0xFFFFFF, false);
+            StopGdiPlus(token);
+            return true;
+        } catch (const PictureLoadError& e) {
+            qWarning("slide passed over: %s", qPrintable(e.description));
+            return false;
+        }
+    });
+    if (!found) {
+        // No slide of the show can be shown: stop rather than search for ever.
+        stop_slideshow();
+        MsgBox(QStringLiteral("None of the pictures of this show can be found or opened. The slide show has been stopped."),
+               Mb::Information, QStringLiteral("Slide Show Stopped"), this);
+        return;
+    }
+    setWindowTitle(QStringLiteral("Playing %1 of %2 - %3").arg(*found + 1).arg(m_show.count()).arg(m_show.current()));
+    img_image->setPicture(picture);
+    const int top = tlb_control->height();
+    img_image->place(QRectF(0, top, width(), height() - top));
+    m_sizes[*found] = img_image->placeF().size() * 15;
+}
+
+void frm_slideshow::tim_nextpic_Timer()
+{
+    if (minimised(this) || (frm_main::exists() && frm_main::instance()->isMinimized())) return;
+    nextpic();
+    display_pic(false);
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include "viewer/picturewindow/FavoritesBar.h"
+
+#include "engines/show/ShowSequence.h"
+
+#include <QHash>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class PictureControl;
+class QAction;
+class QToolBar;
+
+// A slide-show window: the pictures of one folder, one at a time, with its tool bar, the
+// favourites bar and a status line. Each window has its own list, position, timer and delay.
+class frm_slideshow final : public QWidget, public FavoritesBar {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frm_slideshow)
+public:
+    explicit frm_slideshow(QWidget* parent = nullptr);
+
+    int varT = 0;
+    QString DestinationFile;
+    QString SourceFileName;
+    QString varToFolder;
+    int indFlasher = 0;
+    bool indRenameFavorites = false;
+    int indRenameCategories = 0;
+    int indURLClicked = 0;
+    // Set by the opener of a just-downloaded show: play only the pictures of slideshow.txt.
+    bool indDownloadList = false;
+
+    QToolBar* tlb_control;
+    PictureControl* img_image;
+    FormTimer* tim_nextpic;
+
+    // frm_slideshow.cpp: the scan, the display and the stepping.
+    void Form_Load();
+    int scan_folder(const QString& sPath);
+    void centre_image();
+    void nextpic();
+    void prevpic();
+    void display_pic(bool restart);
+    void tim_nextpic_Timer();
+    static bool FileExists(const QString& sFileName);
+
+    // frm_slideshow_Controls.cpp: the tool bar, delays, zoom and the full-screen hand-off.
+    void start_slideshow(bool restart);
+    void stop_slideshow();
+    void tlb_control_ButtonClick(const QString& key);
+    void img_image_MouseDown(Qt::MouseButton button, QPointF pos);
+    QAction* button(const QString& key) const { return m_buttons.value(key); }
+
+    // What is on screen.
+    QString strSlideFolder() const { return m_folder; }
+    int indSlide() const { return m_show.index(); }
+    int indLastSlide() const { return m_show.lastIndex(); }
+    QString currentName() const { return m_show.current(); }
+    const ShowSequence& sequence() const { return m_show; }
+    int zoomLevel() const { return indZoom; }
+    bool playing() const;
+    bool listMode() const { return m_listActive; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void enterListMode();
+    void showStatusBelowBar(const QString& text, const QString& after = QString());
+    void start_fullscreen();
+
+    ShowSequence m_show;
+    QVector<QSizeF> m_sizes;
+    QString m_folder;
+    int m_folderLastIndex = -1;
+    int indZoom = 0;
+    bool indListChecked = false;
+    bool m_listActive = false;
+    QHash<QString, QAction*> m_buttons;
+};

@@ -1,0 +1,35 @@
+#include "viewer/startup/mod_globals.h"
+#include "viewer/startup/frm_loading.h"
+
+#include "engines/show/FolderScan.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+#include <QFileInfo>
+
+namespace mod_globals {
+
+QString& LastPictureName()
+{
+    static QString name;
+    return name;
+}
+
+FolderScan CountSupportedPictures(const QString& folder)
+{
+    frm_loading::instance()->setCaption(QStringLiteral("Counting supported images, please wait..."));
+    FolderScan scan = FolderScanner::scan(folder, [] { Pause(0); });
+    if (!scan.lastPicture.isEmpty()) LastPictureName() = scan.lastPicture;
+    return scan;
+}
+
+QString SelectFolder(QWidget* owner)
+{
+    return Dialogs::instance().pickFolder(QStringLiteral("Select Your Folder"), QString(), owner);
+}
+
+bool PathExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+}
