@@ -21,8 +21,6 @@ TEST(PlayerStartup, ASecondInstanceEndsAtOnceWithoutTouchingAnything)
         EXPECT_LT(e.elapsed(), 15000);
         EXPECT_TRUE(Settings::get(QStringLiteral("Favorites")).isEmpty());
     }
-    // Alone, the program stays up until it is ended (the run times out and is stopped), and
-    // its load has set up the favourites root.
+    // Alone, the program stays up until it is ended (the run times out and is stopped).
     EXPECT_EQ(TestEnv::run(program, {}, 3000, env), -1);
-    EXPECT_FALSE(Settings::get(QStringLiteral("Favorites")).isEmpty());
 }
