@@ -7,6 +7,7 @@
 #include "shared/ScriptErrorHook.h"
 #include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/TwipsGeometry.h"
+#include "main/browser/QueueLinkFiles.h"
 #include "main/browser/frmIEspy.h"
 #include "main/startup/KeyTable.h"
 #include "platform/ProgramEnd.h"
@@ -67,6 +68,8 @@ void frmSkin2::Form_Load()
     setHeight(TwipsGeometry::height(cmdHI));
     trv->raise();
     varP = 0;
+    // Link lines of an earlier run's queue would head this run's queue.
+    QueueLinkFiles::discard();
     indFQ = indQclick = indQNT = indQequals = indQLoad = indRD = indR = false;
     indAutoTarvekMsgShown = indFindAllMsgShown = indTipsRunning = 0;
     indQMoving = indOneFoundMsgShown = indNoneFoundMsgShown = 0;
