@@ -209,7 +209,7 @@ TEST_F(QueueTest, QueueRunWritesTheSiteLogBlockAndHandsEveryGroupOver)
     EXPECT_FALSE(QFile::exists(QueueLinkFiles::collected()));
     EXPECT_TRUE(f().isHidden());
     ASSERT_TRUE(frmDownload::exists());
-    EXPECT_EQ(frmDownload::instance().varTotal, 7);
+    EXPECT_EQ(frmDownload::instance().txtTotalImages->text(), QStringLiteral("7"));
     EXPECT_EQ(browser()->commands, QStringList()); // logging walked the list without opening pages
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
