@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// Starts a program of the suite in a normal window; a failed start shows that program's box.
+// The boxes of the main program, the viewer, Lupeon and the assistant name the path that was
+// started; the movie player's names its file.
+namespace LaunchMessages {
+enum class Program { Tarvekon, Viewer, Lupeon, Assistant, MoviePlayer };
+// The failed start's box.
+QString text(Program p);
+QString title(Program p);
+int style(Program p);
+// True when it started; otherwise the box was shown.
+bool startOrSay(Program p, QWidget* owner);
+}
