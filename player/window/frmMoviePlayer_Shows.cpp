@@ -1,7 +1,7 @@
 // frmMoviePlayer: folder searches, the save-folder shows, folders and help.
 #include "player/window/frmMoviePlayer.h"
 
-#include "player/window/FolderSearch.h"
+#include "shared/FolderSearch.h"
 #include "player/window/MovieList.h"
 #include "player/window/PathText.h"
 #include "player/window/PlayerSettings.h"

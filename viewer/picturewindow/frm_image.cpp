@@ -1,5 +1,5 @@
 #include "viewer/picturewindow/frm_image.h"
-#include "viewer/mainwindow/LaunchMessages.h"
+#include "shared/LaunchMessages.h"
 #include "viewer/mainwindow/frm_main.h"
 #include "viewer/picturewindow/PictureControl.h"
 #include "viewer/startup/mod_globals.h"

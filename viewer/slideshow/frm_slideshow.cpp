@@ -6,12 +6,11 @@
 
 #include "engines/show/DelayMachine.h"
 #include "engines/show/DownloadedList.h"
+#include "shared/HandoverLists.h"
 #include "engines/show/FolderScan.h"
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
-#include "platform/Paths.h"
-#include "platform/TextFiles.h"
 #include "shared/LoadPictureGDIPlus.h"
 #include "shared/mdXpThemeSupport.h"
 
@@ -142,18 +141,16 @@ bool frm_slideshow::FileExists(const QString& sFileName) { return QFileInfo::exi
 void frm_slideshow::enterListMode()
 {
     indListChecked = true;
-    const QString listFile = Paths::dataFile(QStringLiteral("slideshow.txt"));
-    const auto lines = TextFiles::readLines(listFile);
-    if (!lines) {
+    const auto entries = HandoverLists::readSlideList();
+    if (!entries) {
         MsgBox(QStringLiteral("Downloaded files playlist cannot be found! The viewer will try to open the downloaded pictures folder."),
                Mb::Exclamation, QStringLiteral("Error Opening Downloaded List"), this);
         indDownloadList = false;
         return;
     }
     // The list show is the folder's show narrowed to the listed pictures, in play order.
-    const QStringList entries = DownloadedList::entries(*lines);
     QStringList names;
-    for (int i : DownloadedList::listedSlides(m_folder, m_show.names(), entries)) names << m_show.at(i);
+    for (int i : DownloadedList::listedSlides(m_folder, m_show.names(), *entries)) names << m_show.at(i);
     m_show = ShowSequence(names);
     m_sizes = QVector<QSizeF>(names.size());
     m_listActive = true;

@@ -2,7 +2,7 @@
 // mouse, the browser view and the hand-off to the full-screen show.
 #include "viewer/slideshow/frm_slideshow.h"
 #include "viewer/fullscreen/frm_fullscreen.h"
-#include "viewer/mainwindow/LaunchMessages.h"
+#include "shared/LaunchMessages.h"
 #include "viewer/picturewindow/PictureControl.h"
 #include "viewer/slideshow/DelayClick.h"
 #include "viewer/startup/frm_loading.h"
