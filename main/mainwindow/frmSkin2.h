@@ -338,11 +338,6 @@ public:
     // The launch-error text of the assistant.
     static QString assistantLaunchError();
 
-    // ---- Page search: reset, hand-off, address box --------------------------------------
-    void imgNew_Click();
-    void subClearFoundFiles();
-    void cmdLoad_Click();
-
     // ---- Web page locator switches ------------------------------------------------------
     void Label11_Click();
     void mnuIE_Click();
@@ -359,8 +354,6 @@ public:
     void txtAddress_Click();
     void txtAddress_Change();
     void imgIE_Click();
-    void web_BeforeNavigate2(const QString& url, bool mainFrame);
-    void web_NavigateError();
     void lblError_Click();
 
     // ---- Located-sites pane -------------------------------------------------------------

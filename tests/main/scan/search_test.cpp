@@ -434,7 +434,7 @@ TEST_F(ScanTest, HandOffLogsTheSiteAndOpensTheDownloadWindow)
     for (QLineEdit* box : {f().txtImagesFound, f().txtImagesFound2, f().txtJunkFound, f().txtMoviesFound})
         EXPECT_EQ(box->text(), QStringLiteral("0"));
     EXPECT_EQ(f().indFoundFiles, 3);
-    EXPECT_EQ(frmDownload::instance().varTotal, 3);
+    EXPECT_EQ(frmDownload::instance().txtTotalImages->text(), QStringLiteral("3"));
 }
 
 TEST_F(ScanTest, HandOffWithoutLoggingOrAfterAQueueRunWritesNoEntry)
