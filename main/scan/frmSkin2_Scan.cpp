@@ -58,11 +58,11 @@ QString frmSkin2::linkFilePath() { return Paths::dataFile(QStringLiteral("downlo
 
 void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame)
 {
-    if (indScript)
-        InstallScriptErrorHook();
     // A frame that loads something else leaves the page, and what was found on it, as it is.
     if (!mainFrame)
         return;
+    if (indScript)
+        InstallScriptErrorHook();
     ++m_navigations;
     subClearFoundFiles();
 }
