@@ -3,7 +3,7 @@
 #include "main/mainwindow/frmSkin2.h"
 #include "main/browser/frmIEspy.h"
 #include "main/download/frmDownload.h"
-#include "main/scan/SiteLog.h"
+#include "main/browser/SiteLogFile.h"
 #include "shared/ScriptErrorHook.h"
 
 #include "platform/Controls.h"
@@ -34,8 +34,8 @@ void frmSkin2::cmdLoad_Click()
         return;
     }
     if (indQLogged == 0 && indSaveLog == 1) {
-        strLogFile = SiteLog::path();
-        SiteLog::append({txtUrl->text()});
+        strLogFile = SiteLogFile::path();
+        SiteLogFile::append({txtUrl->text()});
     }
     indQLogged = 0;
     Timer1->setEnabled(false);
@@ -99,6 +99,9 @@ void frmSkin2::imgNew_Click()
     timerCheckSearch->setEnabled(false);
     Image1->show();
     imgNew->hide();
+    // The browser and the queue expect the reset to enable the three search items again.
+    for (QAction* a : {mnuSearch, mnuSearch2, mnuSearch3})
+        a->setEnabled(true);
     cmdLoad->setEnabled(false);
     cmdLoad->setText(QStringLiteral("&Tarvek"));
     for (QLineEdit* box : {txtImagesFound, txtImagesFound2, txtJunkFound, txtMoviesFound})

@@ -1,7 +1,8 @@
 // The page search of the main window over the fake browser: the search start, the scan of
 // fixture pages, the end of search, the stop, the reset, the hand-off and the site log.
 #include "tests/main/scan/ScanFixture.h"
-#include "main/scan/SiteLog.h"
+#include "main/browser/SiteLogFile.h"
+#include "engines/queue/SiteLog.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -398,31 +399,23 @@ TEST_F(ScanTest, AfterTheDownloadWindowClosesTheNextBrowsedPageIsOffered)
 
 // ---- Hand-off and site log -----------------------------------------------------------------
 
-TEST(SiteLog, EntryIsDateAndTimeWithSecondsThenTheSites)
-{
-    const QDateTime when(QDate(2026, 12, 13), QTime(16, 29, 5));
-    EXPECT_EQ(SiteLog::entry(when, QLocale(QLocale::German, QLocale::Germany), {"http://a.test/"}),
-              QStringList({"13.12.26 - 16:29:05", "http://a.test/"}));
-    EXPECT_EQ(SiteLog::entry(when, QLocale::c(), {"http://a.test/", "http://b.test/"}),
-              QStringList({"13 Dec 2026 - 16:29:05", "http://a.test/", "http://b.test/"}));
-}
-
 TEST_F(ScanTest, HandOffLogsTheSiteAndOpensTheDownloadWindow)
 {
-    TextFiles::writeLines(SiteLog::path(), {QStringLiteral("earlier entry")});
+    const QDateTime when(QDate(2026, 12, 13), QTime(16, 29, 5));
+    SiteLogFile::setNow([when] { return when; });
+    TextFiles::writeLines(SiteLogFile::path(), {QStringLiteral("earlier entry")});
     f().indSaveLog = 1;
     search(QStringLiteral("http://gallery.test/dir/page.html"), QStringLiteral("gallery_table.html"));
-    const QDateTime before = QDateTime::currentDateTime();
     f().imgLoad_Click();
-    const QDateTime after = QDateTime::currentDateTime();
+    SiteLogFile::setNow({});
 
-    const QStringList log = TextFiles::readLines(SiteLog::path()).value_or(QStringList());
+    const QStringList log = TextFiles::readLines(SiteLogFile::path()).value_or(QStringList());
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[0], QStringLiteral("earlier entry"));
-    const QString stampBefore = SiteLog::entry(before, QLocale::system(), {})[0];
-    const QString stampAfter = SiteLog::entry(after, QLocale::system(), {})[0];
-    EXPECT_TRUE(log[1] == stampBefore || log[1] == stampAfter) << log[1].toStdString();
+    EXPECT_EQ(log[1], SiteLog::dateLine(when, QLocale::system()));
+    EXPECT_TRUE(log[1].contains(QStringLiteral(":29:05"))) << log[1].toStdString();
     EXPECT_EQ(log[2], QStringLiteral("http://gallery.test/dir/page.html"));
+    EXPECT_EQ(f().windowTitle(), kCaption);
 
     EXPECT_TRUE(f().isHidden());
     EXPECT_FALSE(frmDownload::instance().isHidden());
@@ -434,7 +427,7 @@ TEST_F(ScanTest, HandOffLogsTheSiteAndOpensTheDownloadWindow)
     for (QLineEdit* box : {f().txtImagesFound, f().txtImagesFound2, f().txtJunkFound, f().txtMoviesFound})
         EXPECT_EQ(box->text(), QStringLiteral("0"));
     EXPECT_EQ(f().indFoundFiles, 3);
-    EXPECT_EQ(frmDownload::instance().varTotal, 3);
+    EXPECT_EQ(frmDownload::instance().txtTotalImages->text(), QStringLiteral("3"));
 }
 
 TEST_F(ScanTest, HandOffWithoutLoggingOrAfterAQueueRunWritesNoEntry)
@@ -442,14 +435,14 @@ TEST_F(ScanTest, HandOffWithoutLoggingOrAfterAQueueRunWritesNoEntry)
     f().indSaveLog = 0;
     search(QStringLiteral("http://gallery.test/dir/page.html"), QStringLiteral("gallery_table.html"));
     f().cmdLoad_Click();
-    EXPECT_FALSE(QFile::exists(SiteLog::path()));
+    EXPECT_FALSE(QFile::exists(SiteLogFile::path()));
     frmDownload::instance().unload();
     clock->advance(2000);
 
     f().indSaveLog = 1;
     frmSkin2Probe::indQLogged(f()) = -1;
     f().cmdLoad_Click();
-    EXPECT_FALSE(QFile::exists(SiteLog::path()));
+    EXPECT_FALSE(QFile::exists(SiteLogFile::path()));
     EXPECT_EQ(frmSkin2Probe::indQLogged(f()), 0);
 }
 
@@ -463,7 +456,7 @@ TEST_F(ScanTest, HandOffChecksAddressAndFolder)
     EXPECT_EQ(titles(), QStringList({"Web Address Error 4789", "Save Picture Path Error 2563"}));
     EXPECT_FALSE(f().isHidden());
     EXPECT_FALSE(frmDownload::exists());
-    EXPECT_FALSE(QFile::exists(SiteLog::path()));
+    EXPECT_FALSE(QFile::exists(SiteLogFile::path()));
 }
 
 TEST_F(ScanTest, FoundFilesMenuItemOnlyBeepsWithoutAResult)
