@@ -309,6 +309,29 @@ public:
     void Image9_Click();
     void mnuHelpFile_Click();
     void mnuTips_Click();
+    // Folder probes: DrivePath gets its trailing "/"; the patterns are wildcards, matched
+    // ignoring case, plain files of the folder only. The movie probe rewrites mplayer.txt
+    // (header "Favorites N:" while varFavoritesNumber is set) and returns false when it could
+    // not; indMoviesFound is then 0.
+    void FilesPictureSearch(QString& DrivePath, const QString& Ext5, const QString& Ext6, const QString& Ext7);
+    bool FilesMovieSearch(QString& DrivePath, const QString& Ext, const QString& Ext2, const QString& Ext3,
+                          const QString& Ext4);
+    void imgPicViewer_Click();
+    void imgLupeon_Click();
+    void mnuAssistant_Click();
+    void mnuMovie_Click();
+    void mnuViewDownloadedFiles_Click();
+    void mnuViewDownloadedMovies_Click();
+    // mnuFav(1) to mnuFav(10): the category show of n.
+    void mnuFav_Click(int n);
+    void mnuFavGeneral_Click();
+    void mnuFavoritesFolder_Click();
+    void mnuToFavoritesFolder_Click();
+    void txtToFolder_Click();
+    void txtToFolder_Change();
+    void Image18_Click();
+    void imgLog_Click();
+    void mnuOnline_Click();
 
     // The launch-error text of the assistant.
     static QString assistantLaunchError();
@@ -449,4 +472,13 @@ private:
     // Counts the main frame's navigations: a snapshot asked for before the latest one
     // belongs to a page that is gone.
     uint64_t m_navigations = 0;
+    // Of the hand-over commands: results of the last folder probes and the movie list's
+    // header number for the next movie probe (0 = none).
+    int16_t indPicturesFound = 0;
+    int16_t indMoviesFound = 0;
+    int16_t varFavoritesNumber = 0;
+    void connectHandover();
+    // The favourites show of a folder: pictures to the viewer under the code, movies to the
+    // player under the header number.
+    void favoritesShow(const QString& folder, const QString& codeKey, const QString& code, int number);
 };
