@@ -1,29 +1,18 @@
 #include "tests/main/MainFixture.h"
+#include "tests/main/download/Pictures.h"
 #include "tests/support/LoopbackServer.h"
 
 #include "main/download/frmDownload.h"
 #include "platform/Controls.h"
 #include "platform/TextFiles.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
 namespace {
-
-QByteArray png(const QColor& c)
-{
-    QImage img(4, 4, QImage::Format_RGB32);
-    img.fill(c);
-    QBuffer b;
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return b.data();
-}
 
 using DownloadLoopbackTest = MainTest;
 
