@@ -1,4 +1,4 @@
-#include "player/window/FolderSearch.h"
+#include "shared/FolderSearch.h"
 
 #include <QDir>
 
