@@ -1,5 +1,5 @@
 // NextNumberedName over folders of 25,000 to 100,000 files: the time must grow linearly and
-// stay under 0.5 s at 100,000 files.
+// stay under 0.1 s at 100,000 files.
 #include "shared/NextNumberedName.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
                     best, best / n * 1e6, (best / n) / perFile25, qPrintable(result));
         last = best;
     }
-    const bool ok = last < 0.5;
-    std::printf("numbered 100000 files: %.3f s (%s, limit 0.5 s)\n", last, ok ? "ok" : "too slow");
+    const bool ok = last < 0.1;
+    std::printf("numbered 100000 files: %.3f s (%s, limit 0.1 s)\n", last, ok ? "ok" : "too slow");
     return ok ? 0 : 1;
 }

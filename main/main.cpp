@@ -1,3 +1,5 @@
+#include "main/download/Scenes.h"
+#include "main/browser/BrowserScenes.h"
 #include "main/mainwindow/Scenes.h"
 #include "main/startup/frmStartup.h"
 
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
     auto app = AppStart::create(argc, argv, QStringLiteral("tarvekon"));
     if (qEnvironmentVariableIsSet("TARVEK_SCREENSHOTS")) {
         MainScenes::registerAll();
+        DownloadScenes::registerAll();
+        BrowserScenes::registerAll();
         return AppStart::exec();
     }
     SingleInstance instance(QStringLiteral("tarvekon"));

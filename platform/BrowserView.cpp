@@ -25,6 +25,8 @@ protected:
     {
         if (WebPagePolicy::remoteToLocal(this->url(), url))
             return false;
+        if (isMainFrame && !WebPagePolicy::mainFrameAllowed(url))
+            return false;
         emit m_owner->beforeNavigate(url.toString(), isMainFrame);
         return true;
     }

@@ -41,7 +41,8 @@ signals:
     void navigateError(const QString& url, int status);
 };
 
-// Over QWebEngineView. Remote pages cannot read local files.
+// Over QWebEngineView. Remote pages cannot read local files; the main frame goes only to
+// http, https, about:blank and data: addresses.
 class WebBrowserView : public BrowserView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WebBrowserView)

@@ -1,5 +1,6 @@
 #include "platform/FormTimer.h"
 #include "platform/Clock.h"
+#include "platform/TimerHold.h"
 
 #include <QPointer>
 
@@ -29,8 +30,13 @@ void FormTimer::setInterval(int ms)
 
 void FormTimer::fire()
 {
-    if (m_enabled && m_interval > 0)
-        emit timeout();
+    if (!m_enabled || m_interval <= 0)
+        return;
+    if (TimerHold::active()) {
+        TimerHold::keep(this);
+        return;
+    }
+    emit timeout();
 }
 
 void FormTimer::singleShot(int ms, QObject* ctx, std::function<void()> fn)

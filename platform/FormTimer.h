@@ -18,7 +18,7 @@ public:
     int interval() const { return m_interval; }
     void setInterval(int ms);
 
-    // Called by the clock when a tick is due.
+    // Called by the clock when a tick is due; held while a TimerHold exists (TimerHold.h).
     void fire();
 
     // One-shot helper on the suite's clock: runs fn once after ms (owned by ctx).

@@ -52,4 +52,12 @@ void logConsoleMessage(int level, const QString& message, int line, const QStrin
         qCInfo(pageConsole, "%s", text.constData());
 }
 
+bool mainFrameAllowed(const QUrl& to)
+{
+    const QString s = to.scheme().toLower();
+    if (isRemote(to) || s == QLatin1String("data"))
+        return true;
+    return s == QLatin1String("about") && to.path() == QLatin1String("blank");
+}
+
 } // namespace WebPagePolicy

@@ -14,4 +14,7 @@ bool remoteToLocal(const QUrl& from, const QUrl& to);
 QString consoleLine(const QString& message, int line, const QString& source);
 // Logs a page's console message (category "js"; level 0 info, 1 warning, 2 error).
 void logConsoleMessage(int level, const QString& message, int line, const QString& source);
+// Where a browser's main frame may go: http, https, about:blank and data: only (other schemes
+// could reach local files or hand the address to another program).
+bool mainFrameAllowed(const QUrl& to);
 }

@@ -4,11 +4,15 @@
 #include "shared/DownloadWindowLink.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 
 NumberFormat NumberFormat::of(const QLocale& locale)
 {
@@ -28,10 +32,10 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 } // namespace
 
-std::optional<double> numericValue(const QString& text, const NumberFormat& fmt)
+std::optional<double> numericValue(QStringView text, const NumberFormat& fmt)
 {
     int i = 0;
-    int end = text.size();
+    int end = int(text.size());
     while (i < end && isBlank(text.at(i))) ++i;
     while (end > i && isBlank(text.at(end - 1))) --end;
     if (i == end) return std::nullopt;
@@ -158,8 +162,9 @@ bool hasWildcard(const QString& s)
     return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
 }
 
-// Normal files of the folder that the pattern names (no folders, hidden or special files),
-// sorted by name so that the result does not depend on the file system's order.
+// Normal files of the folder that the pattern names (no folders, hidden or special files), in
+// the file system's order: one pass over the folder, with the kind of each entry taken from
+// the listing itself where the file system gives it.
 Listing listPattern(const QString& pattern)
 {
     Listing out;
@@ -179,19 +184,57 @@ Listing listPattern(const QString& pattern)
         out.ok = false;
         return out;
     }
-    QDir dir(folder);
     // "*.*" lists every file, names without a dot too.
+    std::optional<QRegularExpression> filter;
     if (mask != QLatin1String("*.*") && mask != QLatin1String("*")) {
         if (!hasWildcard(mask)) {
-            const QFileInfo one(dir.filePath(mask));
+            const QFileInfo one(QDir(folder).filePath(mask));
             if (one.isFile() && !one.isHidden()) out.names << one.fileName();
             return out;
         }
-        dir.setNameFilters({mask});
+        filter.emplace(QRegularExpression::wildcardToRegularExpression(mask),
+                       QRegularExpression::CaseInsensitiveOption);
     }
-    out.names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
-    std::sort(out.names.begin(), out.names.end());
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        out.ok = false;
+        return out;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue; // hidden, "." and ".."
+        bool file = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st {};
+            file = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!file) continue;
+        QString name = QFile::decodeName(e->d_name);
+        if (filter && !filter->match(name).hasMatch()) continue;
+        out.names.append(std::move(name));
+    }
+    ::closedir(dir);
     return out;
+}
+
+// The number a file name contributes: the number before a "_" in the first 8 characters of
+// its stem, else the longest number that ends those 8 characters; 0 when none.
+double leadingNumber(const QString& file, const NumberFormat& fmt)
+{
+    const int dot = file.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return 0; // no extension: passed over
+    const QStringView part = QStringView(file).left(std::min(dot, 8));
+    const qsizetype underscore = part.indexOf(QLatin1Char('_'));
+    if (underscore >= 0) {
+        const auto v = numericValue(part.left(underscore), fmt);
+        return v ? std::max(*v, 0.0) : 0;
+    }
+    double highest = 0;
+    for (qsizetype pos = part.size(); pos >= 1; --pos) {
+        const auto v = numericValue(part.mid(pos - 1), fmt);
+        if (!v) break;
+        highest = std::max(highest, *v);
+    }
+    return highest;
 }
 
 } // namespace
@@ -203,31 +246,26 @@ QString NextNumberedName(const QString& name, const QString& pattern)
 
     double highest = 0;
     bool stopped = false;
-    const Listing listing = listPattern(pattern);
+    Listing listing = listPattern(pattern);
     const bool failed = !listing.ok;
 
     if (!failed) {
-        for (const QString& file : listing.names) {
+        // The folder is examined in name order, and the cancel flag is read before each file.
+        // Only a stop needs that order: it leaves the first names examined, so only those are
+        // picked out (in linear time); a full scan takes every name in any order.
+        QStringList& names = listing.names;
+        qsizetype examined = names.size();
+        for (qsizetype i = 0; i < names.size(); ++i) {
             if (dl.indCancel() == 1) {
                 stopped = true;
+                examined = i;
                 break;
             }
-            const int dot = file.lastIndexOf(QLatin1Char('.'));
-            if (dot < 0) continue; // no extension: passed over, the listing goes on
-            const QString part = file.left(dot).left(8);
-            const int underscore = part.indexOf(QLatin1Char('_'));
-            if (underscore >= 0) {
-                const auto v = numericValue(part.left(underscore), fmt);
-                if (v && *v > highest) highest = *v;
-                continue;
-            }
-            for (int pos = part.size(); pos >= 1; --pos) {
-                if (dl.indCancel() == 1) break; // the next file stops the listing
-                const auto v = numericValue(part.mid(pos - 1), fmt);
-                if (!v) break;
-                if (*v > highest) highest = *v;
-            }
         }
+        if (stopped && examined > 0)
+            std::nth_element(names.begin(), names.begin() + (examined - 1), names.end());
+        for (qsizetype i = 0; i < examined; ++i)
+            highest = std::max(highest, leadingNumber(names.at(i), fmt));
     }
 
     if (failed) {

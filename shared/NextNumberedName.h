@@ -2,6 +2,7 @@
 #include <QChar>
 #include <QLocale>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // Separators of the numeric test: the locale's decimal point and thousands separator.
@@ -14,7 +15,7 @@ struct NumberFormat {
 // Whether a text is a number as a whole, and its value: surrounding blanks, a leading sign,
 // digits with the decimal and group separators, an exponent (E or D). Empty text, a lone
 // sign or separator, and values beyond a double's range are not numbers.
-std::optional<double> numericValue(const QString& text, const NumberFormat& fmt);
+std::optional<double> numericValue(QStringView text, const NumberFormat& fmt);
 
 // The general number format of the finder's result: whole numbers below 1E+15 as plain
 // digits, others with up to 15 significant digits, exponent form from 1E+15 on.

@@ -1,22 +1,14 @@
 #include "engines/transfer/Transfer.h"
+#include "engines/transfer/CurlTransfer.h"
 
 namespace {
 Transfer* g_replacement = nullptr;
-
-// Until the libcurl engine lands every fetch fails plainly.
-class UnavailableTransfer final : public Transfer {
-public:
-    TransferResult fetch(const TransferRequest&) override {
-        return {TransferOutcome::Failed, QStringLiteral("no transfer engine"), 0, 0};
-    }
-    void cancel() override {}
-};
 }
 
 Transfer& Transfer::instance() {
     if (g_replacement)
         return *g_replacement;
-    static UnavailableTransfer real;
+    static CurlTransfer real;
     return real;
 }
 

@@ -1,32 +1,67 @@
-#include "shared/DownloadWindowLink.h"
-#include "shared/frmOS.h"
+// The download window's instance, life cycle and handler wiring.
 #include "main/download/frmDownload.h"
-#include "platform/Dialogs.h"
-#include "platform/ScriptErrorGuard.h"
-#include "shared/BrowseForFolder.h"
-#include "shared/OnTop.h"
-#include "shared/ScriptErrorHook.h"
-#include "shared/mdXpThemeSupport.h"
-#include "main/mainwindow/frmSkin2.h"
-#include "main/startup/KeyTable.h"
+#include "main/mainwindow/TwipsGeometry.h"
 
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Geometry.h"
+#include "shared/DownloadWindowLink.h"
+#include "shared/frmOS.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFrame>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <QMenu>
+#include <QPushButton>
 
 namespace {
 frmDownload* g_instance = nullptr;
+
+// A yield of the waits: the window stays alive, timers tick, and no processor is used.
+constexpr int kWaitSliceMs = 10;
+
+// The delay box's typed characters go through its key rules first; the double clicks of
+// the delay box and the "Power Show" box reach their handlers.
+class DelayKeyFilter : public QObject {
+public:
+    explicit DelayKeyFilter(frmDownload* w) : QObject(w), m_w(w) {}
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            frmDownload::Busy busy(*m_w);
+            if (o == m_w->txtDuration)
+                m_w->txtDuration_DblClick();
+            else
+                m_w->txtPowershow_DblClick();
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress || o != m_w->txtDuration)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        // Only character codes reach the rules; Delete, arrows and Home/End go through.
+        if (t.size() != 1 || t[0].unicode() >= 127 || k->key() == Qt::Key_Delete)
+            return false;
+        return !m_w->txtDuration_KeyPress(t[0]);
+    }
+private:
+    frmDownload* m_w;
+};
+
+template <typename F>
+void guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning("download window: handler failed: %s", e.what());
+    }
 }
+} // namespace
 
 frmDownload& frmDownload::instance()
 {
@@ -39,26 +74,46 @@ bool frmDownload::exists() { return g_instance != nullptr; }
 
 void frmDownload::release()
 {
-    delete g_instance;
+    frmDownload* w = g_instance;
+    if (!w)
+        return;
     g_instance = nullptr;
+    w->m_released = true;
+    w->hide();
+    DownloadWindowLink::instance().unbind();
+    frmOS::indOSTarget() = nullptr;
+    if (w->m_busy == 0)
+        w->deleteLater();
+}
+
+frmDownload::Busy::Busy(frmDownload& w) : m_w(w) { ++m_w.m_busy; }
+
+frmDownload::Busy::~Busy()
+{
+    if (--m_w.m_busy == 0 && m_w.m_released)
+        m_w.deleteLater();
 }
 
 frmDownload::frmDownload() : QWidget(nullptr)
 {
     setObjectName(QStringLiteral("frmDownload"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("Web Tarvek"));
-    auto* layout = new QVBoxLayout(this);
-    lblInfo = new QLabel(this);
-    lstFoundFiles = new QListWidget(this);
-    txtDuration = new QLineEdit(QStringLiteral("5"), this);
-    chkErrors = new QCheckBox(QStringLiteral("Ignore Errors"), this);
-    layout->addWidget(lblInfo);
-    layout->addWidget(lstFoundFiles);
-    layout->addWidget(txtDuration);
-    layout->addWidget(chkErrors);
-    resize(tw(9000), tw(6000));
-    // The shared modules reach indCancel, lblInfo and indOS through these bindings.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(caption());
+    setWindowIcon(QIcon(QStringLiteral(":/main/app.svg")));
+    setFont(Fonts::make(QStringLiteral("Tahoma"), 8.25));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgr(0x00C0C0C0));
+    setPalette(pal);
+    m_client = this;
+    buildControls();
+    buildMenus();
+    applyDesign();
+    connectHandlers();
+    applyGeometry();
+
     DownloadWindowLink& link = DownloadWindowLink::instance();
     link.readCancel = [this] { return int(indCancel); };
     link.setInfoCaption = [this](const QString& s) { lblInfo->setText(s); };
@@ -68,103 +123,166 @@ frmDownload::frmDownload() : QWidget(nullptr)
 
 frmDownload::~frmDownload()
 {
-    DownloadWindowLink::instance().unbind();
-    frmOS::indOSTarget() = nullptr;
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = nullptr;
+        DownloadWindowLink::instance().unbind();
+        frmOS::indOSTarget() = nullptr;
+    }
 }
 
-void frmDownload::Form_Load()
+QWidget* frmDownload::control(const QString& name) const { return m_controls.value(name); }
+QAction* frmDownload::menuItem(const QString& name) const { return m_items.value(name); }
+
+QString frmDownload::caption(const QString& tail)
 {
-    if (!isHidden())
-        return;
-    frmSkin2& main = frmSkin2::instance();
-    if (main.indCancel == 1) {
-        unload();
-        return;
-    }
-    indOS = 0;
-    frmOS::loadAndUnload(); // may set indOS
-    txtDuration->setText(KeyTable::readText(QStringLiteral("Duration"), QStringLiteral("5")));
-    Controls::setValue(chkErrors,
-                       KeyTable::readBool(QStringLiteral("IgnoreErrors")).value_or(false) ? 1 : 0);
-    lstFoundFiles->clear();
-    for (int i = 0; i < main.lstFoundFiles->count(); ++i) {
-        lstFoundFiles->addItem(main.lstFoundFiles->item(i)->text());
-        Pause(0);
-    }
-    varTotal = main.indQ ? lstFoundFiles->count() - main.varP : main.indFoundFiles;
-    show();
+    static const QString base = QStringLiteral("Web Picture Tarvek Downloader");
+    return tail.isEmpty() ? base : base + QStringLiteral(" - ") + tail;
+}
+
+QString frmDownload::productAddress() { return QStringLiteral("https://www.example.invalid"); }
+
+QString frmDownload::productCaption() { return QStringLiteral("example.invalid"); }
+
+void frmDownload::setWidth(int twips)
+{
+    m_width = twips;
+    applyGeometry();
+}
+
+void frmDownload::moveTo(int left, int top)
+{
+    m_left = left;
+    m_top = top;
+    applyGeometry();
+}
+
+void frmDownload::applyGeometry()
+{
+    // The outer size is the form's; the client is that less the single border.
+    setMinimumSize(1, 1);
+    move(tw(m_left), tw(m_top));
+    resize(qMax(1, tw(m_width - 90)), tw(kDesignHeight - 30));
+}
+
+bool frmDownload::runPaused() const
+{
+    return Controls::isShown(cmdPauseDownload) && cmdPauseDownload->text() == QLatin1String("&Run");
+}
+
+bool frmDownload::showPlaying() const { return cmdPause->text() != QLatin1String("V"); }
+
+bool frmDownload::waitFor(const std::function<bool()>& done)
+{
+    while (loaded() && !done())
+        Pause(kWaitSliceMs);
+    return loaded();
 }
 
 void frmDownload::unload()
 {
-    Form_Unload();
+    if (!m_loaded)
+        return;
+    Busy busy(*this);
+    guarded([this] { Form_Unload(); });
+    m_loaded = false;
     hide();
+    applyDesign();
 }
 
 void frmDownload::closeEvent(QCloseEvent* e)
 {
-    Form_Unload();
-    e->accept();
+    e->ignore();
+    unload();
 }
 
-void frmDownload::Form_Unload()
+void frmDownload::connectHandlers()
 {
-    frmSkin2& main = frmSkin2::instance();
-    main.indCancel = 1;
-    main.indLetter.clear();
-    main.trv->clear();
-    main.lstFoundFiles->clear();
-
-    // Options back to the main window; each change runs the main window's own handler.
-    QString delay = txtDuration->text();
-    if (delay.isEmpty() || delay == QLatin1String("0")) {
-        delay = QStringLiteral("10");
-        KeyTable::write(QStringLiteral("Duration"), delay);
-    }
-    Controls::setText(main.txtDuration, delay);
-    auto checkValue = [](const QString& key, int16_t def) {
-        int16_t v = def;
-        KeyTable::loadInt(v, key, def);
-        return (v >= 0 && v <= 2) ? int(v) : 0;
+    auto click = [this](auto* sender, auto signal, void (frmDownload::*handler)()) {
+        connect(sender, signal, this, [this, handler] {
+                    Busy busy(*this);
+                    guarded([this, handler] { (this->*handler)(); });
+                });
     };
-    Controls::setValue(main.chkOnTop, checkValue(QStringLiteral("KeepOnTop"), 0));
-    Controls::setValue(main.chkLoop, checkValue(QStringLiteral("Loop"), 0));
-    Controls::setValue(main.chkSlideshow, checkValue(QStringLiteral("SlideShow"), 0));
-    const bool ignore = Controls::value(chkErrors) == 1;
-    main.mnuIgnore->setChecked(ignore);
-    main.varKeepProcessing = ignore;
-    KeyTable::writeBool(QStringLiteral("IgnoreErrors"), ignore);
-    if (main.indScript)
-        InstallScriptErrorHook();
+    auto onButton = [&](QPushButton* b, void (frmDownload::*h)()) { click(b, &QPushButton::clicked, h); };
+    auto onLabel = [&](ClickLabel* l, void (frmDownload::*h)()) { click(l, &ClickLabel::clicked, h); };
+    auto onItem = [&](QAction* a, void (frmDownload::*h)()) { click(a, &QAction::triggered, h); };
 
-    auto closeSites = [&main] {
-        main.framelstwindows3->hide();
-        main.lblSites2->hide();
-        main.imgClear2->hide();
+    onButton(cmdDownload, &frmDownload::cmdDownload_Click);
+    onButton(cmdCancel, &frmDownload::cmdCancel_Click);
+    onButton(cmdCancel2, &frmDownload::cmdCancel_Click);
+    onButton(cmdPauseDownload, &frmDownload::cmdPauseDownload_Click);
+    onButton(cmdPauseDownload2, &frmDownload::cmdPauseDownload_Click);
+    onButton(cmdExit, &frmDownload::cmdExit_Click);
+    onButton(cmdPause, &frmDownload::cmdPause_Click);
+    onButton(cmdPause2, &frmDownload::cmdPause_Click);
+    onButton(cmdBack, &frmDownload::cmdBack_Click);
+    onButton(cmdBack2, &frmDownload::cmdBack_Click);
+    onButton(cmdForward, &frmDownload::cmdForward_Click);
+    onButton(cmdForward2, &frmDownload::cmdForward_Click);
+    onLabel(Picture1, &frmDownload::Picture1_Click);
+    onLabel(imgPowerShow, &frmDownload::imgPowerShow_Click);
+    onLabel(btnUp, &frmDownload::btnUp_Click);
+    onLabel(btnDown, &frmDownload::btnDown_Click);
+    onLabel(cmdSize, &frmDownload::cmdSize_Click);
+    onLabel(cmdSize2, &frmDownload::cmdSize2_Click);
+    onLabel(lblShrink, &frmDownload::lblShrink_Click);
+    onLabel(lblShrink2, &frmDownload::lblShrink2_Click);
+    onLabel(lblTarvek1, &frmDownload::lblTarvek1_Click);
+    click(Picture1, &ClickLabel::doubleClicked, &frmDownload::Picture1_DblClick);
+    onLabel(imgLog, &frmDownload::showCommandMenu);
+    connect(Image1, &ClickLabel::mousePressed, this, [this](Qt::MouseButton b, QPoint) {
+        if (b == Qt::RightButton)
+            showCommandMenu();
+    });
+    lstDownloaded->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstDownloaded, &QWidget::customContextMenuRequested, this, [this] { showCommandMenu(); });
+    lblTarvek1->setCursor(Qt::PointingHandCursor);
+    // The delay box's and the "Power Show" box's double clicks: the line edits report them
+    // through an event filter below.
+
+    onItem(mnuPlay, &frmDownload::cmdPause_Click);
+    onItem(mnuPause, &frmDownload::cmdPause_Click);
+    onItem(mnuNext, &frmDownload::cmdForward_Click);
+    onItem(mnuPrevious, &frmDownload::cmdBack_Click);
+    onItem(mnuCancel2, &frmDownload::cmdCancel_Click);
+    onItem(mnuPause2, &frmDownload::cmdPauseDownload_Click);
+    onItem(mnuPower, &frmDownload::imgPowerShow_Click);
+    onItem(mnuResizeForm, &frmDownload::cmdSize_Click);
+    onItem(mnuReturn, &frmDownload::cmdExit_Click);
+    onItem(mnuOnTop, &frmDownload::mnuOnTop_Click);
+    onItem(mnuOnTop2, &frmDownload::mnuOnTop_Click);
+
+    auto onCheck = [this](QCheckBox* c, void (frmDownload::*h)()) {
+        Controls::onChange(c, this, [this, h] {
+            Busy busy(*this);
+            guarded([this, h] { (this->*h)(); });
+        });
     };
-    if (main.indQLoad) {
-        main.frameQ->show();
-        main.indQLoad = false;
-        closeSites();
-    } else if (!main.indQ) {
-        if (main.lstQ->count() > 0) {
-            main.frameQ->show();
-        } else {
-            main.frameQ->hide();
-            main.Frame2->show();
-        }
-        closeSites();
-    }
+    onCheck(chkErrors, &frmDownload::chkErrors_Click);
+    onCheck(chkKeepOnTop, &frmDownload::chkKeepOnTop_Click);
+    onCheck(chkLoop, &frmDownload::chkLoop_Click);
+    onCheck(chkSlideshow, &frmDownload::chkSlideshow_Click);
+    Controls::onChange(txtDuration, this, [this] {
+        Busy busy(*this);
+        guarded([this] { txtDuration_Change(); });
+    });
+    Controls::onChange(lstDownloaded, this, [this] { guarded([this] { lstDownloaded_Click(); }); });
+    auto* filter = new DelayKeyFilter(this);
+    txtDuration->installEventFilter(filter);
+    txtPowershow->installEventFilter(filter);
 
-    main.setWidth(10);
-    main.indRD = true;
-    KeyTable::loadInt(main.indTips, QStringLiteral("Tips"));
-    int16_t top = 0;
-    int16_t left = 0;
-    KeyTable::loadInt(top, QStringLiteral("Top"));
-    KeyTable::loadInt(left, QStringLiteral("Left"));
-    main.moveTo(left, top);
-    main.timerLF->setEnabled(true);
+#define FRMDOWNLOAD_CONNECT_TIMER(n, ms) click(n, &FormTimer::timeout, &frmDownload::n##_Timer);
+    FRMDOWNLOAD_TIMERS(FRMDOWNLOAD_CONNECT_TIMER)
+
+    for (QWidget* strip : {static_cast<QWidget*>(Image3), static_cast<QWidget*>(Image6),
+                           static_cast<QWidget*>(Image8), static_cast<QWidget*>(Image10)})
+        connect(static_cast<ClickLabel*>(strip), &ClickLabel::mousePressed, this,
+                [this](Qt::MouseButton b, QPoint) { onTopPopup(b); });
+    for (SurfaceFrame* f : {Frame1, Frame2, Frame3, Frame4, Frame6})
+        connect(f, &SurfaceFrame::surfacePressed, this, [this](Qt::MouseButton b) { onTopPopup(b); });
+    // Clicks inside a frame stay with the control that got them.
+    for (SurfaceFrame* f : {Frame1, Frame2, Frame3, Frame4, Frame5, Frame6})
+        for (QWidget* child : f->findChildren<QWidget*>())
+            child->setAttribute(Qt::WA_NoMousePropagation);
+    connectHandover();
 }

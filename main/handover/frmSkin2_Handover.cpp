@@ -12,22 +12,18 @@
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
-#include "platform/TextFiles.h"
 #include "platform/WebOpener.h"
 #include "shared/BrowseForFolder.h"
-#include "shared/FolderSearch.h"
 #include "shared/HandoverLists.h"
 #include "shared/LaunchMessages.h"
 #include "shared/SuiteInfo.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include <algorithm>
 #include <exception>
 
 namespace {
@@ -121,10 +117,7 @@ void frmSkin2::FilesPictureSearch(QString& DrivePath, const QString& Ext5, const
                                   const QString& Ext7)
 {
     indPicturesFound = 0;
-    const bool noFolder = DrivePath.isEmpty();
-    DrivePath = FolderSearch::withSeparator(DrivePath);
-    QCoreApplication::processEvents();
-    if (!noFolder && FolderSearch::any(DrivePath, {Ext5, Ext6, Ext7}))
+    if (HandoverLists::probePictures(DrivePath, {Ext5, Ext6, Ext7}))
         indPicturesFound = -1;
 }
 
@@ -132,22 +125,10 @@ bool frmSkin2::FilesMovieSearch(QString& DrivePath, const QString& Ext, const QS
                                 const QString& Ext3, const QString& Ext4)
 {
     indMoviesFound = 0;
-    const bool noFolder = DrivePath.isEmpty();
-    DrivePath = FolderSearch::withSeparator(DrivePath);
-    QCoreApplication::processEvents();
-    HandoverLists::MovieList list;
-    list.number = varFavoritesNumber;
-    varFavoritesNumber = 0;
-    if (!noFolder)
-        list.paths = FolderSearch::matches(DrivePath, {Ext, Ext2, Ext3, Ext4});
-    if (!HandoverLists::writeMovieList(list)) {
-        qWarning("The movie list %s could not be written", qPrintable(HandoverLists::movieListFile()));
-        return false;
-    }
-    // A name that cannot be a line was left out of the list.
-    if (std::any_of(list.paths.cbegin(), list.paths.cend(), TextFiles::lineIsSafe))
+    const auto r = HandoverLists::probeMovies(DrivePath, varFavoritesNumber, {Ext, Ext2, Ext3, Ext4});
+    if (r.found)
         indMoviesFound = -1;
-    return true;
+    return r.written;
 }
 
 // ---- Companion starts and the save-folder shows -------------------------------------------

@@ -206,5 +206,6 @@ void frmSkin2::connectHandlers()
     FormParts::onClick(txtDuration, guarded(&frmSkin2::txtDuration_Click));
 
     connect(timerLF, &FormTimer::timeout, this, guarded(&frmSkin2::timerLF_Timer));
+    connectBrowserHandlers();
     connectHandover();
 }

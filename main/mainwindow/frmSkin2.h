@@ -294,6 +294,59 @@ public:
     // The launch-error text of the assistant.
     static QString assistantLaunchError();
 
+    // ---- Page search: reset, hand-off, address box --------------------------------------
+    void imgNew_Click();
+    void subClearFoundFiles();
+    void cmdLoad_Click();
+
+    // ---- Web page locator switches ------------------------------------------------------
+    void Label11_Click();
+    void mnuIE_Click();
+    void mnuIEProcessor_Click();
+    void mnuIELPDisable_Click();
+
+    // ---- Embedded browser and address box -----------------------------------------------
+    void Image11_Click();
+    void Image16_Click();
+    void imgRefresh_Click();
+    void Image12_Click();
+    void imgGo_Click();
+    void txtAddress_KeyPress(int16_t KeyAscii);
+    void txtAddress_Click();
+    void txtAddress_Change();
+    void imgIE_Click();
+    void web_BeforeNavigate2(const QString& url, bool mainFrame);
+    void web_NavigateError();
+    void lblError_Click();
+
+    // ---- Located-sites pane -------------------------------------------------------------
+    void imgDownButton_Click();
+    void mnuClose_Click();
+    void mnuOpenWebSites_Click();
+    void imgClear2_Click();
+    void mnuClear_Click();
+    void lstWindows3_Click();
+    void lstWindows3_DblClick();
+    void lstWindows3_MouseDown(Qt::MouseButton Button);
+
+    // ---- Site queue ---------------------------------------------------------------------
+    void cmdQ_Click();
+    void mnuAddQueList_Click();
+    void lstQ_Click();
+    void lstQ_MouseDown(Qt::MouseButton Button);
+    void imgLoadQ_Click();
+    void imgLoadQ_Pressed_Click();
+    void imgQ_disabled_Click();
+    void imgClear_Click();
+    void imgRemove_Click();
+    void mnuUp_Click();
+    void mnuDown_Click();
+    // varP and the totals from the queue lists.
+    void subShowQueueTotals();
+    // The empty queue's state: lists, counts, run items, link file.
+    void subQueueEmptied();
+    void moveQueueEntry(int step);
+
 signals:
     // The unload ran (tests and the start-up watch it).
     void unloaded();
@@ -311,6 +364,8 @@ private:
     void buildControls();
     void buildMenus();
     void connectHandlers();
+    // The browser, locator and queue handlers' connections (main/browser).
+    void connectBrowserHandlers();
     void applyWindowSize();
     void setLabelColor(int code);
     int workOutPosition() const;
@@ -353,6 +408,7 @@ private:
     int16_t indCS = 0;
     int16_t indQLogging = 0;
     int16_t indQChecking = 0;
+    int16_t varQIndex = 0;
     // Of the hand-over commands: results of the last folder probes and the movie list's
     // header number for the next movie probe (0 = none).
     int16_t indPicturesFound = 0;

@@ -4,9 +4,11 @@
 #include "platform/ScriptErrorGuard.h"
 #include "shared/BrowseForFolder.h"
 #include "shared/OnTop.h"
+#include "shared/favorites/FavouritesStore.h"
 #include "shared/ScriptErrorHook.h"
 #include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/TwipsGeometry.h"
+#include "main/browser/QueueLinkFiles.h"
 #include "main/browser/frmIEspy.h"
 #include "main/startup/KeyTable.h"
 #include "platform/ProgramEnd.h"
@@ -17,7 +19,6 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,18 +56,18 @@ void frmSkin2::Form_Load()
     subLoadFindTypes();
 
     // No favourites root yet: make the default one with its ten category folders.
-    if (KeyTable::readText(QStringLiteral("Favorites")).isEmpty()) {
+    if (KeyTable::readText(FavouritesStore::rootKey()).isEmpty()) {
         const QString root = Paths::defaultFavoritesRoot();
-        QDir().mkpath(root);
-        for (int n = 1; n <= 10; ++n)
-            QDir().mkdir(Paths::join(root, QString::number(n)));
-        KeyTable::write(QStringLiteral("Favorites"), root);
+        FavouritesStore::setUp(root);
+        KeyTable::write(FavouritesStore::rootKey(), root);
     }
 
     indNoTimeOutQuestion = 0;
     setHeight(TwipsGeometry::height(cmdHI));
     trv->raise();
     varP = 0;
+    // Link lines of an earlier run's queue would head this run's queue.
+    QueueLinkFiles::discard();
     indFQ = indQclick = indQNT = indQequals = indQLoad = indRD = indR = false;
     indAutoTarvekMsgShown = indFindAllMsgShown = indTipsRunning = 0;
     indQMoving = indOneFoundMsgShown = indNoneFoundMsgShown = 0;

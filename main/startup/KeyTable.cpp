@@ -42,6 +42,16 @@ const std::vector<Key>& keys()
         {"SaveFullSize", Type::Integer, "1", "find type: full-size images"},
         {"SaveMovies", Type::Integer, "1", "find type: movies"},
         {"SaveAll", Type::Integer, "0", "Find All Files"},
+        // The download window's own keys.
+        {"FirstSize", Type::Integer, "0", "0 never opened, 1 placed once, 2 start picture shown"},
+        {"TopDownload", Type::Integer, "0", "top of the download window in twips"},
+        {"LeftDownload", Type::Integer, "0", "left of the download window in twips"},
+        {"FormSizeD", Type::Integer, "1", "1 = the download window opens at full width"},
+        {"NewTip", Type::Integer, "0", "the next new-user tip of the download window"},
+        {"Toolbar1", Type::Integer, "1", "1 = the sorted-favourites bar is shown"},
+        {"Toolbar2", Type::Integer, "1", "1 = the controls tool bar is shown"},
+        {"Pictures", Type::Integer, "0", "pictures saved by the current run"},
+        {"Movies", Type::Integer, "0", "movies saved by the current run"},
     };
     return table;
 }

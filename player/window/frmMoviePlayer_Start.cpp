@@ -13,9 +13,9 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "shared/OnTop.h"
+#include "shared/favorites/FavouritesStore.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,9 +84,7 @@ void frmMoviePlayer::Form_Load()
     // The default favourites root when none is set.
     if (Settings::get(QLatin1String(PlayerSettings::kFavorites)).isEmpty()) {
         const QString root = Paths::defaultFavoritesRoot();
-        QDir().mkpath(root);
-        for (int n = 1; n <= 10; ++n)
-            QDir().mkpath(Paths::join(root, QString::number(n)));
+        FavouritesStore::setUp(root);
         Settings::set(QLatin1String(PlayerSettings::kFavorites), root);
     }
 }

@@ -74,13 +74,17 @@ TEST_F(NeighbourTest, LocatorSwitchAndSelfStop)
     spy.cmdTimer_Click();
     EXPECT_FALSE(spy.indTimer1);
     EXPECT_EQ(spy.windowTitle(), frmIEspy::captionDisabled());
-    // On, then the lights go: the locator stops at the end of its next pass.
+    // On; the lights going off do not stop it (the light is only shown while they are on),
+    // the Disable item does, at the end of the next pass.
     f().indIELP = 0;
     spy.cmdTimer_Click();
     ASSERT_TRUE(spy.indTimer1);
     f().mnuViewLights_Click();
     EXPECT_EQ(f().indViewLights, 0);
     EXPECT_EQ(get(QStringLiteral("Lights")), QStringLiteral("0"));
+    clock->advance(2000);
+    EXPECT_TRUE(spy.indTimer1);
+    f().mnuIELPDisable->setChecked(true);
     clock->advance(2000);
     EXPECT_FALSE(spy.indTimer1);
     EXPECT_FALSE(f().mnuIEProcessor->isChecked());

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +86,20 @@ TEST_F(NumberedName, FoldersHiddenFilesAndPatternForms)
     EXPECT_EQ(NextNumberedName(QStringLiteral("_"), dir + QStringLiteral("/*.gif")), QStringLiteral("1_"));
     // A folder that does not exist matches nothing: no error.
     EXPECT_EQ(NextNumberedName(QStringLiteral("_"), dir + QStringLiteral("/none/*.*")), QStringLiteral("1_"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(NumberedName, OnlyEntriesThatAreFilesCount)
+{
+    const QString dir = folderWith({"4_a.jpg"});
+    QDir(dir).mkdir(QStringLiteral("elsewhere"));
+    const auto in = [&](const char* name) { return QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(name)); };
+    ASSERT_EQ(::symlink("4_a.jpg", in("7_link.jpg").constData()), 0);         // a link to a file counts
+    ASSERT_EQ(::symlink("elsewhere", in("9_dirlink.jpg").constData()), 0);    // a link to a folder does not
+    ASSERT_EQ(::symlink("missing", in("20_dangling.jpg").constData()), 0);    // nor a dangling link
+    ASSERT_EQ(::mkfifo(in("30_fifo.jpg").constData(), 0600), 0);              // nor a pipe
+    EXPECT_EQ(NextNumberedName(QStringLiteral("_"), dir + QStringLiteral("/*.*")), QStringLiteral("8_"));
+    EXPECT_EQ(NextNumberedName(QStringLiteral("_"), dir + QStringLiteral("/*.JPG")), QStringLiteral("8_"));
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 

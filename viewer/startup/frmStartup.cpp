@@ -8,8 +8,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
-
-#include <QDir>
+#include "shared/favorites/FavouritesStore.h"
 
 namespace {
 frmStartup* g_startup = nullptr;
@@ -82,7 +81,6 @@ void frmStartup::CreateDefaultFavoritesFolder()
 {
     if (!Settings::get(ViewerKeys::Favorites).isEmpty()) return;
     const QString root = Paths::defaultFavoritesRoot();
-    QDir().mkpath(root);
-    for (int n = 1; n <= 10; ++n) QDir().mkdir(QDir(root).filePath(QString::number(n)));
+    FavouritesStore::setUp(root);
     Settings::set(ViewerKeys::Favorites, root);
 }

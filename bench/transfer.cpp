@@ -1,0 +1,134 @@
+// The transfer engine against the curl command-line tool on the same loopback server: 200 files
+// of 100 KB and 5 files of 200 MB, each set fetched one file after another; the tool fetches a
+// whole set in one process, so it reuses its connection as the engine does. Prints the ratio of
+// wall times per set (best of a few rounds); the goal is 1.1 or less.
+#include "engines/transfer/CurlTransfer.h"
+#include "tests/support/LoopbackServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Set {
+    const char* name;
+    int count;
+    qint64 size;
+    int rounds;
+};
+
+bool makeFile(const QString& path, qint64 size, int seed)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char((i * 131 + seed * 7) & 0xFF);
+    for (qint64 left = size; left > 0; left -= block.size())
+        if (f.write(block.constData(), std::min<qint64>(left, block.size())) < 0)
+            return false;
+    return true;
+}
+
+double timeEngine(CurlTransfer& transfer, const QList<QUrl>& urls, const QString& out)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < urls.size(); ++i) {
+        TransferRequest r;
+        r.address = urls[i];
+        r.target = out + QStringLiteral("/%1.bin").arg(i);
+        r.sizeCap = qint64(1) << 32;
+        const TransferResult result = transfer.fetch(r);
+        if (!result.ok()) {
+            std::fprintf(stderr, "engine: %s: %s\n", qPrintable(urls[i].toString()), qPrintable(result.reason));
+            return -1;
+        }
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
+double timeTool(const QString& curl, const QList<QUrl>& urls, const QString& out)
+{
+    QStringList args = {QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("-A"),
+                        QString::fromLatin1(CurlTransfer::userAgent())};
+    for (int i = 0; i < urls.size(); ++i)
+        args << QStringLiteral("-o") << out + QStringLiteral("/%1.bin").arg(i) << urls[i].toString();
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(curl, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "curl failed (%d)\n", p.exitCode());
+        return -1;
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
+void empty(const QString& dir)
+{
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (curl.isEmpty()) {
+        std::printf("transfer: the curl tool is not installed (scripts/deps --bench)\n");
+        return 1;
+    }
+    QTemporaryDir tmp;
+    const QString out = tmp.path() + QStringLiteral("/out");
+    LoopbackServer server;
+    CurlTransfer transfer;
+    const Set sets[] = {{"200 x 100 KB", 200, 100 * 1024, 5}, {"5 x 200 MB", 5, qint64(200) << 20, 2}};
+    bool ok = true;
+    // An argument picks one set by its file count (200 or 5).
+    const int only = argc > 1 ? std::atoi(argv[1]) : 0;
+    for (const Set& set : sets) {
+        if (only && set.count != only)
+            continue;
+        QList<QUrl> urls;
+        for (int i = 0; i < set.count; ++i) {
+            const QString path = tmp.path() + QStringLiteral("/%1-%2.bin").arg(set.count).arg(i);
+            if (!makeFile(path, set.size, i)) {
+                std::printf("transfer: cannot make the test files\n");
+                return 1;
+            }
+            const QString route = QStringLiteral("/%1/%2.bin").arg(set.count).arg(i);
+            server.serve(route, LoopbackServer::file(path));
+            urls << server.url(route);
+        }
+        double engine = 1e9, tool = 1e9;
+        for (int round = 0; round < set.rounds; ++round) {
+            empty(out);
+            const double e = timeEngine(transfer, urls, out);
+            empty(out);
+            const double c = timeTool(curl, urls, out);
+            if (e < 0 || c < 0)
+                return 1;
+            engine = std::min(engine, e);
+            tool = std::min(tool, c);
+        }
+        empty(out);
+        const double ratio = engine / tool;
+        const bool fast = ratio <= 1.1;
+        ok = ok && fast;
+        std::printf("transfer %-13s engine %.3f s, curl %.3f s: ratio %.2f (%s, goal 1.1)\n", set.name, engine, tool,
+                    ratio, fast ? "ok" : "too slow");
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,321 @@
+#include "engines/transfer/CurlTransfer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+struct CurlTransfer::Handles {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+};
+
+namespace {
+
+// Everything one fetch touches. One thread at a time drives it: the caller, then perhaps the
+// worker; the caller reads it again only after the worker has ended.
+struct Job {
+    QByteArray url;
+    QByteArray noProxy;
+    int fd = -1;
+    qint64 sizeCap = 0;
+    int connectTimeoutSeconds = 0;
+    int stallSeconds = 0;
+    int maxRedirects = 0;
+    CURL* easy = nullptr;
+    std::atomic<qint64>* received = nullptr;
+    std::atomic<qint64>* total = nullptr;
+    // filled by the callbacks
+    qint64 bodyBytes = 0;
+    qint64 discardedBytes = 0;
+    bool tooLarge = false;
+    int writeErrno = 0;
+    // the end of the transfer
+    CURLcode code = CURLE_OK;
+    bool cancelled = false;
+    char error[CURL_ERROR_SIZE] = {};
+};
+
+// A transfer first runs on the calling thread for up to this long: most files end well
+// within it, and handing a file to another thread and back costs two thread wake-ups, which
+// on a busy machine cost more than the file. Within one frame the windows need no repaint.
+constexpr qint64 kInlineMs = 15;
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    auto& job = *static_cast<Job*>(user);
+    const qint64 len = qint64(size * count);
+    long status = 0;
+    curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) {
+        // An error page is read and dropped, so the connection stays usable.
+        job.discardedBytes += len;
+        return job.discardedBytes > job.sizeCap ? 0 : size_t(len);
+    }
+    if (job.bodyBytes + len > job.sizeCap) {
+        job.tooLarge = true;
+        return 0;
+    }
+    qint64 done = 0;
+    while (done < len) {
+        const ssize_t n = ::write(job.fd, data + done, size_t(len - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            job.writeErrno = errno;
+            return 0;
+        }
+        done += n;
+    }
+    job.bodyBytes += len;
+    job.received->store(job.bodyBytes, std::memory_order_relaxed);
+    return size_t(len);
+}
+
+int onProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto& job = *static_cast<Job*>(user);
+    job.total->store(dltotal, std::memory_order_relaxed);
+    return 0;
+}
+
+// Loopback is never sent through a proxy; the user's own exceptions still hold.
+QByteArray noProxyList()
+{
+    QByteArray list = "localhost,127.0.0.1,::1";
+    for (const char* var : {"no_proxy", "NO_PROXY"}) {
+        const QByteArray v = qgetenv(var).trimmed();
+        if (!v.isEmpty()) {
+            list += ',' + v;
+            break;
+        }
+    }
+    return list;
+}
+
+QString curlReason(CURLcode code, const char* buffer)
+{
+    const QString text = QString::fromUtf8(buffer[0] ? buffer : curl_easy_strerror(code));
+    return text.trimmed();
+}
+
+bool begin(Job& job, CURLM* multi)
+{
+    CURL* easy = job.easy;
+    curl_easy_reset(easy);
+    curl_easy_setopt(easy, CURLOPT_URL, job.url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(job.maxRedirects));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(job.connectTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(job.stallSeconds));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(job.sizeCap));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, CurlTransfer::userAgent().constData());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, job.noProxy.constData());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.error);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &job);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    return curl_multi_add_handle(multi, easy) == CURLM_OK;
+}
+
+// Moves the transfer on until it ends or `deadline` (monotonic ms, < 0: none) passes;
+// returns whether it ended.
+bool drive(Job& job, CURLM* multi, const std::atomic<bool>& cancel, qint64 deadline)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            job.code = CURLE_FAILED_INIT;
+            return true;
+        }
+        if (cancel.load()) {
+            job.cancelled = true;
+            return true;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == job.easy)
+                    job.code = msg->data.result;
+            return true;
+        }
+        int wait = 1000;
+        if (deadline >= 0) {
+            if (clock.elapsed() >= deadline)
+                return false;
+            wait = int(std::min<qint64>(wait, deadline - clock.elapsed()));
+        }
+        // Wakes on traffic, on libcurl's own timers and on cancel().
+        curl_multi_poll(multi, nullptr, 0, wait, nullptr);
+    }
+}
+
+TransferResult finish(Job& job, CURLM* multi)
+{
+    CURL* easy = job.easy;
+    curl_multi_remove_handle(multi, easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    auto end = [&](TransferOutcome outcome, const QString& reason) {
+        return TransferResult{outcome, reason, job.bodyBytes, int(status)};
+    };
+    const CURLcode code = job.code;
+    if (job.cancelled)
+        return end(TransferOutcome::Cancelled, QStringLiteral("cancelled"));
+    if (job.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return end(TransferOutcome::TooLarge, QStringLiteral("larger than %1 bytes").arg(job.sizeCap));
+    if (code == CURLE_UNSUPPORTED_PROTOCOL)
+        return end(TransferOutcome::Refused, QStringLiteral("redirected away from http and https"));
+    if (status >= 400)
+        return end(TransferOutcome::Failed, QStringLiteral("HTTP status %1").arg(status));
+    if (job.writeErrno)
+        return end(TransferOutcome::Failed,
+                   QStringLiteral("cannot write the file: %1").arg(QString::fromLocal8Bit(std::strerror(job.writeErrno))));
+    if (code != CURLE_OK)
+        return end(TransferOutcome::Failed, curlReason(code, job.error));
+    if (job.bodyBytes == 0)
+        return end(TransferOutcome::Failed, QStringLiteral("empty body"));
+    return end(TransferOutcome::Done, QString());
+}
+
+} // namespace
+
+CurlTransfer::CurlTransfer(QObject* parent) : m_handles(std::make_unique<Handles>())
+{
+    setParent(parent);
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_handles->multi = curl_multi_init();
+    m_handles->easy = curl_easy_init();
+}
+
+CurlTransfer::~CurlTransfer()
+{
+    if (m_handles->easy)
+        curl_easy_cleanup(m_handles->easy);
+    if (m_handles->multi)
+        curl_multi_cleanup(m_handles->multi);
+}
+
+QByteArray CurlTransfer::userAgent()
+{
+    return QByteArrayLiteral("Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0");
+}
+
+void CurlTransfer::cancel()
+{
+    m_cancel.store(true);
+    if (m_handles->multi)
+        curl_multi_wakeup(m_handles->multi);
+}
+
+TransferResult CurlTransfer::fetch(const TransferRequest& request)
+{
+    TransferResult result;
+    if (m_running)
+        return {TransferOutcome::Failed, QStringLiteral("another transfer is running"), 0, 0};
+    const QString scheme = request.address.scheme().toLower();
+    if (!request.address.isValid() || request.address.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {TransferOutcome::Refused, QStringLiteral("only http and https addresses are fetched"), 0, 0};
+    if (!m_handles->multi || !m_handles->easy)
+        return {TransferOutcome::Failed, QStringLiteral("the transfer library did not start"), 0, 0};
+
+    const QFileInfo target(request.target);
+    if (request.target.isEmpty() || target.fileName().isEmpty())
+        return {TransferOutcome::Failed, QStringLiteral("no target file"), 0, 0};
+    // Hidden, so a listing of the save folder passes over it while it is being written.
+    QByteArray temp = QFile::encodeName(target.absolutePath() + QStringLiteral("/.tarvek-XXXXXX.part"));
+    const int fd = ::mkostemps(temp.data(), 5, O_CLOEXEC);
+    if (fd < 0)
+        return {TransferOutcome::Failed,
+                QStringLiteral("cannot write into %1: %2").arg(target.absolutePath(), QString::fromLocal8Bit(std::strerror(errno))),
+                0, 0};
+    ::fchmod(fd, 0644);
+
+    Job job;
+    job.url = request.address.toEncoded();
+    job.noProxy = noProxyList();
+    job.fd = fd;
+    job.sizeCap = request.sizeCap;
+    job.connectTimeoutSeconds = request.connectTimeoutSeconds;
+    job.stallSeconds = request.stallSeconds;
+    job.maxRedirects = request.maxRedirects;
+    job.easy = m_handles->easy;
+    job.received = &m_received;
+    job.total = &m_total;
+
+    m_running = true;
+    m_cancel.store(false);
+    m_received.store(0);
+    m_total.store(0);
+    qint64 shownReceived = -1;
+    qint64 shownTotal = -1;
+    auto showProgress = [&] {
+        const qint64 r = m_received.load(), t = std::max<qint64>(0, m_total.load());
+        if (r == shownReceived && t == shownTotal)
+            return;
+        shownReceived = r;
+        shownTotal = t;
+        emit progress(r, t);
+    };
+
+    if (!begin(job, m_handles->multi)) {
+        result = {TransferOutcome::Failed, QStringLiteral("the transfer could not start"), 0, 0};
+    } else {
+        if (!drive(job, m_handles->multi, m_cancel, kInlineMs)) {
+            if (QCoreApplication::instance()) {
+                // The caller's windows keep painting while the worker transfers; input waits.
+                QEventLoop loop;
+                QTimer ticker;
+                ticker.setInterval(100);
+                connect(&ticker, &QTimer::timeout, &loop, showProgress);
+                ticker.start();
+                std::thread worker([&] {
+                    drive(job, m_handles->multi, m_cancel, -1);
+                    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+                });
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+                worker.join();
+            } else {
+                drive(job, m_handles->multi, m_cancel, -1);
+            }
+        }
+        result = finish(job, m_handles->multi);
+    }
+
+    const bool closed = ::close(fd) == 0;
+    if (result.ok() && !closed)
+        result = {TransferOutcome::Failed, QStringLiteral("cannot write the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno))),
+                  result.bytes, result.httpStatus};
+    if (result.ok() && ::rename(temp.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        result = {TransferOutcome::Failed,
+                  QStringLiteral("cannot save %1: %2").arg(target.absoluteFilePath(), QString::fromLocal8Bit(std::strerror(errno))),
+                  result.bytes, result.httpStatus};
+    if (!result.ok())
+        ::unlink(temp.constData());
+    showProgress();
+    m_running = false;
+    return result;
+}
+

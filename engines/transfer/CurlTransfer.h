@@ -1,0 +1,45 @@
+#pragma once
+#include "engines/transfer/Transfer.h"
+
+#include <QByteArray>
+#include <atomic>
+#include <memory>
+
+// The real transfer over libcurl. One easy handle inside one multi handle lives as long as
+// the object, so connections are kept and reused from one fetch to the next.
+//
+// fetch() refuses anything but http and https, and so does every redirect (a redirect to
+// file:// or another scheme ends as Refused); at most `maxRedirects` redirects are followed.
+// TLS peers and host names are verified. The body is written to a hidden temporary file
+// (mode 0644) in the target's folder and renamed over the target only when the transfer is
+// Done; otherwise the temporary file is removed and an existing file under the target name
+// is left as it was. HTTP status >= 400 and an empty body are Failed; a body beyond
+// `sizeCap` is TooLarge.
+//
+// A transfer that has not ended within a frame's time (15 ms) goes on on a worker thread while
+// the calling thread waits in an event loop that excludes user input, so windows repaint and
+// non-input events (timers, queued calls) are handled. cancel() may be called from a handler
+// that runs meanwhile or from any other thread.
+// A fetch started while another runs on this object is Failed at once.
+class CurlTransfer final : public Transfer {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CurlTransfer)
+public:
+    explicit CurlTransfer(QObject* parent = nullptr);
+    ~CurlTransfer() override;
+
+    TransferResult fetch(const TransferRequest& request) override;
+    void cancel() override;
+
+    // The user agent every request carries.
+    static QByteArray userAgent();
+
+private:
+    struct Handles;
+
+    std::unique_ptr<Handles> m_handles;
+    std::atomic<bool> m_cancel{false};
+    std::atomic<qint64> m_received{0};
+    std::atomic<qint64> m_total{0};
+    bool m_running = false;
+};

@@ -1,0 +1,96 @@
+#include "main/download/Scenes.h"
+#include "main/download/frmDownload.h"
+
+#include "platform/AppStart.h"
+#include "platform/Paths.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+// A window as the opening leaves it, set straight on the controls: a scene writes no settings.
+frmDownload& opened()
+{
+    frmDownload& d = frmDownload::instance();
+    d.moveTo(0, 0);
+    d.setWidth(frmDownload::kFullWidth);
+    d.subCmdSize();
+    d.txtTo->setText(Paths::defaultSaveFolder());
+    d.txtTotalImages->setText(QStringLiteral("3"));
+    d.imgErrorTrap->show();
+    d.imgDownloading->show();
+    d.setWindowTitle(frmDownload::caption());
+    return d;
+}
+
+// A saved picture to show: a small landscape drawing.
+QString samplePicture()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("tarvek-scene-photo2.png"));
+    QImage img(480, 360, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.fillRect(img.rect(), QColor(0x87, 0xc4, 0xeb));
+    p.setBrush(QColor(0xff, 0xd2, 0x4a));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(370, 80), 40, 40);
+    p.setBrush(QColor(0x3f, 0x8f, 0x3f));
+    p.drawPolygon(QPolygon({QPoint(0, 360), QPoint(0, 240), QPoint(140, 150), QPoint(300, 260),
+                            QPoint(400, 200), QPoint(480, 250), QPoint(480, 360)}));
+    p.end();
+    img.save(path);
+    return path;
+}
+
+QWidget* justOpened()
+{
+    frmDownload& d = opened();
+    d.show();
+    return &d;
+}
+
+QWidget* midRun()
+{
+    frmDownload& d = opened();
+    const QString folder = Paths::defaultSaveFolder();
+    d.imgDownloading->hide();
+    d.imgDownload->show();
+    d.imgErrorTrap->hide();
+    d.lstDownloaded->show();
+    d.lstDownloaded->addItems({folder + QStringLiteral("/14_photo1.jpg"), folder + QStringLiteral("/14_photo2.png")});
+    d.lstDownloaded->setCurrentRow(1);
+    d.lstDownloaded->setEnabled(false);
+    d.Image1->setPixmap(QPixmap(samplePicture()));
+    d.txtFileName->setText(folder + QStringLiteral("/14_photo2.png"));
+    d.txtFrom->setText(QStringLiteral("http://www.example.com/gallery/photo3.jpg"));
+    d.txtTo->setText(folder + QStringLiteral("/14_photo3.jpg"));
+    d.txtDownloadCount->setText(QStringLiteral("2"));
+    d.pbDownload2->setValue(60);
+    d.cmdExit->hide();
+    d.cmdCancel->setEnabled(true);
+    d.cmdPauseDownload->show();
+    d.cmdPauseDownload->setText(QStringLiteral("&Pause"));
+    d.cmdCancel2->show();
+    d.cmdPauseDownload2->show();
+    d.setWindowTitle(frmDownload::caption(QStringLiteral("Saving 3 Of 3")));
+    d.show();
+    return &d;
+}
+
+} // namespace
+
+namespace DownloadScenes {
+
+void registerAll()
+{
+    AppStart::addScene(QStringLiteral("download-opened"), [] { return justOpened(); });
+    AppStart::addScene(QStringLiteral("download-running"), [] { return midRun(); });
+}
+
+} // namespace DownloadScenes

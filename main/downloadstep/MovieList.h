@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QListWidget;
+
+// The movie list file mplayer.txt in dataDir(): one saved movie path per line, no header,
+// written whole; and the movie player that reads it.
+namespace MovieList {
+QString path();
+bool exists();
+// Writes the paths, first to last. False when the file cannot be written or a path holds a
+// line break.
+bool write(const QStringList& paths);
+QStringList entries(const QListWidget* list);
+// Starts the movie player; false when it cannot be started.
+bool startPlayer();
+// A saved movie smaller than this is no movie.
+constexpr qint64 kMinimumSize = 256;
+}

@@ -1,0 +1,520 @@
+#include "main/downloadstep/clsDownload.h"
+#include "main/download/DownloadRules.h"
+#include "main/download/frmDownload.h"
+#include "main/downloadstep/LinkFile.h"
+#include "main/downloadstep/MovieList.h"
+#include "main/downloadstep/NumberedNames.h"
+#include "main/mainwindow/frmSkin2.h"
+#include "main/startup/KeyTable.h"
+
+#include "engines/transfer/Transfer.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/TextFiles.h"
+#include "shared/LoadPictureGDIPlus.h"
+#include "shared/MsgBoxEx.h"
+#include "shared/NextNumberedName.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+constexpr int kWaitSliceMs = 10;
+
+QString currentText(const QListWidget* l)
+{
+    return l->currentItem() ? l->currentItem()->text() : QString();
+}
+} // namespace
+
+bool clsDownload::webShowOn() const { return Controls::value(w.chkSlideshow) == 1; }
+
+void clsDownload::setCaption(const QString& tail) { w.setWindowTitle(frmDownload::caption(tail)); }
+
+bool clsDownload::Get_FileB(QString sURLFileName, QString sSaveFileName)
+{
+    frmDownload::Busy busy(w);
+    m_transfer = m_display = 0;
+    try {
+        course(sURLFileName, sSaveFileName);
+        return true;
+    } catch (const End& e) {
+        return e.result;
+    } catch (const Failure& f) {
+        qWarning("download step: %s", qPrintable(f.what));
+        return handleFailure(f);
+    } catch (const std::exception& e) {
+        return handleFailure(Failure{QString::fromLocal8Bit(e.what())});
+    }
+}
+
+void clsDownload::cancelTest()
+{
+    if (!w.loaded())
+        throw End{false};
+    if (frmSkin2::instance().indCancel == 1) {
+        w.indCC = 1;
+        w.unload();
+        frmDownload::release();
+        throw End{false};
+    }
+}
+
+void clsDownload::course(const QString& url, QString& save)
+{
+    w.indSecureDownloadError = 0;
+    cancelTest();
+    // The transfer layer opens its own connection for each fetch; there is no separate open.
+    const bool repeat = w.indDtext;
+    if (!repeat && Controls::value(frmSkin2::instance().chkOverwrite) == 1)
+        rename(save);
+    if (w.imgDownload->isHidden()) {
+        w.imgDownload->show();
+        w.imgDownloading->hide();
+        w.lstDownloaded->show();
+        w.imgErrorTrap->hide();
+        w.ImageErrorTrap2->hide();
+    }
+    if (!repeat) {
+        w.lstDownloaded->addItem(save);
+        w.stepTrace.addedEntry = save;
+    }
+    w.indDtext = false;
+    ++w.varListCount;
+
+    const int total = w.txtTotalImages->text().toInt();
+    if (w.lstDownloaded->currentRow() != total - 1) {
+        setCaption(QStringLiteral("Saving %1 Of %2").arg(w.lstDownloaded->count()).arg(w.txtTotalImages->text()));
+        Pause(500);
+        cancelTest();
+    } else {
+        finishBlock();
+        if (webShowOn() && !delayWait(false) && w.indCancel == 1) {
+            // Cancelled before the transfer: the entry this step added goes again.
+            const auto found = w.lstDownloaded->findItems(w.stepTrace.addedEntry, Qt::MatchExactly);
+            if (!w.stepTrace.addedEntry.isEmpty() && !found.isEmpty())
+                delete w.lstDownloaded->takeItem(w.lstDownloaded->row(found.back()));
+            w.stepTrace.addedEntry.clear();
+            throw End{false};
+        }
+    }
+
+    const bool movie = DownloadRules::isMovie(save);
+    if (!repeat) { // a repeated attempt was counted by the first
+        if (movie) {
+            w.lstDownloaded2->addItem(save);
+            countUp(QStringLiteral("Movies"));
+        } else {
+            countUp(QStringLiteral("Pictures"));
+        }
+    }
+    w.txtTo->setText(save);
+    w.txtTo->setToolTip(save);
+    if (webShowOn())
+        courseA(url, save, movie);
+    else
+        courseB(url, save, movie);
+}
+
+void clsDownload::countUp(const QString& key)
+{
+    const auto n = KeyTable::readInt(key, 0);
+    if (!n)
+        throw Failure{QStringLiteral("the counter %1 holds no number").arg(key)};
+    KeyTable::writeInt(key, *n + 1);
+}
+
+void clsDownload::rename(QString& save)
+{
+    frmSkin2& main = frmSkin2::instance();
+    RenameState st{main.Hn.toLongLong(), main.indHighNumFound, main.indFileFound, main.indNF,
+                   main.indLettersOK, main.indLetter};
+    const QString pattern = Paths::join(main.txtToFolder->text(), QStringLiteral("*.*"));
+    const RenameProbe probe{
+        [&pattern](const QString& text) { return NextNumberedName(text, pattern); },
+        [](const QString& path) { const QFileInfo fi(path); return fi.exists() || fi.isSymLink(); },
+    };
+    const auto name = NumberedNames::saveName(st, w.indQ2, w.varDestinationPath, w.SourceFile, probe);
+    main.Hn = QVariant(qlonglong(st.Hn));
+    main.indHighNumFound = st.indHighNumFound;
+    main.indFileFound = st.indFileFound;
+    main.indNF = st.indNF;
+    main.indLettersOK = st.indLettersOK;
+    main.indLetter = st.indLetter;
+    if (!name)
+        throw Failure{QStringLiteral("no free numbered name for %1").arg(w.SourceFile)};
+    save = *name;
+}
+
+void clsDownload::finishBlock()
+{
+    setCaption(QStringLiteral("Finished Saving!"));
+    w.imgFinished->show();
+    w.imgDownload->hide();
+    w.imgDownloading->hide();
+    Pause(1300);
+    cancelTest();
+}
+
+bool clsDownload::delayWait(bool webShowWait)
+{
+    w.timerFirstPic->setInterval(DownloadRules::delayMs(w.txtDuration->text()));
+    w.indTimerFirstPic = 0;
+    if (webShowWait)
+        w.timerShow->setEnabled(false);
+    w.timerFirstPic->setEnabled(true);
+    for (;;) {
+        if (w.indTimerFirstPic == 1)
+            return true;
+        Pause(kWaitSliceMs);
+        if (!w.loaded())
+            throw End{false};
+        if (w.indCancel == 1 || Controls::value(w.chkSlideshow) == 0)
+            return false;
+    }
+}
+
+void clsDownload::showStepWait()
+{
+    if (!w.timerShow->enabled())
+        return;
+    while (w.indTimerShow != 0) {
+        cancelTest();
+        if (!w.timerShow->enabled()) {
+            w.indTimerShow = 0;
+            continue;
+        }
+        Pause(kWaitSliceMs);
+    }
+}
+
+void clsDownload::pauseTest()
+{
+    if (w.runPaused()) {
+        // Saved while the run is paused: not shown, but counted.
+        ++w.indDownloadCount;
+        w.txtDownloadCount->setText(QString::number(w.indDownloadCount));
+        throw End{false};
+    }
+}
+
+void clsDownload::transfer(const QString& url, const QString& save)
+{
+    const QFileInfo target(save);
+    if (target.absolutePath() != QFileInfo(w.varDestinationPath).absoluteFilePath())
+        throw Failure{QStringLiteral("the save path %1 lies outside the save folder").arg(save)};
+    const bool existed = target.exists() || target.isSymLink();
+    TransferRequest request;
+    request.address = QUrl(url);
+    request.target = save;
+    const TransferResult r = Transfer::instance().fetch(request);
+    if (!r.ok())
+        throw Failure{QStringLiteral("transfer of %1 failed: %2").arg(url, r.reason)};
+    if (!existed)
+        w.stepTrace.createdFiles << save;
+}
+
+void clsDownload::savedPictureLoad()
+{
+    const QString file = currentText(w.lstDownloaded);
+    if (w.indOS == 1) {
+        const uint32_t token = StartGdiPlus();
+        QPixmap picture;
+        try {
+            int width = -1;
+            int height = -1;
+            picture = LoadPictureGDIPlus(file, width, height, 0x00FFFFFF, false);
+        } catch (const PictureLoadError& e) {
+            StopGdiPlus(token);
+            throw Failure{e.description};
+        }
+        StopGdiPlus(token);
+        w.Image1->setPixmap(picture);
+    } else {
+        const QPixmap picture(file);
+        if (picture.isNull())
+            throw Failure{QStringLiteral("Error loading picture ") + file};
+        w.Image1->setPixmap(picture);
+    }
+    w.indPic = true;
+}
+
+void clsDownload::movieHandOff(HandOff point)
+{
+    if (w.lstDownloaded2->count() == 0)
+        return;
+    const QFileInfo file(currentText(w.lstDownloaded));
+    if (!file.isFile())
+        throw Failure{QStringLiteral("the saved movie %1 is missing").arg(file.filePath())};
+    if (file.size() < MovieList::kMinimumSize) {
+        w.indDE = 1;
+        ++w.varDownloadErrors;
+        w.lblError->setText(QStringLiteral("Download Errors: %1").arg(w.varDownloadErrors));
+        w.lblError->show();
+        // Too small to be a movie: the run drops it, and it never reaches the player.
+        w.indSecureDownloadError = 1;
+        throw End{false};
+    }
+    const bool found = MovieList::exists();
+    if (!found || point == HandOff::C) {
+        MovieList::write({});
+        Pause(300);
+        if (!w.loaded())
+            throw End{false};
+    }
+    if (!MovieList::write(MovieList::entries(w.lstDownloaded2)))
+        throw Failure{QStringLiteral("the movie list cannot be written")};
+    if (!found)
+        return;
+    w.lblMovie->setText(QStringLiteral("Playing Movie File!"));
+    w.lblMovie->show();
+    w.timerLblMovie->setEnabled(true);
+    if (!MovieList::startPlayer()) {
+        MsgBox(QStringLiteral("Error opening the tarvek movie player. Please check the location of the file "
+                              "'cinvor.exe' to make sure it is in the same folder as the Web Tarvek program. "
+                              "Try running the setup program again if the movie player can not be found!"),
+               Mb::Exclamation, QStringLiteral("Movie Player Load Error 3456"), &w);
+        throw End{false};
+    }
+}
+
+void clsDownload::courseA(const QString& url, const QString& save, bool movie)
+{
+    QListWidget* list = w.lstDownloaded;
+    Controls::setListIndex(list, list->count() == 1 ? 0 : list->count() - 1);
+    if (list->count() > 1 && list->isEnabled()) {
+        w.indTimerShow = 1;
+        w.subCheckTimer();
+        w.timerShow->setEnabled(true);
+    }
+    cancelTest();
+    m_transfer = 1;
+    transfer(url, save);
+    if (webShowOn()) {
+        w.subTrunk();
+        m_display = 1;
+        if (!movie)
+            savedPictureLoad();
+        w.indDownloadCount = int16_t(list->count());
+        w.txtDownloadCount->setText(QString::number(w.indDownloadCount));
+        setCaption(QStringLiteral("File Saved!"));
+        Pause(1500);
+        cancelTest();
+        setCaption(QStringLiteral("Web Show On - Delay Time: ") + w.txtDuration->text() + QStringLiteral(" sec."));
+        m_display = 0;
+        delayWait(true);
+        if (w.indCancel == 1 || Controls::value(w.chkSlideshow) == 0 || !list->isEnabled())
+            throw End{false};
+    }
+    m_transfer = 0;
+    w.indDownloadCount = int16_t(list->count());
+    w.txtDownloadCount->setText(QString::number(w.indDownloadCount));
+    if (w.indDE == 1) {
+        w.indDE = 0;
+        setCaption(QStringLiteral("Error Downloading!"));
+        Pause(2000);
+    } else {
+        setCaption(QStringLiteral("File Saved!"));
+        Pause(1500);
+    }
+    cancelTest();
+    if (list->count() == 1)
+        w.indTimerShow = 1;
+    courseDisplay(movie);
+}
+
+void clsDownload::courseDisplay(bool movie)
+{
+    const bool pending = w.indTimerShow == 1;
+    if (pending) {
+        cancelTest();
+        w.subCheckTimer();
+        showStepWait();
+    }
+    cancelTest();
+    m_display = 1;
+    cancelTest();
+    cancelTest();
+    if (movie) {
+        movieHandOff(pending ? HandOff::B : HandOff::A);
+    } else {
+        pauseTest();
+        savedPictureLoad();
+        w.subTrunk();
+    }
+    m_display = 0;
+    if (pending)
+        throw End{false};
+    cancelTest();
+    cancelTest();
+}
+
+void clsDownload::courseB(const QString& url, const QString& save, bool movie)
+{
+    QListWidget* list = w.lstDownloaded;
+    cancelTest();
+    if (list->count() == 1)
+        Controls::setListIndex(list, 0);
+    else if (list->currentRow() != list->count() - 1)
+        Controls::setListIndex(list, list->currentRow() + 1);
+    cancelTest();
+    m_transfer = 1;
+    transfer(url, save);
+    m_transfer = 0;
+    cancelTest();
+    cancelTest();
+    m_display = 1;
+    cancelTest();
+    cancelTest();
+    if (movie) {
+        movieHandOff(HandOff::C);
+    } else {
+        pauseTest();
+        savedPictureLoad();
+    }
+    m_display = 0;
+    setCaption(QStringLiteral("File Saved!"));
+    Pause(500);
+    cancelTest();
+    w.subTrunk();
+    cancelTest();
+    ++w.indDownloadCount;
+    w.txtDownloadCount->setText(QString::number(w.indDownloadCount));
+    const int total = w.txtTotalImages->text().toInt();
+    if (list->currentRow() != total - 1) {
+        if (w.indCancel != 1) {
+            setCaption(QStringLiteral("Saving %1 Of %2").arg(w.indDownloadCount + 1).arg(w.txtTotalImages->text()));
+            Pause(500);
+        }
+        return;
+    }
+    finishBlock();
+    if (webShowOn() && !delayWait(false))
+        throw End{false};
+}
+
+// ---- Failures ---------------------------------------------------------------------------
+
+bool clsDownload::handleFailure(const Failure&)
+{
+    if (!w.loaded())
+        return false;
+    frmSkin2& main = frmSkin2::instance();
+    if (main.indCancel == 1) {
+        w.indCC = 1;
+        w.unload();
+        frmDownload::release();
+        return false;
+    }
+    w.timerShow->setEnabled(false);
+    if (w.strThumbLink_temp != w.txtFrom->text()) {
+        Get_File();
+        if (!w.strThumbLink.isEmpty()) {
+            // A first attempt that stopped before its list entry leaves the second attempt
+            // to rename and list the file like a first one.
+            if (w.stepTrace.addedEntry.isEmpty())
+                w.indDtext = false;
+            w.txtFrom->setText(w.strThumbLink);
+            w.txtFrom->setToolTip(w.strThumbLink);
+            w.subDownload();
+            if (!w.loaded())
+                return false;
+            return w.lstDownloaded->currentRow() != w.txtTotalImages->text().toInt() - 1;
+        }
+    }
+    w.indDE = 1;
+    ++w.varDownloadErrors;
+    w.lblError->setText(QStringLiteral("Download Errors: %1").arg(w.varDownloadErrors));
+    w.lblError->show();
+    if (m_transfer == 1) {
+        w.pbDownload2->setValue(100);
+        w.Timer2->setEnabled(false);
+        return question(false);
+    }
+    if (m_display == 1) {
+        m_display = 0;
+        w.timerShow->setEnabled(false);
+        w.ImageErrorTrap2->show();
+        w.imgDownload->hide();
+        setCaption(QStringLiteral("Download Error!"));
+        Pause(300);
+        if (!w.loaded())
+            return false;
+        w.pbDownload2->setValue(100);
+        w.Timer2->setEnabled(false);
+        return question(true);
+    }
+    return false;
+}
+
+bool clsDownload::question(bool afterDisplay)
+{
+    frmSkin2& main = frmSkin2::instance();
+    const bool several = w.lstDownloaded->count() > 1;
+    const QString title = several ? QStringLiteral("Download Picture Error")
+                                  : QStringLiteral("Web Site Security Features Might Be ON");
+    const QString prompt = several
+        ? QStringLiteral("Error downloading, loading or playing file! This could be caused by a communication "
+                         "problem with the server on the target web site! Do you want to keep trying to "
+                         "download the rest of the pictures?")
+        : QStringLiteral("Error downloading, loading or playing file! Security features might be in place on "
+                         "the target web site or there could be a communication problem with the server! Do "
+                         "you want to keep trying to download the rest of the pictures?");
+    if (main.varKeepProcessing) {
+        w.indSecureDownloadError = 1;
+        return true;
+    }
+    bool checked = false;
+    const int answer = MsgBoxEx(prompt, Mb::YesNo | Mb::Question, title, -1, -1, -1,
+                                QStringLiteral("Dont Show Errors         "), checked, 2,
+                                QStringLiteral("&Yes,&No"), QStringLiteral("&Yes,&No"), QPixmap(),
+                                QString(), QString());
+    if (!w.loaded())
+        return false;
+    main.varKeepProcessing = checked;
+    Controls::setValue(w.chkErrors, checked ? 1 : 0);
+    KeyTable::writeBool(QStringLiteral("IgnoreErrors"), checked);
+    w.indSecureDownloadError = 1;
+    if (answer == Mb::Yes) {
+        w.indNo = 0;
+        return true;
+    }
+    w.indNo = 1;
+    main.setWindowTitle(QStringLiteral("Web Tarvek - Download Error"));
+    if (w.lstDownloaded->count() > 0) {
+        for (QWidget* c : {static_cast<QWidget*>(w.cmdBack), static_cast<QWidget*>(w.cmdBack2),
+                           static_cast<QWidget*>(w.cmdPause), static_cast<QWidget*>(w.cmdPause2),
+                           static_cast<QWidget*>(w.cmdForward), static_cast<QWidget*>(w.cmdForward2),
+                           static_cast<QWidget*>(w.lstDownloaded), static_cast<QWidget*>(w.cmdSize),
+                           static_cast<QWidget*>(w.cmdSize2)})
+            c->setEnabled(true);
+    }
+    if (afterDisplay)
+        w.subCancel();
+    return false;
+}
+
+void clsDownload::Get_File()
+{
+    w.indDtext = false;
+    w.strThumbLink.clear();
+    const QString file = Paths::dataFile(QStringLiteral("download.txt"));
+    if (!QFileInfo(file).isFile())
+        return;
+    const auto lines = TextFiles::readLines(file);
+    if (!lines)
+        return;
+    if (const auto thumb = LinkFile::thumbnailFor(*lines, w.txtFrom->text())) {
+        w.strThumbLink = *thumb;
+        w.strThumbLink_temp = *thumb;
+        w.indDtext = true;
+    }
+}

@@ -1,0 +1,284 @@
+#include "engines/transfer/CurlTransfer.h"
+#include "platform/FormTimer.h"
+#include "platform/TimerHold.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using Server = LoopbackServer;
+
+// Bytes that start like a JPEG file; `seed` makes two pictures differ.
+QByteArray picture(int size, char seed = 'p')
+{
+    QByteArray b(size, seed);
+    b[0] = char(0xFF);
+    b[1] = char(0xD8);
+    for (int i = 2; i < size; ++i)
+        b[i] = char((i * 31 + seed) & 0xFF);
+    return b;
+}
+
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class TransferTest : public ::testing::Test {
+protected:
+    // Small limits, so stalls and dead servers end in about a second.
+    TransferRequest request(const QString& path, const QString& name = QStringLiteral("saved.jpg"))
+    {
+        TransferRequest r;
+        r.address = server.url(path);
+        r.target = folder + QLatin1Char('/') + name;
+        r.connectTimeoutSeconds = 2;
+        r.stallSeconds = 1;
+        return r;
+    }
+    Server server;
+    QString folder = TestEnv::makeDir(QStringLiteral("save"));
+    CurlTransfer transfer;
+};
+
+TEST_F(TransferTest, EachResponseGivesItsOutcomeAndOnlyADoneTransferLeavesAFile)
+{
+    const QByteArray pic = picture(3000);
+    const QByteArray big = picture(5000, 'b');
+    const QByteArray errorPage = "<html><body><h1>404 Not Found</h1></body></html>";
+    struct Row {
+        const char* what;
+        Server::Response response;
+        qint64 sizeCap;
+        TransferOutcome outcome;
+        int status;
+        QByteArray saved; // empty: no file at all afterwards
+    };
+    const qint64 cap = TransferRequest().sizeCap;
+    const std::vector<Row> rows = {
+        {"a picture", Server::bytes(pic), cap, TransferOutcome::Done, 200, pic},
+        {"a body without length", Server::unsized(pic), cap, TransferOutcome::Done, 200, pic},
+        {"404", Server::status(404), cap, TransferOutcome::Failed, 404, {}},
+        {"500", Server::status(500, "oops"), cap, TransferOutcome::Failed, 500, {}},
+        {"an HTML error page", Server::status(404, errorPage), cap, TransferOutcome::Failed, 404, {}},
+        {"an empty body", Server::bytes({}), cap, TransferOutcome::Failed, 200, {}},
+        {"a redirect to a picture", Server::redirect(server.url(QStringLiteral("/pic.jpg")).toEncoded()), cap,
+         TransferOutcome::Done, 200, pic},
+        {"a relative redirect", Server::redirect("/pic.jpg", 301), cap, TransferOutcome::Done, 200, pic},
+        {"a redirect to a local file", Server::redirect("file:///etc/passwd"), cap, TransferOutcome::Refused, 302, {}},
+        {"a redirect to another scheme", Server::redirect("ftp://127.0.0.1/x.jpg"), cap, TransferOutcome::Refused, 302,
+         {}},
+        {"a redirect to itself", Server::redirect("/case"), cap, TransferOutcome::Failed, 302, {}},
+        // A few bytes, then nothing: the rate over the last seconds falls below 1 byte/s at once.
+        {"a stall mid-body", Server::stall(pic, 2), cap, TransferOutcome::Failed, 200, {}},
+        {"a server that never answers", Server::silent(), cap, TransferOutcome::Failed, 0, {}},
+        {"a connection cut mid-body", Server::cut(pic, 1000), cap, TransferOutcome::Failed, 200, {}},
+        {"a declared body over the cap", Server::bytes(big), 4096, TransferOutcome::TooLarge, 200, {}},
+        {"an undeclared body over the cap", Server::unsized(big), 4096, TransferOutcome::TooLarge, 200, {}},
+        {"a body at the cap", Server::bytes(big), 5000, TransferOutcome::Done, 200, big},
+    };
+    server.serve(QStringLiteral("/pic.jpg"), Server::bytes(pic));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        folder = TestEnv::makeDir(QStringLiteral("save"));
+        server.serve(QStringLiteral("/case"), row.response);
+        TransferRequest r = request(QStringLiteral("/case"));
+        r.sizeCap = row.sizeCap;
+        const TransferResult result = transfer.fetch(r);
+        EXPECT_EQ(result.outcome, row.outcome) << result.reason.toStdString();
+        EXPECT_EQ(result.httpStatus, row.status);
+        EXPECT_EQ(result.reason.isEmpty(), result.ok());
+        if (row.saved.isEmpty()) {
+            EXPECT_EQ(filesIn(folder), QStringList());
+        } else {
+            EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("saved.jpg")});
+            EXPECT_EQ(contents(r.target), row.saved);
+            EXPECT_EQ(result.bytes, row.saved.size());
+        }
+    }
+}
+
+TEST_F(TransferTest, AddressesOutsideHttpAreRefusedUntouched)
+{
+    for (const char* address : {"file:///etc/passwd", "ftp://127.0.0.1/a.jpg", "javascript:alert(1)", "", "http://"}) {
+        TransferRequest r = request(QStringLiteral("/x"));
+        r.address = QUrl(QString::fromLatin1(address));
+        EXPECT_EQ(transfer.fetch(r).outcome, TransferOutcome::Refused) << address;
+    }
+    EXPECT_EQ(filesIn(folder), QStringList());
+    EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(TransferTest, AnExistingFileIsReplacedOnlyBySuccessAndSavedFilesAre0644)
+{
+    const QString target = folder + QStringLiteral("/saved.jpg");
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    server.serve(QStringLiteral("/missing.jpg"), Server::status(404));
+    EXPECT_EQ(transfer.fetch(request(QStringLiteral("/missing.jpg"))).outcome, TransferOutcome::Failed);
+    EXPECT_EQ(contents(target), QByteArray("old"));
+
+    const QByteArray pic = picture(2000);
+    server.serve(QStringLiteral("/pic.jpg"), Server::bytes(pic));
+    const mode_t before = ::umask(077); // the mode does not depend on the caller's mask
+    const TransferResult result = transfer.fetch(request(QStringLiteral("/pic.jpg")));
+    ::umask(before);
+    EXPECT_TRUE(result.ok()) << result.reason.toStdString();
+    EXPECT_EQ(contents(target), pic);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("saved.jpg")});
+}
+
+TEST_F(TransferTest, AMissingFolderFailsWithoutCreatingIt)
+{
+    server.serve(QStringLiteral("/pic.jpg"), Server::bytes(picture(100)));
+    TransferRequest r = request(QStringLiteral("/pic.jpg"));
+    r.target = folder + QStringLiteral("/none/saved.jpg");
+    EXPECT_EQ(transfer.fetch(r).outcome, TransferOutcome::Failed);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/none")));
+    EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(TransferTest, FetchesReuseOneConnectionAndSendABrowserAgent)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QString path = QStringLiteral("/%1.jpg").arg(i);
+        server.serve(path, Server::bytes(picture(1000 + i, char('a' + i))));
+        EXPECT_TRUE(transfer.fetch(request(path, QStringLiteral("%1.jpg").arg(i))).ok());
+    }
+    // An error page in between keeps the connection too.
+    EXPECT_EQ(transfer.fetch(request(QStringLiteral("/gone.jpg"))).outcome, TransferOutcome::Failed);
+    EXPECT_TRUE(transfer.fetch(request(QStringLiteral("/0.jpg"), QStringLiteral("again.jpg"))).ok());
+    EXPECT_EQ(server.connections(), 1);
+    EXPECT_EQ(filesIn(folder), (QStringList{"0.jpg", "1.jpg", "2.jpg", "again.jpg"}));
+    EXPECT_TRUE(server.lastUserAgent().startsWith("Mozilla/5.0 ("));
+    EXPECT_EQ(server.lastUserAgent(), CurlTransfer::userAgent());
+}
+
+TEST_F(TransferTest, CancelEndsTheTransferAtOnceAndLeavesNoFile)
+{
+    // 100 KB at 1 KB every 20 ms: two seconds if nobody cancels.
+    server.serve(QStringLiteral("/slow.jpg"), Server::slow(picture(100000), 1000, 20));
+    QList<qint64> seen;
+    QObject::connect(&transfer, &Transfer::progress, &transfer, [&](qint64 received, qint64 total) {
+        seen << received;
+        EXPECT_TRUE(total == 0 || total == 100000) << total;
+        if (received >= 2000)
+            transfer.cancel(); // from a handler that runs while the caller waits
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const TransferResult result = transfer.fetch(request(QStringLiteral("/slow.jpg")));
+    EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_FALSE(seen.isEmpty());
+    EXPECT_EQ(filesIn(folder), QStringList());
+
+    // The next fetch starts afresh.
+    QObject::disconnect(&transfer, &Transfer::progress, nullptr, nullptr);
+    server.serve(QStringLiteral("/pic.jpg"), Server::bytes(picture(500)));
+    EXPECT_TRUE(transfer.fetch(request(QStringLiteral("/pic.jpg"))).ok());
+    transfer.cancel(); // nothing runs: no effect on the next one
+    EXPECT_TRUE(transfer.fetch(request(QStringLiteral("/pic.jpg"), QStringLiteral("b.jpg"))).ok());
+}
+
+TEST_F(TransferTest, TheCallerKeepsHandlingEventsWhileFormTimersHoldTheirTicks)
+{
+    server.serve(QStringLiteral("/slow.jpg"), Server::slow(picture(4000), 1000, 100));
+    QTimer repaint; // stands for the window system's paint and timer events
+    int repaints = 0;
+    QObject::connect(&repaint, &QTimer::timeout, [&] { ++repaints; });
+    repaint.start(10);
+    FormTimer formTimer(nullptr, 10, true);
+    int ticks = 0;
+    QObject::connect(&formTimer, &FormTimer::timeout, [&] { ++ticks; });
+    QList<qint64> progress;
+    QObject::connect(&transfer, &Transfer::progress, &transfer, [&](qint64 received, qint64) { progress << received; });
+
+    TransferResult result;
+    {
+        TimerHold hold;
+        result = transfer.fetch(request(QStringLiteral("/slow.jpg")));
+    }
+    EXPECT_TRUE(result.ok()) << result.reason.toStdString();
+    EXPECT_GT(repaints, 5);
+    EXPECT_EQ(ticks, 0);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), 4000);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    formTimer.setEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 0); // disabled before its held tick came due
+    formTimer.setEnabled(true);
+    {
+        TimerHold hold;
+        result = transfer.fetch(request(QStringLiteral("/slow.jpg"), QStringLiteral("b.jpg")));
+    }
+    formTimer.setInterval(100000); // no tick of its own comes due now: what arrives is the held one
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 1);
+}
+
+// Answers every request over TLS with a picture, under a certificate nobody trusts.
+TEST_F(TransferTest, AnUntrustedCertificateFailsTheTransfer)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend for the test server";
+    QTemporaryDir keys;
+    const QString cert = keys.filePath(QStringLiteral("cert.pem")), key = keys.filePath(QStringLiteral("key.pem"));
+    ASSERT_EQ(TestEnv::run(QStringLiteral("openssl"),
+                           {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                            "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                            "subjectAltName=IP:127.0.0.1"},
+                           30000),
+              0);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QFile certFile(cert), keyFile(key);
+    ASSERT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    tls.setLocalCertificate(QSslCertificate(&certFile));
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
+    QSslServer https;
+    https.setSslConfiguration(tls);
+    const QByteArray pic = picture(300);
+    QObject::connect(&https, &QTcpServer::pendingConnectionAvailable, [&] {
+        while (QTcpSocket* socket = https.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pic] {
+                if (socket->readAll().contains("\r\n\r\n"))
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(pic.size()) + "\r\n\r\n" + pic);
+            });
+        }
+    });
+    ASSERT_TRUE(https.listen(QHostAddress::LocalHost, 0));
+    TransferRequest r = request(QStringLiteral("/pic.jpg"));
+    r.address = QUrl(QStringLiteral("https://127.0.0.1:%1/pic.jpg").arg(https.serverPort()));
+    const TransferResult result = transfer.fetch(r);
+    EXPECT_EQ(result.outcome, TransferOutcome::Failed);
+    EXPECT_TRUE(result.reason.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << result.reason.toStdString();
+    EXPECT_EQ(filesIn(folder), QStringList());
+}
+
+} // namespace

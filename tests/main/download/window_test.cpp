@@ -1,0 +1,496 @@
+#include "tests/main/MainFixture.h"
+#include "tests/support/FakeTransfer.h"
+
+#include "main/download/frmDownload.h"
+#include "main/startup/KeyTable.h"
+#include "platform/Controls.h"
+#include "platform/TextFiles.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kSite = QStringLiteral("http://site.test/g/");
+
+QByteArray png(const QColor& c)
+{
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(c);
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return b.data();
+}
+
+QString title(const QString& tail = QString()) { return frmDownload::caption(tail); }
+
+class DownloadTest : public MainTest {
+protected:
+    void SetUp() override
+    {
+        MainTest::SetUp();
+        folder = TestEnv::makeDir(QStringLiteral("saved"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        set(QStringLiteral("Destination"), folder);
+        set(QStringLiteral("FirstSize"), QStringLiteral("2"));
+        Controls::setValue(f().chkOverwrite, 1);
+        f().txtToFolder->setText(folder);
+        for (const char* n : {"a.png", "b.png", "c.png"})
+            transfer.serve(kSite + QLatin1String(n), png(Qt::red));
+    }
+
+    // The main window's hand-off: the found files, a fresh cancel flag and rename state.
+    void handOff(const QStringList& addresses)
+    {
+        frmSkin2& m = f();
+        m.indCancel = 0;
+        m.indHighNumFound = m.indFileFound = m.indNF = m.indLettersOK = 0;
+        m.indLetter.clear();
+        m.timerLF->setEnabled(false);
+        m.hide();
+        m.lstFoundFiles->clear();
+        m.lstFoundFiles->addItems(addresses);
+        m.indFoundFiles = int16_t(addresses.size() - addresses.count(QStringLiteral("#")));
+    }
+    QStringList abc() const { return {kSite + "a.png", kSite + "b.png", kSite + "c.png"}; }
+
+    // Opens the window, which runs the whole download inside; records its captions.
+    frmDownload& open(const QStringList& addresses)
+    {
+        handOff(addresses);
+        frmDownload& d = frmDownload::instance();
+        window = &d;
+        QObject::connect(&d, &QWidget::windowTitleChanged, &d, [this](const QString& t) {
+            captions << t;
+            times << clock->now();
+            if (onCaption)
+                onCaption(t);
+        });
+        d.Form_Load();
+        return d;
+    }
+    // Runs `fn` in the next yield of whatever is running (a click of the user).
+    static void soon(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
+
+    QStringList saved() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    static QStringList items(const QListWidget* l)
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text().section(QLatin1Char('/'), -1);
+        return out;
+    }
+    // Whether `want` appear in this order among the captions.
+    bool captionsInOrder(const QStringList& want) const
+    {
+        int at = 0;
+        for (const QString& c : captions)
+            if (at < want.size() && c == want[at])
+                ++at;
+        return at == want.size();
+    }
+
+    FakeTransfer transfer;
+    QString folder;
+    QPointer<frmDownload> window;
+    QStringList captions;
+    QList<int64_t> times;
+    std::function<void(const QString&)> onCaption;
+};
+
+// ---- Open, run, close -------------------------------------------------------------------
+
+TEST_F(DownloadTest, RunSavesNumberedFilesThenPlaysTheShowAndCloseHandsTheOptionsBack)
+{
+    set(QStringLiteral("Duration"), QStringLiteral("7"));
+    set(QStringLiteral("Tips"), QStringLiteral("1"));
+    frmDownload& d = open(abc());
+
+    EXPECT_TRUE(captionsInOrder({title("Saving 1 Of 3"), title("File Saved!"), title("Saving 2 Of 3"),
+                                 title("File Saved!"), title("Saving 3 Of 3"), title("File Saved!"),
+                                 title("Finished Saving!"), title("Playing Slide Show"),
+                                 title("Playing 1 of 3")}))
+        << captions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(saved(), (QStringList{"1_a.png", "1_b.png", "1_c.png"}));
+    EXPECT_EQ(items(d.lstDownloaded), (QStringList{"1_a.png", "1_b.png", "1_c.png"}));
+    EXPECT_EQ(d.txtDownloadCount->text(), QStringLiteral("3"));
+    EXPECT_EQ(get(QStringLiteral("Pictures")), QStringLiteral("3"));
+    EXPECT_EQ(d.lblCount->text(), QStringLiteral("Total Files Saved: 3"));
+    EXPECT_EQ(d.Width(), frmDownload::kFullWidth);
+    EXPECT_EQ(transfer.requests.size(), 3);
+    EXPECT_EQ(QFileInfo(folder + "/1_a.png").permissions() & QFile::ExeOwner, 0);
+
+    // The show steps on the delay and wraps with Loop on.
+    clock->advance(7000);
+    EXPECT_EQ(d.windowTitle(), title("Playing 2 of 3"));
+    clock->advance(14000);
+    EXPECT_EQ(d.windowTitle(), title("Playing 1 of 3"));
+
+    d.cmdExit_Click();
+    EXPECT_FALSE(frmDownload::exists());
+    EXPECT_EQ(f().Width(), 10);
+    EXPECT_TRUE(f().timerLF->enabled());
+    EXPECT_EQ(f().indCancel, 1);
+    EXPECT_EQ(f().indTips, 1);
+    EXPECT_EQ(f().txtDuration->text(), QStringLiteral("7"));
+    EXPECT_EQ(Controls::value(f().chkLoop), 1);
+    EXPECT_EQ(get(QStringLiteral("FormSizeD")), QStringLiteral("1"));
+    EXPECT_EQ(get(QStringLiteral("IgnoreErrors")), QStringLiteral("False"));
+    EXPECT_EQ(f().lstFoundFiles->count(), 0);
+}
+
+TEST_F(DownloadTest, FirstOpeningShowsTheStartPictureAndItsClickShowsATipThenRuns)
+{
+    Settings::set(QStringLiteral("FirstSize"), QStringLiteral("0"));
+    frmDownload& d = open(abc());
+    EXPECT_FALSE(d.Picture1->isHidden());
+    EXPECT_EQ(d.lblNewUserNotice->text(), QStringLiteral("New User Tips! Shown This Time Only!"));
+    EXPECT_EQ(get(QStringLiteral("FirstSize")), QStringLiteral("2"));
+    EXPECT_TRUE(transfer.requests.isEmpty());
+
+    int64_t tipShownAt = 0;
+    bool tipSeen = false;
+    FormTimer::singleShot(10, &d, [&] {
+        tipSeen = !d.lblTipText->isHidden() &&
+                  d.lblTipText->text() == QStringLiteral("Right Click Picture For Popup Menu");
+        tipShownAt = clock->now();
+    });
+    d.Picture1_Click();
+    EXPECT_TRUE(tipSeen);
+    EXPECT_EQ(get(QStringLiteral("NewTip")), QStringLiteral("1"));
+    EXPECT_EQ(transfer.requests.size(), 3);
+    EXPECT_GE(times.value(captions.indexOf(title("Saving 1 Of 3"))) - tipShownAt, 8000 + 3000 - 20);
+}
+
+TEST_F(DownloadTest, ClosingAtAnyWaitOfTheRunStopsItAndBringsTheMainWindowBack)
+{
+    const QStringList triggers = {title("Saving 1 Of 3"), title("File Saved!"), title("Saving 2 Of 3"),
+                                  title("Finished Saving!"), title("Playing Slide Show"),
+                                  title("Web Show On - Delay Time: 5 sec.")};
+    for (const QString& trigger : triggers) {
+        SCOPED_TRACE(trigger.toStdString());
+        TestEnv::resetStore();
+        set(QStringLiteral("Destination"), folder);
+        set(QStringLiteral("FirstSize"), QStringLiteral("2"));
+        if (trigger.contains(QLatin1String("Delay")))
+            set(QStringLiteral("SlideShow"), QStringLiteral("1"));
+        f().setWidth(frmSkin2::kFullWidth);
+        f().timerLF->setEnabled(false);
+        captions.clear();
+        transfer.requests.clear();
+        int fetchesAtClose = -1;
+        onCaption = [&](const QString& t) {
+            if (t == trigger && fetchesAtClose < 0) {
+                fetchesAtClose = int(transfer.requests.size());
+                QPointer<frmDownload> w = window;
+                soon([w] { if (w) w->cmdExit_Click(); });
+            }
+        };
+        open(abc());
+        onCaption = {};
+        ASSERT_GE(fetchesAtClose, 0);
+        EXPECT_FALSE(frmDownload::exists());
+        EXPECT_LE(transfer.requests.size(), fetchesAtClose + 0);
+        clock->advance(20000); // timers of the closed window must not fire into it
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_FALSE(f().isHidden());
+        EXPECT_EQ(f().Width(), frmSkin2::kFullWidth);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+}
+
+// ---- Stop and pause ------------------------------------------------------------------------
+
+TEST_F(DownloadTest, PauseHoldsTheRunBetweenFilesAndContinueGoesOn)
+{
+    // Paused while the second file is being transferred: it is saved and counted, not shown,
+    // and the run waits before the third.
+    int64_t pausedAt = 0;
+    transfer.during = [&](const TransferRequest& r) {
+        if (!r.address.toString().endsWith(QLatin1String("b.png")))
+            return;
+        window->cmdPauseDownload_Click();
+        pausedAt = clock->now();
+        QPointer<frmDownload> w = window;
+        FormTimer::singleShot(5000, window, [w] { w->cmdPauseDownload_Click(); });
+    };
+    frmDownload& d = open(abc());
+    EXPECT_TRUE(captionsInOrder({title("Saving 2 Of 3"), title("Paused Download Operation"),
+                                 title("Continuing Download Operation"), title("Saving 3 Of 3")}))
+        << captions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(times[captions.indexOf(title("Continuing Download Operation"))] - pausedAt, 5000);
+    EXPECT_EQ(saved().size(), 3);
+    EXPECT_EQ(d.txtDownloadCount->text(), QStringLiteral("3"));
+}
+
+TEST_F(DownloadTest, StopWhilePausedFetchesNothingMore)
+{
+    onCaption = [&](const QString& t) {
+        if (t == title("Saving 2 Of 3") && !window->runPaused()) {
+            QPointer<frmDownload> w = window;
+            soon([w] { w->cmdPauseDownload_Click(); });
+            FormTimer::singleShot(3000, window, [w] { w->cmdCancel_Click(); });
+        }
+    };
+    frmDownload& d = open(abc());
+    EXPECT_EQ(d.windowTitle(), title("Download Stopped"));
+    EXPECT_EQ(transfer.requests.size(), 1);
+    EXPECT_TRUE(d.cmdPauseDownload->isHidden());
+    EXPECT_EQ(d.cmdPauseDownload->text(), QStringLiteral("&Pause"));
+    EXPECT_TRUE(d.cmdExit->isEnabled());
+    EXPECT_FALSE(d.imgDownloadStopped->isHidden());
+}
+
+// ---- Failures ------------------------------------------------------------------------------
+
+TEST_F(DownloadTest, AFailedFileAsksAndYesDropsItAndGoesOn)
+{
+    transfer.fail(kSite + "b.png", 404);
+    dialogs.queueAnswer(Mb::Yes);
+    frmDownload& d = open(abc());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Download Picture Error"));
+    EXPECT_EQ(dialogs.messages()[0].checkCaption, QStringLiteral("Dont Show Errors         "));
+    EXPECT_EQ(saved(), (QStringList{"1_a.png", "1_c.png"}));
+    EXPECT_EQ(items(d.lstDownloaded), (QStringList{"1_a.png", "1_c.png"}));
+    EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 1"));
+    EXPECT_FALSE(d.lblError->isHidden());
+}
+
+TEST_F(DownloadTest, NoWithTheCheckBoxEndsTheRunAndIgnoresErrorsFromThenOn)
+{
+    transfer.fail(kSite + "a.png", 500);
+    dialogs.queueAnswer(Mb::No, true);
+    frmDownload& d = open(abc());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Web Site Security Features Might Be ON"));
+    EXPECT_EQ(transfer.requests.size(), 1);
+    EXPECT_TRUE(saved().isEmpty());
+    EXPECT_EQ(d.lstDownloaded->count(), 0);
+    EXPECT_EQ(get(QStringLiteral("IgnoreErrors")), QStringLiteral("True"));
+    EXPECT_EQ(Controls::value(d.chkErrors), 1);
+    EXPECT_TRUE(f().varKeepProcessing);
+    EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Tarvek - Download Error"));
+    EXPECT_TRUE(d.cmdExit->isEnabled());
+}
+
+TEST_F(DownloadTest, AFailedDownloadNeverDeletesAFileTheUserHad)
+{
+    Controls::setValue(f().chkOverwrite, 0); // Auto Rename off: plain names
+    dialogs.clear();                         // the main window's own note on that
+    QFile mine(folder + "/b.png");
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+    f().varKeepProcessing = true;
+    transfer.fail(kSite + "b.png", 404);
+    // Not a picture under a picture name: saved, then refused by the display and dropped.
+    transfer.serve(kSite + "c.png", QByteArray("<html>not found</html>"));
+    frmDownload& d = open(abc());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << titles().join(QLatin1Char('|')).toStdString();
+    QFile check(folder + "/b.png");
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/c.png"));
+    EXPECT_EQ(items(d.lstDownloaded), (QStringList{"a.png"}));
+    EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 2"));
+}
+
+TEST_F(DownloadTest, AFailedFileFallsBackToItsThumbnailUnderTheSameName)
+{
+    ASSERT_TRUE(TextFiles::writeLines(Paths::dataFile(QStringLiteral("download.txt")),
+                                      {kSite + "b.png http://site.test/t/b_small.png"}));
+    transfer.fail(kSite + "b.png", 404);
+    const QByteArray thumb = png(Qt::blue);
+    transfer.serve(QStringLiteral("http://site.test/t/b_small.png"), thumb);
+    frmDownload& d = open(abc());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(items(d.lstDownloaded), (QStringList{"1_a.png", "1_b.png", "1_c.png"}));
+    QFile b(folder + "/1_b.png");
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), thumb);
+    EXPECT_EQ(get(QStringLiteral("Pictures")), QStringLiteral("3")); // counted once
+    EXPECT_TRUE(d.lblError->isHidden());
+}
+
+TEST_F(DownloadTest, ClosingWhileTheQuestionIsOpenTouchesNothingAfterwards)
+{
+    transfer.fail(kSite + "b.png", 404);
+    dialogs.queueAnswer(Mb::Yes);
+    dialogs.onCall = [this](const ScriptedDialogs::Call& c) {
+        if (c.kind == ScriptedDialogs::Call::Message && window)
+            window->cmdExit_Click();
+    };
+    open(abc());
+    dialogs.onCall = {};
+    EXPECT_FALSE(frmDownload::exists());
+    EXPECT_EQ(transfer.count(kSite + "c.png"), 0);
+    EXPECT_TRUE(f().timerLF->enabled());
+}
+
+// ---- Movies ----------------------------------------------------------------------------------
+
+TEST_F(DownloadTest, SavedMoviesGoToTheListFileAndTheSmallOnesNeverReachThePlayer)
+{
+    QFile::remove(Paths::dataFile(QStringLiteral("mplayer.txt")));
+    transfer.serve(kSite + "m1.avi", QByteArray(300, 'x'));
+    transfer.serve(kSite + "m2.avi", QByteArray(255, 'x'));
+    transfer.serve(kSite + "m3.avi", QByteArray(256, 'x'));
+    frmDownload& d = open({kSite + "m1.avi", kSite + "m2.avi", kSite + "m3.avi"});
+    const auto list = TextFiles::readLines(Paths::dataFile(QStringLiteral("mplayer.txt")));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, (QStringList{folder + "/1_m1.avi", folder + "/1_m3.avi"}));
+    EXPECT_EQ(launcher.count(QStringLiteral("cinvor")), 1); // the first movie only created the file
+    EXPECT_EQ(items(d.lstDownloaded), (QStringList{"1_m1.avi", "1_m3.avi"}));
+    EXPECT_EQ(items(d.lstDownloaded2), (QStringList{"1_m1.avi", "1_m3.avi"}));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/1_m2.avi"));
+    EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 1"));
+    EXPECT_EQ(d.lblMovie->text(), QStringLiteral("Movie Player Running!"));
+    EXPECT_EQ(d.windowTitle(), title("Finished Saving!"));
+}
+
+TEST_F(DownloadTest, AMissingPlayerGivesItsBoxAndTheRunGoesOn)
+{
+    ASSERT_TRUE(TextFiles::writeLines(Paths::dataFile(QStringLiteral("mplayer.txt")), {}));
+    launcher.answers.insert(QStringLiteral("cinvor"), false);
+    transfer.serve(kSite + "m1.avi", QByteArray(300, 'x'));
+    open({kSite + "m1.avi", kSite + "a.png"});
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Movie Player Load Error 3456")});
+    EXPECT_EQ(transfer.requests.size(), 2);
+}
+
+// ---- Web Show ---------------------------------------------------------------------------------
+
+TEST_F(DownloadTest, WebShowHoldsEachPictureForTheDelay)
+{
+    set(QStringLiteral("SlideShow"), QStringLiteral("1"));
+    set(QStringLiteral("Duration"), QStringLiteral("4"));
+    open(abc());
+    const int held = captions.indexOf(title("Web Show On - Delay Time: 4 sec."));
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(captions.value(held + 1), title("Saving 2 Of 3"));
+    EXPECT_GE(times[held + 1] - times[held], 4000);
+    EXPECT_LT(times[held + 1] - times[held], 4100);
+    EXPECT_EQ(saved().size(), 3);
+}
+
+TEST_F(DownloadTest, UntickingWebShowEndsTheDelayAtOnce)
+{
+    set(QStringLiteral("SlideShow"), QStringLiteral("1"));
+    set(QStringLiteral("Duration"), QStringLiteral("60"));
+    onCaption = [&](const QString& t) {
+        if (t.contains(QLatin1String("Delay Time")) && Controls::value(window->chkSlideshow) == 1) {
+            QPointer<frmDownload> w = window;
+            soon([w] { Controls::setValue(w->chkSlideshow, 0); });
+        }
+    };
+    open(abc());
+    const int off = captions.indexOf(title("Web Show Off"));
+    ASSERT_GE(off, 0);
+    EXPECT_LT(times.last() - times[off], 10000);
+    EXPECT_EQ(saved().size(), 3);
+    EXPECT_EQ(get(QStringLiteral("SlideShow")), QStringLiteral("0"));
+}
+
+// ---- Show, stepping and options --------------------------------------------------------------
+
+TEST_F(DownloadTest, BackAndForwardWrapAndTheFileNameLineShortensLongPaths)
+{
+    set(QStringLiteral("Loop"), QStringLiteral("0"));
+    const QString deep = QStringLiteral("a_rather_long_file_name_that_does_not_fit_the_line.png");
+    transfer.serve(kSite + deep, png(Qt::green));
+    frmDownload& d = open({kSite + "a.png", kSite + "b.png", kSite + deep});
+    ASSERT_EQ(d.lstDownloaded->count(), 3);
+    EXPECT_EQ(d.indFirstIndex, 1);
+    EXPECT_EQ(d.lstDownloaded->currentRow(), 2);
+    EXPECT_FALSE(d.txtFileNameTrunk->isHidden());
+    EXPECT_EQ(d.txtFileNameTrunk->text().size(), 55);
+    d.cmdForward_Click();
+    EXPECT_EQ(d.lstDownloaded->currentRow(), 0);
+    EXPECT_EQ(d.txtFileName->text(), folder + "/1_a.png");
+    EXPECT_EQ(d.txtFileNameTrunk->isHidden(), (folder + "/1_a.png").size() < 49);
+    d.cmdBack_Click();
+    EXPECT_EQ(d.lstDownloaded->currentRow(), 2);
+
+    // Play from the selected entry; a step while playing pauses the show.
+    d.cmdPause_Click();
+    EXPECT_EQ(d.cmdPause->text(), QStringLiteral("II"));
+    EXPECT_EQ(d.lstDownloaded->currentRow(), 0); // from the last entry the show starts at 0
+    d.cmdForward_Click();
+    EXPECT_EQ(d.cmdPause->text(), QStringLiteral("V"));
+    EXPECT_EQ(d.windowTitle(), title());
+    EXPECT_EQ(d.lstDownloaded->currentRow(), 1);
+    // Without Loop the show ends on the last entry.
+    d.cmdPause_Click();
+    clock->advance(5000);
+    clock->advance(5000);
+    EXPECT_EQ(d.cmdPause->text(), QStringLiteral("V"));
+    EXPECT_EQ(d.lstDownloaded->currentRow(), 2);
+    EXPECT_FALSE(d.timerShow->enabled());
+}
+
+TEST_F(DownloadTest, DelayBoxAndSizeSwitchKeepTheirSettings)
+{
+    frmDownload& d = open({});
+    // Typing "0" over a selected "5" puts "5" back.
+    d.txtDuration->setFocus();
+    d.txtDuration->selectAll();
+    QTest::keyClicks(d.txtDuration, QStringLiteral("0"));
+    EXPECT_EQ(d.txtDuration->text(), QStringLiteral("5"));
+    EXPECT_EQ(get(QStringLiteral("Duration")), QStringLiteral("5"));
+    QTest::keyClick(d.txtDuration, Qt::Key_Backspace);
+    EXPECT_EQ(d.txtDuration->text(), QStringLiteral("5"));
+    d.btnUp_Click();
+    EXPECT_EQ(get(QStringLiteral("Duration")), QStringLiteral("6"));
+    Controls::setText(d.txtDuration, QStringLiteral("1"));
+    const int beeps = dialogs.beeps();
+    d.btnDown_Click();
+    EXPECT_EQ(d.txtDuration->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialogs.beeps(), beeps + 1);
+
+    d.cmdSize_Click();
+    EXPECT_EQ(d.Width(), frmDownload::kSmallWidth);
+    EXPECT_EQ(d.cmdSize->text(), QStringLiteral(">"));
+    EXPECT_EQ(get(QStringLiteral("FormSizeD")), QStringLiteral("0"));
+    d.cmdExit_Click();
+    EXPECT_EQ(get(QStringLiteral("FormSizeD")), QStringLiteral("0"));
+    frmDownload& again = open({});
+    EXPECT_EQ(again.Width(), frmDownload::kSmallWidth);
+}
+
+TEST_F(DownloadTest, AnEmptySaveFolderClosesTheWindowAfterItsBox)
+{
+    set(QStringLiteral("Destination"), QString());
+    open(abc());
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Enter Path Error 1356")});
+    EXPECT_FALSE(frmDownload::exists());
+    EXPECT_TRUE(transfer.requests.isEmpty());
+}
+
+TEST_F(DownloadTest, AQueueRunGivesTheSecondSiteTheNextNumber)
+{
+    f().indQ = true;
+    f().varP = 2;
+    f().indQLoad = true;
+    frmDownload& d = open({kSite + "a.png", "#", kSite + "b.png", "#"});
+    EXPECT_EQ(d.txtTotalImages->text(), QStringLiteral("2"));
+    EXPECT_EQ(saved(), (QStringList{"1_a.png", "2_b.png"}));
+    d.cmdExit_Click();
+    EXPECT_FALSE(f().indQ); // no errors: the queue is emptied
+    EXPECT_EQ(f().lblSites->text(), QStringLiteral("Total Sites: 0"));
+}
+
+} // namespace

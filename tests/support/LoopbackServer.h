@@ -1,0 +1,66 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QUrl>
+#include <memory>
+
+// An HTTP/1.1 server for tests and benchmarks: listens on 127.0.0.1 only, on a port of its
+// own, in a thread of its own (so it answers while the test's thread blocks), with scripted
+// responses by path. Keeps connections alive between requests, as a web server does, and
+// counts them, so tests can see connection reuse. An unknown path is a plain 404.
+class LoopbackServer {
+public:
+    struct Response {
+        enum class Mode {
+            Whole,    // status, headers, the whole body
+            Stall,    // the full Content-Length, `sentFirst` body bytes, then nothing more
+            Cut,      // the full Content-Length, `sentFirst` body bytes, then the connection closes
+            Slow,     // `chunkBytes` of the body every `tickMs`
+            Silent,   // reads the request and never answers
+            Unsized,  // no Content-Length: the body ends when the connection closes
+        };
+        int status = 200;
+        QByteArray body;
+        QString bodyFile;   // served from this file instead of `body` (large files)
+        QByteArray contentType = "application/octet-stream";
+        QByteArray location;
+        Mode mode = Mode::Whole;
+        qint64 sentFirst = 0;
+        int chunkBytes = 0;
+        int tickMs = 0;
+    };
+    static Response bytes(const QByteArray& body, const QByteArray& type = "image/jpeg");
+    static Response file(const QString& path, const QByteArray& type = "application/octet-stream");
+    static Response status(int code, const QByteArray& body = {}, const QByteArray& type = "text/html");
+    static Response redirect(const QByteArray& location, int code = 302);
+    static Response stall(const QByteArray& body, qint64 sentFirst);
+    static Response cut(const QByteArray& body, qint64 sentFirst);
+    static Response slow(const QByteArray& body, int chunkBytes, int tickMs);
+    static Response silent();
+    static Response unsized(const QByteArray& body);
+
+    LoopbackServer();
+    ~LoopbackServer();
+    Q_DISABLE_COPY_MOVE(LoopbackServer)
+
+    // Answers requests for `path` (with its leading "/") with `response` from now on.
+    void serve(const QString& path, const Response& response);
+    QUrl url(const QString& path) const;
+    quint16 port() const;
+
+    int connections() const;           // accepted so far
+    QStringList requests() const;      // request paths in arrival order
+    QByteArray lastUserAgent() const;
+
+    struct State;
+
+private:
+    class Worker;
+    std::shared_ptr<State> m_state;
+    QThread m_thread;
+    Worker* m_worker = nullptr;
+    quint16 m_port = 0;
+};
