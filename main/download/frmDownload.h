@@ -290,6 +290,12 @@ public:
     void mnuFavGeneral_Click();
     void mnuOpenWithViewer_Click();
     void mnuViewer_Click();
+    // Tool buttons: magnifier, wallpaper, save folder, help.
+    void imgLupeon_Click();
+    void imgLupeon2_Click();
+    void imgSetWallpaper_Click();
+    void Image18_Click();
+    void Image9_Click();
 
     // The product web address shown on the link label.
     static QString productAddress();

@@ -59,6 +59,15 @@ void frmDownload::connectHandover()
     };
     connect(imgMovie, &ClickLabel::clicked, this, run(&frmDownload::imgMovie_Click));
     connect(imgView, &ClickLabel::clicked, this, run(&frmDownload::imgView_Click));
+    struct Button {
+        ClickLabel* button;
+        void (frmDownload::*handler)();
+    };
+    for (const Button& b : {Button{imgLupeon2, &frmDownload::imgLupeon2_Click},
+                            Button{imgSetWallpaper, &frmDownload::imgSetWallpaper_Click},
+                            Button{Image18, &frmDownload::Image18_Click},
+                            Button{Image9, &frmDownload::Image9_Click}})
+        connect(b.button, &ClickLabel::clicked, this, run(b.handler));
     struct Item {
         QAction* item;
         void (frmDownload::*handler)();
@@ -68,7 +77,11 @@ void frmDownload::connectHandover()
                           Item{mnuViewFiles, &frmDownload::imgView_Click},
                           Item{mnuFavGeneral, &frmDownload::mnuFavGeneral_Click},
                           Item{mnuOpenWithViewer, &frmDownload::mnuOpenWithViewer_Click},
-                          Item{mnuViewer, &frmDownload::mnuViewer_Click}})
+                          Item{mnuViewer, &frmDownload::mnuViewer_Click},
+                          Item{mnuLupeon, &frmDownload::imgLupeon_Click},
+                          Item{mnuWallpaper, &frmDownload::imgSetWallpaper_Click},
+                          Item{mnuSource, &frmDownload::Image18_Click},
+                          Item{mnuHelp, &frmDownload::Image9_Click}})
         connect(i.item, &QAction::triggered, this, run(i.handler));
     for (int n = 1; n <= 10; ++n) {
         connect(mnuFav[n], &QAction::triggered, this, [this, n] {

@@ -3,6 +3,7 @@
 #include "tests/main/MainFixture.h"
 
 #include "main/download/frmDownload.h"
+#include "main/about/frmTip.h"
 #include "platform/Controls.h"
 #include "shared/HandoverLists.h"
 
@@ -194,4 +195,52 @@ TEST_F(DownloadHandoverTest, OpenWithViewerHandsTheCurrentFileOver)
     d->mnuViewer->trigger();
     EXPECT_EQ(started(), QStringList{QStringLiteral("tarvekviewer")});
     EXPECT_EQ(status(), QStringLiteral("Tarvek Viewer Opening"));
+}
+
+TEST_F(DownloadHandoverTest, ToolButtonsStartOpenAndSay)
+{
+    // Magnifier: started from either button or the menu; a failed start gives its box only.
+    for (QAction* item : {d->mnuLupeon}) {
+        item->trigger();
+        EXPECT_EQ(started(), QStringList{QStringLiteral("lupeon")});
+        EXPECT_EQ(status(), QStringLiteral("Lupeon Opening"));
+    }
+    clearStatus();
+    launcher.answers[QStringLiteral("lupeon")] = false;
+    d->imgLupeon2_Click();
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Program Launch Error 12")});
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(Paths::program(QStringLiteral("lupeon"))));
+    EXPECT_EQ(status(), QString());
+    EXPECT_FALSE(Controls::isShown(d->imgLupeon2_pressed));
+
+    // Save folder: read from the setting at each click; a missing one is named in the box.
+    launcher.onPath[QStringLiteral("xdg-open")] = true;
+    const QString dest = TestEnv::makeDir(QStringLiteral("dl-open"));
+    for (const QString& folder : {dest + QStringLiteral("/gone"), dest}) {
+        clearStatus();
+        set(QStringLiteral("Destination"), folder);
+        d->mnuSource->trigger();
+        const bool there = folder == dest;
+        EXPECT_EQ(titles(), there ? QStringList() : QStringList{QStringLiteral("Error Opening Target Folder")});
+        EXPECT_EQ(status(), there ? QStringLiteral("Save To Folder Opening") : QString());
+        if (there) {
+            ASSERT_EQ(launcher.calls.size(), 1);
+            EXPECT_EQ(launcher.calls[0].args, QStringList{dest});
+        } else {
+            EXPECT_TRUE(dialogs.messages()[0].text.contains(folder));
+        }
+    }
+
+    // Wallpaper without a current entry: nothing after the pressed look.
+    clearStatus();
+    d->mnuWallpaper->trigger();
+    EXPECT_TRUE(launcher.calls.isEmpty());
+    EXPECT_EQ(status(), QString());
+
+    // Help: the tips first, then the program's help page.
+    clearStatus();
+    d->mnuHelp->trigger();
+    EXPECT_TRUE(frmTip::exists() && frmTip::instance().loaded());
+    ASSERT_EQ(launcher.count(QStringLiteral("xdg-open")), 1);
+    EXPECT_TRUE(launcher.calls.back().args.value(0).endsWith(QLatin1String("help/tarvekon.html")));
 }
