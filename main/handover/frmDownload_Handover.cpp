@@ -2,6 +2,7 @@
 // the movie player start, the save-folder shows, the favourites shows and the viewer on one
 // file or on nothing.
 #include "main/download/frmDownload.h"
+#include "main/handover/HandoverMessages.h"
 #include "main/startup/KeyTable.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -34,13 +35,6 @@ bool startViewerWith(const QList<QPair<QString, QString>>& keys, const QString& 
     for (const auto& [key, value] : keys)
         KeyTable::write(key, key == QLatin1String("FilePath") ? QString() : kIdle);
     return false;
-}
-
-void sayListNotWritten(QWidget* owner)
-{
-    MsgBox(QStringLiteral("The movie list could not be written to ") + HandoverLists::movieListFile()
-               + QStringLiteral(". The movie player was not started."),
-           Mb::Exclamation | Mb::OKOnly, QStringLiteral("Movie List Write Error"), owner);
 }
 
 } // namespace
@@ -133,7 +127,7 @@ void frmDownload::imgMovie_Click()
     varFavoritesNumber = 0;
     if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"), QStringLiteral("*.mpeg"),
                           QStringLiteral("*.avi"))) {
-        sayListNotWritten(this);
+        HandoverMessages::sayListNotWritten(this);
         return;
     }
     if (indMoviesFound != -1) {
@@ -167,10 +161,7 @@ void frmDownload::mnuFav_Click(int n)
 {
     const QString root = KeyTable::readText(QStringLiteral("Favorites"), QString());
     if (root.isEmpty()) {
-        MsgBox(QStringLiteral("No sorted favorite pictures have been saved yet. Click on a number 1 thru 10 to add a "
-                              "picture to your sorted favorites folder. TIP: Use the numbers to rank or catagorize "
-                              "your sorted favorite pictures."),
-               Mb::Information | Mb::OKOnly, QStringLiteral("No Sorted Favorites Saved"), this);
+        HandoverMessages::sayNoFavorites(this);
         return;
     }
     const bool general = n == 0;
@@ -184,7 +175,7 @@ void frmDownload::mnuFav_Click(int n)
     varFavoritesNumber = static_cast<int16_t>(general ? HandoverLists::kGeneralFavorites : n);
     if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"), QStringLiteral("*.mpeg"),
                           QStringLiteral("*.avi"))) {
-        sayListNotWritten(this);
+        HandoverMessages::sayListNotWritten(this);
         return;
     }
     if (indMoviesFound == -1) {

@@ -1,15 +1,13 @@
 // The download window's tool buttons: the magnifier, the wallpaper, the save folder and help.
-#include "main/about/frmTip.h"
 #include "main/download/frmDownload.h"
+#include "main/handover/HandoverMessages.h"
 #include "main/startup/KeyTable.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "shared/LaunchMessages.h"
-#include "shared/SuiteInfo.h"
 #include "shared/WallpaperSetter.h"
 
-#include <QFileInfo>
 #include <QListWidget>
 
 void frmDownload::imgLupeon_Click()
@@ -62,10 +60,5 @@ void frmDownload::Image9_Click()
     ImageButton::showPressed(Image13, 300);
     if (!loaded())
         return;
-    frmTip::instance().load();
-    // A missing help page gives no message; an opener that fails on it does.
-    const QString help = SuiteInfo::programHelpFile(QStringLiteral("tarvekon"));
-    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
-        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"),
-               Mb::Critical | Mb::OKOnly, QStringLiteral("File Read Error 2"), this);
+    HandoverMessages::openTipsAndHelp(this);
 }

@@ -4,6 +4,7 @@
 // page and the online help.
 #include "main/about/frmSplash.h"
 #include "main/about/frmTip.h"
+#include "main/handover/HandoverMessages.h"
 #include "main/mainwindow/FormParts.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
@@ -40,22 +41,6 @@ QString siteLogFile() { return Paths::dataFile(QStringLiteral("sitelog.txt")); }
 
 // The help page of this program stands for the product's how-to page.
 const QString kProgram = QStringLiteral("tarvekon");
-
-void sayNoFavorites(QWidget* owner)
-{
-    MsgBox(QStringLiteral("No sorted favorite pictures have been saved yet. Click on a number 1 thru 10 to add a "
-                          "picture to your sorted favorites folder. TIP: Use the numbers to rank or catagorize "
-                          "your sorted favorite pictures."),
-           Mb::Information | Mb::OKOnly, QStringLiteral("No Sorted Favorites Saved"), owner);
-}
-
-// A list the player would read stale must not start it: say which file failed.
-void sayListNotWritten(QWidget* owner)
-{
-    MsgBox(QStringLiteral("The movie list could not be written to ") + HandoverLists::movieListFile()
-               + QStringLiteral(". The movie player was not started."),
-           Mb::Exclamation | Mb::OKOnly, QStringLiteral("Movie List Write Error"), owner);
-}
 
 // Starts the viewer on a code just written; a failed start leaves no code armed for a later,
 // unasked start.
@@ -158,7 +143,7 @@ void frmSkin2::mnuViewDownloadedMovies_Click()
     varFavoritesNumber = 0;
     if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"),
                           QStringLiteral("*.mpeg"), QStringLiteral("*.avi"))) {
-        sayListNotWritten(this);
+        HandoverMessages::sayListNotWritten(this);
         return;
     }
     if (indMoviesFound == -1)
@@ -194,7 +179,7 @@ void frmSkin2::favoritesShow(const QString& folderPath, const QString& codeKey, 
     varFavoritesNumber = static_cast<int16_t>(number);
     if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"),
                           QStringLiteral("*.mpeg"), QStringLiteral("*.avi"))) {
-        sayListNotWritten(this);
+        HandoverMessages::sayListNotWritten(this);
         return;
     }
     if (indMoviesFound == -1)
@@ -205,7 +190,7 @@ void frmSkin2::mnuFav_Click(int n)
 {
     const QString root = favoritesRoot();
     if (root.isEmpty()) {
-        sayNoFavorites(this);
+        HandoverMessages::sayNoFavorites(this);
         return;
     }
     favoritesShow(Paths::join(root, QString::number(n)), kTarvekViewer2, QString::number(n), n);
@@ -215,7 +200,7 @@ void frmSkin2::mnuFavGeneral_Click()
 {
     const QString root = favoritesRoot();
     if (root.isEmpty()) {
-        sayNoFavorites(this);
+        HandoverMessages::sayNoFavorites(this);
         return;
     }
     favoritesShow(root, kTarvekViewer, QStringLiteral("1"), HandoverLists::kGeneralFavorites);
@@ -318,15 +303,7 @@ void frmSkin2::Image8_Click()
 
 void frmSkin2::mnuTips_Click() { frmTip::instance().load(); }
 
-void frmSkin2::Image9_Click()
-{
-    frmTip::instance().load();
-    // A missing help page gives no message; an opener that fails on it does.
-    const QString help = SuiteInfo::programHelpFile(kProgram);
-    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
-        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"),
-               Mb::Critical | Mb::OKOnly, QStringLiteral("File Read Error 2"), this);
-}
+void frmSkin2::Image9_Click() { HandoverMessages::openTipsAndHelp(this); }
 
 void frmSkin2::mnuHelpFile_Click() { Image9_Click(); }
 
