@@ -2,6 +2,11 @@
 
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "shared/FolderSearch.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
 
 namespace HandoverLists {
 
@@ -81,6 +86,37 @@ std::optional<MovieList> readMovieList(const QString& path)
 bool writeMovieList(const MovieList& list, const QString& path)
 {
     return TextFiles::writeLines(path, movieListLines(list));
+}
+
+FolderMovies writeFolderMovies(const QString& folder, int number, const QStringList& patterns,
+                               const QString& path)
+{
+    MovieList list{number, FolderSearch::matches(folder, patterns)};
+    FolderMovies r;
+    r.written = writeMovieList(list, path);
+    r.found = r.written && std::any_of(list.paths.cbegin(), list.paths.cend(), TextFiles::lineIsSafe);
+    return r;
+}
+
+bool probePictures(QString& DrivePath, const QStringList& patterns)
+{
+    const QString folder = DrivePath;
+    DrivePath = FolderSearch::withSeparator(DrivePath);
+    QCoreApplication::processEvents();
+    return FolderSearch::any(folder, patterns);
+}
+
+FolderMovies probeMovies(QString& DrivePath, int16_t& number, const QStringList& patterns)
+{
+    const QString folder = DrivePath;
+    DrivePath = FolderSearch::withSeparator(DrivePath);
+    QCoreApplication::processEvents();
+    const int header = number;
+    number = 0;
+    const FolderMovies r = writeFolderMovies(folder, header, patterns);
+    if (!r.written)
+        qWarning("The movie list %s could not be written", qPrintable(movieListFile()));
+    return r;
 }
 
 QStringList parseSlideList(const QStringList& lines)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 // The list files the programs hand to each other in dataDir(), one path per line, each a
@@ -35,6 +36,22 @@ QStringList movieListLines(const MovieList& list);
 // nullopt when the file cannot be read.
 std::optional<MovieList> readMovieList(const QString& path = movieListFile());
 bool writeMovieList(const MovieList& list, const QString& path = movieListFile());
+
+// The movie probe of a folder: its movies by pattern (shared/FolderSearch), written as the
+// movie list under the header number. found: at least one movie line was written.
+struct FolderMovies {
+    bool written = false;
+    bool found = false;
+    bool operator==(const FolderMovies&) const = default;
+};
+FolderMovies writeFolderMovies(const QString& folder, int number, const QStringList& patterns,
+                               const QString& path = movieListFile());
+
+// The two folder probes of the windows that hand over (the same routines in each): DrivePath
+// gets its trailing "/" ("" stays no folder), the event loop runs once, then the folder is
+// listed. probeMovies writes the movie list under `number` and sets it back to 0.
+bool probePictures(QString& DrivePath, const QStringList& patterns);
+FolderMovies probeMovies(QString& DrivePath, int16_t& number, const QStringList& patterns);
 
 // At most kMaxSlideEntries entries.
 QStringList parseSlideList(const QStringList& lines);

@@ -49,11 +49,11 @@ QString title(Program p) { return QString::fromLatin1(row(p).title); }
 
 int style(Program p) { return row(p).style; }
 
-bool startOrSay(Program p, QWidget* owner)
+bool startOrSay(Program p, QWidget* owner, const QString& ownTitle)
 {
     if (Launcher::instance().start(QString::fromLatin1(row(p).file), {}, Launcher::Show::Normal))
         return true;
-    MsgBox(text(p), style(p) | Mb::OKOnly, title(p), owner);
+    MsgBox(text(p), style(p) | Mb::OKOnly, ownTitle.isEmpty() ? title(p) : ownTitle, owner);
     return false;
 }
 

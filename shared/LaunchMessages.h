@@ -12,8 +12,9 @@ enum class Program { Tarvekon, Viewer, Lupeon, Assistant, MoviePlayer };
 QString text(Program p);
 QString title(Program p);
 int style(Program p);
-// True when it started; otherwise the box was shown.
-bool startOrSay(Program p, QWidget* owner);
+// True when it started; otherwise the box was shown, under the program's title or the
+// caller's own ("Movie Player Load Error 3456").
+bool startOrSay(Program p, QWidget* owner, const QString& ownTitle = {});
 // Opens a picture in the web browser, its path as one argument; a failure shows the box
 // "Information About Files Not Found". True when a browser started.
 bool openPictureInBrowser(const QString& path, QWidget* owner);

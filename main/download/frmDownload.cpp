@@ -268,4 +268,5 @@ void frmDownload::connectHandlers()
     for (SurfaceFrame* f : {Frame1, Frame2, Frame3, Frame4, Frame5, Frame6})
         for (QWidget* child : f->findChildren<QWidget*>())
             child->setAttribute(Qt::WA_NoMousePropagation);
+    connectHandover();
 }

@@ -276,6 +276,27 @@ public:
     bool showPlaying() const;
     // The caption text after "Web Picture Tarvek Downloader".
     static QString caption(const QString& tail = QString());
+    // ---- Companion hand-over -----------------------------------------------------------------
+    // Folder probes: DrivePath gets its trailing "/"; the movie probe rewrites mplayer.txt with
+    // the header from varFavoritesNumber (then 0) and returns false when it could not.
+    void FilesPictureSearch(QString& DrivePath, const QString& Ext5, const QString& Ext6, const QString& Ext7);
+    bool FilesMovieSearch(QString& DrivePath, const QString& Ext, const QString& Ext2, const QString& Ext3,
+                          const QString& Ext4);
+    void imgMovie_Click();
+    void mnuMoviePlayer_Click();
+    void imgView_Click();
+    // mnuFav(1) to mnuFav(10); 0 is the general favourites (mnuFavGeneral).
+    void mnuFav_Click(int n);
+    void mnuFavGeneral_Click();
+    void mnuOpenWithViewer_Click();
+    void mnuViewer_Click();
+    // Tool buttons: magnifier, wallpaper, save folder, help.
+    void imgLupeon_Click();
+    void imgLupeon2_Click();
+    void imgSetWallpaper_Click();
+    void Image18_Click();
+    void Image9_Click();
+
     // The product web address shown on the link label.
     static QString productAddress();
     // The address as the link label shows it.
@@ -319,4 +340,8 @@ private:
     int16_t indToolbar1 = 1;
     int16_t varMainTop = 0;
     int16_t varMainLeft = 0;
+    int16_t indPicturesFound = 0;
+    int16_t indMoviesFound = 0;
+    void connectHandover();
+    void showFavoritesStatus(const QString& text);
 };

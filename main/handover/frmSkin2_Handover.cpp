@@ -4,6 +4,7 @@
 // page and the online help.
 #include "main/about/frmSplash.h"
 #include "main/about/frmTip.h"
+#include "main/handover/HandoverMessages.h"
 #include "main/mainwindow/FormParts.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
@@ -12,22 +13,18 @@
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
-#include "platform/TextFiles.h"
 #include "platform/WebOpener.h"
 #include "shared/BrowseForFolder.h"
-#include "shared/FolderSearch.h"
 #include "shared/HandoverLists.h"
 #include "shared/LaunchMessages.h"
 #include "shared/SuiteInfo.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include <algorithm>
 #include <exception>
 
 namespace {
@@ -44,22 +41,6 @@ QString siteLogFile() { return Paths::dataFile(QStringLiteral("sitelog.txt")); }
 
 // The help page of this program stands for the product's how-to page.
 const QString kProgram = QStringLiteral("tarvekon");
-
-void sayNoFavorites(QWidget* owner)
-{
-    MsgBox(QStringLiteral("No sorted favorite pictures have been saved yet. Click on a number 1 thru 10 to add a "
-                          "picture to your sorted favorites folder. TIP: Use the numbers to rank or catagorize "
-                          "your sorted favorite pictures."),
-           Mb::Information | Mb::OKOnly, QStringLiteral("No Sorted Favorites Saved"), owner);
-}
-
-// A list the player would read stale must not start it: say which file failed.
-void sayListNotWritten(QWidget* owner)
-{
-    MsgBox(QStringLiteral("The movie list could not be written to ") + HandoverLists::movieListFile()
-               + QStringLiteral(". The movie player was not started."),
-           Mb::Exclamation | Mb::OKOnly, QStringLiteral("Movie List Write Error"), owner);
-}
 
 // Starts the viewer on a code just written; a failed start leaves no code armed for a later,
 // unasked start.
@@ -121,10 +102,7 @@ void frmSkin2::FilesPictureSearch(QString& DrivePath, const QString& Ext5, const
                                   const QString& Ext7)
 {
     indPicturesFound = 0;
-    const bool noFolder = DrivePath.isEmpty();
-    DrivePath = FolderSearch::withSeparator(DrivePath);
-    QCoreApplication::processEvents();
-    if (!noFolder && FolderSearch::any(DrivePath, {Ext5, Ext6, Ext7}))
+    if (HandoverLists::probePictures(DrivePath, {Ext5, Ext6, Ext7}))
         indPicturesFound = -1;
 }
 
@@ -132,22 +110,10 @@ bool frmSkin2::FilesMovieSearch(QString& DrivePath, const QString& Ext, const QS
                                 const QString& Ext3, const QString& Ext4)
 {
     indMoviesFound = 0;
-    const bool noFolder = DrivePath.isEmpty();
-    DrivePath = FolderSearch::withSeparator(DrivePath);
-    QCoreApplication::processEvents();
-    HandoverLists::MovieList list;
-    list.number = varFavoritesNumber;
-    varFavoritesNumber = 0;
-    if (!noFolder)
-        list.paths = FolderSearch::matches(DrivePath, {Ext, Ext2, Ext3, Ext4});
-    if (!HandoverLists::writeMovieList(list)) {
-        qWarning("The movie list %s could not be written", qPrintable(HandoverLists::movieListFile()));
-        return false;
-    }
-    // A name that cannot be a line was left out of the list.
-    if (std::any_of(list.paths.cbegin(), list.paths.cend(), TextFiles::lineIsSafe))
+    const auto r = HandoverLists::probeMovies(DrivePath, varFavoritesNumber, {Ext, Ext2, Ext3, Ext4});
+    if (r.found)
         indMoviesFound = -1;
-    return true;
+    return r.written;
 }
 
 // ---- Companion starts and the save-folder shows -------------------------------------------
@@ -177,7 +143,7 @@ void frmSkin2::mnuViewDownloadedMovies_Click()
     varFavoritesNumber = 0;
     if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"),
                           QStringLiteral("*.mpeg"), QStringLiteral("*.avi"))) {
-        sayListNotWritten(this);
+        HandoverMessages::sayListNotWritten(this);
         return;
     }
     if (indMoviesFound == -1)
@@ -213,7 +179,7 @@ void frmSkin2::favoritesShow(const QString& folderPath, const QString& codeKey, 
     varFavoritesNumber = static_cast<int16_t>(number);
     if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"),
                           QStringLiteral("*.mpeg"), QStringLiteral("*.avi"))) {
-        sayListNotWritten(this);
+        HandoverMessages::sayListNotWritten(this);
         return;
     }
     if (indMoviesFound == -1)
@@ -224,7 +190,7 @@ void frmSkin2::mnuFav_Click(int n)
 {
     const QString root = favoritesRoot();
     if (root.isEmpty()) {
-        sayNoFavorites(this);
+        HandoverMessages::sayNoFavorites(this);
         return;
     }
     favoritesShow(Paths::join(root, QString::number(n)), kTarvekViewer2, QString::number(n), n);
@@ -234,7 +200,7 @@ void frmSkin2::mnuFavGeneral_Click()
 {
     const QString root = favoritesRoot();
     if (root.isEmpty()) {
-        sayNoFavorites(this);
+        HandoverMessages::sayNoFavorites(this);
         return;
     }
     favoritesShow(root, kTarvekViewer, QStringLiteral("1"), HandoverLists::kGeneralFavorites);
@@ -337,15 +303,7 @@ void frmSkin2::Image8_Click()
 
 void frmSkin2::mnuTips_Click() { frmTip::instance().load(); }
 
-void frmSkin2::Image9_Click()
-{
-    frmTip::instance().load();
-    // A missing help page gives no message; an opener that fails on it does.
-    const QString help = SuiteInfo::programHelpFile(kProgram);
-    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
-        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"),
-               Mb::Critical | Mb::OKOnly, QStringLiteral("File Read Error 2"), this);
-}
+void frmSkin2::Image9_Click() { HandoverMessages::openTipsAndHelp(this); }
 
 void frmSkin2::mnuHelpFile_Click() { Image9_Click(); }
 

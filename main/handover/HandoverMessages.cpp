@@ -1,0 +1,38 @@
+#include "main/handover/HandoverMessages.h"
+
+#include "main/about/frmTip.h"
+#include "platform/DesktopOpener.h"
+#include "platform/Dialogs.h"
+#include "shared/HandoverLists.h"
+#include "shared/SuiteInfo.h"
+
+#include <QFileInfo>
+
+namespace HandoverMessages {
+
+void sayNoFavorites(QWidget* owner)
+{
+    MsgBox(QStringLiteral("No sorted favorite pictures have been saved yet. Click on a number 1 thru 10 to add a "
+                          "picture to your sorted favorites folder. TIP: Use the numbers to rank or catagorize "
+                          "your sorted favorite pictures."),
+           Mb::Information | Mb::OKOnly, QStringLiteral("No Sorted Favorites Saved"), owner);
+}
+
+void sayListNotWritten(QWidget* owner)
+{
+    MsgBox(QStringLiteral("The movie list could not be written to ") + HandoverLists::movieListFile()
+               + QStringLiteral(". The movie player was not started."),
+           Mb::Exclamation | Mb::OKOnly, QStringLiteral("Movie List Write Error"), owner);
+}
+
+void openTipsAndHelp(QWidget* owner)
+{
+    frmTip::instance().load();
+    // A missing help page gives no message; an opener that fails on it does.
+    const QString help = SuiteInfo::programHelpFile(QStringLiteral("tarvekon"));
+    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
+        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"),
+               Mb::Critical | Mb::OKOnly, QStringLiteral("File Read Error 2"), owner);
+}
+
+} // namespace HandoverMessages

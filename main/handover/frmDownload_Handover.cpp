@@ -1,0 +1,211 @@
+// The download window's hand-over to the companions: the folder probes and the movie list,
+// the movie player start, the save-folder shows, the favourites shows and the viewer on one
+// file or on nothing.
+#include "main/download/frmDownload.h"
+#include "main/handover/HandoverMessages.h"
+#include "main/startup/KeyTable.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Paths.h"
+#include "shared/HandoverLists.h"
+#include "shared/LaunchMessages.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include <exception>
+
+namespace {
+
+using Program = LaunchMessages::Program;
+
+const QString kIdle = QStringLiteral("0");
+const QString kViewerError = QStringLiteral("Program Launch Error 12");
+const QString kFavoritesViewerError = QStringLiteral("Program Launch Error 122");
+const QString kPlayerError = QStringLiteral("Movie Player Load Error 3458");
+
+// Writes the keys in order, then starts the viewer; a failed start takes them back so that no
+// later, unasked start acts on them.
+bool startViewerWith(const QList<QPair<QString, QString>>& keys, const QString& errorTitle, QWidget* owner)
+{
+    for (const auto& [key, value] : keys)
+        KeyTable::write(key, value);
+    if (LaunchMessages::startOrSay(Program::Viewer, owner, errorTitle))
+        return true;
+    for (const auto& [key, value] : keys)
+        KeyTable::write(key, key == QLatin1String("FilePath") ? QString() : kIdle);
+    return false;
+}
+
+} // namespace
+
+void frmDownload::connectHandover()
+{
+    auto run = [this](void (frmDownload::*handler)()) {
+        return [this, handler] {
+            Busy busy(*this);
+            try {
+                (this->*handler)();
+            } catch (const std::exception& e) {
+                qWarning("download window: hand-over failed: %s", e.what());
+            }
+        };
+    };
+    connect(imgMovie, &ClickLabel::clicked, this, run(&frmDownload::imgMovie_Click));
+    connect(imgView, &ClickLabel::clicked, this, run(&frmDownload::imgView_Click));
+    struct Button {
+        ClickLabel* button;
+        void (frmDownload::*handler)();
+    };
+    for (const Button& b : {Button{imgLupeon2, &frmDownload::imgLupeon2_Click},
+                            Button{imgSetWallpaper, &frmDownload::imgSetWallpaper_Click},
+                            Button{Image18, &frmDownload::Image18_Click},
+                            Button{Image9, &frmDownload::Image9_Click}})
+        connect(b.button, &ClickLabel::clicked, this, run(b.handler));
+    struct Item {
+        QAction* item;
+        void (frmDownload::*handler)();
+    };
+    for (const Item& i : {Item{mnuViewMovies, &frmDownload::imgMovie_Click},
+                          Item{mnuMoviePlayer, &frmDownload::mnuMoviePlayer_Click},
+                          Item{mnuViewFiles, &frmDownload::imgView_Click},
+                          Item{mnuFavGeneral, &frmDownload::mnuFavGeneral_Click},
+                          Item{mnuOpenWithViewer, &frmDownload::mnuOpenWithViewer_Click},
+                          Item{mnuViewer, &frmDownload::mnuViewer_Click},
+                          Item{mnuLupeon, &frmDownload::imgLupeon_Click},
+                          Item{mnuWallpaper, &frmDownload::imgSetWallpaper_Click},
+                          Item{mnuSource, &frmDownload::Image18_Click},
+                          Item{mnuHelp, &frmDownload::Image9_Click}})
+        connect(i.item, &QAction::triggered, this, run(i.handler));
+    for (int n = 1; n <= 10; ++n) {
+        connect(mnuFav[n], &QAction::triggered, this, [this, n] {
+            Busy busy(*this);
+            try {
+                mnuFav_Click(n);
+            } catch (const std::exception& e) {
+                qWarning("download window: category show failed: %s", e.what());
+            }
+        });
+    }
+}
+
+void frmDownload::showFavoritesStatus(const QString& text)
+{
+    lblInfo2->setText(text);
+    lblInfo2->show();
+    timerOperation->setEnabled(true);
+}
+
+// ---- Folder probes ------------------------------------------------------------------------
+
+void frmDownload::FilesPictureSearch(QString& DrivePath, const QString& Ext5, const QString& Ext6,
+                                  const QString& Ext7)
+{
+    indPicturesFound = 0;
+    if (HandoverLists::probePictures(DrivePath, {Ext5, Ext6, Ext7}))
+        indPicturesFound = -1;
+}
+
+bool frmDownload::FilesMovieSearch(QString& DrivePath, const QString& Ext, const QString& Ext2,
+                                const QString& Ext3, const QString& Ext4)
+{
+    indMoviesFound = 0;
+    const auto r = HandoverLists::probeMovies(DrivePath, varFavoritesNumber, {Ext, Ext2, Ext3, Ext4});
+    if (r.found)
+        indMoviesFound = -1;
+    return r.written;
+}
+
+// ---- Movie player and save-folder shows ---------------------------------------------------
+
+void frmDownload::imgMovie_Click()
+{
+    ImageButton::showPressed(imgMovie_pressed, 300);
+    if (!loaded())
+        return;
+    QString folder = KeyTable::readText(QStringLiteral("Destination"));
+    varFavoritesNumber = 0;
+    if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"), QStringLiteral("*.mpeg"),
+                          QStringLiteral("*.avi"))) {
+        HandoverMessages::sayListNotWritten(this);
+        return;
+    }
+    if (indMoviesFound != -1) {
+        showStatus(QStringLiteral("No Movies Found"));
+        return;
+    }
+    if (LaunchMessages::startOrSay(Program::MoviePlayer, this, kPlayerError))
+        showStatus(QStringLiteral("Viewing Found Movies"));
+}
+
+void frmDownload::mnuMoviePlayer_Click() { LaunchMessages::startOrSay(Program::MoviePlayer, this, kPlayerError); }
+
+void frmDownload::imgView_Click()
+{
+    ImageButton::showPressed(imgView_pressed, 300);
+    if (!loaded())
+        return;
+    QString folder = KeyTable::readText(QStringLiteral("Destination"));
+    FilesPictureSearch(folder, QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif"));
+    if (indPicturesFound != -1) {
+        showStatus(QStringLiteral("No Pictures Found"));
+        return;
+    }
+    if (startViewerWith({{QStringLiteral("TarvekViewer"), QStringLiteral("11")}}, kViewerError, this))
+        showStatus(QStringLiteral("Viewing Found Pictures"));
+}
+
+// ---- Favourites shows and the viewer ------------------------------------------------------
+
+void frmDownload::mnuFav_Click(int n)
+{
+    const QString root = KeyTable::readText(QStringLiteral("Favorites"), QString());
+    if (root.isEmpty()) {
+        HandoverMessages::sayNoFavorites(this);
+        return;
+    }
+    const bool general = n == 0;
+    QString folder = general ? root : Paths::join(root, QString::number(n));
+    FilesPictureSearch(folder, QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif"));
+    bool started = false;
+    if (indPicturesFound == -1)
+        started = startViewerWith({general ? qMakePair(QStringLiteral("TarvekViewer"), QStringLiteral("1"))
+                                           : qMakePair(QStringLiteral("TarvekViewer2"), QString::number(n))},
+                                  kFavoritesViewerError, this);
+    varFavoritesNumber = static_cast<int16_t>(general ? HandoverLists::kGeneralFavorites : n);
+    if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"), QStringLiteral("*.mpeg"),
+                          QStringLiteral("*.avi"))) {
+        HandoverMessages::sayListNotWritten(this);
+        return;
+    }
+    if (indMoviesFound == -1) {
+        if (!LaunchMessages::startOrSay(Program::MoviePlayer, this, kPlayerError))
+            return;
+        started = true;
+    }
+    // Said only when something is shown.
+    if (started)
+        showFavoritesStatus(QStringLiteral("Viewing Favorites Show"));
+}
+
+void frmDownload::mnuFavGeneral_Click() { mnuFav_Click(0); }
+
+void frmDownload::mnuOpenWithViewer_Click()
+{
+    const QString file = txtFileName->text();
+    if (file.isEmpty()) {
+        MsgBox(QStringLiteral("No picture saved yet or no file name found! Please wait until pictures are downloaded "
+                              "before using the viewer!"),
+               Mb::Information | Mb::OKOnly, QStringLiteral("File Not Found"), this);
+        return;
+    }
+    if (startViewerWith({{QStringLiteral("FilePath"), file}, {QStringLiteral("TarvekViewer"), QStringLiteral("12")}},
+                        kFavoritesViewerError, this))
+        showFavoritesStatus(QStringLiteral("Viewing Single Image"));
+}
+
+void frmDownload::mnuViewer_Click()
+{
+    if (LaunchMessages::startOrSay(Program::Viewer, this, kViewerError))
+        showStatus(QStringLiteral("Tarvek Viewer Opening"));
+}

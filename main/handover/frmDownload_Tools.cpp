@@ -1,0 +1,64 @@
+// The download window's tool buttons: the magnifier, the wallpaper, the save folder and help.
+#include "main/download/frmDownload.h"
+#include "main/handover/HandoverMessages.h"
+#include "main/startup/KeyTable.h"
+#include "platform/DesktopOpener.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "shared/LaunchMessages.h"
+#include "shared/WallpaperSetter.h"
+
+#include <QListWidget>
+
+void frmDownload::imgLupeon_Click()
+{
+    ImageButton::showPressed(imgLupeon_Pressed, 300);
+    if (loaded() && LaunchMessages::startOrSay(LaunchMessages::Program::Lupeon, this))
+        showStatus(QStringLiteral("Lupeon Opening"));
+}
+
+void frmDownload::imgLupeon2_Click()
+{
+    ImageButton::showPressed(imgLupeon2_pressed, 300);
+    if (loaded() && LaunchMessages::startOrSay(LaunchMessages::Program::Lupeon, this))
+        showStatus(QStringLiteral("Lupeon Opening"));
+}
+
+void frmDownload::imgSetWallpaper_Click()
+{
+    ImageButton::showPressed(imgSetWallpaper_pressed, 300);
+    const QListWidgetItem* current = lstDownloaded->currentItem();
+    if (!loaded() || !current || current->text().isEmpty())
+        return;
+    // The copy goes to the data folder; a picture that cannot be read changes nothing.
+    const QString copy = ConvertPicture(current->text());
+    if (copy.isEmpty()) {
+        showStatus(kWallpaperNotChanged);
+        return;
+    }
+    ApplyWallpaper(copy);
+}
+
+void frmDownload::Image18_Click()
+{
+    ImageButton::showPressed(Image4, 300);
+    if (!loaded())
+        return;
+    const QString folder = KeyTable::readText(QStringLiteral("Destination"));
+    if (!DesktopOpener::open(folder)) {
+        MsgBox(QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ")
+                   + folder
+                   + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
+               Mb::Exclamation | Mb::OKOnly, QStringLiteral("Error Opening Target Folder"), this);
+        return;
+    }
+    showStatus(QStringLiteral("Save To Folder Opening"));
+}
+
+void frmDownload::Image9_Click()
+{
+    ImageButton::showPressed(Image13, 300);
+    if (!loaded())
+        return;
+    HandoverMessages::openTipsAndHelp(this);
+}
