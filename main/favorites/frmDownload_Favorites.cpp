@@ -4,7 +4,6 @@
 #include "main/download/frmDownload.h"
 
 #include "main/downloadstep/MovieList.h"
-#include "main/favorites/CategoryShow.h"
 #include "main/startup/KeyTable.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
@@ -13,6 +12,8 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "shared/BrowseForFolder.h"
+#include "shared/FolderSearch.h"
+#include "shared/HandoverLists.h"
 #include "shared/favorites/FavouritesStore.h"
 
 #include <QAction>
@@ -289,7 +290,7 @@ void frmDownload::showCategory(int n, const QString& viewerErrorTitle, bool stat
     }
     const QString folder = store.folder(n);
     bool shown = false;
-    if (CategoryShow::hasPictures(folder)) {
+    if (FolderSearch::any(folder, FolderSearch::picturePatterns())) {
         const bool general = n == FavouritesStore::kGeneral;
         const QString key = general ? QStringLiteral("TarvekViewer") : QStringLiteral("TarvekViewer2");
         Settings::set(key, general ? QStringLiteral("1") : QString::number(n));
@@ -303,10 +304,13 @@ void frmDownload::showCategory(int n, const QString& viewerErrorTitle, bool stat
                 return;
         }
     }
-    const QStringList movies = CategoryShow::movies(folder);
-    if (!MovieList::write(CategoryShow::movieList(CategoryShow::headerFor(n), movies))) {
-        qWarning("favourites: cannot write the movie list %s", qPrintable(MovieList::path()));
-    } else if (!movies.isEmpty()) {
+    // The list is rewritten whether or not the folder holds movies.
+    HandoverLists::MovieList list;
+    list.number = n == FavouritesStore::kGeneral ? HandoverLists::kGeneralFavorites : n;
+    list.paths = FolderSearch::matches(folder, FolderSearch::moviePatterns());
+    if (!HandoverLists::writeMovieList(list)) {
+        qWarning("favourites: cannot write the movie list %s", qPrintable(HandoverLists::movieListFile()));
+    } else if (!list.paths.isEmpty()) {
         if (MovieList::startPlayer()) {
             shown = true;
         } else {
