@@ -350,6 +350,9 @@ private:
     // Favourites helpers (main/favorites/).
     void setSlotTips(const QString& prefix);
     void showFavouritesStatus(const QString& text);
+    // The pressed look of a favourites button (with `barOnly`, only while the slot bar is
+    // open); false when the window went away during it.
+    bool pressedLook(QWidget* twin, bool barOnly);
     void lightSlot(int n);
     // The add of the current file into category n (0 = the general favourites); false when
     // the window went away meanwhile.

@@ -223,6 +223,13 @@ void frmDownload::lightSlot(int n)
     timerBackstyle->setEnabled(true);
 }
 
+bool frmDownload::pressedLook(QWidget* twin, bool barOnly)
+{
+    if (!barOnly || indToolbar1 == 1)
+        ImageButton::showPressed(twin, 300);
+    return loaded();
+}
+
 void frmDownload::showFavouritesStatus(const QString& text)
 {
     lblInfo2->setText(text);
@@ -383,11 +390,8 @@ void frmDownload::subGetCategorySettings()
 
 void frmDownload::imgRenameFavorites_Click()
 {
-    if (indToolbar1 == 1) {
-        ImageButton::showPressed(lblRenameFavorites_pressed, 300);
-        if (!loaded())
-            return;
-    }
+    if (!pressedLook(lblRenameFavorites_pressed, true))
+        return;
     if (!imgErrorTrap->isHidden() || !lblViewShow->isHidden()) {
         Dialogs::instance().beep();
         return;
@@ -420,11 +424,8 @@ void frmDownload::cmdCancelRename_Click() { imgRenameFavorites_Click(); }
 
 void frmDownload::imgViewFavorites2_Click()
 {
-    if (indToolbar1 == 1) {
-        ImageButton::showPressed(imgViewFavorites2_pressed, 300);
-        if (!loaded())
-            return;
-    }
+    if (!pressedLook(imgViewFavorites2_pressed, true))
+        return;
     if (!imgErrorTrap->isHidden() || !lblEnterName->isHidden()) {
         Dialogs::instance().beep();
         return;
@@ -454,30 +455,26 @@ void frmDownload::imgViewFavorites2_Click()
 
 void frmDownload::img_ViewFavorites_Click()
 {
-    ImageButton::showPressed(img_ViewFavorites_pressed, 300);
-    if (loaded())
+    if (pressedLook(img_ViewFavorites_pressed, false))
         imgViewFavorites2_Click();
 }
 
 void frmDownload::imgViewFavorites3_Click()
 {
-    ImageButton::showPressed(imgViewFavorites3_pressed, 300);
-    if (loaded())
+    if (pressedLook(imgViewFavorites3_pressed, false))
         imgViewFavorites2_Click();
 }
 
 // Its tool tip names the general favourites show, so that is what it runs.
 void frmDownload::img_ViewGeneralFavorites_Click()
 {
-    ImageButton::showPressed(img_ViewGeneralFavorites_pressed, 300);
-    if (loaded())
+    if (pressedLook(img_ViewGeneralFavorites_pressed, false))
         showCategory(FavouritesStore::kGeneral, QStringLiteral("Program Launch Error 12"), false);
 }
 
 void frmDownload::imgRenameClick_Click()
 {
-    ImageButton::showPressed(imgRenameClick_pressed, 300);
-    if (!loaded())
+    if (!pressedLook(imgRenameClick_pressed, false))
         return;
     const int n = indRenameCategories;
     for (QWidget* c : {static_cast<QWidget*>(txtEnterName), static_cast<QWidget*>(imgRenameClick),
@@ -536,8 +533,7 @@ bool openFavouritesFolder(frmDownload& w, const QString& root)
 
 void frmDownload::imgFavoritesFolder_Click()
 {
-    ImageButton::showPressed(imgFavoritesFolder_pressed, 300);
-    if (!loaded())
+    if (!pressedLook(imgFavoritesFolder_pressed, false))
         return;
     const QString root = favouritesRoot();
     if (root.isEmpty()) {
@@ -552,11 +548,8 @@ void frmDownload::imgFavoritesFolder_Click()
 
 void frmDownload::imgFavoritesFolder2_Click()
 {
-    if (indToolbar1 == 1) {
-        ImageButton::showPressed(imgFavorites_Folder2_pressed, 300);
-        if (!loaded())
-            return;
-    }
+    if (!pressedLook(imgFavorites_Folder2_pressed, true))
+        return;
     if (!imgErrorTrap->isHidden()) {
         Dialogs::instance().beep();
         return;
@@ -577,18 +570,14 @@ void frmDownload::imgFavoritesFolder2_Click()
 
 void frmDownload::imgFavoritesFolder3_Click()
 {
-    ImageButton::showPressed(imgFavoritesFolder3_pressed, 300);
-    if (loaded())
+    if (pressedLook(imgFavoritesFolder3_pressed, false))
         imgFavoritesFolder_Click();
 }
 
 void frmDownload::imgViewFav2_Click()
 {
-    if (indToolbar1 == 1) {
-        ImageButton::showPressed(imgViewFav2_Pressed, 300);
-        if (!loaded())
-            return;
-    }
+    if (!pressedLook(imgViewFav2_Pressed, true))
+        return;
     showCategory(FavouritesStore::kGeneral, QStringLiteral("Program Launch Error 12"), false);
 }
 
@@ -596,11 +585,8 @@ void frmDownload::imgFavorites2_Click()
 {
     if (!imgErrorTrap->isHidden())
         return;
-    if (indToolbar1 == 1) {
-        ImageButton::showPressed(imgFavorites2_pressed, 300);
-        if (!loaded())
-            return;
-    }
+    if (!pressedLook(imgFavorites2_pressed, true))
+        return;
     if (addCurrentFile(FavouritesStore::kGeneral, kGeneralSetUpText, kSetUpTitle))
         txtDuration->setFocus();
 }
@@ -609,7 +595,6 @@ void frmDownload::imgFavorites_Click()
 {
     if (!imgErrorTrap->isHidden())
         return;
-    ImageButton::showPressed(imgFavorites_pressed, 300);
-    if (loaded() && addCurrentFile(FavouritesStore::kGeneral, kGeneralSetUpText, kSetUpTitle))
+    if (pressedLook(imgFavorites_pressed, false) && addCurrentFile(FavouritesStore::kGeneral, kGeneralSetUpText, kSetUpTitle))
         txtDuration->setFocus();
 }
