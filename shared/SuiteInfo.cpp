@@ -9,4 +9,14 @@ QString helpFile() { return Paths::join(Paths::programDir(), QStringLiteral("hel
 
 QString helpAddress() { return QUrl::fromLocalFile(helpFile()).toString(QUrl::FullyEncoded); }
 
+QString programHelpFile(const QString& program)
+{
+    return Paths::join(Paths::programDir(), QStringLiteral("help/") + program + QStringLiteral(".html"));
+}
+
+QString programHelpAddress(const QString& program)
+{
+    return QUrl::fromLocalFile(programHelpFile(program)).toString(QUrl::FullyEncoded);
+}
+
 } // namespace SuiteInfo

@@ -8,6 +8,9 @@ namespace SuiteInfo {
 QString helpAddress();
 // The help page's path.
 QString helpFile();
+// The help page of one program ("tarvekon" -> help/tarvekon.html) and its file:// address.
+QString programHelpFile(const QString& program);
+QString programHelpAddress(const QString& program);
 // How windows name that place in their texts ("Visit ... for helpful information").
 inline QString helpPlace() { return QStringLiteral("the Web Tarvek help page"); }
 // Short caption for a button that opens it.

@@ -4,17 +4,6 @@
 
 namespace DownloadedList {
 
-QStringList entries(const QStringList& lines)
-{
-    QStringList out;
-    for (const QString& line : lines) {
-        if (line.trimmed().isEmpty()) continue;
-        out << line;
-        if (out.size() == kMaxEntries) break;
-    }
-    return out;
-}
-
 QVector<int> listedSlides(const QString& folder, const QStringList& names, const QStringList& entries)
 {
     const QSet<QString> listed(entries.begin(), entries.end());

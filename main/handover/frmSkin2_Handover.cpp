@@ -1,29 +1,193 @@
-// The main window's commands that hand over to companions and folders: the category
-// captions of the favourites menu, the save-folder chooser, the About box, the tips window
-// and the help page.
-#include "platform/Dialogs.h"
-#include "platform/ScriptErrorGuard.h"
-#include "shared/BrowseForFolder.h"
-#include "shared/OnTop.h"
-#include "shared/ScriptErrorHook.h"
-#include "shared/mdXpThemeSupport.h"
+// The main window's commands that hand over to companions and folders: the folder probes and
+// the movie list, the companion starts, the save-folder and favourites shows, the favourites
+// folder, the save-folder chooser, the site log, the About box, the tips window, the help
+// page and the online help.
 #include "main/about/frmSplash.h"
 #include "main/about/frmTip.h"
+#include "main/mainwindow/FormParts.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
-#include "platform/DesktopOpener.h"
-#include "shared/SuiteInfo.h"
-
 #include "platform/Controls.h"
+#include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
+#include "platform/Paths.h"
+#include "platform/TextFiles.h"
+#include "platform/WebOpener.h"
+#include "shared/BrowseForFolder.h"
+#include "shared/FolderSearch.h"
+#include "shared/HandoverLists.h"
+#include "shared/LaunchMessages.h"
+#include "shared/SuiteInfo.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <exception>
+
+namespace {
+
+using Program = LaunchMessages::Program;
+
+const QString kTarvekViewer = QStringLiteral("TarvekViewer");
+const QString kTarvekViewer2 = QStringLiteral("TarvekViewer2");
+const QString kIdle = QStringLiteral("0");
+
+QString favoritesRoot() { return KeyTable::readText(QStringLiteral("Favorites"), QString()); }
+
+QString siteLogFile() { return Paths::dataFile(QStringLiteral("sitelog.txt")); }
+
+// The help page of this program stands for the product's how-to page.
+const QString kProgram = QStringLiteral("tarvekon");
+
+void sayNoFavorites(QWidget* owner)
+{
+    MsgBox(QStringLiteral("No sorted favorite pictures have been saved yet. Click on a number 1 thru 10 to add a "
+                          "picture to your sorted favorites folder. TIP: Use the numbers to rank or catagorize "
+                          "your sorted favorite pictures."),
+           Mb::Information | Mb::OKOnly, QStringLiteral("No Sorted Favorites Saved"), owner);
+}
+
+// A list the player would read stale must not start it: say which file failed.
+void sayListNotWritten(QWidget* owner)
+{
+    MsgBox(QStringLiteral("The movie list could not be written to ") + HandoverLists::movieListFile()
+               + QStringLiteral(". The movie player was not started."),
+           Mb::Exclamation | Mb::OKOnly, QStringLiteral("Movie List Write Error"), owner);
+}
+
+// Starts the viewer on a code just written; a failed start leaves no code armed for a later,
+// unasked start.
+void startViewerWith(const QString& key, const QString& code, QWidget* owner)
+{
+    KeyTable::write(key, code);
+    if (!LaunchMessages::startOrSay(Program::Viewer, owner))
+        KeyTable::write(key, kIdle);
+}
+
+} // namespace
+
+void frmSkin2::connectHandover()
+{
+    auto guarded = [this](void (frmSkin2::*fn)()) { return FormParts::guarded(this, fn); };
+    struct Click {
+        ClickLabel* control;
+        void (frmSkin2::*handler)();
+    };
+    for (const Click& c : {Click{imgPicViewer, &frmSkin2::imgPicViewer_Click},
+                           Click{imgLupeon, &frmSkin2::imgLupeon_Click},
+                           Click{Image18, &frmSkin2::Image18_Click},
+                           Click{imgLog, &frmSkin2::imgLog_Click}})
+        connect(c.control, &ClickLabel::clicked, this, guarded(c.handler));
+
+    struct Command {
+        QAction* item;
+        void (frmSkin2::*handler)();
+    };
+    for (const Command& c : {Command{mnuViewer, &frmSkin2::imgPicViewer_Click},
+                             Command{mnuLupeon, &frmSkin2::imgLupeon_Click},
+                             Command{mnuAssistant, &frmSkin2::mnuAssistant_Click},
+                             Command{mnuMovie, &frmSkin2::mnuMovie_Click},
+                             Command{mnuViewDownloadedFiles, &frmSkin2::mnuViewDownloadedFiles_Click},
+                             Command{mnuViewDownloadedMovies, &frmSkin2::mnuViewDownloadedMovies_Click},
+                             Command{mnuFavGeneral, &frmSkin2::mnuFavGeneral_Click},
+                             Command{mnuFavoritesFolder, &frmSkin2::mnuFavoritesFolder_Click},
+                             Command{mnuToFavoritesFolder, &frmSkin2::mnuToFavoritesFolder_Click},
+                             Command{mnuOpenFolder, &frmSkin2::Image18_Click},
+                             Command{mnuViewLogFile, &frmSkin2::imgLog_Click},
+                             Command{mnuOnline, &frmSkin2::mnuOnline_Click}})
+        FormParts::onCommand(c.item, this, guarded(c.handler));
+    for (int n = 1; n <= 10; ++n) {
+        FormParts::onCommand(mnuFav[n], this, [this, n] {
+            try {
+                mnuFav_Click(n);
+            } catch (...) {
+                qWarning("The category show %d failed", n);
+            }
+        });
+    }
+    Controls::onChange(txtToFolder, this, guarded(&frmSkin2::txtToFolder_Change));
+    FormParts::onClick(txtToFolder, guarded(&frmSkin2::txtToFolder_Click));
+}
+
+// ---- Folder probes ------------------------------------------------------------------------
+
+void frmSkin2::FilesPictureSearch(QString& DrivePath, const QString& Ext5, const QString& Ext6,
+                                  const QString& Ext7)
+{
+    indPicturesFound = 0;
+    const bool noFolder = DrivePath.isEmpty();
+    DrivePath = FolderSearch::withSeparator(DrivePath);
+    QCoreApplication::processEvents();
+    if (!noFolder && FolderSearch::any(DrivePath, {Ext5, Ext6, Ext7}))
+        indPicturesFound = -1;
+}
+
+bool frmSkin2::FilesMovieSearch(QString& DrivePath, const QString& Ext, const QString& Ext2,
+                                const QString& Ext3, const QString& Ext4)
+{
+    indMoviesFound = 0;
+    const bool noFolder = DrivePath.isEmpty();
+    DrivePath = FolderSearch::withSeparator(DrivePath);
+    QCoreApplication::processEvents();
+    HandoverLists::MovieList list;
+    list.number = varFavoritesNumber;
+    varFavoritesNumber = 0;
+    if (!noFolder)
+        list.paths = FolderSearch::matches(DrivePath, {Ext, Ext2, Ext3, Ext4});
+    if (!HandoverLists::writeMovieList(list)) {
+        qWarning("The movie list %s could not be written", qPrintable(HandoverLists::movieListFile()));
+        return false;
+    }
+    // A name that cannot be a line was left out of the list.
+    if (std::any_of(list.paths.cbegin(), list.paths.cend(), TextFiles::lineIsSafe))
+        indMoviesFound = -1;
+    return true;
+}
+
+// ---- Companion starts and the save-folder shows -------------------------------------------
+
+void frmSkin2::imgPicViewer_Click() { LaunchMessages::startOrSay(Program::Viewer, this); }
+
+void frmSkin2::imgLupeon_Click() { LaunchMessages::startOrSay(Program::Lupeon, this); }
+
+void frmSkin2::mnuAssistant_Click() { LaunchMessages::startOrSay(Program::Assistant, this); }
+
+void frmSkin2::mnuMovie_Click() { LaunchMessages::startOrSay(Program::MoviePlayer, this); }
+
+void frmSkin2::mnuViewDownloadedFiles_Click()
+{
+    QString folder = KeyTable::readText(QStringLiteral("Destination"));
+    FilesPictureSearch(folder, QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif"));
+    if (indPicturesFound == -1)
+        startViewerWith(kTarvekViewer, QStringLiteral("11"), this);
+    else
+        MsgBox(QStringLiteral("No pictures found to view in downloaded folder!"),
+               Mb::Information | Mb::OKOnly, QStringLiteral("No Files Found"), this);
+}
+
+void frmSkin2::mnuViewDownloadedMovies_Click()
+{
+    QString folder = KeyTable::readText(QStringLiteral("Destination"));
+    varFavoritesNumber = 0;
+    if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"),
+                          QStringLiteral("*.mpeg"), QStringLiteral("*.avi"))) {
+        sayListNotWritten(this);
+        return;
+    }
+    if (indMoviesFound == -1)
+        LaunchMessages::startOrSay(Program::MoviePlayer, this);
+    else
+        MsgBox(QStringLiteral("No movies found to view in downloaded folder!"),
+               Mb::Information | Mb::OKOnly, QStringLiteral("No Files Found"), this);
+}
+
+// ---- Favourites menus ---------------------------------------------------------------------
 
 void frmSkin2::subUpdateMenu()
 {
@@ -34,9 +198,83 @@ void frmSkin2::subUpdateMenu()
             if (name != def && !name.isEmpty())
                 mnuFav[n]->setText(QStringLiteral("View ") + name);
         } catch (...) {
+            qWarning("The caption of category %d could not be set", n);
         }
     }
 }
+
+void frmSkin2::favoritesShow(const QString& folderPath, const QString& codeKey, const QString& code,
+                             int number)
+{
+    QString folder = folderPath;
+    FilesPictureSearch(folder, QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif"));
+    if (indPicturesFound == -1)
+        startViewerWith(codeKey, code, this);
+    varFavoritesNumber = static_cast<int16_t>(number);
+    if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"),
+                          QStringLiteral("*.mpeg"), QStringLiteral("*.avi"))) {
+        sayListNotWritten(this);
+        return;
+    }
+    if (indMoviesFound == -1)
+        LaunchMessages::startOrSay(Program::MoviePlayer, this);
+}
+
+void frmSkin2::mnuFav_Click(int n)
+{
+    const QString root = favoritesRoot();
+    if (root.isEmpty()) {
+        sayNoFavorites(this);
+        return;
+    }
+    favoritesShow(Paths::join(root, QString::number(n)), kTarvekViewer2, QString::number(n), n);
+}
+
+void frmSkin2::mnuFavGeneral_Click()
+{
+    const QString root = favoritesRoot();
+    if (root.isEmpty()) {
+        sayNoFavorites(this);
+        return;
+    }
+    favoritesShow(root, kTarvekViewer, QStringLiteral("1"), HandoverLists::kGeneralFavorites);
+}
+
+void frmSkin2::mnuFavoritesFolder_Click()
+{
+    const QString root = favoritesRoot();
+    if (root.isEmpty()) {
+        mnuToFavoritesFolder_Click();
+        return;
+    }
+    if (!DesktopOpener::open(root))
+        qWarning("The favourites folder %s could not be opened", qPrintable(root));
+}
+
+void frmSkin2::mnuToFavoritesFolder_Click()
+{
+    if (!favoritesRoot().isEmpty())
+        MsgBox(QStringLiteral("A favorite pictures folder has already been set. If pictures have been saved to the "
+                              "favorites folder remember the old folder name and/or copy your current favorite "
+                              "pictures to the new folder. You will have an opportunity to cancel during the next step."),
+               Mb::Exclamation | Mb::OKOnly, QStringLiteral("Change Favorites Folder"), this);
+    else
+        MsgBox(QStringLiteral("Please select a folder to save your favorite pictures. While using the download "
+                              "interface simply click on a number 1 thru 10 to add a picture to your favorites "
+                              "folder. TIP: Use the numbers to rank or catagorize your sorted favorite pictures. "
+                              "Click OK to browse for a folder to save your favorites."),
+               Mb::Information | Mb::OKOnly, QStringLiteral("Set Up Favorites Folder"), this);
+    const QString folder = BrowseForFolder(this, QStringLiteral("Select Favorites Folder Location"));
+    if (folder.isEmpty())
+        return;
+    KeyTable::write(QStringLiteral("Favorites"), folder);
+    // Each folder on its own: one that exists or cannot be made is passed over.
+    QDir().mkdir(folder);
+    for (int n = 1; n <= 10; ++n)
+        QDir().mkdir(Paths::join(folder, QString::number(n)));
+}
+
+// ---- Save folder, site log, About, tips and help ------------------------------------------
 
 void frmSkin2::Image19_Click()
 {
@@ -44,21 +282,49 @@ void frmSkin2::Image19_Click()
         return;
     try {
         ImageButton::showPressed(Image15, 300);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        MsgBox(QStringLiteral("Error 0: ") + QString::fromLocal8Bit(e.what()), Mb::OKOnly,
+               QStringLiteral("Error 903"), this);
     }
     try {
-        const QString folder =
-            BrowseForFolder(this, QStringLiteral("Select Save To Folder Location"));
+        const QString folder = BrowseForFolder(this, QStringLiteral("Select Save To Folder Location"));
         if (!folder.isEmpty()) {
             Controls::setText(txtToFolder, folder);
             KeyTable::write(QStringLiteral("Destination"), folder);
             txtToFolder->setToolTip(folder);
         }
     } catch (const std::exception& e) {
-        MsgBox(QStringLiteral("Error 0: ") + QString::fromLocal8Bit(e.what()),
-                              Mb::OKOnly, QStringLiteral("Error 903"), this);
+        MsgBox(QStringLiteral("Error 0: ") + QString::fromLocal8Bit(e.what()), Mb::OKOnly,
+               QStringLiteral("Error 903"), this);
     }
     txtToFolder->setFocus();
+}
+
+void frmSkin2::txtToFolder_Click()
+{
+    if (lblSearching->isHidden())
+        Image19_Click();
+}
+
+void frmSkin2::txtToFolder_Change() { txtToFolder->setToolTip(txtToFolder->text()); }
+
+void frmSkin2::Image18_Click()
+{
+    // The folder the box shows, as it stands; a missing one gives no box.
+    if (!DesktopOpener::open(txtToFolder->text()))
+        qWarning("The save folder %s could not be opened", qPrintable(txtToFolder->text()));
+}
+
+void frmSkin2::imgLog_Click()
+{
+    ImageButton::showPressed(imgLog_Pressed, 300);
+    const QString log = siteLogFile();
+    if (QFileInfo(log).isFile() && DesktopOpener::open(log))
+        return;
+    MsgBox(QStringLiteral("The web site log file was not found! Web sites must be downloaded before a log is "
+                          "saved. The name and location of the log file is: '")
+               + log + QStringLiteral("'"),
+           Mb::Information | Mb::OKOnly, QStringLiteral("Log File Not Found"), this);
 }
 
 void frmSkin2::Image8_Click()
@@ -75,10 +341,20 @@ void frmSkin2::Image9_Click()
 {
     frmTip::instance().load();
     // A missing help page gives no message; an opener that fails on it does.
-    const QString help = SuiteInfo::helpFile();
+    const QString help = SuiteInfo::programHelpFile(kProgram);
     if (QFileInfo::exists(help) && !DesktopOpener::open(help))
         MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"),
                Mb::Critical | Mb::OKOnly, QStringLiteral("File Read Error 2"), this);
 }
 
 void frmSkin2::mnuHelpFile_Click() { Image9_Click(); }
+
+void frmSkin2::mnuOnline_Click()
+{
+    const QString address = SuiteInfo::programHelpAddress(kProgram);
+    if (WebOpener::succeeded(WebOpener::open(address)))
+        return;
+    MsgBox(QStringLiteral("The internet browser program is not installed, corrupt or not in the correct location! Visit ")
+               + address + QStringLiteral(" for detailed information on using the program."),
+           Mb::Critical | Mb::OKOnly, QStringLiteral("Browser Search Error 2"), this);
+}

@@ -1,36 +1,22 @@
 #include "player/window/MovieList.h"
-#include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "shared/HandoverLists.h"
 
 namespace MovieList {
 
 Content parse(const QStringList& lines)
 {
+    const HandoverLists::MovieList list = HandoverLists::parseMovieList(lines);
     Content c;
-    bool first = true;
-    for (const QString& line : lines) {
-        if (line.trimmed().isEmpty())
-            continue;
-        if (first) {
-            first = false;
-            bool header = false;
-            for (int n = 1; n <= 11 && !header; ++n) {
-                if (!line.contains(headerLine(n)))
-                    continue;
-                header = true;
-                c.header = line;
-                c.caption = n == 11 ? QStringLiteral("Favorites:") : line;
-                c.shadowCaption = c.caption;
-            }
-            if (header)
-                continue;
-        }
-        c.entries << line;
-    }
-    if (c.header.isEmpty()) {
+    c.entries = list.paths;
+    if (list.number == 0) {
         c.caption = QStringLiteral("Downloaded:");
         c.shadowCaption = QStringLiteral("Downloaded");
+        return c;
     }
+    c.header = HandoverLists::movieHeader(list.number);
+    c.caption = list.number == HandoverLists::kGeneralFavorites ? QStringLiteral("Favorites:") : c.header;
+    c.shadowCaption = c.caption;
     return c;
 }
 
@@ -50,22 +36,13 @@ int countOffset(const QString& caption)
     return -80;
 }
 
-QString headerLine(int number)
-{
-    return number == 0 ? QString() : QStringLiteral("Favorites %1:").arg(number);
-}
+QString headerLine(int number) { return HandoverLists::movieHeader(number); }
 
 bool write(const QString& path, const QString& header, const QStringList& entries)
 {
-    QStringList lines;
-    if (!header.isEmpty())
-        lines << header;
-    for (const QString& e : entries)
-        if (TextFiles::lineIsSafe(e))
-            lines << e;
-    return TextFiles::writeLines(path, lines);
+    return HandoverLists::writeMovieList({HandoverLists::movieHeaderNumber(header), entries}, path);
 }
 
-QString file() { return Paths::dataFile(QStringLiteral("mplayer.txt")); }
+QString file() { return HandoverLists::movieListFile(); }
 
 } // namespace MovieList

@@ -4,7 +4,7 @@
 #include "player/manifest/Manifest.h"
 #include "player/mci/DeviceMci.h"
 #include "player/mci/MediaCommands.h"
-#include "player/window/FolderSearch.h"
+#include "shared/FolderSearch.h"
 #include "player/window/MediaTypes.h"
 #include "player/window/MovieList.h"
 #include "player/window/PathText.h"

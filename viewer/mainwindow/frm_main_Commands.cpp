@@ -1,7 +1,7 @@
 // The favourites, folder, help and launch commands of the main window, and the category
 // captions of its menu.
 #include "viewer/mainwindow/frm_main.h"
-#include "viewer/mainwindow/LaunchMessages.h"
+#include "shared/LaunchMessages.h"
 #include "viewer/startup/Handover.h"
 #include "viewer/startup/ViewerKeys.h"
 

@@ -1,5 +1,5 @@
 #include "viewer/picturewindow/FavoritesBar.h"
-#include "viewer/mainwindow/LaunchMessages.h"
+#include "shared/LaunchMessages.h"
 
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"

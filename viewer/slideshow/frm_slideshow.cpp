@@ -6,12 +6,11 @@
 
 #include "engines/show/DelayMachine.h"
 #include "engines/show/DownloadedList.h"
+#include "shared/HandoverLists.h"
 #include "engines/show/FolderScan.h"
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
-#include "platform/Paths.h"
-#include "platform/TextFiles.h"
 #include "shared/LoadPictureGDIPlus.h"
 #include "shared/mdXpThemeSupport.h"
 
@@ -89,7 +88,7 @@ void frm_slideshow::Form_Load()
     lblInfo->move(img_image->x(), Image8->y() + Image8->height());
     lblInfo->setText(DelayMachine::delayText(tim_nextpic->interval()));
     lblInfo->show();
-    timerFlasher->setEnabled(true);
+    // The slots' light run (timerFlasher) comes with the favourites; until then it stays off.
     timerOperation->setEnabled(true);
 }
 
@@ -142,24 +141,22 @@ bool frm_slideshow::FileExists(const QString& sFileName) { return QFileInfo::exi
 void frm_slideshow::enterListMode()
 {
     indListChecked = true;
-    const QString listFile = Paths::dataFile(QStringLiteral("slideshow.txt"));
-    const auto lines = TextFiles::readLines(listFile);
-    if (!lines) {
+    const auto entries = HandoverLists::readSlideList();
+    if (!entries) {
         MsgBox(QStringLiteral("Downloaded files playlist cannot be found! The viewer will try to open the downloaded pictures folder."),
                Mb::Exclamation, QStringLiteral("Error Opening Downloaded List"), this);
         indDownloadList = false;
         return;
     }
     // The list show is the folder's show narrowed to the listed pictures, in play order.
-    const QStringList entries = DownloadedList::entries(*lines);
     QStringList names;
-    for (int i : DownloadedList::listedSlides(m_folder, m_show.names(), entries)) names << m_show.at(i);
+    for (int i : DownloadedList::listedSlides(m_folder, m_show.names(), *entries)) names << m_show.at(i);
     m_show = ShowSequence(names);
     m_sizes = QVector<QSizeF>(names.size());
     m_listActive = true;
 }
 
-void frm_slideshow::display_pic(bool restart)
+bool frm_slideshow::display_pic(bool restart)
 {
     if (restart) m_show.restart();
     if (indDownloadList && !indListChecked) enterListMode();
@@ -184,13 +181,14 @@ void frm_slideshow::display_pic(bool restart)
         stop_slideshow();
         MsgBox(QStringLiteral("None of the pictures of this show can be found or opened. The slide show has been stopped."),
                Mb::Information, QStringLiteral("Slide Show Stopped"), this);
-        return;
+        return false;
     }
     setWindowTitle(QStringLiteral("Playing %1 of %2 - %3").arg(*found + 1).arg(m_show.count()).arg(m_show.current()));
     img_image->setPicture(picture);
     const int top = tlb_control->height();
     img_image->place(QRectF(0, top, width(), height() - top));
     m_sizes[*found] = img_image->placeF().size() * 15;
+    return true;
 }
 
 void frm_slideshow::tim_nextpic_Timer()

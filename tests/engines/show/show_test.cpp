@@ -166,15 +166,6 @@ TEST(ZoomGeometry, FourLevelsUpBothSidesTogetherAndBackToTheFit)
     EXPECT_EQ(ZoomGeometry::zoomIn(-1, r, QPointF(1, 1), window), std::nullopt);
 }
 
-TEST(DownloadedList, WholeLinesKeepCommasAndBlankLinesAreSkipped)
-{
-    const QStringList lines = {"/p/a,b.jpg", "", "   ", "/p/c.jpg", "/p/c.jpg", "\"/p/q.jpg\""};
-    EXPECT_EQ(DownloadedList::entries(lines), QStringList({"/p/a,b.jpg", "/p/c.jpg", "/p/c.jpg", "\"/p/q.jpg\""}));
-    QStringList many;
-    for (int i = 0; i < 1000; ++i) many << QStringLiteral("/p/%1.jpg").arg(i);
-    EXPECT_EQ(DownloadedList::entries(many).size(), DownloadedList::kMaxEntries);
-}
-
 TEST(DownloadedList, ListedSlidesAreExactPathsInPlayOrderEachOnce)
 {
     const QStringList names = {"z.jpg", "a,b.jpg", "c.jpg", "D.jpg", "e.jpg"};
