@@ -111,22 +111,6 @@ void frmSkin2::imgIE_Click()
     }
 }
 
-void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame)
-{
-    // Frames inside a page keep loading after the scan; only the page itself clears the lists.
-    if (!mainFrame)
-        return;
-    subClearFoundFiles();
-    if (indScript)
-        InstallScriptErrorHook();
-}
-
-void frmSkin2::web_NavigateError()
-{
-    if (indScript)
-        RemoveScriptErrorHook();
-}
-
 void frmSkin2::lblError_Click()
 {
     lblError->hide();
@@ -165,9 +149,6 @@ void frmSkin2::connectBrowserHandlers()
     Controls::onChange(txtAddress, this, guarded(&frmSkin2::txtAddress_Change));
     FormParts::onKeyPress(txtAddress, [this](int16_t& key) { txtAddress_KeyPress(key); });
     FormParts::onClick(txtAddress, guarded(&frmSkin2::txtAddress_Click));
-    connect(web, &BrowserView::beforeNavigate, this,
-            [this](const QString& url, bool mainFrame) { web_BeforeNavigate2(url, mainFrame); });
-    connect(web, &BrowserView::navigateError, this, [this] { web_NavigateError(); });
 
     // Located-sites pane.
     click(imgDownButton, &frmSkin2::imgDownButton_Click);

@@ -283,7 +283,9 @@ public:
     void mnuSearch3_Click();
     void Timer1_Timer();
     void timerCheckSearch_Timer();
+    void web_BeforeNavigate2(const QString& url, bool mainFrame);
     void web_DocumentComplete(const QString& url);
+    void web_NavigateError(const QString& url, int status);
     void imgStop_Click();
     void cmdLoad_Click();
     void imgLoad_Click();
@@ -352,8 +354,6 @@ public:
     void txtAddress_Click();
     void txtAddress_Change();
     void imgIE_Click();
-    void web_BeforeNavigate2(const QString& url, bool mainFrame);
-    void web_NavigateError();
     void lblError_Click();
 
     // ---- Located-sites pane -------------------------------------------------------------

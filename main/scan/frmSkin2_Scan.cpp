@@ -56,6 +56,25 @@ int16_t clamp16(qsizetype n)
 
 QString frmSkin2::linkFilePath() { return Paths::dataFile(QStringLiteral("download.txt")); }
 
+void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame)
+{
+    // A frame that loads something else leaves the page, and what was found on it, as it is.
+    if (!mainFrame)
+        return;
+    if (indScript)
+        InstallScriptErrorHook();
+    ++m_navigations;
+    subClearFoundFiles();
+}
+
+void frmSkin2::web_NavigateError(const QString& /*url*/, int /*status*/)
+{
+    // The page never completes: the search keeps running until the time-out question or
+    // the stop ends it.
+    if (indScript)
+        RemoveScriptErrorHook();
+}
+
 void frmSkin2::web_DocumentComplete(const QString& /*url*/)
 {
     if (indUnloading == -1 || Controls::isShown(imgNew))

@@ -98,13 +98,14 @@ void frmSkin2::connectScanHandlers()
     connect(trv, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { guardedCall([&] { trv_NodeClick(item); }); });
 
-    // The page on screen is left: a document asked for before this belongs to another page.
-    connect(web, &BrowserView::beforeNavigate, this, [this](const QString&, bool mainFrame) {
-        if (mainFrame)
-            ++m_navigations;
+    connect(web, &BrowserView::beforeNavigate, this, [this](const QString& url, bool mainFrame) {
+        guardedCall([&] { web_BeforeNavigate2(url, mainFrame); });
     });
     connect(web, &BrowserView::documentComplete, this,
             [this](const QString& url) { guardedCall([&] { web_DocumentComplete(url); }); });
+    connect(web, &BrowserView::navigateError, this, [this](const QString& url, int status) {
+        guardedCall([&] { web_NavigateError(url, status); });
+    });
 }
 
 void frmSkin2::stopLocator()
