@@ -9,11 +9,11 @@
 #include "platform/Themes.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
@@ -50,8 +50,10 @@ protected:
 
 bool canShowBoxes()
 {
+    if (!qApp)
+        return false;
     const QString p = QGuiApplication::platformName();
-    return qApp && p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+    return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
 // The tests' way of closing a program's windows as a user would.
@@ -129,8 +131,6 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     }
     if (qEnvironmentVariableIsEmpty("HOME"))
         qputenv("HOME", QFile::encodeName(Paths::homeDir()));
-    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
-        qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the engine's sandbox refuses to run as root
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
@@ -141,6 +141,8 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto app = std::make_unique<QApplication>(argc, argv);
+    // The engine's start-up report stays off the console; QT_LOGGING_RULES still wins.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QApplication::setApplicationName(programName);
     QApplication::setOrganizationName(QStringLiteral("Tarvek32"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,8 +1,10 @@
 #include "platform/BrowserView.h"
 #include "platform/ScriptErrorGuard.h"
 #include "platform/WebPagePolicy.h"
+#include "engines/scan/PageSnapshot.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -90,6 +92,20 @@ void WebBrowserView::stop() { if (m_view) m_view->stop(); }
 QString WebBrowserView::address() const { return m_view ? m_view->url().toString() : QString(); }
 QString WebBrowserView::title() const { return m_view ? m_view->title() : QString(); }
 
+void WebBrowserView::snapshot(SnapshotDone done)
+{
+    if (!m_view) {
+        done(PageSnapshot());
+        return;
+    }
+    QPointer<WebBrowserView> self(this);
+    const QUrl address = m_view->url();
+    m_view->page()->toHtml([self, address, done = std::move(done)](const QString& html) {
+        if (self)
+            done(PageSnapshot::fromHtml(html.toUtf8(), address));
+    });
+}
+
 void WebBrowserView::resizeEvent(QResizeEvent* e)
 {
     if (m_view)
@@ -112,6 +128,27 @@ void FakeBrowserView::navigate(const QString& url)
     emit beforeNavigate(url, true);
     m_address = url;
     m_busy = true;
+}
+
+void FakeBrowserView::snapshot(SnapshotDone done)
+{
+    if (holdSnapshots) {
+        m_held.push_back(std::move(done));
+        return;
+    }
+    done(PageSnapshot::fromHtml(m_html.toUtf8(), QUrl(m_address)));
+}
+
+void FakeBrowserView::releaseSnapshots()
+{
+    std::vector<SnapshotDone> held;
+    held.swap(m_held);
+    QPointer<FakeBrowserView> self(this);
+    for (SnapshotDone& done : held) {
+        if (!self)
+            return;
+        done(PageSnapshot::fromHtml(m_html.toUtf8(), QUrl(m_address)));
+    }
 }
 
 void FakeBrowserView::completeLoad(const QString& title)

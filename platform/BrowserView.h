@@ -2,8 +2,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QWebEngineView;
+struct PageSnapshot;
 
 // The embedded browser control: navigation and its events. The real view wraps a
 // QWebEngineView, created on first navigation so that a form holding a browser costs
@@ -26,6 +28,12 @@ public:
     virtual bool busy() const = 0;
     // Leaves a page's full-screen mode; nothing when the page is not in it.
     virtual void exitFullScreen() {}
+    // Takes the document on screen as it stands now (scripts have run) and hands it to
+    // `done`, later: the real view reads the engine's document asynchronously. A view that
+    // never loaded a page hands over an empty snapshot. `done` is not called once the view
+    // is gone.
+    using SnapshotDone = std::function<void(const PageSnapshot&)>;
+    virtual void snapshot(SnapshotDone done) = 0;
 
     // A new view: WebBrowserView unless a factory was installed.
     static BrowserView* create(QWidget* parent);
@@ -58,6 +66,7 @@ public:
     QString title() const override;
     bool busy() const override { return m_busy; }
     void exitFullScreen() override;
+    void snapshot(SnapshotDone done) override;
     // The engine's view (nullptr before the first navigation).
     QWebEngineView* engine() const { return m_view; }
 protected:
@@ -69,7 +78,8 @@ private:
     bool m_busy = false;
 };
 
-// Test double: records commands; tests raise the events themselves.
+// Test double: records commands; tests raise the events themselves. Its document is the
+// HTML a test gives it, read by the same snapshot code as the real view's.
 class FakeBrowserView : public BrowserView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FakeBrowserView)
@@ -84,6 +94,14 @@ public:
     QString title() const override { return m_title; }
     bool busy() const override { return m_busy; }
     void exitFullScreen() override { ++fullScreenExits; }
+    // Hands the snapshot over at once, or keeps it while holdSnapshots is set.
+    void snapshot(SnapshotDone done) override;
+
+    // The document that later snapshots read.
+    void setHtml(const QString& html) { m_html = html; }
+    // Hands over the snapshots kept meanwhile (each as the document stands now).
+    void releaseSnapshots();
+    bool holdSnapshots = false;
 
     // Ends the running navigation as the engine would.
     void completeLoad(const QString& title = QString());
@@ -94,5 +112,7 @@ public:
 private:
     QString m_address;
     QString m_title;
+    QString m_html;
     bool m_busy = false;
+    std::vector<SnapshotDone> m_held;
 };

@@ -1,6 +1,7 @@
 #include "platform/BrowserWindowSource.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QtDebug>
 #include <memory>
 
@@ -15,8 +16,11 @@ BrowserWindowSource* g_source = nullptr;
 // A browser's chrome is shallow; these bounds keep a poll short even when an application
 // exposes a large tree.
 constexpr int kMaxDepth = 30;
-constexpr int kMaxNodes = 4000;
+constexpr int kMaxNodes = 2000;
 constexpr int kCallTimeoutMs = 400;
+// Each read is a round trip to the application; one poll spends at most this long on them,
+// so the window that polls stays responsive.
+constexpr qint64 kPollBudgetMs = 250;
 
 struct Unref {
     void operator()(void* p) const { if (p) g_object_unref(p); }
@@ -77,6 +81,9 @@ QString documentAddress(AtspiAccessible* doc)
 }
 
 struct Walk {
+    explicit Walk(const QElapsedTimer& t) : clock(t) {}
+    bool exhausted() const { return nodes > kMaxNodes || clock.hasExpired(kPollBudgetMs); }
+    const QElapsedTimer& clock;
     QVector<AtspiAccessible*> entries; // owned refs, released by the caller
     QString pageAddress;
     int nodes = 0;
@@ -84,7 +91,8 @@ struct Walk {
 
 void collect(AtspiAccessible* node, int depth, Walk& w)
 {
-    if (depth > kMaxDepth || ++w.nodes > kMaxNodes)
+    ++w.nodes;
+    if (depth > kMaxDepth || w.exhausted())
         return;
     GError* e = nullptr;
     const AtspiRole role = atspi_accessible_get_role(node, &e);
@@ -103,7 +111,7 @@ void collect(AtspiAccessible* node, int depth, Walk& w)
     }
     const int n = atspi_accessible_get_child_count(node, &e);
     drop(e);
-    for (int i = 0; i < n && w.nodes <= kMaxNodes; ++i) {
+    for (int i = 0; i < n && !w.exhausted(); ++i) {
         Ref<AtspiAccessible> child(atspi_accessible_get_child_at_index(node, i, &e));
         drop(e);
         if (child)
@@ -111,7 +119,7 @@ void collect(AtspiAccessible* node, int depth, Walk& w)
     }
 }
 
-BrowserWindow readWindow(AtspiAccessible* frame, qint64 id, const QString& application)
+BrowserWindow readWindow(AtspiAccessible* frame, qint64 id, const QString& application, const QElapsedTimer& clock)
 {
     BrowserWindow win;
     win.id = id;
@@ -119,7 +127,7 @@ BrowserWindow readWindow(AtspiAccessible* frame, qint64 id, const QString& appli
     GError* e = nullptr;
     win.title = take(atspi_accessible_get_name(frame, &e));
     drop(e);
-    Walk w;
+    Walk w(clock);
     collect(frame, 0, w);
     qint64 boxId = id * 1000;
     for (AtspiAccessible* entry : w.entries) {
@@ -206,10 +214,12 @@ QVector<BrowserWindow> AtspiWindowSource::windows()
     if (!desktop)
         return out;
     const guint self = static_cast<guint>(QCoreApplication::applicationPid());
+    QElapsedTimer clock;
+    clock.start();
     GError* e = nullptr;
     const int apps = atspi_accessible_get_child_count(desktop.get(), &e);
     drop(e);
-    for (int a = 0; a < apps; ++a) {
+    for (int a = 0; a < apps && !clock.hasExpired(kPollBudgetMs); ++a) {
         Ref<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.get(), a, &e));
         drop(e);
         if (!app)
@@ -231,7 +241,7 @@ QVector<BrowserWindow> AtspiWindowSource::windows()
             Ref<AtspiAccessible> frame(atspi_accessible_get_child_at_index(app.get(), f, &e));
             drop(e);
             if (frame)
-                out << readWindow(frame.get(), qint64(pid) * 100 + f, name);
+                out << readWindow(frame.get(), qint64(pid) * 100 + f, name, clock);
         }
     }
     return out;

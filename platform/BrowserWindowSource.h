@@ -43,8 +43,9 @@ public:
 };
 
 // Over AT-SPI (libatspi). Each call walks the frames of the listed applications and the
-// chrome below them (never into a page's document), with short time-outs; its own process is
-// never asked, so a program cannot wait on itself.
+// chrome below them (never into a page's document), with short time-outs and at most 250 ms
+// of reading per call (entries beyond that are not read; an address bar comes early). Its
+// own process is never asked, so a program cannot wait on itself.
 class AtspiWindowSource : public BrowserWindowSource {
 public:
     explicit AtspiWindowSource(QStringList applications = browserApplications());

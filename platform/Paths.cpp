@@ -31,8 +31,11 @@ QString xdgDir(const char* name, const char* fallback)
 
 QString picturesDir()
 {
-    QString p = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (p.isEmpty() || p == QLatin1String("/"))
+    // Without HOME the toolkit would answer below "/".
+    QString p = envDir("HOME").startsWith(QLatin1Char('/'))
+                    ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                    : QString();
+    if (p.isEmpty())
         p = Paths::homeDir() + QStringLiteral("/Pictures");
     return p;
 }
@@ -104,13 +107,13 @@ Folder dataFolder()
     return privateFolder(d);
 }
 
-Folder configFolder()
+QString configFolderPath()
 {
-    QString d = envDir("TARVEK_CONFIG_DIR");
-    if (d.isEmpty())
-        d = xdgDir("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Tarvek32");
-    return privateFolder(d);
+    const QString d = envDir("TARVEK_CONFIG_DIR");
+    return d.isEmpty() ? xdgDir("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Tarvek32") : d;
 }
+
+Folder configFolder() { return privateFolder(configFolderPath()); }
 
 Folder runtimeFolder()
 {

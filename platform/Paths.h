@@ -29,6 +29,8 @@ Folder ownedFolder(const QString& path);
 Folder dataFolder();
 // Folder of the settings files: $XDG_CONFIG_HOME/Tarvek32, overridden by TARVEK_CONFIG_DIR.
 Folder configFolder();
+// The path configFolder() names, without looking at the disk or creating anything.
+QString configFolderPath();
 // Per-user folder for instance locks: TARVEK_RUNTIME_DIR, else $XDG_RUNTIME_DIR/Tarvek32 when
 // that folder is the user's own, else /tmp/tarvek-<uid>/Tarvek32. Checked as ownedFolder (the /tmp parent too).
 Folder runtimeFolder();

@@ -8,7 +8,9 @@
 #include <QSaveFile>
 #include <QVector>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 
@@ -274,6 +276,10 @@ struct State {
     Settings::Reporter reporter;
     bool failureReported = false;
     QString lastError;
+    // The path of the last file read and what it was made from.
+    std::string lastVars[3];
+    QString lastApp, lastPath;
+    QByteArray lastNative;
 };
 
 State& state()
@@ -288,7 +294,6 @@ const Document& emptyDocument()
     return d;
 }
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 void tell(const QString& title, const QString& text)
 {
@@ -425,18 +430,33 @@ QString pathOf(const QString& app, bool writing)
     return Paths::join(folder.path, fileName(app));
 }
 
-// The parsed file as it is now: the kept copy while the file is unchanged. Mutex held.
+// The parsed file as it is now: the kept copy while the file is unchanged, so a read costs one
+// stat. Mutex held.
 const Document& current(const QString& app)
 {
-    const QString path = pathOf(app, false);
-    if (path.isEmpty())
-        return emptyDocument();
     State& s = state();
+    // The file's path changes only with the variables it is made from; working it out again
+    // would cost more than the stat.
+    const char* vars[3] = {std::getenv("TARVEK_CONFIG_DIR"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")};
+    bool same = s.lastApp == app;
+    for (int i = 0; i < 3; ++i)
+        same = same && s.lastVars[i] == (vars[i] ? vars[i] : "");
+    if (!same) {
+        for (int i = 0; i < 3; ++i)
+            s.lastVars[i] = vars[i] ? vars[i] : "";
+        s.lastApp = app;
+        s.lastPath = Paths::join(Paths::configFolderPath(), fileName(app));
+        s.lastNative = QFile::encodeName(s.lastPath);
+    }
+    const QString& path = s.lastPath;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(s.lastNative.constData(), &st) != 0) {
+        const int error = errno;
         s.cache.remove(path);
-        if (errno != ENOENT)
-            readFailed(QStringLiteral("The settings file %1 cannot be read: %2").arg(path, errnoText()));
+        // No file yet is the normal first run; anything else is a fault worth telling.
+        if (error != ENOENT && !pathOf(app, false).isEmpty())
+            readFailed(QStringLiteral("The settings file %1 cannot be read: %2")
+                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
         return emptyDocument();
     }
     const auto it = s.cache.constFind(path);
@@ -537,6 +557,7 @@ void Settings::reset()
     s.cache.clear();
     s.failureReported = false;
     s.lastError.clear();
+    s.lastApp.clear();
 }
 
 std::optional<int16_t> Settings::toInt16(const QString& text)

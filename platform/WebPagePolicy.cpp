@@ -22,6 +22,14 @@ static bool isRemote(const QUrl& url)
 
 bool remoteToLocal(const QUrl& from, const QUrl& to) { return isRemote(from) && to.isLocalFile(); }
 
+bool mainFrameAllowed(const QUrl& to)
+{
+    const QString s = to.scheme().toLower();
+    if (isRemote(to) || s == QLatin1String("data"))
+        return true;
+    return s == QLatin1String("about") && to.path() == QLatin1String("blank");
+}
+
 static QString escapeControls(const QString& text)
 {
     QString out;
@@ -50,14 +58,6 @@ void logConsoleMessage(int level, const QString& message, int line, const QStrin
         qCWarning(pageConsole, "%s", text.constData());
     else
         qCInfo(pageConsole, "%s", text.constData());
-}
-
-bool mainFrameAllowed(const QUrl& to)
-{
-    const QString s = to.scheme().toLower();
-    if (isRemote(to) || s == QLatin1String("data"))
-        return true;
-    return s == QLatin1String("about") && to.path() == QLatin1String("blank");
 }
 
 } // namespace WebPagePolicy

@@ -9,12 +9,12 @@ namespace WebPagePolicy {
 void apply(QWebEnginePage* page);
 // A page at `from` leading to `to` would take a web page to a local file.
 bool remoteToLocal(const QUrl& from, const QUrl& to);
+// Where a browser's main frame may go: http, https, about:blank and data: only (other schemes
+// could reach local files or hand the address to another program).
+bool mainFrameAllowed(const QUrl& to);
 // A page's console message as one log line: control characters (line ends and terminal escapes
 // included) are shown as \xNN, so a page can neither drive the terminal nor forge log lines.
 QString consoleLine(const QString& message, int line, const QString& source);
 // Logs a page's console message (category "js"; level 0 info, 1 warning, 2 error).
 void logConsoleMessage(int level, const QString& message, int line, const QString& source);
-// Where a browser's main frame may go: http, https, about:blank and data: only (other schemes
-// could reach local files or hand the address to another program).
-bool mainFrameAllowed(const QUrl& to);
 }

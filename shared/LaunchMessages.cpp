@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "platform/WebOpener.h"
 #include "shared/SuiteInfo.h"
 
 namespace LaunchMessages {
@@ -53,6 +54,15 @@ bool startOrSay(Program p, QWidget* owner, const QString& ownTitle)
     if (Launcher::instance().start(QString::fromLatin1(row(p).file), {}, Launcher::Show::Normal))
         return true;
     MsgBox(text(p), style(p) | Mb::OKOnly, ownTitle.isEmpty() ? title(p) : ownTitle, owner);
+    return false;
+}
+
+bool openPictureInBrowser(const QString& path, QWidget* owner)
+{
+    if (WebOpener::succeeded(WebOpener::open(path, false)))
+        return true;
+    MsgBox(QStringLiteral("Error opening the picture using IE Browser. The path to the picture or the browser can not be found. Try using file explorer to locate the files!"),
+           Mb::Critical, QStringLiteral("Information About Files Not Found"), owner);
     return false;
 }
 

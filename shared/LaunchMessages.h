@@ -15,4 +15,7 @@ int style(Program p);
 // True when it started; otherwise the box was shown, under the program's title or the
 // caller's own ("Movie Player Load Error 3456").
 bool startOrSay(Program p, QWidget* owner, const QString& ownTitle = {});
+// Opens a picture in the web browser, its path as one argument; a failure shows the box
+// "Information About Files Not Found". True when a browser started.
+bool openPictureInBrowser(const QString& path, QWidget* owner);
 }

@@ -242,6 +242,7 @@ private:
         m_open = true;
         m_disc = !discDevice.isEmpty();
         m_stopped = true;
+        m_held = 0;      // an opened medium stands at its start
         m_hasVideo = detectVideo();
         return MediaOutcome::Done;
     }

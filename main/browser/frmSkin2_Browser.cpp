@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QtDebug>
 
 namespace {
 
@@ -112,22 +111,6 @@ void frmSkin2::imgIE_Click()
     }
 }
 
-void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame)
-{
-    // Frames inside a page keep loading after the scan; only the page itself clears the lists.
-    if (!mainFrame)
-        return;
-    subClearFoundFiles();
-    if (indScript)
-        InstallScriptErrorHook();
-}
-
-void frmSkin2::web_NavigateError()
-{
-    if (indScript)
-        RemoveScriptErrorHook();
-}
-
 void frmSkin2::lblError_Click()
 {
     lblError->hide();
@@ -136,20 +119,12 @@ void frmSkin2::lblError_Click()
 
 void frmSkin2::connectBrowserHandlers()
 {
-    auto guarded = [this](std::function<void()> fn) {
-        return [fn = std::move(fn)] {
-            try {
-                fn();
-            } catch (...) {
-                qWarning() << "handler failed";
-            }
-        };
-    };
+    auto guarded = [this](void (frmSkin2::*fn)()) { return FormParts::guarded(this, fn); };
     auto click = [this, guarded](ClickLabel* c, void (frmSkin2::*fn)()) {
-        connect(c, &ClickLabel::clicked, this, guarded([this, fn] { (this->*fn)(); }));
+        connect(c, &ClickLabel::clicked, this, guarded(fn));
     };
-    auto command = [this](QAction* a, void (frmSkin2::*fn)()) {
-        FormParts::onCommand(a, this, [this, fn] { (this->*fn)(); });
+    auto command = [this, guarded](QAction* a, void (frmSkin2::*fn)()) {
+        FormParts::onCommand(a, this, guarded(fn));
     };
     auto mouseDown = [this](QListWidget* l, void (frmSkin2::*fn)(Qt::MouseButton)) {
         EventHook::on(l->viewport(), QEvent::MouseButtonPress, [this, fn](QEvent* e) {
@@ -171,12 +146,9 @@ void frmSkin2::connectBrowserHandlers()
     click(imgGo, &frmSkin2::imgGo_Click);
     click(imgIE, &frmSkin2::imgIE_Click);
     click(lblError, &frmSkin2::lblError_Click);
-    Controls::onChange(txtAddress, this, guarded([this] { txtAddress_Change(); }));
-    connect(txtAddress, &QLineEdit::returnPressed, this, guarded([this] { txtAddress_KeyPress(13); }));
-    EventHook::on(txtAddress, QEvent::MouseButtonRelease, [this](QEvent*) { txtAddress_Click(); });
-    connect(web, &BrowserView::beforeNavigate, this,
-            [this](const QString& url, bool mainFrame) { web_BeforeNavigate2(url, mainFrame); });
-    connect(web, &BrowserView::navigateError, this, [this] { web_NavigateError(); });
+    Controls::onChange(txtAddress, this, guarded(&frmSkin2::txtAddress_Change));
+    FormParts::onKeyPress(txtAddress, [this](int16_t& key) { txtAddress_KeyPress(key); });
+    FormParts::onClick(txtAddress, guarded(&frmSkin2::txtAddress_Click));
 
     // Located-sites pane.
     click(imgDownButton, &frmSkin2::imgDownButton_Click);
@@ -184,7 +156,7 @@ void frmSkin2::connectBrowserHandlers()
     command(mnuClose, &frmSkin2::mnuClose_Click);
     command(mnuOpenWebSites, &frmSkin2::mnuOpenWebSites_Click);
     command(mnuClear, &frmSkin2::mnuClear_Click);
-    Controls::onChange(lstWindows3, this, guarded([this] { lstWindows3_Click(); }));
+    Controls::onChange(lstWindows3, this, guarded(&frmSkin2::lstWindows3_Click));
     connect(lstWindows3, &QListWidget::itemDoubleClicked, this, [this] { lstWindows3_DblClick(); });
     mouseDown(lstWindows3, &frmSkin2::lstWindows3_MouseDown);
 
@@ -203,6 +175,6 @@ void frmSkin2::connectBrowserHandlers()
     command(mnuRemove2, &frmSkin2::imgRemove_Click);
     command(mnuUp, &frmSkin2::mnuUp_Click);
     command(mnuDown, &frmSkin2::mnuDown_Click);
-    Controls::onChange(lstQ, this, guarded([this] { lstQ_Click(); }));
+    Controls::onChange(lstQ, this, guarded(&frmSkin2::lstQ_Click));
     mouseDown(lstQ, &frmSkin2::lstQ_MouseDown);
 }

@@ -83,6 +83,22 @@ QWidget* midRun()
     return &d;
 }
 
+// After a run, shrunk to the picture area: the bottom twins beside the file name show.
+QWidget* small()
+{
+    frmDownload& d = frmDownload::instance();
+    d.cmdPauseDownload->hide();
+    d.cmdPauseDownload2->hide();
+    d.cmdCancel2->hide();
+    for (QPushButton* b : {d.cmdBack2, d.cmdPause2, d.cmdForward2})
+        b->setEnabled(true);
+    d.setWidth(frmDownload::kSmallWidth);
+    d.subCmdSize();
+    d.setWindowTitle(frmDownload::caption(QStringLiteral("Playing 2 of 2")));
+    d.show();
+    return &d;
+}
+
 } // namespace
 
 namespace DownloadScenes {
@@ -91,6 +107,7 @@ void registerAll()
 {
     AppStart::addScene(QStringLiteral("download-opened"), [] { return justOpened(); });
     AppStart::addScene(QStringLiteral("download-running"), [] { return midRun(); });
+    AppStart::addScene(QStringLiteral("download-small"), [] { return small(); });
 }
 
 } // namespace DownloadScenes

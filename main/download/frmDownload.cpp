@@ -1,5 +1,6 @@
 // The download window's instance, life cycle and handler wiring.
 #include "main/download/frmDownload.h"
+#include "main/mainwindow/FormParts.h"
 #include "main/mainwindow/TwipsGeometry.h"
 
 #include "platform/Clock.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -23,44 +23,23 @@ frmDownload* g_instance = nullptr;
 // A yield of the waits: the window stays alive, timers tick, and no processor is used.
 constexpr int kWaitSliceMs = 10;
 
-// The delay box's typed characters go through its key rules first; the double clicks of
-// the delay box and the "Power Show" box reach their handlers.
-class DelayKeyFilter : public QObject {
+// The double clicks of the delay box and the "Power Show" box reach their handlers.
+class DoubleClickFilter : public QObject {
 public:
-    explicit DelayKeyFilter(frmDownload* w) : QObject(w), m_w(w) {}
+    explicit DoubleClickFilter(frmDownload* w) : QObject(w), m_w(w) {}
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            frmDownload::Busy busy(*m_w);
-            if (o == m_w->txtDuration)
-                m_w->txtDuration_DblClick();
-            else
-                m_w->txtPowershow_DblClick();
+        if (e->type() != QEvent::MouseButtonDblClick)
             return false;
-        }
-        if (e->type() != QEvent::KeyPress || o != m_w->txtDuration)
-            return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        const QString t = k->text();
-        // Only character codes reach the rules; Delete, arrows and Home/End go through.
-        if (t.size() != 1 || t[0].unicode() >= 127 || k->key() == Qt::Key_Delete)
-            return false;
-        return !m_w->txtDuration_KeyPress(t[0]);
+        frmDownload::Busy busy(*m_w);
+        FormParts::guarded(m_w, o == m_w->txtDuration ? &frmDownload::txtDuration_DblClick
+                                                      : &frmDownload::txtPowershow_DblClick)();
+        return false;
     }
 private:
     frmDownload* m_w;
 };
-
-template <typename F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        qWarning("download window: handler failed: %s", e.what());
-    }
-}
 } // namespace
 
 frmDownload& frmDownload::instance()
@@ -183,7 +162,7 @@ void frmDownload::unload()
     if (!m_loaded)
         return;
     Busy busy(*this);
-    guarded([this] { Form_Unload(); });
+    FormParts::guarded(this, &frmDownload::Form_Unload)();
     m_loaded = false;
     hide();
     applyDesign();
@@ -200,7 +179,7 @@ void frmDownload::connectHandlers()
     auto click = [this](auto* sender, auto signal, void (frmDownload::*handler)()) {
         connect(sender, signal, this, [this, handler] {
                     Busy busy(*this);
-                    guarded([this, handler] { (this->*handler)(); });
+                    FormParts::guarded(this, handler)();
                 });
     };
     auto onButton = [&](QPushButton* b, void (frmDownload::*h)()) { click(b, &QPushButton::clicked, h); };
@@ -255,7 +234,7 @@ void frmDownload::connectHandlers()
     auto onCheck = [this](QCheckBox* c, void (frmDownload::*h)()) {
         Controls::onChange(c, this, [this, h] {
             Busy busy(*this);
-            guarded([this, h] { (this->*h)(); });
+            FormParts::guarded(this, h)();
         });
     };
     onCheck(chkErrors, &frmDownload::chkErrors_Click);
@@ -264,10 +243,15 @@ void frmDownload::connectHandlers()
     onCheck(chkSlideshow, &frmDownload::chkSlideshow_Click);
     Controls::onChange(txtDuration, this, [this] {
         Busy busy(*this);
-        guarded([this] { txtDuration_Change(); });
+        FormParts::guarded(this, &frmDownload::txtDuration_Change)();
     });
-    Controls::onChange(lstDownloaded, this, [this] { guarded([this] { lstDownloaded_Click(); }); });
-    auto* filter = new DelayKeyFilter(this);
+    Controls::onChange(lstDownloaded, this, FormParts::guarded(this, &frmDownload::lstDownloaded_Click));
+    FormParts::onKeyPress(txtDuration, [this](int16_t& key) {
+        Busy busy(*this);
+        if (!txtDuration_KeyPress(QChar(static_cast<char16_t>(key))))
+            key = 0;
+    });
+    auto* filter = new DoubleClickFilter(this);
     txtDuration->installEventFilter(filter);
     txtPowershow->installEventFilter(filter);
 

@@ -340,7 +340,7 @@ void frmDownload::buildControls()
             if (d.flags & Centre)
                 e->setAlignment(Qt::AlignCenter);
             if (d.flags & MaxLen2)
-                e->setMaxLength(2);
+                e->setProperty("typedLimit", 2); // typing only; text set by code may be longer
             w = e;
             break;
         }

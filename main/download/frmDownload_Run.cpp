@@ -38,6 +38,9 @@ void frmDownload::cmdDownload_Click()
     }
     indSkins = KeyTable::readInt(QStringLiteral("Skins"), 0).value_or(0);
     indCancel = 0;
+    // A save folder that is not there yet is made, so the first run into it saves its files.
+    if (!QDir().mkpath(txtTo->text()))
+        qWarning("download window: cannot make the save folder %s", qPrintable(txtTo->text()));
     cmdDownload->setEnabled(false);
     cmdCancel->setEnabled(true);
     cmdExit->setEnabled(false);

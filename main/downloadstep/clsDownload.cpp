@@ -209,7 +209,7 @@ void clsDownload::pauseTest()
 void clsDownload::transfer(const QString& url, const QString& save)
 {
     const QFileInfo target(save);
-    if (target.absolutePath() != QFileInfo(w.varDestinationPath).absoluteFilePath())
+    if (QDir::cleanPath(target.absolutePath()) != QDir(w.varDestinationPath).absolutePath())
         throw Failure{QStringLiteral("the save path %1 lies outside the save folder").arg(save)};
     const bool existed = target.exists() || target.isSymLink();
     TransferRequest request;

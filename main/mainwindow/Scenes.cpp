@@ -3,6 +3,7 @@
 #include "main/about/frmTip.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
+#include "main/scan/ScanScenes.h"
 
 #include "platform/AppStart.h"
 #include "platform/Paths.h"
@@ -81,6 +82,11 @@ void registerAll()
     AppStart::addScene(QStringLiteral("main-compact"), [] { return showView(1); });
     AppStart::addScene(QStringLiteral("main-lists"), [] { return showView(2); });
     AppStart::addScene(QStringLiteral("main-browser"), [] { return showView(0); });
+    AppStart::addScene(QStringLiteral("main-found-files"), [] {
+        QWidget* w = showView(2);
+        ScanScenes::showSampleResult(frmSkin2::instance());
+        return w;
+    });
     AppStart::addScene(QStringLiteral("main-about"), [] { return showAbout(); });
     AppStart::addScene(QStringLiteral("main-tips-1"), [] { return showTip(1); });
     AppStart::addScene(QStringLiteral("main-tips-8"), [] { return showTip(8); });

@@ -207,5 +207,6 @@ void frmSkin2::connectHandlers()
 
     connect(timerLF, &FormTimer::timeout, this, guarded(&frmSkin2::timerLF_Timer));
     connectBrowserHandlers();
+    connectScanHandlers();
     connectHandover();
 }

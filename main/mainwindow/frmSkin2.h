@@ -10,6 +10,8 @@
 #include <cstdint>
 
 class BrowserView;
+struct PageSnapshot;
+struct ScanResult;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -19,6 +21,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // Controls of the main window by kind; each list declares the members and binds them to
@@ -259,6 +262,47 @@ public:
     void subLoadFindTypes();
     void subCheckFindAll();
     void subColorFindLabels();
+    void mnuSaveJunkGraphics_Click();
+    void mnuSaveImages_Click();
+    void mnuSaveMovies_Click();
+    void mnuSaveJunk_Click();
+    void chkJunkFound_Click();
+    void chkImagesFound2_Click();
+    void chkMoviesFound_Click();
+    void lblImagesFound_Click();
+    void mnuAutoTarvek_Click();
+
+    // ---- Page search, scan, stop, hand-off and reset --------------------------------------
+    void Image1_Click();
+    void subClearFoundFiles();
+    void txtUrl_Change();
+    void txtUrl_Click();
+    void txtUrl_KeyPress(int16_t& KeyAscii);
+    void mnuSearch_Click();
+    void mnuSearch2_Click();
+    void mnuSearch3_Click();
+    void Timer1_Timer();
+    void timerCheckSearch_Timer();
+    void web_BeforeNavigate2(const QString& url, bool mainFrame);
+    void web_DocumentComplete(const QString& url);
+    void web_NavigateError(const QString& url, int status);
+    void imgStop_Click();
+    void cmdLoad_Click();
+    void imgLoad_Click();
+    void mnuTarvek_Click();
+    void mnuTarvek2_Click();
+    void mnuTarvek3_Click();
+    void imgNew_Click();
+    void imgNotFound_Click();
+    void imgOneFound_Click();
+    // Button: 1 left, 2 right, 4 middle.
+    void trv_MouseDown(int Button, int Shift, int x, int y);
+    void trv_NodeClick(QTreeWidgetItem* Node);
+    void mnuStop4_Click();
+    // The link file download.txt in the data folder.
+    static QString linkFilePath();
+    // Fills the found-files tree, the download list and the counters from a scan.
+    void showScanResult(const ScanResult& r);
 
     // ---- Companion hand-over and command menus --------------------------------------------
     void subUpdateMenu();
@@ -294,11 +338,6 @@ public:
     // The launch-error text of the assistant.
     static QString assistantLaunchError();
 
-    // ---- Page search: reset, hand-off, address box --------------------------------------
-    void imgNew_Click();
-    void subClearFoundFiles();
-    void cmdLoad_Click();
-
     // ---- Web page locator switches ------------------------------------------------------
     void Label11_Click();
     void mnuIE_Click();
@@ -315,8 +354,6 @@ public:
     void txtAddress_Click();
     void txtAddress_Change();
     void imgIE_Click();
-    void web_BeforeNavigate2(const QString& url, bool mainFrame);
-    void web_NavigateError();
     void lblError_Click();
 
     // ---- Located-sites pane -------------------------------------------------------------
@@ -409,6 +446,32 @@ private:
     int16_t indQLogging = 0;
     int16_t indQChecking = 0;
     int16_t varQIndex = 0;
+
+    // ---- Page search and scan ------------------------------------------------------------
+    void connectScanHandlers();
+    void requestScan(bool afterStop);
+    void scanDocument(const PageSnapshot& page, bool afterStop);
+    void subScanAfterStop();
+    void endOfSearch(bool afterStop);
+    void closingStep();
+    void addressFollowUp();
+    void stopLocator();
+    void readFindTypesForScan();
+    void switchFindType(int type);
+    int16_t* findTypeMember(int type);
+    bool allFindTypesChecked() const;
+    // Data of a found-files tree node: its 1-based index and its key.
+    static constexpr int kNodeIndexRole = Qt::UserRole + 1;
+    static constexpr int kNodeKeyRole = Qt::UserRole + 2;
+    int16_t indPictureInList = 0;
+    int16_t indMovieInList = 0;
+    int16_t varPicturesListed = 0;
+    int16_t varMoviesListed = 0;
+    int16_t varSearchTicks = 0;
+    int16_t indTimeOutDue = 0;
+    // Counts the main frame's navigations: a snapshot asked for before the latest one
+    // belongs to a page that is gone.
+    uint64_t m_navigations = 0;
     // Of the hand-over commands: results of the last folder probes and the movie list's
     // header number for the next movie probe (0 = none).
     int16_t indPicturesFound = 0;

@@ -149,6 +149,9 @@ void frmSkin2::timerLF_Timer()
 
         if (indRD) {
             indRD = false;
+            // Grown in again after the download window: the search is idle, and the close's
+            // cancel request must not swallow the next page's result.
+            indCancel = 0;
         } else if (indFirstLoad == 0) {
             indPosition = 1;
             Image2_Click();

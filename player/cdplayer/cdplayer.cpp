@@ -155,6 +155,7 @@ void cdplayer::closeEvent(QCloseEvent* e)
 
 driveselect::driveselect(QWidget* parent) : QWidget(parent, Qt::Window)
 {
+    Form_Initialize();
     setWindowTitle(QStringLiteral("Select A Drive"));
     setFixedSize(tw(3600), tw(1200));
     Combo1 = new QComboBox(this);

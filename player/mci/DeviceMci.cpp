@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cmath>
 
@@ -46,8 +47,14 @@ QString outcomeText(MediaOutcome o)
 
 MciService& MciService::instance()
 {
-    static DeviceMci real(DeviceMci::mpvFactory());
-    return g_instance ? *g_instance : real;
+    // The program's devices end with its event loop, while their windows can still go.
+    static DeviceMci* real = [] {
+        auto* d = new DeviceMci(DeviceMci::mpvFactory());
+        if (QCoreApplication::instance())
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [d] { d->shutdown(); });
+        return d;
+    }();
+    return g_instance ? *g_instance : *real;
 }
 
 void MciService::setInstance(MciService* s) { g_instance = s; }
@@ -66,17 +73,23 @@ DeviceMci::DeviceMci(Factory factory, bool videoWindows)
 {
 }
 
-DeviceMci::~DeviceMci()
+DeviceMci::~DeviceMci() { shutdown(); }
+
+void DeviceMci::shutdown()
 {
-    for (auto& a : m_aliases)
+    for (auto& a : m_aliases) {
+        a->device.reset();
         delete a->video.data();
+    }
+    m_aliases.clear();
 }
 
 DeviceMci::Factory DeviceMci::mpvFactory()
 {
     return [](quintptr window) {
         MediaOutputs out;
-        out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", window ? QString() : QStringLiteral("null"));
+        // Outputs that can draw into our window: the GPU one, else plain X11 (software).
+        out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", window ? QStringLiteral("gpu,x11") : QStringLiteral("null"));
         out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
         out.window = out.video == QLatin1String("null") ? 0 : window;
         return makeMpvDevice(out);

@@ -26,6 +26,8 @@ public:
     QString send(const QString& command, int bufLen) override;
     void execute(const QString& command) override;
     QWidget* window(long handle) override;
+    // Ends every device and removes the video windows (before the application goes).
+    void shutdown();
 
     struct Reply {
         bool ok = false;

@@ -231,6 +231,7 @@ public:
     QMenu* mnuPopup2 = nullptr;
 
     static constexpr int kTickMs = 25;   // the position ticks' pace
+    static inline const QString kAlias = QStringLiteral("zelvideo");   // the one media device
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -258,6 +259,10 @@ private:
     void stepB(bool withPlay);
     void stepC();
     void endOfMedia(bool downloadedList);
+    void moveList1(int (*rule)(int, int));
+    void playFirstEntry();
+    bool askToClear(QListWidget* l, const QString& question, const QString& title);
+    void folderError(const QString& folder);
     void showPressed(QWidget* twin);
 
     QString m_listHeader;      // the header line of the list as loaded

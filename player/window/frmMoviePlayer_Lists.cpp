@@ -20,7 +20,6 @@
 #include <QSignalBlocker>
 
 namespace {
-const QString kAlias = QStringLiteral("zelvideo");
 
 void clearList(QListWidget* l)
 {
@@ -78,13 +77,18 @@ void frmMoviePlayer::ReloadAndPlay()
     if (!QFileInfo::exists(strPlayListFile))
         return;
     LoadPlayList();
-    if (List1->count() == 0) {
-        Command5->setEnabled(true);
+    playFirstEntry();
+}
+
+// After a load of the movie list: its first entry is loaded and played; an empty list
+// only enables Load.
+void frmMoviePlayer::playFirstEntry()
+{
+    Command5->setEnabled(true);
+    if (List1->count() == 0)
         return;
-    }
     selectByCode(List1, 0);
     List1->setEnabled(true);
-    Command5->setEnabled(true);
     Command3->setEnabled(true);
     Timer1->setEnabled(false);
     CloseMedia(kAlias);
@@ -222,16 +226,24 @@ void frmMoviePlayer::mnuRemove2_Click()
                                            : QStringLiteral("Opened: %1").arg(listOpen->count()));
 }
 
+// An empty list beeps; otherwise the user is asked. True when the list is to be cleared.
+bool frmMoviePlayer::askToClear(QListWidget* l, const QString& question, const QString& title)
+{
+    if (l->count() == 0) {
+        Beep();
+        return false;
+    }
+    if (MsgBox(question, Mb::YesNo | Mb::Question, title, this) != Mb::Yes)
+        return false;
+    clearList(l);
+    return true;
+}
+
 void frmMoviePlayer::mnuClear3_Click()
 {
-    if (List1->count() == 0) {
-        Beep();
+    if (!askToClear(List1, QStringLiteral("Are you sure you want to clear the downloaded files list?"),
+                    QStringLiteral("Clear Downloaded Files List?")))
         return;
-    }
-    if (MsgBox(QStringLiteral("Are you sure you want to clear the downloaded files list?"), Mb::YesNo | Mb::Question,
-               QStringLiteral("Clear Downloaded Files List?"), this) != Mb::Yes)
-        return;
-    clearList(List1);
     Label5->clear();
     Label3->clear();
     strPlayListFile = MovieList::file();
@@ -241,15 +253,9 @@ void frmMoviePlayer::mnuClear3_Click()
 
 void frmMoviePlayer::mnuClear2_Click()
 {
-    if (listOpen->count() == 0) {
-        Beep();
-        return;
-    }
-    if (MsgBox(QStringLiteral("Are you sure you want to clear the opened files list?"), Mb::YesNo | Mb::Question,
-               QStringLiteral("Clear Opened Files List?"), this) != Mb::Yes)
-        return;
-    clearList(listOpen);
-    Label2->setText(QStringLiteral("Opened: "));
+    if (askToClear(listOpen, QStringLiteral("Are you sure you want to clear the opened files list?"),
+                   QStringLiteral("Clear Opened Files List?")))
+        Label2->setText(QStringLiteral("Opened: "));
 }
 
 namespace {

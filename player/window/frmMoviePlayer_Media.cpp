@@ -25,7 +25,6 @@
 #include <algorithm>
 
 namespace {
-const QString kAlias = QStringLiteral("zelvideo");
 const QString kLoadError = QStringLiteral("File Load Error");
 
 double statusNumber(const QString& item)
@@ -164,23 +163,18 @@ void frmMoviePlayer::Command1_Click()
     Timer2->setEnabled(true);
 }
 
-void frmMoviePlayer::cmdNext_Click()
+// Next and Back move the movie list; its Click handler loads and plays the entry.
+void frmMoviePlayer::moveList1(int (*rule)(int, int))
 {
     if (panelOpen())
         return;
-    const int index = PlayRules::next(List1->currentRow(), List1->count());
+    const int index = rule(List1->currentRow(), List1->count());
     if (index >= 0)
         Controls::setListIndex(List1, index);
 }
 
-void frmMoviePlayer::cmdPrevious_Click()
-{
-    if (panelOpen())
-        return;
-    const int index = PlayRules::previous(List1->currentRow(), List1->count());
-    if (index >= 0)
-        Controls::setListIndex(List1, index);
-}
+void frmMoviePlayer::cmdNext_Click() { moveList1(PlayRules::next); }
+void frmMoviePlayer::cmdPrevious_Click() { moveList1(PlayRules::previous); }
 
 void frmMoviePlayer::Command4_Click()
 {

@@ -103,15 +103,19 @@ void frmMoviePlayer::imgView_Click()
         showStatus(QStringLiteral("Viewing Found Pictures"));
 }
 
-void frmMoviePlayer::openFolder(const QString& folder)
+void frmMoviePlayer::folderError(const QString& folder)
 {
-    if (QFileInfo(folder).isDir() && DesktopOpener::open(folder)) {
-        showStatus(QStringLiteral("Target Folder Opening"));
-        return;
-    }
     MsgBox(QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ") + folder
                + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
            Mb::OKOnly | Mb::Exclamation, QStringLiteral("Error Opening Target Folder"), this);
+}
+
+void frmMoviePlayer::openFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir() && DesktopOpener::open(folder))
+        showStatus(QStringLiteral("Target Folder Opening"));
+    else
+        folderError(folder);
 }
 
 void frmMoviePlayer::Image18_Click()
@@ -125,9 +129,7 @@ void frmMoviePlayer::mnuOpenFolder2_Click()
     const QListWidgetItem* it = listOpen->currentRow() >= 0 ? listOpen->item(listOpen->currentRow()) : nullptr;
     const QString folder = PathText::ParentPath(it ? it->text() : QString(), QStringLiteral("/"), true);
     if (PathText::AttributeText(folder) == QLatin1String("File or Folder Not Found") || !DesktopOpener::open(folder))
-        MsgBox(QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ") + folder
-                   + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-               Mb::OKOnly | Mb::Exclamation, QStringLiteral("Error Opening Target Folder"), this);
+        folderError(folder);
 }
 
 void frmMoviePlayer::Image9_Click()

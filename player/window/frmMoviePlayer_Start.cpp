@@ -23,7 +23,6 @@
 #include <cmath>
 
 namespace {
-const QString kAlias = QStringLiteral("zelvideo");
 
 // A position stored as the text of a number of twips.
 int storedTwips(const PlayerSettings::Key& k)
@@ -65,18 +64,7 @@ void frmMoviePlayer::Form_Load()
     strPlayListFile = MovieList::file();
     if (QFileInfo::exists(strPlayListFile)) {
         LoadPlayList();
-        if (List1->count() == 0) {
-            Command5->setEnabled(true);
-        } else {
-            selectByCode(List1, 0);
-            List1->setEnabled(true);
-            Command5->setEnabled(true);
-            Command3->setEnabled(true);
-            Timer1->setEnabled(false);
-            CloseMedia(kAlias);
-            Command5_Click();
-            Command3_Click();
-        }
+        playFirstEntry();
     }
     cmdSize_Click();
     cmdOpen->setFocus();

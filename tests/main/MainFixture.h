@@ -26,6 +26,11 @@ public:
     static int16_t indLabelColor(const frmSkin2& f) { return f.indLabelColor; }
     static int16_t indFindAll(const frmSkin2& f) { return f.indFindAll; }
     static int16_t indNoTimeOutQuestion(const frmSkin2& f) { return f.indNoTimeOutQuestion; }
+    static int16_t& indQLogged(frmSkin2& f) { return f.indQLogged; }
+    static int16_t indFindJunk(const frmSkin2& f) { return f.indFindJunk; }
+    static int16_t indFindFullSize(const frmSkin2& f) { return f.indFindFullSize; }
+    static int16_t indFindMovies(const frmSkin2& f) { return f.indFindMovies; }
+    static int32_t varJunkFound(const frmSkin2& f) { return f.varJunkFound; }
 };
 
 // A clean store and folders, the test doubles, and an ending that is only counted.

@@ -1,38 +1,22 @@
 // The browser control over the real engine, against a page served on the loopback.
 #include "platform/BrowserView.h"
+#include "tests/support/LoopbackPages.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
-// Answers every request with one small page.
-class PageServer : public QTcpServer {
-public:
-    PageServer()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [s] {
-                    s->readAll();
-                    const QByteArray body = "<html><head><title>Loopback Page</title></head>"
-                                            "<body><img src=\"a.jpg\"></body></html>";
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
-                             "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-};
+// One small page for every request.
+QByteArray loopbackPage(const QByteArray&)
+{
+    return "<html><head><title>Loopback Page</title></head><body><img src=\"a.jpg\"></body></html>";
+}
 } // namespace
 
 TEST(BrowserViewIntegration, NavigatesReportsCompletionTitleAndErrors)
 {
-    PageServer server;
+    LoopbackPages server(loopbackPage);
     ASSERT_TRUE(server.isListening());
     BrowserView* view = BrowserView::create(nullptr);
     ASSERT_NE(dynamic_cast<WebBrowserView*>(view), nullptr);

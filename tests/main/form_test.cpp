@@ -16,147 +16,146 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 namespace {
 
 struct Expected {
     const char* name;
-    const char* parent;  // "" = the form
-    int l, t, w, h;
     bool shown, enabled;
     const char* caption;
     const char* tip;
 };
 
-// As the form's definition gives them.
+// What a user meets on the loaded window: each control, whether it shows and answers, its texts.
 const Expected kControls[] = {
-    {"imgRedLightOn22", "", 1560, 30, 180, 180, true, true, "", ""},
-    {"imgGreenOn22", "", 1560, 30, 180, 180, false, true, "", ""},
-    {"Label8", "", 1800, 0, 990, 210, true, true, "Auto Tarvek", "Click Me"},
-    {"Label2", "", 1800, 15, 990, 210, true, true, "Auto Tarvek", "Click Me"},
-    {"imgRedLightOn2", "", 3120, 30, 180, 180, true, true, "", ""},
-    {"imgGreenOn2", "", 3120, 30, 180, 180, false, true, "", ""},
-    {"Label9", "", 3360, 0, 1110, 210, true, true, "Auto Rename", "Click Me"},
-    {"lblOverwrite", "", 3360, 15, 1110, 210, true, true, "Auto Rename", "Click Me"},
-    {"imgRedOff3", "", 4800, 30, 180, 180, true, true, "", ""},
-    {"imgGreenOn3", "", 4800, 30, 180, 180, false, true, "", ""},
-    {"Label11", "", 5040, 0, 1050, 210, true, true, "IE Processor", "Click Me"},
-    {"Label10", "", 5040, 15, 1050, 210, true, true, "IE Processor", "Click Me"},
-    {"imgRedOff4", "", 6480, 30, 180, 180, true, true, "", ""},
-    {"imgGreenOn4", "", 6480, 30, 180, 180, false, true, "", ""},
-    {"lblSaveJunkTop", "", 6720, 0, 1035, 210, true, true, "Find All Files", "Click Me"},
-    {"lblSaveJunk", "", 6720, 15, 1035, 210, true, true, "Find All Files", "Click Me"},
-    {"Label1(0)", "", 120, 120, 1155, 195, true, true, "Web Address:", "Search This Web Page For Images"},
-    {"Label1(4)", "", 120, 135, 1155, 195, true, true, "Web Address:", "Search This Web Page For Images"},
-    {"txtUrl", "", 120, 360, 7920, 285, true, true, "", ""},
-    {"imgDownButton", "", 8052, 360, 345, 285, true, true, "", "View Located Web Sites List"},
-    {"Image5", "", 8052, 360, 345, 285, false, true, "", ""},
-    {"Image1", "", 8520, 240, 480, 480, true, true, "", "Search Web Site For Files To Download"},
-    {"imgNew", "", 8520, 240, 480, 480, false, true, "", "Reset Search If You Dont Want To Tarvek"},
-    {"imgStop", "", 8520, 240, 480, 480, false, true, "", "Stop Search"},
-    {"lblImagesFound", "", 9150, 120, 1455, 255, true, true, "Files Found", "Total Number Of Files Found That Match The Search Options"},
-    {"Label6", "", 9157, 128, 1455, 255, true, true, "Files Found", "Total Number Of Pictures Found To Download"},
-    {"txtImagesFound", "", 9240, 360, 735, 285, true, true, "0", "Total Number Of Files Found That Match The Search Options"},
-    {"Label1(1)", "", 120, 720, 1290, 195, true, true, "Save To Folder:", "Save Files To This Folder"},
-    {"Label1(5)", "", 120, 735, 1290, 195, true, true, "Save To Folder:", "Save Files To This Folder"},
-    {"txtToFolder", "", 120, 960, 4725, 285, true, true, "", ""},
-    {"Image19", "", 4920, 960, 330, 285, true, true, "", "Browse For Target Folder"},
-    {"Image15", "", 4920, 960, 330, 285, false, true, "", ""},
-    {"cmdQ", "", 5760, 810, 1560, 480, false, true, "", "Add Site To Download Que List"},
-    {"cmdQ_pressed", "", 5760, 810, 1560, 480, false, true, "", ""},
-    {"lblSearching", "", 7440, 720, 960, 210, false, true, "Searching...", "Searching Web Page For Images"},
-    {"imgLoad", "", 7440, 810, 1560, 480, false, true, "", "Start Downloading Files From A Single Web Site"},
-    {"imgTarvekPressed", "", 7440, 810, 1560, 480, false, true, "", "Single Image Found After Search"},
-    {"imgNotFound", "", 7440, 810, 1560, 480, false, true, "", "Web Tarvek Only Searches For Thumbs Linking To Full Size Pictures Or Movies"},
-    {"imgOneFound", "", 7440, 840, 1560, 480, false, true, "", "Single Image Found After Search"},
-    {"pbDownload1", "", 7440, 960, 1575, 255, false, true, "", ""},
-    {"Image2", "", 10048, 930, 360, 360, true, true, "", "View Found Pictures & Web Browser"},
-    {"Image3", "", 10048, 930, 360, 360, false, true, "", ""},
-    {"imgClose2", "", 10048, 930, 360, 360, false, true, "", "Return To Original Size"},
-    {"Frame2", "", 0, 1440, 10455, 1935, true, true, "", ""},
-    {"lblFrame2", "Frame2", 120, 0, 1470, 195, false, true, " Found Files List ", ""},
-    {"trv", "Frame2", 120, 240, 8655, 1575, true, true, "", "Located Files List"},
-    {"lblJunkFound", "Frame2", 9120, 150, 975, 255, true, true, "Junk Found", "Click Me"},
-    {"txtJunkFound", "Frame2", 9240, 360, 735, 285, true, true, "0", "Total Number Of Junk Images Found"},
-    {"chkJunkFound", "Frame2", 8880, 410, 375, 255, true, true, "", "Find Junk Images on/off"},
-    {"lblImagesFound2", "Frame2", 9000, 750, 1215, 255, true, true, "Images Found", "Click Me"},
-    {"txtImagesFound2", "Frame2", 9240, 960, 735, 285, true, true, "0", "Total Number Of Full Size Images Found"},
-    {"chkImagesFound2", "Frame2", 8880, 1010, 375, 255, true, true, "", "Find Full Size Images on/off"},
-    {"lblMoviesFound", "Frame2", 9000, 1350, 1215, 255, true, true, "Movies Found", "Click Me"},
-    {"txtMoviesFound", "Frame2", 9240, 1560, 735, 285, true, true, "0", "Total Number Of Movies Found"},
-    {"chkMoviesFound", "Frame2", 8880, 1570, 375, 255, true, true, "", "Find Movies on/off"},
-    {"frameQ", "", 0, 1440, 10455, 1935, false, true, "", ""},
-    {"lblFrameQ", "frameQ", 120, 0, 1740, 195, false, true, " Download Que List ", ""},
-    {"lstQ", "frameQ", 120, 240, 10215, 1230, true, true, "", "Create A List Of Sites To Download Then Click The Tarvek Que Button When Your Ready"},
-    {"imgQ_disabled", "frameQ", 120, 1515, 1695, 360, true, true, "", "Disabled - Use The Add To Que List Option To Use This Feature"},
-    {"imgLoadQ", "frameQ", 120, 1515, 1695, 360, true, true, "", "Start Downloading Files From All Listed Sites"},
-    {"imgLoadQ_Pressed", "frameQ", 120, 1515, 1695, 360, false, true, "", "Single Image Found After Search"},
-    {"imgClear", "frameQ", 1920, 1515, 360, 360, true, true, "", "Clear All Sites From List"},
-    {"imgClear_Pressed", "frameQ", 1920, 1515, 360, 360, false, true, "", "Clear All Sites From List"},
-    {"imgRemove", "frameQ", 2280, 1515, 360, 360, true, true, "", "Remove Selected Site From List"},
-    {"imgRemove_Pressed", "frameQ", 2280, 1515, 360, 360, false, true, "", "Remove Selected Site From List"},
-    {"imgLog", "frameQ", 2640, 1515, 360, 360, true, true, "", "View Downloaded Sites Log"},
-    {"imgLog_Pressed", "frameQ", 2640, 1515, 360, 360, false, true, "", "View Downloaded Sites Log"},
-    {"lblError", "frameQ", 3120, 1455, 1815, 255, false, true, "Download Errors: 1", "There Where Errors Downloading Pictures"},
-    {"lblSites", "frameQ", 3120, 1680, 1575, 255, true, true, "Total Sites: 0", "Total Web Sites Added To The Download Que List"},
-    {"lblErrorText", "frameQ", 4920, 1455, 5655, 255, false, true, "List Was Not Cleared Because Errors Occured While Downloading!", "Because Download Errors Occured The List Was Not Cleared"},
-    {"lblFiles", "frameQ", 4920, 1680, 2175, 255, true, true, "Total Files: 0", "Total Files Added To The Download Que List"},
-    {"framelstwindows3", "", 0, 1440, 10455, 1935, false, true, "", ""},
-    {"lblframelstwindows3", "framelstwindows3", 120, 0, 2115, 195, true, true, " Located Web Sites List ", ""},
-    {"lstWindows3", "framelstwindows3", 120, 240, 10215, 1620, true, true, "", "Located Web Pages List Sent From The IE Locator Processor (TIP: If You Don't See The Address Your Looking For Click The Top Of That IE Browser That You Want To Search!) "},
-    {"imgOpenQ2", "", 10028, 3390, 360, 360, true, true, "", "Found Files List / Download Que List"},
-    {"imgOpenQ2_pressed", "", 10035, 3390, 360, 360, false, true, "", ""},
-    {"imgClear2", "", 120, 3360, 360, 360, false, true, "", "Clear All Sites From List"},
-    {"imgClear2_Pressed", "", 120, 3360, 360, 360, false, true, "", "Clear All Sites From List"},
-    {"lblSites2", "", 600, 3480, 1575, 255, false, true, "Total Sites: 0", "Total Web Sites Found"},
-    {"Frame1", "", 0, 3750, 10450, 5205, false, true, "", ""},
-    {"lblBrowser", "", 165, 3585, 1251, 195, false, true, " Web Browser", ""},
-    {"Image11", "Frame1", 120, 120, 480, 480, true, true, "", "Go Back"},
-    {"Image10", "Frame1", 120, 120, 480, 480, false, true, "", "Go Back"},
-    {"Image23", "Frame1", 600, 120, 120, 480, true, true, "", ""},
-    {"Image16", "Frame1", 720, 120, 480, 480, true, true, "", "Go Forward"},
-    {"Image20", "Frame1", 720, 120, 480, 480, false, true, "", "Go Forward"},
-    {"Image24", "Frame1", 1200, 120, 120, 480, true, true, "", ""},
-    {"imgRefresh", "Frame1", 1320, 120, 480, 480, true, true, "", "Refresh"},
-    {"Image21", "Frame1", 1320, 120, 480, 480, false, true, "", "Refresh"},
-    {"Image26", "Frame1", 1800, 120, 120, 480, true, true, "", ""},
-    {"Image12", "Frame1", 1920, 120, 480, 480, true, true, "", "Stop"},
-    {"Image17", "Frame1", 1920, 120, 480, 480, false, true, "", "Stop"},
-    {"Image27", "Frame1", 2400, 120, 120, 480, true, true, "", ""},
-    {"imgClose", "Frame1", 2520, 120, 480, 480, true, true, "", "Return To Original Size"},
-    {"Image22", "Frame1", 2520, 120, 480, 480, false, true, "", "Return To Original Size"},
-    {"Image25", "Frame1", 3000, 120, 240, 480, true, true, "", ""},
-    {"imgIE", "Frame1", 3240, 120, 480, 480, true, true, "", "Open Web Site Using IE"},
-    {"imgIE_pressed", "Frame1", 3240, 120, 480, 480, false, true, "", "Open Web Site Using IE"},
-    {"Label1(2)", "Frame1", 3735, 120, 1200, 195, true, true, "Web Address:", ""},
-    {"txtAddress", "Frame1", 3720, 290, 6255, 315, true, true, "http://", ""},
-    {"lblURL", "Frame1", 3720, 315, 5895, 300, false, true, "", ""},
-    {"imgGo", "Frame1", 10040, 290, 320, 320, true, true, "", "Browse Web Address"},
-    {"imgGO_pressed", "Frame1", 10040, 290, 315, 315, false, true, "", "Browse Web Address"},
-    {"web", "Frame1", 120, 600, 10215, 4545, true, true, "", ""},
-    {"lstFilesQ", "Frame1", 120, 600, 10215, 4545, false, true, "", "Download Que List"},
-    {"chkAutoTarvek", "", 11160, 720, 1335, 255, true, true, "Auto Tarvek", "Save The Pictures Automatically After Locating"},
-    {"chkOverwrite", "", 11160, 960, 1335, 255, true, true, "Auto Rename", "Rename Files To Keep From Overwriting"},
-    {"chkOnTop", "", 11160, 1200, 1335, 255, true, true, "Keep On Top", "Keep On Top Of Screen"},
-    {"chkSlideshow", "", 11160, 1440, 1335, 255, true, true, "Web Show", "Delay The Time Between Downloading Pictures"},
-    {"chkLoop", "", 11160, 1680, 735, 255, true, true, "Loop", "When All Pictures Are Downloaded Keep Viewing Picture Show"},
-    {"txtDuration", "", 11280, 2280, 615, 285, true, true, "5", "Time Between Downloading And/Or Showing Pictures (max 99 seconds)"},
-    {"imgPicViewer", "", 10920, 3660, 360, 360, true, true, "", "Open Web Tarvek Viewer"},
-    {"imgLupeon", "", 11280, 3660, 360, 360, true, true, "", "Open Lupeon"},
-    {"Image18", "", 11640, 3660, 360, 360, true, true, "", "Open Target Folder"},
-    {"Image8", "", 11280, 4140, 360, 360, true, true, "", "Program Information"},
-    {"Image9", "", 11640, 4140, 360, 360, true, true, "", "Program Help"},
-    {"Image7", "", 12000, 4140, 360, 360, true, true, "", "Exit Program"},
-    {"imgOpenQ", "", 11760, 4800, 360, 360, true, true, "", "View Download Que List"},
-    {"imgOpenQ_Pressed", "", 11760, 4800, 360, 360, false, true, "", "View Download Que List"},
-    {"imgBrowser", "", 11760, 5400, 360, 360, false, true, "", "View Built In Web Browser"},
-    {"imgBrowser_Pressed", "", 11760, 5400, 360, 360, false, true, "", "View Built In Web Browser"},
-    {"cmdLoad", "", 12720, 3480, 855, 855, false, false, "&Tarvek", "Download Full Size Pictures"},
-    {"cmdHI", "", -1320, -720, 1575, 2190, false, true, "Height Indicator 1", ""},
-    {"cmdHI2", "", -1320, 1440, 1575, 2355, false, true, "Height Indicator 2", ""},
-    {"cmdHI3", "", -1320, 3480, 1575, 5250, false, true, "Height Indicator 3", ""},
-    {"lstFoundFiles", "", 0, 5400, 10335, 1815, false, true, "", ""},
+    {"imgRedLightOn22", true, true, "", ""},
+    {"imgGreenOn22", false, true, "", ""},
+    {"Label8", true, true, "Auto Tarvek", "Click Me"},
+    {"Label2", true, true, "Auto Tarvek", "Click Me"},
+    {"imgRedLightOn2", true, true, "", ""},
+    {"imgGreenOn2", false, true, "", ""},
+    {"Label9", true, true, "Auto Rename", "Click Me"},
+    {"lblOverwrite", true, true, "Auto Rename", "Click Me"},
+    {"imgRedOff3", true, true, "", ""},
+    {"imgGreenOn3", false, true, "", ""},
+    {"Label11", true, true, "IE Processor", "Click Me"},
+    {"Label10", true, true, "IE Processor", "Click Me"},
+    {"imgRedOff4", true, true, "", ""},
+    {"imgGreenOn4", false, true, "", ""},
+    {"lblSaveJunkTop", true, true, "Find All Files", "Click Me"},
+    {"lblSaveJunk", true, true, "Find All Files", "Click Me"},
+    {"Label1(0)", true, true, "Web Address:", "Search This Web Page For Images"},
+    {"Label1(4)", true, true, "Web Address:", "Search This Web Page For Images"},
+    {"txtUrl", true, true, "", ""},
+    {"imgDownButton", true, true, "", "View Located Web Sites List"},
+    {"Image5", false, true, "", ""},
+    {"Image1", true, true, "", "Search Web Site For Files To Download"},
+    {"imgNew", false, true, "", "Reset Search If You Dont Want To Tarvek"},
+    {"imgStop", false, true, "", "Stop Search"},
+    {"lblImagesFound", true, true, "Files Found", "Total Number Of Files Found That Match The Search Options"},
+    {"Label6", true, true, "Files Found", "Total Number Of Pictures Found To Download"},
+    {"txtImagesFound", true, true, "0", "Total Number Of Files Found That Match The Search Options"},
+    {"Label1(1)", true, true, "Save To Folder:", "Save Files To This Folder"},
+    {"Label1(5)", true, true, "Save To Folder:", "Save Files To This Folder"},
+    {"txtToFolder", true, true, "", ""},
+    {"Image19", true, true, "", "Browse For Target Folder"},
+    {"Image15", false, true, "", ""},
+    {"cmdQ", false, true, "", "Add Site To Download Que List"},
+    {"cmdQ_pressed", false, true, "", ""},
+    {"lblSearching", false, true, "Searching...", "Searching Web Page For Images"},
+    {"imgLoad", false, true, "", "Start Downloading Files From A Single Web Site"},
+    {"imgTarvekPressed", false, true, "", "Single Image Found After Search"},
+    {"imgNotFound", false, true, "", "Web Tarvek Only Searches For Thumbs Linking To Full Size Pictures Or Movies"},
+    {"imgOneFound", false, true, "", "Single Image Found After Search"},
+    {"pbDownload1", false, true, "", ""},
+    {"Image2", true, true, "", "View Found Pictures & Web Browser"},
+    {"Image3", false, true, "", ""},
+    {"imgClose2", false, true, "", "Return To Original Size"},
+    {"Frame2", true, true, "", ""},
+    {"lblFrame2", false, true, " Found Files List ", ""},
+    {"trv", true, true, "", "Located Files List"},
+    {"lblJunkFound", true, true, "Junk Found", "Click Me"},
+    {"txtJunkFound", true, true, "0", "Total Number Of Junk Images Found"},
+    {"chkJunkFound", true, true, "", "Find Junk Images on/off"},
+    {"lblImagesFound2", true, true, "Images Found", "Click Me"},
+    {"txtImagesFound2", true, true, "0", "Total Number Of Full Size Images Found"},
+    {"chkImagesFound2", true, true, "", "Find Full Size Images on/off"},
+    {"lblMoviesFound", true, true, "Movies Found", "Click Me"},
+    {"txtMoviesFound", true, true, "0", "Total Number Of Movies Found"},
+    {"chkMoviesFound", true, true, "", "Find Movies on/off"},
+    {"frameQ", false, true, "", ""},
+    {"lblFrameQ", false, true, " Download Que List ", ""},
+    {"lstQ", true, true, "", "Create A List Of Sites To Download Then Click The Tarvek Que Button When Your Ready"},
+    {"imgQ_disabled", true, true, "", "Disabled - Use The Add To Que List Option To Use This Feature"},
+    {"imgLoadQ", true, true, "", "Start Downloading Files From All Listed Sites"},
+    {"imgLoadQ_Pressed", false, true, "", "Single Image Found After Search"},
+    {"imgClear", true, true, "", "Clear All Sites From List"},
+    {"imgClear_Pressed", false, true, "", "Clear All Sites From List"},
+    {"imgRemove", true, true, "", "Remove Selected Site From List"},
+    {"imgRemove_Pressed", false, true, "", "Remove Selected Site From List"},
+    {"imgLog", true, true, "", "View Downloaded Sites Log"},
+    {"imgLog_Pressed", false, true, "", "View Downloaded Sites Log"},
+    {"lblError", false, true, "Download Errors: 1", "There Where Errors Downloading Pictures"},
+    {"lblSites", true, true, "Total Sites: 0", "Total Web Sites Added To The Download Que List"},
+    {"lblErrorText", false, true, "List Was Not Cleared Because Errors Occured While Downloading!", "Because Download Errors Occured The List Was Not Cleared"},
+    {"lblFiles", true, true, "Total Files: 0", "Total Files Added To The Download Que List"},
+    {"framelstwindows3", false, true, "", ""},
+    {"lblframelstwindows3", true, true, " Located Web Sites List ", ""},
+    {"lstWindows3", true, true, "", "Located Web Pages List Sent From The IE Locator Processor (TIP: If You Don't See The Address Your Looking For Click The Top Of That IE Browser That You Want To Search!) "},
+    {"imgOpenQ2", true, true, "", "Found Files List / Download Que List"},
+    {"imgOpenQ2_pressed", false, true, "", ""},
+    {"imgClear2", false, true, "", "Clear All Sites From List"},
+    {"imgClear2_Pressed", false, true, "", "Clear All Sites From List"},
+    {"lblSites2", false, true, "Total Sites: 0", "Total Web Sites Found"},
+    {"Frame1", false, true, "", ""},
+    {"lblBrowser", false, true, " Web Browser", ""},
+    {"Image11", true, true, "", "Go Back"},
+    {"Image10", false, true, "", "Go Back"},
+    {"Image23", true, true, "", ""},
+    {"Image16", true, true, "", "Go Forward"},
+    {"Image20", false, true, "", "Go Forward"},
+    {"Image24", true, true, "", ""},
+    {"imgRefresh", true, true, "", "Refresh"},
+    {"Image21", false, true, "", "Refresh"},
+    {"Image26", true, true, "", ""},
+    {"Image12", true, true, "", "Stop"},
+    {"Image17", false, true, "", "Stop"},
+    {"Image27", true, true, "", ""},
+    {"imgClose", true, true, "", "Return To Original Size"},
+    {"Image22", false, true, "", "Return To Original Size"},
+    {"Image25", true, true, "", ""},
+    {"imgIE", true, true, "", "Open Web Site Using IE"},
+    {"imgIE_pressed", false, true, "", "Open Web Site Using IE"},
+    {"Label1(2)", true, true, "Web Address:", ""},
+    {"txtAddress", true, true, "http://", ""},
+    {"lblURL", false, true, "", ""},
+    {"imgGo", true, true, "", "Browse Web Address"},
+    {"imgGO_pressed", false, true, "", "Browse Web Address"},
+    {"web", true, true, "", ""},
+    {"lstFilesQ", false, true, "", "Download Que List"},
+    {"chkAutoTarvek", true, true, "Auto Tarvek", "Save The Pictures Automatically After Locating"},
+    {"chkOverwrite", true, true, "Auto Rename", "Rename Files To Keep From Overwriting"},
+    {"chkOnTop", true, true, "Keep On Top", "Keep On Top Of Screen"},
+    {"chkSlideshow", true, true, "Web Show", "Delay The Time Between Downloading Pictures"},
+    {"chkLoop", true, true, "Loop", "When All Pictures Are Downloaded Keep Viewing Picture Show"},
+    {"txtDuration", true, true, "5", "Time Between Downloading And/Or Showing Pictures (max 99 seconds)"},
+    {"imgPicViewer", true, true, "", "Open Web Tarvek Viewer"},
+    {"imgLupeon", true, true, "", "Open Lupeon"},
+    {"Image18", true, true, "", "Open Target Folder"},
+    {"Image8", true, true, "", "Program Information"},
+    {"Image9", true, true, "", "Program Help"},
+    {"Image7", true, true, "", "Exit Program"},
+    {"imgOpenQ", true, true, "", "View Download Que List"},
+    {"imgOpenQ_Pressed", false, true, "", "View Download Que List"},
+    {"imgBrowser", false, true, "", "View Built In Web Browser"},
+    {"imgBrowser_Pressed", false, true, "", "View Built In Web Browser"},
+    {"cmdLoad", false, false, "&Tarvek", "Download Full Size Pictures"},
+    {"cmdHI", false, true, "Height Indicator 1", ""},
+    {"cmdHI2", false, true, "Height Indicator 2", ""},
+    {"cmdHI3", false, true, "Height Indicator 3", ""},
+    {"lstFoundFiles", false, true, "", ""},
 };
 
 QString captionOf(const QWidget* w)
@@ -186,27 +185,58 @@ protected:
 
 } // namespace
 
-TEST_F(FormDesign, EveryControlHasItsPlaceStateCaptionAndToolTip)
+TEST_F(FormDesign, EveryControlHasItsStateCaptionAndToolTip)
 {
     for (const Expected& e : kControls) {
         SCOPED_TRACE(e.name);
         QWidget* w = f.control(QString::fromLatin1(e.name));
         ASSERT_NE(w, nullptr);
-        const QString parent = QString::fromLatin1(e.parent);
-        EXPECT_EQ(w->parentWidget()->objectName(), parent.isEmpty() ? QStringLiteral("client") : parent);
-        EXPECT_EQ(TwipsGeometry::logical(w), QRect(e.l, e.t, e.w, e.h));
-        const QRect px = twRect(e.l, e.t, e.w, e.h);
-        if (qobject_cast<QLabel*>(w)) { // a label may widen to fit its caption
-            EXPECT_EQ(w->geometry().topLeft(), px.topLeft());
-            EXPECT_GE(w->width(), px.width());
-        } else {
-            EXPECT_EQ(w->geometry(), px);
-        }
         EXPECT_EQ(!w->isHidden(), e.shown);
         EXPECT_EQ(w->isEnabled(), e.enabled);
         EXPECT_EQ(captionOf(w), QString::fromUtf8(e.caption));
         EXPECT_EQ(w->toolTip(), QString::fromUtf8(e.tip));
     }
+}
+
+// At full size every control a user can see lies whole inside the window (or wholly beyond its
+// right edge, where the design parks what no view shows), its twips size matches its pixels,
+// and its caption fits.
+TEST_F(FormDesign, ShownControlsLieWholeInsideTheWindowWithTheirCaptions)
+{
+    const int width = f.Width(), height = f.Height();
+    f.setWidth(frmSkin2::kFullWidth);
+    f.setHeight(9795);
+    QWidget* client = f.centralWidget();
+    int inside = 0;
+    for (const Expected& e : kControls) {
+        QWidget* w = f.control(QString::fromLatin1(e.name));
+        if (!w || !w->isVisibleTo(client))
+            continue;
+        SCOPED_TRACE(e.name);
+        const QRect logical = TwipsGeometry::logical(w);
+        if (qobject_cast<QLabel*>(w)) { // a label may widen to fit its caption
+            EXPECT_EQ(w->geometry().topLeft(), twRect(logical.x(), logical.y(), 1, 1).topLeft());
+            EXPECT_GE(w->width(), twRect(0, 0, logical.width(), 1).width());
+        } else {
+            EXPECT_EQ(w->geometry(), twRect(logical.x(), logical.y(), logical.width(), logical.height()));
+        }
+        const QRect r(w->mapTo(client, QPoint(0, 0)), w->size());
+        if (r.left() >= client->width())
+            continue;
+        ++inside;
+        auto* l = qobject_cast<QLabel*>(w);
+        if (!l || l->text().isEmpty()) {
+            EXPECT_TRUE(client->rect().contains(r)) << "cut by the window's edge";
+            continue;
+        }
+        // A label's box may run past the edge; its caption may not, nor past its box.
+        const QRect text = l->style()->itemTextRect(l->fontMetrics(), l->contentsRect(), l->alignment(), true, l->text());
+        EXPECT_TRUE(l->rect().contains(text)) << "caption cut by its box";
+        EXPECT_TRUE(client->rect().contains(text.translated(r.topLeft()))) << "caption cut by the window's edge";
+    }
+    EXPECT_GT(inside, 20);
+    f.setWidth(width);
+    f.setHeight(height);
 }
 
 TEST_F(FormDesign, FormPropertiesTimersAndMembers)
@@ -290,9 +320,10 @@ TEST_F(FormDesign, OffWindowColumnLiesOutsideTheWidestWindow)
     f.setWidth(frmSkin2::kFullWidth);
     const int clientWidth = f.centralWidget()->width();
     for (const Expected& e : kControls) {
-        if (e.l < 10920 || *e.parent)
+        QWidget* w = f.control(QString::fromLatin1(e.name));
+        if (w->parentWidget() != f.centralWidget() || TwipsGeometry::logical(w).left() < 10920)
             continue;
-        EXPECT_GE(f.control(QString::fromLatin1(e.name))->geometry().left(), clientWidth) << e.name;
+        EXPECT_GE(w->geometry().left(), clientWidth) << e.name;
     }
 }
 

@@ -123,10 +123,12 @@ TEST(Paths, HomeComesFromTheUserDatabaseWhenUnset)
 {
     const passwd* pw = getpwuid(geteuid());
     ASSERT_NE(pw, nullptr);
+    const QString fromDatabase = QDir::cleanPath(QString::fromLocal8Bit(pw->pw_dir));
     for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
         SCOPED_TRACE(home ? home : "(unset)");
         EnvOverride env("HOME", home ? QByteArray(home) : QByteArray());
-        EXPECT_EQ(Paths::homeDir(), QDir::cleanPath(QString::fromLocal8Bit(pw->pw_dir)));
+        EXPECT_EQ(Paths::homeDir(), fromDatabase);
+        EXPECT_EQ(Paths::defaultSaveFolder(), fromDatabase + QStringLiteral("/Pictures/Tarvek"));
     }
     EnvOverride env("HOME", "/somewhere/else");
     EXPECT_EQ(Paths::homeDir(), QStringLiteral("/somewhere/else"));

@@ -84,6 +84,7 @@ TEST(Suite, EveryProgramEndsWhenItsWindowIsClosed)
         const Outcome r = run(QString::fromLatin1(name), env, {}, main ? 60000 : 40000);
         EXPECT_EQ(r.code, 0) << r.output.constData();
         EXPECT_GE(r.ms, 1500) << "ended before its window was closed";
+        EXPECT_FALSE(r.output.contains("qt.webenginecontext")) << "the engine's start-up report reached the console";
     }
 }
 

@@ -365,12 +365,37 @@ TEST_F(PlayerWindowTest, TransportCommandsAndSliders)
     EXPECT_EQ(w->HScroll1->value(), 1000);
     Controls::setValue(w->HScroll4, 25);
     EXPECT_NEAR(w->windowOpacity(), 25 / 255.0, 0.01);
-    // Stop with nothing open: the stop and the seek each fail visibly.
+    // Stop with the active list emptied: Play, Stop, Next and Back go off, Pause keeps its state.
     w->mnuClear3_Click();
+    const bool pauseBefore = w->Command6->isEnabled();
+    w->Command1_Click();
+    tick();
+    for (QPushButton* b : {w->Command3, w->Command1, w->cmdNext, w->cmdPrevious})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(w->Command6->isEnabled(), pauseBefore);
+    EXPECT_TRUE(pauseBefore);
+    // Stop with nothing open: the stop and the seek each fail visibly.
     CloseMedia(QStringLiteral("zelvideo"));
     dialogs.clear();
     w->Command1_Click();
     EXPECT_EQ(dialogs.messages().size(), 2);
+}
+
+TEST_F(PlayerWindowTest, AMoviePlaysInAWindowOfItsOwnASoundInNone)
+{
+    const QString wav = mediaFile(QStringLiteral("tone.wav"));
+    writeList({a, wav});
+    load();
+    QWidget* video = mci.window(GetMediaWindow(frmMoviePlayer::kAlias));
+    ASSERT_NE(video, nullptr);
+    EXPECT_FALSE(video->isHidden());
+    EXPECT_NE(video, w.get());
+    Controls::setValue(w->HScroll3, 100);
+    EXPECT_NEAR(video->windowOpacity(), 100 / 255.0, 0.01);
+    w->cmdNext_Click();
+    EXPECT_EQ(openedFile(), wav);
+    EXPECT_EQ(GetMediaWindow(frmMoviePlayer::kAlias), 0);
+    EXPECT_TRUE(video->isHidden());
 }
 
 TEST_F(PlayerWindowTest, WindowSizeToggles)

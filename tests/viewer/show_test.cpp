@@ -87,6 +87,16 @@ TEST_F(ShowTest, SequentialShowCaptionsStepsAndWraps)
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Playing 1 of 12 - p01.jpg"));
 }
 
+TEST_F(ShowTest, TheShowOpensWithItsDelayOnTheStatusLineForThreeSeconds)
+{
+    frm_slideshow* s = play(folder(QStringLiteral("status"), pictures(2)));
+    EXPECT_EQ(s->lblInfo->text(), QStringLiteral("Delay Time: 5 sec."));
+    EXPECT_FALSE(s->lblInfo->isHidden());
+    EXPECT_EQ(s->lblInfo->y(), s->Image8->y() + s->Image8->height());
+    clock->advance(3000);
+    EXPECT_TRUE(s->lblInfo->isHidden());
+}
+
 TEST_F(ShowTest, ANameWithTwoTypesIsTwoSlides)
 {
     frm_slideshow* s = play(folder(QStringLiteral("double"), {"a.gif.jpg"}));
@@ -143,6 +153,10 @@ TEST_F(ShowTest, MissingAndUnreadableSlidesArePassedOverAndAShowOfNothingStops)
     EXPECT_EQ(messageTitles(), QStringList({"Slide Show Stopped"}));
     clock->advance(20000);
     EXPECT_EQ(dialogs.messages().size(), 1);
+    s->tlb_control_ButtonClick(QStringLiteral("play"));
+    EXPECT_FALSE(s->playing());
+    EXPECT_TRUE(s->button("play")->isEnabled());
+    EXPECT_EQ(dialogs.messages().size(), 2);
 }
 
 TEST_F(ShowTest, DelayButtonsRestartTheCountdownOnlyOfARunningShow)
@@ -177,6 +191,21 @@ TEST_F(ShowTest, TwoStepStatusShowsItsFirstTextDuringTheWait)
     s->tlb_control_ButtonClick(QStringLiteral("faster"));
     EXPECT_EQ(seen, QStringList({"Power Show On"}));
     EXPECT_EQ(s->lblInfo->text(), QStringLiteral("Delay Time: 1/2 sec."));
+}
+
+TEST_F(ShowTest, ViewOpensTheSlideInTheBrowserAndSaysSo)
+{
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    const QString dir = folder(QStringLiteral("view show"), pictures(2));
+    frm_slideshow* s = play(dir);
+    clock->advance(3000);
+    s->tlb_control_ButtonClick(QStringLiteral("view"));
+    ASSERT_EQ(launcher.calls.size(), 1);
+    EXPECT_EQ(launcher.calls[0].args.size(), 1);
+    EXPECT_TRUE(launcher.calls[0].args[0].endsWith(QStringLiteral("p01.jpg")));
+    EXPECT_EQ(s->lblInfo->text(), QStringLiteral("Open Using IE"));
+    EXPECT_FALSE(s->lblInfo->isHidden());
+    EXPECT_TRUE(s->playing());
 }
 
 TEST_F(ShowTest, SlideZoomKeepsTheProportions)
@@ -216,6 +245,10 @@ TEST_F(ShowTest, FullscreenStopsTheShowAndOpensOnItsFirstPictureStoppedWithTheDe
     clock->advance(4000);
     EXPECT_EQ(f->lbl_note->text(), dir + QStringLiteral(" - 1/12 - p01.jpg"));
     EXPECT_EQ(f->sequence().index(), 1);
+    f->tlb_control_ButtonClick(QStringLiteral("close"));
+    settle();
+    EXPECT_TRUE(fullscreens().isEmpty());
+    EXPECT_EQ(childrenOf<frm_slideshow>().size(), 1);
 }
 
 TEST_F(ShowTest, FullscreenZoomAndPointerZones)
@@ -279,6 +312,17 @@ TEST_F(ListModeTest, PlaysOnlyTheListedPicturesPresentCountedOnceAndStartsOver)
     clock->advance(20000);
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Playing 2 of 2 - d.jpg"));
     EXPECT_TRUE(dialogs.calls.isEmpty());
+}
+
+TEST_F(ListModeTest, TheWritersBytesAreReadAsUtf8WithEitherLineEnd)
+{
+    writeFile(dir + QStringLiteral("été.jpg"));
+    QFile f(Paths::dataFile(QStringLiteral("slideshow.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((dir + QStringLiteral("été.jpg\r\n") + dir + QStringLiteral("c.jpg\n")).toUtf8());
+    f.close();
+    frm_slideshow* s = play(dir, true);
+    EXPECT_EQ(captions(s, 1), QStringList({"Playing 1 of 2 - c.jpg", "Playing 2 of 2 - été.jpg"}));
 }
 
 TEST_F(ListModeTest, AMissingListSaysSoOnceAndPlaysTheWholeFolderFromItsFirstPicture)

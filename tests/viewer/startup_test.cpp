@@ -159,6 +159,17 @@ TEST_F(StartTest, NormalStartWithAFolderArgumentPlaysItAtOnce)
     EXPECT_EQ(childrenOf<frm_slideshow>()[0]->windowTitle(), QStringLiteral("Playing 1 of 2 - p01.jpg"));
 }
 
+TEST_F(StartTest, ASavedSizeBelowTheSizeAtLoadComesBackAtThatSize)
+{
+    const QSize atLoad = main()->minimumSize();
+    frm_main::release();
+    for (const char* key : {"frm_main-State", "frm_main-Top", "frm_main-Left", "frm_main-Width", "frm_main-Height"})
+        Settings::write(QStringLiteral("Web Tarvek Viewer"), QStringLiteral("Windows"), QLatin1String(key),
+                        QLatin1String(QByteArray(key).endsWith("State") ? "0" : "150"));
+    EXPECT_EQ(main()->size(), atLoad);
+    EXPECT_EQ(main()->pos(), QPoint(10, 10));
+}
+
 TEST_F(StartTest, PlacementIsSavedAtCloseAndRestoredAtTheNextLoad)
 {
     main()->showNormal();

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 
 class MainWindowTest : public ViewerTest {};
 
@@ -125,6 +126,49 @@ TEST_F(MainWindowTest, FailedStartsNameTheProgramStartedAndAboutIgnoresFailure)
                                 Paths::program(QStringLiteral("lupeon")) + QStringLiteral(") If the viewer")));
     EXPECT_EQ(dialogs.messages()[0].style, Mb::Critical);
     EXPECT_EQ(launcher.calls.last().show, Launcher::Show::Minimized);
+}
+
+TEST_F(MainWindowTest, OpenDialogFiltersByPictureTypeAndOpensTheChoice)
+{
+    const QString dir = folder(QStringLiteral("opendlg"), {"a.jpg"});
+    main()->men_file_open_Click();
+    EXPECT_TRUE(children().isEmpty());
+    dialogs.queueFile(dir + QStringLiteral("a.jpg"));
+    main()->men_file_open_Click();
+    ASSERT_EQ(dialogs.calls.size(), 2);
+    EXPECT_EQ(dialogs.calls[1].request.title, QStringLiteral("Web Tarvek Viewer - Open Picture"));
+    ASSERT_EQ(childrenOf<frm_image>().size(), 1);
+    EXPECT_EQ(childrenOf<frm_image>()[0]->picturePath(), dir + QStringLiteral("a.jpg"));
+}
+
+TEST_F(MainWindowTest, WindowMenuListsTheChildrenAndArrangesThem)
+{
+    const QString dir = folder(QStringLiteral("winmenu"), {"a.jpg", "b.jpg"});
+    main()->file_open(dir + QStringLiteral("a.jpg"));
+    main()->file_open(dir + QStringLiteral("b.jpg"));
+    emit main()->men_win->aboutToShow();
+    QStringList listed;
+    for (QAction* a : main()->men_win->actions())
+        if (a->text().contains(QStringLiteral(".jpg"))) listed << a->text();
+    EXPECT_EQ(listed, QStringList({"&1 " + dir + "a.jpg", "&2 " + dir + "b.jpg"}));
+    main()->men_win_tilev_Click();
+    const QRect left = children()[0]->geometry();
+    const QRect right = children()[1]->geometry();
+    EXPECT_EQ(left.top(), right.top());
+    EXPECT_LT(left.right(), right.left());
+    main()->men_win_tileh_Click();
+    EXPECT_LT(children()[0]->geometry().bottom(), children()[1]->geometry().top());
+    emit main()->men_win->aboutToShow();
+    EXPECT_EQ(main()->men_win->actions().size(), 3 + 1 + 2);
+}
+
+TEST_F(MainWindowTest, HelpOpensTheSuitesHelpPage)
+{
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    main()->mnuHelp_Click();
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    ASSERT_EQ(launcher.calls.size(), 1);
+    EXPECT_EQ(launcher.calls[0].args, QStringList({Paths::join(Paths::programDir(), QStringLiteral("help/index.html"))}));
 }
 
 class PictureWindowTest : public ViewerTest {};

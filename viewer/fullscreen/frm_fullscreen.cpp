@@ -1,12 +1,12 @@
 #include "viewer/fullscreen/frm_fullscreen.h"
 #include "viewer/mainwindow/frm_main.h"
 #include "viewer/picturewindow/PictureControl.h"
+#include "viewer/slideshow/DelayClick.h"
 #include "viewer/startup/frm_loading.h"
 #include "viewer/startup/mod_globals.h"
 
 #include "engines/show/DelayMachine.h"
 #include "engines/show/FolderScan.h"
-#include "engines/show/ZoomGeometry.h"
 #include "platform/Clock.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
@@ -14,10 +14,10 @@
 #include "shared/mdXpThemeSupport.h"
 
 #include <QAction>
-#include <QProgressBar>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QToolBar>
 
 namespace {
@@ -204,7 +204,6 @@ void frm_fullscreen::showStatus(const QString& text, const QString& after)
 
 void frm_fullscreen::tlb_control_ButtonClick(const QString& key)
 {
-    const bool wasRunning = tim_nextpic->enabled();
     if (key == QLatin1String("back")) {
         stop_slideshow();
         prevpic();
@@ -217,18 +216,8 @@ void frm_fullscreen::tlb_control_ButtonClick(const QString& key)
         start_slideshow(false);
     } else if (key == QLatin1String("stop")) {
         stop_slideshow();
-    } else if (key == QLatin1String("slower") || key == QLatin1String("faster") || key == QLatin1String("power")) {
-        const auto k = key == QLatin1String("slower")   ? DelayMachine::Key::Slower
-                       : key == QLatin1String("faster") ? DelayMachine::Key::Faster
-                                                        : DelayMachine::Key::Power;
-        const DelayMachine::Outcome o = DelayMachine::apply(k, tim_nextpic->interval(), varTT);
-        if (o.changed) {
-            tim_nextpic->setEnabled(false);
-            tim_nextpic->setInterval(o.delay);
-            tim_nextpic->setEnabled(wasRunning);
-        }
-        varTT = o.saved;
-        if (!o.status.isEmpty()) showStatus(o.status, o.after);
+    } else if (const auto o = applyDelayClick(key, tim_nextpic, varTT)) {
+        if (!o->status.isEmpty()) showStatus(o->status, o->after);
     } else if (key == QLatin1String("close")) {
         close();
     }
@@ -237,16 +226,7 @@ void frm_fullscreen::tlb_control_ButtonClick(const QString& key)
 
 void frm_fullscreen::img_image_MouseDown(Qt::MouseButton b, QPointF pos)
 {
-    std::optional<ZoomGeometry::Step> step;
-    if (b == Qt::LeftButton) step = ZoomGeometry::zoomIn(indZoom, img_image->placeF(), pos, QSizeF(size()));
-    else if (b == Qt::RightButton) step = ZoomGeometry::zoomOut(indZoom, img_image->placeF(), pos, QSizeF(size()));
-    if (!step) return;
-    img_image->hide();
-    img_image->setStretch(true);
-    if (step->fitted) centre_image();
-    else img_image->place(step->rect);
-    indZoom = step->level;
-    img_image->show();
+    img_image->zoom(b, pos, QSizeF(size()), indZoom, [this] { centre_image(); });
 }
 
 bool frm_fullscreen::barsShown(Over over, int y, int toolbarHeight)

@@ -66,7 +66,11 @@ void frm_main::start_thumbnails(const QString& folder)
     if (n > 1) {
         w->setWindowTitle(folder + QStringLiteral(" - ") + QString::number(n) + QStringLiteral(" Thumbnails"));
         w->display_thumbs();
-        showChild(w, false);
+        // A fixed frame without a maximise button.
+        QMdiSubWindow* sub = showChild(w, false);
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        sub->show();
     } else {
         delete w;
     }

@@ -1,5 +1,7 @@
 #include "viewer/picturewindow/PictureControl.h"
 
+#include "engines/show/ZoomGeometry.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
@@ -60,4 +62,20 @@ void PictureControl::paintEvent(QPaintEvent* e)
     } else {
         p.drawPixmap(0, 0, m_picture);
     }
+}
+
+bool PictureControl::zoom(Qt::MouseButton button, QPointF pos, QSizeF window, int& level,
+                          const std::function<void()>& fit)
+{
+    std::optional<ZoomGeometry::Step> step;
+    if (button == Qt::LeftButton) step = ZoomGeometry::zoomIn(level, m_place, pos, window);
+    else if (button == Qt::RightButton) step = ZoomGeometry::zoomOut(level, m_place, pos, window);
+    if (!step) return false;
+    level = step->level;
+    hide();
+    setStretch(true);
+    if (step->fitted) fit();
+    else place(step->rect);
+    show();
+    return true;
 }

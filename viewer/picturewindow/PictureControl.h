@@ -2,6 +2,7 @@
 #include "platform/ImageButton.h"
 
 #include <QPixmap>
+#include <functional>
 
 // The picture of a viewer window: stretched to its own size, or (stretching off) taking the
 // picture's own size. Only the part on screen is drawn, so a zoomed picture costs no more
@@ -19,6 +20,10 @@ public:
     // The geometry in floating point, as the zoom computes it.
     void place(const QRectF& r);
     QRectF placeF() const { return m_place; }
+    // Mouse zoom on this picture in a window of `window` size: left doubles, right halves
+    // (ZoomGeometry); `level` moves with it, and back at level 0 `fit` places the picture.
+    // False when the press changes nothing.
+    bool zoom(Qt::MouseButton button, QPointF pos, QSizeF window, int& level, const std::function<void()>& fit);
 protected:
     void paintEvent(QPaintEvent* e) override;
     void moveEvent(QMoveEvent* e) override;

@@ -1,13 +1,12 @@
 #include "viewer/picturewindow/frm_image.h"
+#include "shared/LaunchMessages.h"
 #include "viewer/mainwindow/frm_main.h"
 #include "viewer/picturewindow/PictureControl.h"
 #include "viewer/startup/mod_globals.h"
 
-#include "engines/show/ZoomGeometry.h"
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
-#include "platform/WebOpener.h"
 #include "shared/LoadPictureGDIPlus.h"
 #include "shared/mdXpThemeSupport.h"
 
@@ -34,7 +33,7 @@ frm_image::frm_image(QWidget* parent) : QWidget(parent)
 void frm_image::Form_Load()
 {
     FixThemeSupport(this);
-    timerFlasher->setEnabled(true);
+    // The slots' light run (timerFlasher) comes with the favourites; until then it stays off.
     timerOperation->setEnabled(true);
     if (frm_main::exists()) strPicturePath = frm_main::instance()->strFile;
 }
@@ -69,18 +68,9 @@ void frm_image::resizeEvent(QResizeEvent* e)
     img_image->place(QRectF(rect()));
 }
 
-void frm_image::img_image_MouseDown(Qt::MouseButton button, QPointF pos)
+void frm_image::img_image_MouseDown(Qt::MouseButton b, QPointF pos)
 {
-    std::optional<ZoomGeometry::Step> step;
-    if (button == Qt::LeftButton) step = ZoomGeometry::zoomIn(indZoom, img_image->placeF(), pos, QSizeF(size()));
-    else if (button == Qt::RightButton) step = ZoomGeometry::zoomOut(indZoom, img_image->placeF(), pos, QSizeF(size()));
-    if (!step) return;
-    indZoom = step->level;
-    img_image->hide();
-    img_image->setStretch(true);
-    if (step->fitted) centre_image();
-    else img_image->place(step->rect);
-    img_image->show();
+    img_image->zoom(b, pos, QSizeF(size()), indZoom, [this] { centre_image(); });
 }
 
 void frm_image::imgViewImage_Click()
@@ -90,11 +80,7 @@ void frm_image::imgViewImage_Click()
     if (!self) return;
     if (!strPicturePath.isEmpty()) {
         // The picture goes to the browser as one argument, never through a shell.
-        if (!WebOpener::succeeded(WebOpener::open(strPicturePath, false))) {
-            MsgBox(QStringLiteral("Error opening the picture using IE Browser. The path to the picture or the browser can not be found. Try using file explorer to locate the files!"),
-                   Mb::Critical, QStringLiteral("Information About Files Not Found"), this);
-            return;
-        }
+        if (!LaunchMessages::openPictureInBrowser(strPicturePath, this)) return;
     }
     showStatus(QStringLiteral("Open Using IE"));
 }

@@ -88,7 +88,7 @@ void frm_slideshow::Form_Load()
     lblInfo->move(img_image->x(), Image8->y() + Image8->height());
     lblInfo->setText(DelayMachine::delayText(tim_nextpic->interval()));
     lblInfo->show();
-    timerFlasher->setEnabled(true);
+    // The slots' light run (timerFlasher) comes with the favourites; until then it stays off.
     timerOperation->setEnabled(true);
 }
 
@@ -156,7 +156,7 @@ void frm_slideshow::enterListMode()
     m_listActive = true;
 }
 
-void frm_slideshow::display_pic(bool restart)
+bool frm_slideshow::display_pic(bool restart)
 {
     if (restart) m_show.restart();
     if (indDownloadList && !indListChecked) enterListMode();
@@ -181,13 +181,14 @@ void frm_slideshow::display_pic(bool restart)
         stop_slideshow();
         MsgBox(QStringLiteral("None of the pictures of this show can be found or opened. The slide show has been stopped."),
                Mb::Information, QStringLiteral("Slide Show Stopped"), this);
-        return;
+        return false;
     }
     setWindowTitle(QStringLiteral("Playing %1 of %2 - %3").arg(*found + 1).arg(m_show.count()).arg(m_show.current()));
     img_image->setPicture(picture);
     const int top = tlb_control->height();
     img_image->place(QRectF(0, top, width(), height() - top));
     m_sizes[*found] = img_image->placeF().size() * 15;
+    return true;
 }
 
 void frm_slideshow::tim_nextpic_Timer()

@@ -42,7 +42,9 @@ public:
     void centre_image();
     void nextpic();
     void prevpic();
-    void display_pic(bool restart);
+    // Shows the current slide, passing over those that cannot be shown; false when none
+    // can (the show is then stopped).
+    bool display_pic(bool restart);
     void tim_nextpic_Timer();
     static bool FileExists(const QString& sFileName);
 

@@ -5,8 +5,10 @@
 #include "platform/Geometry.h"
 #include "shared/OnTop.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 
 namespace {
 frm_loading* g_instance = nullptr;
@@ -43,6 +45,9 @@ frm_loading::frm_loading() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHin
 void frm_loading::Load()
 {
     if (!m_loaded) {
+        // Centred on the screen the viewer's windows use.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
         m_loaded = true;
         tim_anim->setEnabled(true);
         MakeTopMost(this);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -85,12 +86,12 @@ TEST_F(BrowserPaneTest, GoingToTheTypedAddress)
     }
 }
 
-TEST_F(BrowserPaneTest, GoingWhileAResultShowsResetsTheSearch)
+TEST_F(BrowserPaneTest, EnterWhileAResultShowsResetsTheSearch)
 {
     f().imgNew->show();
     f().Image1->hide();
     f().txtAddress->setText("http://a.test/");
-    f().imgGo_Click();
+    QTest::keyClick(f().txtAddress, Qt::Key_Return); // Enter as typed
     EXPECT_FALSE(Controls::isShown(f().imgNew));
     EXPECT_TRUE(Controls::isShown(f().Image1));
     EXPECT_EQ(browser()->commands, QStringList{"navigate http://a.test/"});

@@ -9,9 +9,12 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <ctime>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -150,6 +153,53 @@ TEST_F(DownloadTest, RunSavesNumberedFilesThenPlaysTheShowAndCloseHandsTheOption
     EXPECT_EQ(f().lstFoundFiles->count(), 0);
 }
 
+TEST_F(DownloadTest, TheCloseBoxKeepsTheMembersAndReturnDropsThem)
+{
+    ASSERT_TRUE(TextFiles::writeLines(Paths::dataFile(QStringLiteral("download.txt")),
+                                      {kSite + "b.png http://site.test/t/b_small.png"}));
+    transfer.fail(kSite + "b.png", 404);
+    transfer.serve(QStringLiteral("http://site.test/t/b_small.png"), png(Qt::blue));
+    frmDownload& d = open(abc());
+    ASSERT_EQ(d.strThumbLink_temp, QStringLiteral("http://site.test/t/b_small.png"));
+    d.close();
+    ASSERT_TRUE(frmDownload::exists());
+    EXPECT_TRUE(d.isHidden());
+    // The controls are back in their design state; the members stay.
+    EXPECT_EQ(d.lstDownloaded->count(), 0);
+    EXPECT_TRUE(d.lstDownloaded->isHidden());
+    EXPECT_EQ(d.cmdPause->text(), QStringLiteral("V"));
+    EXPECT_FALSE(d.cmdPause->isEnabled());
+    EXPECT_TRUE(d.imgFinished->isHidden());
+    EXPECT_EQ(d.txtDownloadCount->text(), QStringLiteral("0"));
+    EXPECT_EQ(d.strThumbLink_temp, QStringLiteral("http://site.test/t/b_small.png"));
+
+    frmDownload& same = open({});
+    EXPECT_EQ(&same, &d);
+    same.cmdExit_Click();
+    EXPECT_FALSE(frmDownload::exists());
+    EXPECT_TRUE(frmDownload::instance().strThumbLink_temp.isEmpty());
+}
+
+TEST_F(DownloadTest, ARunOnTheRealClockWaitsWithoutSpinningAndEnds)
+{
+    Clock::setInstance(nullptr);
+    set(QStringLiteral("Loop"), QStringLiteral("0"));
+    QElapsedTimer wall;
+    wall.start();
+    const std::clock_t cpu = std::clock();
+    frmDownload& d = open({kSite + "a.png", kSite + "b.png"});
+    const qint64 ms = wall.elapsed();
+    const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
+    EXPECT_EQ(saved(), (QStringList{"1_a.png", "1_b.png"}));
+    EXPECT_EQ(d.windowTitle(), title("Finished Saving!"));
+    // 3 s start delay, then the captions' own pauses; the waits sleep in the event loop.
+    EXPECT_GE(ms, 3000 + 300 + 500 + 500 + 500 + 1300);
+    EXPECT_LT(ms, 15000);
+    EXPECT_LT(cpuMs, ms * 0.5);
+    d.cmdExit_Click();
+    Clock::setInstance(&clock.clock);
+}
+
 TEST_F(DownloadTest, FirstOpeningShowsTheStartPictureAndItsClickShowsATipThenRuns)
 {
     Settings::set(QStringLiteral("FirstSize"), QStringLiteral("0"));
@@ -210,6 +260,34 @@ TEST_F(DownloadTest, ClosingAtAnyWaitOfTheRunStopsItAndBringsTheMainWindowBack)
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
     }
+}
+
+TEST_F(DownloadTest, ClosingWhileTheRunIsPausedEndsIt)
+{
+    onCaption = [&](const QString& t) {
+        if (t == title("Saving 2 Of 3") && !window->runPaused()) {
+            QPointer<frmDownload> w = window;
+            soon([w] { w->cmdPauseDownload_Click(); });
+            FormTimer::singleShot(2000, window, [w] { if (w) w->cmdExit_Click(); });
+        }
+    };
+    open(abc());
+    EXPECT_FALSE(frmDownload::exists());
+    EXPECT_EQ(transfer.requests.size(), 1);
+    clock->advance(5000);
+    EXPECT_FALSE(f().isHidden());
+}
+
+TEST_F(DownloadTest, TheMainWindowsStopClosesTheWindowAtTheStepsNextTest)
+{
+    transfer.during = [&](const TransferRequest& r) {
+        if (r.address.toString().endsWith(QLatin1String("b.png")))
+            f().indCancel = 1;
+    };
+    open(abc());
+    EXPECT_FALSE(frmDownload::exists());
+    EXPECT_EQ(transfer.count(kSite + "c.png"), 0);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 // ---- Stop and pause ------------------------------------------------------------------------
@@ -378,12 +456,45 @@ TEST_F(DownloadTest, WebShowHoldsEachPictureForTheDelay)
 {
     set(QStringLiteral("SlideShow"), QStringLiteral("1"));
     set(QStringLiteral("Duration"), QStringLiteral("4"));
+    QString afterChange;
+    onCaption = [&](const QString& t) {
+        // A new delay typed during the last hold counts from the next hold on.
+        if (t == title("Web Show On - Delay Time: 4 sec.") && window->lstDownloaded->count() == 3) {
+            QPointer<frmDownload> w = window;
+            soon([w, &afterChange] {
+                Controls::setText(w->txtDuration, QStringLiteral("9"));
+                afterChange = w->windowTitle();
+            });
+        }
+    };
     open(abc());
+    EXPECT_EQ(afterChange, title("Web Show On"));
+    EXPECT_EQ(get(QStringLiteral("Duration")), QStringLiteral("9"));
     const int held = captions.indexOf(title("Web Show On - Delay Time: 4 sec."));
     ASSERT_GE(held, 0);
     EXPECT_EQ(captions.value(held + 1), title("Saving 2 Of 3"));
     EXPECT_GE(times[held + 1] - times[held], 4000);
     EXPECT_LT(times[held + 1] - times[held], 4100);
+    EXPECT_EQ(saved().size(), 3);
+}
+
+TEST_F(DownloadTest, PausingDuringTheDelayEndsItAndHoldsTheRun)
+{
+    set(QStringLiteral("SlideShow"), QStringLiteral("1"));
+    set(QStringLiteral("Duration"), QStringLiteral("60"));
+    int64_t pausedAt = 0;
+    onCaption = [&](const QString& t) {
+        if (t.contains(QLatin1String("Delay Time")) && !window->runPaused() && pausedAt == 0) {
+            QPointer<frmDownload> w = window;
+            soon([w, &pausedAt, this] { pausedAt = clock->now(); w->cmdPauseDownload_Click(); });
+            FormTimer::singleShot(3000, window, [w] { w->cmdPauseDownload_Click(); });
+        }
+    };
+    open(abc());
+    ASSERT_GT(pausedAt, 0);
+    const int resumed = captions.indexOf(title("Continuing Download Operation"));
+    ASSERT_GE(resumed, 0);
+    EXPECT_LT(times[resumed] - pausedAt, 4000); // not the 60 s of the delay
     EXPECT_EQ(saved().size(), 3);
 }
 
@@ -422,8 +533,13 @@ TEST_F(DownloadTest, BackAndForwardWrapAndTheFileNameLineShortensLongPaths)
     EXPECT_EQ(d.lstDownloaded->currentRow(), 0);
     EXPECT_EQ(d.txtFileName->text(), folder + "/1_a.png");
     EXPECT_EQ(d.txtFileNameTrunk->isHidden(), (folder + "/1_a.png").size() < 49);
+    d.setWindowTitle(title("Download Error!"));
     d.cmdBack_Click();
     EXPECT_EQ(d.lstDownloaded->currentRow(), 2);
+    EXPECT_EQ(d.windowTitle(), title("Download Error!")); // Back leaves it, Forward clears it
+    d.cmdForward_Click();
+    EXPECT_EQ(d.windowTitle(), title());
+    d.cmdBack_Click();
 
     // Play from the selected entry; a step while playing pauses the show.
     d.cmdPause_Click();
@@ -469,6 +585,82 @@ TEST_F(DownloadTest, DelayBoxAndSizeSwitchKeepTheirSettings)
     EXPECT_EQ(get(QStringLiteral("FormSizeD")), QStringLiteral("0"));
     frmDownload& again = open({});
     EXPECT_EQ(again.Width(), frmDownload::kSmallWidth);
+}
+
+TEST_F(DownloadTest, PowerShowStepsEveryHalfSecondAndIsRefusedDuringARun)
+{
+    frmDownload& d = open(abc());
+    ASSERT_EQ(d.cmdPause->text(), QStringLiteral("II")); // the run started the show
+    d.imgPowerShow_Click();
+    EXPECT_FALSE(d.txtPowershow->isHidden());
+    EXPECT_TRUE(d.lblSec->isHidden());
+    EXPECT_EQ(d.lblInfo->text(), QStringLiteral("Power Show Is On"));
+    EXPECT_TRUE(d.mnuPower->isChecked());
+    clock->advance(5000);  // the step armed before still uses the delay
+    const int row = d.lstDownloaded->currentRow();
+    clock->advance(500);
+    EXPECT_EQ(d.lstDownloaded->currentRow(), (row + 1) % 3);
+    clock->advance(3000);
+    EXPECT_TRUE(d.lblInfo->isHidden()); // the status text is gone after 3 s
+    d.txtPowershow_DblClick();
+    EXPECT_TRUE(d.txtPowershow->isHidden());
+    EXPECT_TRUE(d.mnuPower->isChecked()); // the double click leaves the mark
+
+    d.lstDownloaded->setEnabled(false);
+    const int beeps = dialogs.beeps();
+    d.imgPowerShow_Click();
+    EXPECT_EQ(dialogs.beeps(), beeps + 1);
+    EXPECT_EQ(d.lblInfo->text(), QStringLiteral("Disabled While Downloading"));
+    EXPECT_TRUE(d.txtPowershow->isHidden());
+}
+
+TEST_F(DownloadTest, ToolBarsAndKeepOnTopAreStoredAndComeBack)
+{
+    frmDownload& d = open({});
+    d.lblShrink_Click();
+    EXPECT_TRUE(d.lblSlot[1]->isHidden());
+    EXPECT_TRUE(d.imgFavorites2->isHidden());
+    EXPECT_EQ(d.lblShrink->text(), QStringLiteral(">"));
+    EXPECT_EQ(d.lblShrink->toolTip(), QStringLiteral("Show Sorted Favorites Tool Bar"));
+    EXPECT_EQ(get(QStringLiteral("Toolbar1")), QStringLiteral("0"));
+
+    d.onTopPopup(Qt::RightButton);
+    EXPECT_EQ(d.mnuOnTop->text(), QStringLiteral("Keep On Top"));
+    d.mnuPopupOnTop->hide();
+    d.mnuOnTop_Click();
+    EXPECT_EQ(get(QStringLiteral("KeepOnTop")), QStringLiteral("1"));
+    EXPECT_EQ(Controls::value(d.chkKeepOnTop), 1);
+    EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    d.cmdExit_Click();
+    frmDownload& again = open({});
+    EXPECT_TRUE(again.lblSlot[10]->isHidden());
+    EXPECT_FALSE(again.lblShrink2->text() == QStringLiteral(">"));
+    EXPECT_EQ(Controls::value(again.chkKeepOnTop), 1);
+}
+
+TEST_F(DownloadTest, TheLinkLabelTriesTheBrowsersThenTheSmallBrowserThenSaysSo)
+{
+    frmDownload& d = open({});
+    d.lblTarvek1_Click();
+    EXPECT_EQ(launcher.count(QStringLiteral("navello")), 1);
+    const auto prefs = TextFiles::readLines(Paths::dataFile(QStringLiteral("prefs.txt")));
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->value(0), frmDownload::productAddress());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    launcher.answers.insert(QStringLiteral("navello"), false);
+    d.lblTarvek1_Click();
+    d.Picture1_DblClick();
+    EXPECT_EQ(titles(), (QStringList{"Browser Search Error 2", "Browser Search Error 3"}));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(frmDownload::productAddress() + "/howto.htm"));
+}
+
+TEST_F(DownloadTest, AMissingSaveFolderIsMadeAtTheRunsStart)
+{
+    QDir(folder).removeRecursively();
+    open(abc());
+    EXPECT_EQ(saved().size(), 3);
 }
 
 TEST_F(DownloadTest, AnEmptySaveFolderClosesTheWindowAfterItsBox)

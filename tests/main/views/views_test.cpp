@@ -349,8 +349,10 @@ TEST_F(ViewsTest, LightsSwitchHidesTheRowAndShowsGreenByEachCondition)
     EXPECT_EQ(get(QStringLiteral("Lights")), QStringLiteral("0"));
     for (QWidget* w : row)
         EXPECT_FALSE(Controls::isShown(w)) << w->objectName().toStdString();
-    // With the lights hidden the locator stops after its pass.
+    // Hidden lights do not stop the locator; switched off, its light stays off below.
     frmIEspy::instance().subTimer1_Timer();
+    EXPECT_TRUE(frmIEspy::instance().indTimer1);
+    frmIEspy::instance().cmdTimer_Click();
     EXPECT_FALSE(frmIEspy::instance().indTimer1);
 
     f().mnuViewLights->trigger();
