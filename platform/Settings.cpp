@@ -1,11 +1,13 @@
 #include "platform/Settings.h"
 #include "platform/Paths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QLockFile>
 #include <QRecursiveMutex>
 #include <QSaveFile>
+#include <QThread>
 #include <QVector>
 #include <cerrno>
 #include <cstdlib>
@@ -383,7 +385,16 @@ std::optional<Cached> loadFile(const QString& path, bool (*onLarge)(const QStrin
 bool takeLock(QLockFile& lock, const QString& path)
 {
     lock.setStaleLockTime(kStaleLockMs);
-    if (lock.tryLock(kLockWaitMs))
+    // Polled often: the lock's own wait backs off to seconds between tries, and a writer among
+    // busy ones would then miss every short gap.
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= kLockWaitMs)
+            break;
+        QThread::msleep(5);
+    }
+    if (lock.isLocked())
         return true;
     if (lock.error() == QLockFile::LockFailedError)
         writeFailed(QStringLiteral("The settings file %1 is locked by another program%2, which did not let go within %3 seconds.")

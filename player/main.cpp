@@ -13,8 +13,8 @@ int main(int argc, char** argv)
         return AppStart::exec();
 
     SingleInstance single(QStringLiteral("cinvor"));
-    if (!single.acquire())
-        return 0;   // another instance runs: end silently
+    if (const std::optional<int> refused = AppStart::claimInstance(single))
+        return *refused; // another copy runs (0), or the lock cannot be taken (1, the user is told)
     frmMoviePlayer::Form_Initialize();
     frmMoviePlayer::instance()->Form_Load();
     return AppStart::exec();

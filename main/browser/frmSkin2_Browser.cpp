@@ -1,6 +1,5 @@
-// The browser pane's navigation buttons, address box, outside-browser button and the
-// browser's navigation events; and where every browser, locator and queue handler of the
-// main window is connected.
+// The browser pane's navigation buttons, address box and outside-browser button, and
+// where every browser, locator and queue handler of the main window is connected.
 #include "main/mainwindow/frmSkin2.h"
 #include "main/browser/BrowserAddress.h"
 #include "main/browser/EventHook.h"

@@ -161,9 +161,7 @@ void frmSkin2::lstWindows3_Click()
     const QListWidgetItem* line = lstWindows3->currentItem();
     if (!line)
         return;
-    frmIEspy::instance().indTimer1 = false;
-    imgGreenOn3->hide();
-    mnuIEProcessor->setChecked(false);
+    stopLocator();
     Controls::setText(txtUrl, line->text());
 
     imgNew->hide();

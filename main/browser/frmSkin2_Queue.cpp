@@ -3,8 +3,8 @@
 #include "main/mainwindow/frmSkin2.h"
 #include "engines/queue/SiteQueue.h"
 #include "main/browser/QueueLinkFiles.h"
-#include "main/browser/SiteLogFile.h"
 #include "main/mainwindow/TwipsGeometry.h"
+#include "main/scan/SiteLog.h"
 
 #include "platform/BrowserView.h"
 #include "platform/Clock.h"
@@ -246,7 +246,8 @@ void frmSkin2::imgLoadQ_Click()
             sites << lstQ->item(i)->text();
         }
         indQLogging = 0;
-        SiteLogFile::append(sites);
+        strLogFile = SiteLog::path();
+        SiteLog::append(sites);
         indQLogged = -1;
     }
     setTexts(lstFoundFiles, texts(lstFilesQ));

@@ -230,6 +230,7 @@ void frmDownload::connectHandlers()
     onItem(mnuReturn, &frmDownload::cmdExit_Click);
     onItem(mnuOnTop, &frmDownload::mnuOnTop_Click);
     onItem(mnuOnTop2, &frmDownload::mnuOnTop_Click);
+    connectFavourites();
 
     auto onCheck = [this](QCheckBox* c, void (frmDownload::*h)()) {
         Controls::onChange(c, this, [this, h] {

@@ -198,6 +198,10 @@ public:
     bool indRenameFavorites = false;
     bool indQ2 = false;
     int16_t varT2 = 0;
+    int16_t indRenameCategories = 0;
+    bool indURLClicked = false;
+    QString SourceFileName;
+    QString DestinationFile;
 
     // What the current file's download step added and created: the run removes and deletes
     // only these after a failure (never a path rebuilt from text, never a file the user had).
@@ -270,6 +274,29 @@ public:
     void Picture1_DblClick();
     void timerFlasher_Timer();
     void timerBackstyle_Timer();
+
+    // ---- Favourites, category names and slots (main/favorites/) ---------------------------
+    void connectFavourites();
+    // The ten slot labels run this one handler with their number (1..10).
+    void lblSlot_Click(int n);
+    // Tool tips and menu captions of the categories; the tool bars are applied at load only.
+    void subGetCategorySettings();
+    void imgRenameFavorites_Click();
+    void cmdCancelRename_Click();
+    void imgViewFavorites2_Click();
+    void img_ViewFavorites_Click();
+    void imgViewFavorites3_Click();
+    void img_ViewGeneralFavorites_Click();
+    void imgRenameClick_Click();
+    void txtEnterName_Click();
+    // A typed character of the name box (13 = Enter saves the name).
+    void txtEnterName_KeyPress(int keyAscii);
+    void imgFavoritesFolder_Click();
+    void imgFavoritesFolder2_Click();
+    void imgFavoritesFolder3_Click();
+    void imgViewFav2_Click();
+    void imgFavorites2_Click();
+    void imgFavorites_Click();
 
     // Whether the run is paused (the pause command's caption is "&Run").
     bool runPaused() const;
@@ -344,4 +371,18 @@ private:
     int16_t indMoviesFound = 0;
     void connectHandover();
     void showFavoritesStatus(const QString& text);
+    bool indMovieFile = false;
+    // Favourites helpers (main/favorites/).
+    void setSlotTips(const QString& prefix);
+    void showFavouritesStatus(const QString& text);
+    // The pressed look of a favourites button (with `barOnly`, only while the slot bar is
+    // open); false when the window went away during it.
+    bool pressedLook(QWidget* twin, bool barOnly);
+    void lightSlot(int n);
+    // The add of the current file into category n (0 = the general favourites); false when
+    // the window went away meanwhile.
+    bool addCurrentFile(int n, const QString& setUpText, const QString& setUpTitle);
+    // The show of category n (0 = the general favourites); the title of its launch error and
+    // whether a failed player start still shows the status.
+    void showCategory(int n, const QString& viewerErrorTitle, bool statusAfterPlayerFailure);
 };

@@ -220,16 +220,7 @@ void frmDownload::showTip(const QString& text)
 
 void frmDownload::subGetSettings()
 {
-    for (int n = 1; n <= 10; ++n) {
-        const QString def = QStringLiteral("Add To Sorted Favorites #%1").arg(n);
-        const QString name = Settings::get(QStringLiteral("Category%1").arg(n), def);
-        if (name != def) {
-            lblSlot[n]->setToolTip(QStringLiteral("Add To ") + name);
-            mnuFav[n]->setText(QStringLiteral("View ") + name);
-        } else {
-            lblSlot[n]->setToolTip(def);
-        }
-    }
+    subGetCategorySettings();
     indToolbar1 = number("Toolbar2", 1);
     if (indToolbar1 == 0)
         lblShrink2_Click();
@@ -326,6 +317,9 @@ void frmDownload::Form_Unload()
         }
         closeSites();
     }
+    // A queue run ends with the window, with or without errors: a later single-site run
+    // counts its own files.
+    main.indQ = false;
     hide();
     main.cmdQ->hide();
     main.imgLoad->hide();

@@ -271,29 +271,3 @@ void frmDownload::Picture1_DblClick()
 {
     openProductSite(this, QString(), QStringLiteral("Browser Search Error 3"));
 }
-
-// ---- Slot highlight -------------------------------------------------------------------------
-
-void frmDownload::timerFlasher_Timer()
-{
-    indFlasher = true;
-    int lit = 0;
-    for (int n = 1; n <= 10; ++n)
-        if (lblSlot[n]->autoFillBackground())
-            lit = n;
-    if (lit > 0)
-        lblSlot[lit]->setAutoFillBackground(false);
-    if (lit == 10) {
-        indFlasher = false;
-        timerFlasher->setEnabled(false);
-        return;
-    }
-    lblSlot[lit + 1]->setAutoFillBackground(true);
-}
-
-void frmDownload::timerBackstyle_Timer()
-{
-    timerBackstyle->setEnabled(false);
-    for (int n = 1; n <= 10; ++n)
-        lblSlot[n]->setAutoFillBackground(false);
-}

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "platform/TimerHold.h"
 #include "shared/LoadPictureGDIPlus.h"
 #include "shared/MsgBoxEx.h"
 #include "shared/NextNumberedName.h"
@@ -215,7 +216,12 @@ void clsDownload::transfer(const QString& url, const QString& save)
     TransferRequest request;
     request.address = QUrl(url);
     request.target = save;
-    const TransferResult r = Transfer::instance().fetch(request);
+    TransferResult r;
+    {
+        // No form timer's handler may run inside the transfer: the step holds the window still.
+        const TimerHold hold;
+        r = Transfer::instance().fetch(request);
+    }
     if (!r.ok())
         throw Failure{QStringLiteral("transfer of %1 failed: %2").arg(url, r.reason)};
     if (!existed)

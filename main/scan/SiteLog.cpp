@@ -4,6 +4,18 @@
 #include "platform/TextFiles.h"
 
 #include <QDebug>
+#include <QUrl>
+
+namespace {
+// An address as the log records it: without a user name or password.
+QString recorded(const QString& address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    if (!url.isValid() || (url.userName().isEmpty() && url.password().isEmpty()))
+        return address;
+    return url.toString(QUrl::RemoveUserInfo);
+}
+} // namespace
 
 QString SiteLog::path() { return Paths::dataFile(QStringLiteral("sitelog.txt")); }
 
@@ -18,7 +30,8 @@ QStringList SiteLog::entry(const QDateTime& when, const QLocale& locale, const Q
     }
     QStringList lines{locale.toString(when.date(), QLocale::ShortFormat) + QLatin1String(" - ")
                       + locale.toString(when.time(), timeFormat)};
-    lines += sites;
+    for (const QString& site : sites)
+        lines << recorded(site);
     return lines;
 }
 

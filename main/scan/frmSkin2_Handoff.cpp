@@ -99,6 +99,9 @@ void frmSkin2::imgNew_Click()
     timerCheckSearch->setEnabled(false);
     Image1->show();
     imgNew->hide();
+    // The browser and the queue expect the reset to enable the three search items again.
+    for (QAction* a : {mnuSearch, mnuSearch2, mnuSearch3})
+        a->setEnabled(true);
     cmdLoad->setEnabled(false);
     cmdLoad->setText(QStringLiteral("&Tarvek"));
     for (QLineEdit* box : {txtImagesFound, txtImagesFound2, txtJunkFound, txtMoviesFound})

@@ -2,6 +2,7 @@
 // question, the address box and the search menu items; and the wiring of the page
 // search's handlers.
 #include "main/mainwindow/frmSkin2.h"
+#include "main/browser/EventHook.h"
 #include "main/browser/frmIEspy.h"
 #include "main/mainwindow/FormParts.h"
 #include "main/mainwindow/TwipsGeometry.h"
@@ -25,30 +26,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Web Picture Tarvek Revize");
-
-// Hands the tree's mouse presses to its handler; the tree then handles them as usual.
-class MouseDownHook final : public QObject {
-public:
-    MouseDownHook(QWidget* target, std::function<void(const QMouseEvent*)> fn)
-        : QObject(target), m_fn(std::move(fn))
-    {
-        target->installEventFilter(this);
-    }
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress) {
-            try {
-                m_fn(static_cast<QMouseEvent*>(e));
-            } catch (...) {
-                qWarning("frmSkin2: the tree's mouse handler failed");
-            }
-        }
-        return false;
-    }
-private:
-    std::function<void(const QMouseEvent*)> m_fn;
-};
 
 // Runs a handler that takes arguments; a failure ends that handler only.
 template <typename F>
@@ -112,10 +89,11 @@ void frmSkin2::connectScanHandlers()
     connect(Timer1, &FormTimer::timeout, this, guarded(this, &frmSkin2::Timer1_Timer));
     connect(timerCheckSearch, &FormTimer::timeout, this, guarded(this, &frmSkin2::timerCheckSearch_Timer));
 
-    new MouseDownHook(trv->viewport(), [this](const QMouseEvent* m) {
+    EventHook::on(trv->viewport(), QEvent::MouseButtonPress, [this](QEvent* e) {
+        const auto* m = static_cast<QMouseEvent*>(e);
         const int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4;
         const QPoint p = m->position().toPoint();
-        trv_MouseDown(button, 0, p.x(), p.y());
+        guardedCall([&] { trv_MouseDown(button, 0, p.x(), p.y()); });
     });
     connect(trv, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { guardedCall([&] { trv_NodeClick(item); }); });

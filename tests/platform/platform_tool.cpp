@@ -35,7 +35,8 @@ int main(int argc, char** argv)
     }
     if (cmd == QLatin1String("hammer") && a.size() == 4) {
         for (int i = 0; i < a[3].toInt(); ++i)
-            Settings::set(a[2] + QString::number(i), QString::number(i));
+            if (!Settings::set(a[2] + QString::number(i), QString::number(i)))
+                return 1; // a write that failed says so; it is never silently lost
         return 0;
     }
     if (cmd == QLatin1String("lock") && a.size() == 4) {

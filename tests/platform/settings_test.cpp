@@ -123,7 +123,7 @@ TEST(Settings, ConcurrentWritersLoseNoKey)
     b.start(tool(), {QStringLiteral("hammer"), QStringLiteral("B"), QString::number(n)});
     // This process writes too, at the same time.
     for (int i = 0; i < n; ++i)
-        Settings::set(QStringLiteral("C%1").arg(i), QString::number(i));
+        ASSERT_TRUE(Settings::set(QStringLiteral("C%1").arg(i), QString::number(i))) << Settings::lastError().toStdString();
     ASSERT_TRUE(a.waitForFinished(60000));
     ASSERT_TRUE(b.waitForFinished(60000));
     ASSERT_EQ(a.exitCode(), 0);

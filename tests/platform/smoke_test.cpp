@@ -106,7 +106,7 @@ TEST(Suite, NoDisplayIsOneClearLineAndStatusOne)
 // A lock that cannot be taken is no "another copy runs": the program says why and fails.
 TEST(Suite, ProgramsThatCannotLockSayWhyAndFail)
 {
-    for (const char* name : {"tarvekon", "tarvekassistant", "lupeon"}) {
+    for (const char* name : {"tarvekon", "tarvekassistant", "lupeon", "cinvor"}) {
         SCOPED_TRACE(name);
         QStringList env = scratch(QString::fromLatin1(name));
         env << QStringLiteral("TARVEK_RUNTIME_DIR=/proc/no-such-tarvek");

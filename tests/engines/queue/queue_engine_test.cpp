@@ -1,5 +1,4 @@
-// The queue's groups of found files and the site log's block.
-#include "engines/queue/SiteLog.h"
+// The queue's groups of found files.
 #include "engines/queue/SiteQueue.h"
 
 #include <gtest/gtest.h>
@@ -53,17 +52,4 @@ TEST(SiteQueueEngine, MovesExchangeNeighbouringGroups)
         SCOPED_TRACE(c.in.join(',').toStdString() + " k=" + std::to_string(c.k) + " step=" + std::to_string(c.step));
         EXPECT_EQ(SiteQueue::moveGroup(c.in, c.k, c.step), c.out);
     }
-}
-
-TEST(SiteLogEngine, BlockIsDateLineThenAddressesWithoutCredentials)
-{
-    const QDateTime when(QDate(2026, 3, 7), QTime(14, 5, 9));
-    const QLocale c(QLocale::C);
-    const QStringList block = SiteLog::block(
-        when, {"http://a.test/x.html", "https://user:secret@b.test/p?q=1", "http://c.test/"}, c);
-    ASSERT_EQ(block.size(), 4);
-    EXPECT_EQ(block[0], c.toString(when.date(), QLocale::ShortFormat) + " - 14:05:09");
-    EXPECT_EQ(block[1], "http://a.test/x.html");
-    EXPECT_EQ(block[2], "https://b.test/p?q=1");
-    EXPECT_EQ(block[3], "http://c.test/");
 }

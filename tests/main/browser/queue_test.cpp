@@ -2,9 +2,8 @@
 // site-log block, a refused run, and clearing, removing and moving sites.
 #include "tests/main/MainFixture.h"
 
-#include "engines/queue/SiteLog.h"
 #include "main/browser/QueueLinkFiles.h"
-#include "main/browser/SiteLogFile.h"
+#include "main/scan/SiteLog.h"
 #include "main/mainwindow/TwipsGeometry.h"
 
 #include "platform/Controls.h"
@@ -39,15 +38,9 @@ protected:
     void SetUp() override
     {
         MainTest::SetUp();
-        SiteLogFile::setNow([] { return QDateTime(QDate(2026, 5, 4), QTime(9, 8, 7)); });
         loadAndGrow();
         f().txtToFolder->setText(TestEnv::makeDir(QStringLiteral("save")));
         dialogs.clear();
-    }
-    void TearDown() override
-    {
-        SiteLogFile::setNow({});
-        MainTest::TearDown();
     }
     // A search of `address` has ended with these files and link lines on show.
     void searched(const QString& address, const QStringList& files, const QStringList& links = {})
@@ -193,11 +186,18 @@ TEST_F(QueueTest, QueueRunWritesTheSiteLogBlockAndHandsEveryGroupOver)
     Controls::setValue(f().chkOverwrite, 0);
     dialogs.clear();
     f().indSaveLog = 1;
+    const QDateTime t0 = QDateTime::currentDateTime();
     f().imgLoadQ_Click();
+    const QDateTime t1 = QDateTime::currentDateTime();
 
-    const QString date = SiteLog::dateLine(QDateTime(QDate(2026, 5, 4), QTime(9, 8, 7)), QLocale::system());
-    EXPECT_EQ(bytes(SiteLogFile::path()), (date + "\r\nhttp://a.test/\r\nhttp://b.test/\r\nhttp://c.test/\r\n").toUtf8());
-    EXPECT_EQ(QFile::permissions(SiteLogFile::path()) & 0x0077, 0);
+    const QStringList log = QString::fromUtf8(bytes(SiteLog::path())).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(log.size(), 5);
+    const QLocale here = QLocale::system();
+    EXPECT_TRUE(log[0] == SiteLog::entry(t0, here, {})[0] || log[0] == SiteLog::entry(t1, here, {})[0]) << log[0].toStdString();
+    EXPECT_EQ(log.mid(1), (QStringList{"http://a.test/", "http://b.test/", "http://c.test/", ""}));
+    // Addresses are logged without credentials.
+    EXPECT_EQ(SiteLog::entry(t0, here, {"https://user:secret@h.test/x?q=1"})[1], QStringLiteral("https://h.test/x?q=1"));
+    EXPECT_EQ(QFile::permissions(SiteLog::path()) & 0x0077, 0);
     EXPECT_EQ(items(f().lstFoundFiles).size(), 10);
     EXPECT_EQ(items(f().lstFoundFiles), items(f().lstFilesQ));
     EXPECT_EQ(Controls::value(f().chkOverwrite), 1);
@@ -222,7 +222,7 @@ TEST_F(QueueTest, RunWithoutLogWritesNoLogAndAnEmptyQueueOnlyBeeps)
     add(a, {"f1"});
     f().indSaveLog = 0;
     f().imgLoadQ_Click();
-    EXPECT_FALSE(QFile::exists(SiteLogFile::path()));
+    EXPECT_FALSE(QFile::exists(SiteLog::path()));
     EXPECT_EQ(items(f().lstFoundFiles), (QStringList{"f1", "#"}));
 }
 
@@ -239,7 +239,7 @@ TEST_F(QueueTest, ARefusedRunChangesNothing)
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Save Picture Path Error 2563"));
     EXPECT_FALSE(f().indQ);
     EXPECT_FALSE(f().indQLoad);
-    EXPECT_FALSE(QFile::exists(SiteLogFile::path()));
+    EXPECT_FALSE(QFile::exists(SiteLog::path()));
     EXPECT_EQ(bytes(QueueLinkFiles::collected()), collected);
     EXPECT_EQ(bytes(QueueLinkFiles::current()), QByteArray("current t\r\n"));
     EXPECT_EQ(f().lstFoundFiles->count(), 0);
@@ -249,7 +249,7 @@ TEST_F(QueueTest, ARefusedRunChangesNothing)
     f().txtToFolder->setText(TestEnv::makeDir(QStringLiteral("later")));
     f().imgLoadQ_Click();
     EXPECT_TRUE(f().indQ);
-    EXPECT_EQ(bytes(SiteLogFile::path()).count("\r\n"), 4);
+    EXPECT_EQ(bytes(SiteLog::path()).count("\r\n"), 4);
 }
 
 TEST_F(QueueTest, Clear)
@@ -375,4 +375,25 @@ TEST_F(QueueTest, PopUpMenuFollowsTheSelection)
     f().mnuPopup2->hide();
     EXPECT_FALSE(f().mnuUp->isEnabled());
     EXPECT_TRUE(f().mnuDown->isEnabled());
+}
+
+TEST_F(QueueTest, ClosingTheDownloadWindowEndsTheQueueRun)
+{
+    for (const bool errors : {true, false}) {
+        SCOPED_TRACE(errors ? "with download errors" : "without");
+        TearDown();
+        SetUp();
+        addThree();
+        f().imgLoadQ_Click();
+        ASSERT_TRUE(f().indQ);
+        frmDownload& d = frmDownload::instance();
+        d.cmdCancel_Click();
+        d.lblError->setVisible(errors);
+        d.unload();
+        EXPECT_FALSE(f().indQ);
+        EXPECT_FALSE(f().indQLoad);
+        EXPECT_EQ(f().lstQ->count(), errors ? 3 : 0);
+        EXPECT_EQ(Controls::isShown(f().lblError), errors);
+        EXPECT_TRUE(browser()->commands.isEmpty());
+    }
 }

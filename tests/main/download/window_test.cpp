@@ -1,4 +1,5 @@
 #include "tests/main/MainFixture.h"
+#include "tests/main/download/Pictures.h"
 #include "tests/support/FakeTransfer.h"
 
 #include "main/download/frmDownload.h"
@@ -6,12 +7,10 @@
 #include "platform/Controls.h"
 #include "platform/TextFiles.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <ctime>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -24,16 +23,6 @@
 namespace {
 
 const QString kSite = QStringLiteral("http://site.test/g/");
-
-QByteArray png(const QColor& c)
-{
-    QImage img(4, 4, QImage::Format_RGB32);
-    img.fill(c);
-    QBuffer b;
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return b.data();
-}
 
 QString title(const QString& tail = QString()) { return frmDownload::caption(tail); }
 

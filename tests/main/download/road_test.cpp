@@ -1,0 +1,75 @@
+// The whole road with the real pieces: a gallery page on the loopback is searched in the
+// real browser engine, scanned, handed off, and the run saves the full-size pictures (one
+// through its thumbnail) and the movie under numbered names with the real transfer.
+#include "tests/main/MainFixture.h"
+#include "tests/main/download/Pictures.h"
+#include "tests/support/LoopbackServer.h"
+
+#include "main/download/frmDownload.h"
+#include "platform/TextFiles.h"
+
+#include "platform/Controls.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+class DownloadRoad : public MainTest {
+protected:
+    void SetUp() override
+    {
+        MainTest::SetUp();
+        BrowserView::setFactory({});
+        set(QStringLiteral("Tips"), QStringLiteral("1"));
+        set(QStringLiteral("FirstSize"), QStringLiteral("2"));
+        set(QStringLiteral("Loop"), QStringLiteral("0"));
+    }
+};
+
+} // namespace
+
+TEST_F(DownloadRoad, AGalleryIsSearchedScannedHandedOffAndSavedUnderNumberedNames)
+{
+    LoopbackServer server;
+    const QByteArray page =
+        "<html><body><table><tr>"
+        "<td><a href='big/one.jpg'><img src='thumbs/one.jpg'></a></td>"
+        "<td><a href='big/two.jpg'><img src='thumbs/two.jpg'></a></td>"
+        "</tr></table><a href='clip.avi'>Clip</a></body></html>";
+    server.serve("/gallery.html", LoopbackServer::bytes(page, "text/html"));
+    server.serve("/big/one.jpg", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    server.serve("/thumbs/one.jpg", LoopbackServer::bytes(png(Qt::green), "image/png"));
+    server.serve("/thumbs/two.jpg", LoopbackServer::bytes(png(Qt::blue), "image/png")); // big/two is a 404
+    server.serve("/clip.avi", LoopbackServer::bytes(QByteArray(300, 'm'), "video/x-msvideo"));
+    loadAndGrow();
+    const QString folder = TestEnv::makeDir(QStringLiteral("road"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    f().txtToFolder->setText(folder);
+    set(QStringLiteral("Destination"), folder);
+    f().txtUrl->setText(server.url("/gallery.html").toString());
+    f().Image1_Click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, 90000));
+    ASSERT_EQ(f().lstFoundFiles->count(), 3);
+    f().varKeepProcessing = false;
+    dialogs.clear();
+
+    f().cmdLoad_Click(); // the run happens inside
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"1_clip.avi", "1_one.jpg", "1_two.jpg"}));
+    QFile two(folder + "/1_two.jpg");
+    ASSERT_TRUE(two.open(QIODevice::ReadOnly));
+    EXPECT_EQ(two.readAll(), png(Qt::blue)); // the thumbnail behind the failed picture
+    const auto movies = TextFiles::readLines(Paths::dataFile(QStringLiteral("mplayer.txt")));
+    ASSERT_TRUE(movies);
+    EXPECT_EQ(*movies, QStringList{folder + "/1_clip.avi"});
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    ASSERT_TRUE(frmDownload::exists());
+    frmDownload::instance().cmdExit_Click();
+}
