@@ -6,6 +6,7 @@
 #include "main/about/frmTip.h"
 #include "platform/Controls.h"
 #include "shared/HandoverLists.h"
+#include "tests/main/handover/Files.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,20 +16,11 @@
 
 namespace {
 
-QByteArray movieList()
-{
-    QFile f(HandoverLists::movieListFile());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
+using HandoverFiles::bytesOf;
+using HandoverFiles::touch;
 
-void touch(const QString& folder, const QStringList& names)
-{
-    QDir().mkpath(folder);
-    for (const QString& n : names) {
-        QFile f(folder + QLatin1Char('/') + n);
-        f.open(QIODevice::WriteOnly);
-    }
-}
+QByteArray movieList() { return bytesOf(HandoverLists::movieListFile()); }
+
 
 class DownloadHandoverTest : public MainTest {
 protected:

@@ -4,6 +4,7 @@
 
 #include "platform/Controls.h"
 #include "shared/HandoverLists.h"
+#include "tests/main/handover/Files.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,20 +15,10 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
+using HandoverFiles::bytesOf;
+using HandoverFiles::touch;
 
-void touch(const QString& folder, const QStringList& names)
-{
-    QDir().mkpath(folder);
-    for (const QString& n : names) {
-        QFile f(folder + QLatin1Char('/') + n);
-        f.open(QIODevice::WriteOnly);
-    }
-}
+
 
 QByteArray movieList() { return bytesOf(HandoverLists::movieListFile()); }
 

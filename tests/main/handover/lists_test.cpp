@@ -1,5 +1,6 @@
 // The list files the programs hand to each other: bytes written, lines read back.
 #include "shared/HandoverLists.h"
+#include "tests/main/handover/Files.h"
 
 #include "platform/Paths.h"
 #include "tests/support/TestEnv.h"
@@ -8,11 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
+
+using HandoverFiles::bytesOf;
 } // namespace
 
 TEST(HandoverLists, MovieListBytes)
