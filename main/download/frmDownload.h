@@ -374,7 +374,6 @@ private:
     bool indMovieFile = false;
     // Favourites helpers (main/favorites/).
     void setSlotTips(const QString& prefix);
-    void showFavouritesStatus(const QString& text);
     // The pressed look of a favourites button (with `barOnly`, only while the slot bar is
     // open); false when the window went away during it.
     bool pressedLook(QWidget* twin, bool barOnly);

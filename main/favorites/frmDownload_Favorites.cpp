@@ -230,13 +230,6 @@ bool frmDownload::pressedLook(QWidget* twin, bool barOnly)
     return loaded();
 }
 
-void frmDownload::showFavouritesStatus(const QString& text)
-{
-    lblInfo2->setText(text);
-    lblInfo2->show();
-    timerOperation->setEnabled(true);
-}
-
 bool frmDownload::addCurrentFile(int n, const QString& setUpText, const QString& setUpTitle)
 {
     const QListWidgetItem* current = lstDownloaded->currentItem();
@@ -269,7 +262,7 @@ bool frmDownload::addCurrentFile(int n, const QString& setUpText, const QString&
     switch (r.outcome) {
     case FileOutcome::Copied:
     case FileOutcome::AlreadyThere:
-        showFavouritesStatus(FilingTexts().statusFor(r));
+        showFavoritesStatus(FilingTexts().statusFor(r));
         return true;
     case FileOutcome::NotSetUp:
     case FileOutcome::FolderMissing:
@@ -327,7 +320,7 @@ void frmDownload::showCategory(int n, const QString& viewerErrorTitle, bool stat
         }
     }
     if (shown)
-        showFavouritesStatus(QStringLiteral("Viewing Favorites Show"));
+        showFavoritesStatus(QStringLiteral("Viewing Favorites Show"));
 }
 
 // ---- Highlight timers -------------------------------------------------------------------------
@@ -497,7 +490,7 @@ void frmDownload::imgRenameClick_Click()
     }
     subGetCategorySettings();
     cmdCancelRename->hide();
-    showFavouritesStatus(stored ? QStringLiteral("Favorites Category Set") : QStringLiteral("Category Not Set"));
+    showFavoritesStatus(stored ? QStringLiteral("Favorites Category Set") : QStringLiteral("Category Not Set"));
 }
 
 void frmDownload::txtEnterName_Click()
@@ -565,7 +558,7 @@ void frmDownload::imgFavoritesFolder2_Click()
     if (cmdSize->text() == QLatin1String("<"))
         showStatus(text);
     else
-        showFavouritesStatus(text);
+        showFavoritesStatus(text);
 }
 
 void frmDownload::imgFavoritesFolder3_Click()
