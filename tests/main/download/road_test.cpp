@@ -73,3 +73,41 @@ TEST_F(DownloadRoad, AGalleryIsSearchedScannedHandedOffAndSavedUnderNumberedName
     ASSERT_TRUE(frmDownload::exists());
     frmDownload::instance().cmdExit_Click();
 }
+
+TEST_F(DownloadRoad, ASecondSiteOfAQueueRunTakesTheNextNumber)
+{
+    LoopbackServer server;
+    server.serve("/a.html", LoopbackServer::bytes(
+        "<html><body><table><tr><td><a href='big/a.jpg'><img src='thumbs/a.jpg'></a></td>"
+        "</tr></table></body></html>", "text/html"));
+    server.serve("/b.html", LoopbackServer::bytes(
+        "<html><body><table><tr><td><a href='big/b.jpg'><img src='thumbs/b.jpg'></a></td>"
+        "</tr></table></body></html>", "text/html"));
+    for (const char* p : {"/big/a.jpg", "/thumbs/a.jpg", "/big/b.jpg", "/thumbs/b.jpg"})
+        server.serve(p, LoopbackServer::bytes(png(Qt::red), "image/png"));
+    loadAndGrow();
+    const QString folder = TestEnv::makeDir(QStringLiteral("road-queue"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    f().txtToFolder->setText(folder);
+    set(QStringLiteral("Destination"), folder);
+    f().indSaveLog = 0;
+    for (const char* page : {"/a.html", "/b.html"}) {
+        f().txtUrl->setText(server.url(page).toString());
+        f().Image1_Click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, 90000)) << page;
+        ASSERT_EQ(f().lstFoundFiles->count(), 1) << page;
+        f().cmdQ_Click();
+    }
+    ASSERT_EQ(f().lstQ->count(), 2);
+    f().varKeepProcessing = false;
+    dialogs.clear();
+
+    f().imgLoadQ_Click(); // the run happens inside
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"1_a.jpg", "2_b.jpg"}));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    ASSERT_TRUE(frmDownload::exists());
+    frmDownload::instance().cmdExit_Click();
+}
