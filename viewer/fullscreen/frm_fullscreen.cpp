@@ -2,6 +2,7 @@
 #include "viewer/mainwindow/frm_main.h"
 #include "viewer/picturewindow/PictureControl.h"
 #include "viewer/slideshow/DelayClick.h"
+#include "viewer/slideshow/StatusLine.h"
 #include "viewer/startup/frm_loading.h"
 #include "viewer/startup/mod_globals.h"
 
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QIcon>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QProgressBar>
 #include <QToolBar>
 
@@ -191,15 +191,7 @@ void frm_fullscreen::timerOperation_Timer()
 void frm_fullscreen::showStatus(const QString& text, const QString& after)
 {
     lblInfo->move(lbl_note->x(), lbl_note->height() + tlb_control->height());
-    lblInfo->setText(text);
-    lblInfo->show();
-    if (!after.isEmpty()) {
-        QPointer<frm_fullscreen> self(this);
-        Pause(DelayMachine::kStatusPauseMs);
-        if (!self) return;
-        lblInfo->setText(after);
-    }
-    timerOperation->setEnabled(true);
+    showStatusLine(this, lblInfo, timerOperation, text, after);
 }
 
 void frm_fullscreen::tlb_control_ButtonClick(const QString& key)

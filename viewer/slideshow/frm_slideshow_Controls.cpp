@@ -5,6 +5,7 @@
 #include "shared/LaunchMessages.h"
 #include "viewer/picturewindow/PictureControl.h"
 #include "viewer/slideshow/DelayClick.h"
+#include "viewer/slideshow/StatusLine.h"
 #include "viewer/startup/frm_loading.h"
 
 #include "engines/show/DelayMachine.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPointer>
 #include <QToolBar>
 
 bool frm_slideshow::playing() const { return tim_nextpic->enabled(); }
@@ -37,15 +37,7 @@ void frm_slideshow::stop_slideshow()
 void frm_slideshow::showStatusBelowBar(const QString& text, const QString& after)
 {
     lblInfo->move(img_image->x(), Image8->y() + Image8->height());
-    lblInfo->setText(text);
-    lblInfo->show();
-    if (!after.isEmpty()) {
-        QPointer<frm_slideshow> self(this);
-        Pause(DelayMachine::kStatusPauseMs);
-        if (!self) return;
-        lblInfo->setText(after);
-    }
-    timerOperation->setEnabled(true);
+    showStatusLine(this, lblInfo, timerOperation, text, after);
 }
 
 void frm_slideshow::tlb_control_ButtonClick(const QString& key)
