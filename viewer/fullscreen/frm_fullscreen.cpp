@@ -212,8 +212,9 @@ void frm_fullscreen::tlb_control_ButtonClick(const QString& key)
         if (!o->status.isEmpty()) showStatus(o->status, o->after);
     } else if (key == QLatin1String("close")) {
         close();
+    } else if (key == QLatin1String("favorites")) {
+        subAddToFavorites();
     }
-    // "favorites" adds to the general favourites: built with the viewer's favourites.
 }
 
 void frm_fullscreen::img_image_MouseDown(Qt::MouseButton b, QPointF pos)

@@ -46,6 +46,8 @@ public:
     void img_image_MouseDown(Qt::MouseButton button, QPointF pos);
     void tim_nextpic_Timer();
     void timerOperation_Timer();
+    // viewer/favorites: the "favorites" button's add to the general favourites.
+    void subAddToFavorites();
 
     // Where the pointer is, and whether the tool bar and the note line show.
     enum class Over { Background, Note, Toolbar, Picture };
@@ -70,4 +72,5 @@ private:
     QString m_folder;
     int indZoom = 0;
     QHash<QString, QAction*> m_buttons;
+    bool m_rootLost = false;  // the last add found no favourites folder: the next one asks for one
 };

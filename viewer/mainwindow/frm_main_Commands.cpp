@@ -2,6 +2,7 @@
 // captions of its menu.
 #include "viewer/mainwindow/frm_main.h"
 #include "shared/LaunchMessages.h"
+#include "viewer/favorites/ViewerFavourites.h"
 #include "viewer/startup/Handover.h"
 #include "viewer/startup/ViewerKeys.h"
 
@@ -21,7 +22,7 @@ void frm_main::subUpdateMenu()
         const QString def = ViewerKeys::categoryDefault(n);
         const QString name = Settings::get(ViewerKeys::category(n), def);
         if (!name.isEmpty() && name != def)
-            item(QStringLiteral("mnuViewSorted%1").arg(n))->setText(QStringLiteral("View ") + name);
+            item(QStringLiteral("mnuViewSorted%1").arg(n))->setText(ViewerFavourites::menuCaption(name));
     }
 }
 

@@ -5,8 +5,11 @@
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
+
+#include <functional>
 
 namespace {
 // A place in each window: the picture window's bar runs along the top, the slide show's
@@ -18,6 +21,20 @@ struct Place {
         return h == FavoritesBar::Host::PictureWindow ? twRect(left, top, width, height)
                                                       : twRect(slideLeft, slideTop, width, height);
     }
+};
+
+// Reports a click into the name box after the box has handled the press itself.
+class NameBoxClicks final : public QObject {
+public:
+    NameBoxClicks(QObject* parent, std::function<void()> clicked) : QObject(parent), m_clicked(std::move(clicked)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease)
+            m_clicked();
+        return QObject::eventFilter(watched, e);
+    }
+private:
+    std::function<void()> m_clicked;
 };
 
 QString art(const char* name) { return QStringLiteral(":/viewer/%1.svg").arg(QLatin1String(name)); }
@@ -71,6 +88,7 @@ QLabel* panelText(QWidget* form, const QString& text, const QRect& r, const char
 void FavoritesBar::buildFavoritesBar(QWidget* form, Host h)
 {
     m_form = form;
+    m_host = h;
     const bool pic = h == Host::PictureWindow;
     const QString useTip = QStringLiteral("Use Sorted Favorites To Rank Or Categorize Pictures");
 
@@ -165,6 +183,15 @@ void FavoritesBar::buildFavoritesBar(QWidget* form, Host h)
     QObject::connect(timerOperation, &FormTimer::timeout, form, [this] { timerOperation_Timer(); });
     QObject::connect(lblShrink, &ClickLabel::clicked, form, [this] { lblShrink_Click(); });
     QObject::connect(imgLupeon2, &ClickLabel::clicked, form, [this] { imgLupeon2_Click(); });
+    QObject::connect(timerBackstyle, &FormTimer::timeout, form, [this] { timerBackstyle_Timer(); });
+    QObject::connect(timerFlasher, &FormTimer::timeout, form, [this] { timerFlasher_Timer(); });
+    for (int n = 1; n <= 10; ++n)
+        QObject::connect(lblSlot[n], &ClickLabel::clicked, form, [this, n] { lblSlot_Click(n); });
+    QObject::connect(imgRenameFavorites, &ClickLabel::clicked, form, [this] { imgRenameFavorites_Click(); });
+    QObject::connect(imgRenameClick, &ClickLabel::clicked, form, [this] { imgRenameClick_Click(); });
+    QObject::connect(imgFavoritesFolder2, &ClickLabel::clicked, form, [this] { imgFavoritesFolder2_Click(); });
+    QObject::connect(txtEnterName, &QLineEdit::returnPressed, form, [this] { txtEnterName_KeyPress(13); });
+    txtEnterName->installEventFilter(new NameBoxClicks(txtEnterName, [this] { txtEnterName_Click(); }));
 
     m_collapsible = {lblFavorites, imgFavoritesFolder2, imgRenameFavorites, Image8, imgViewImage, imgLupeon2};
     for (int n = 1; n <= 10; ++n) m_collapsible << lblSlot[n];

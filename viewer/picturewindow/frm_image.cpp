@@ -28,12 +28,14 @@ frm_image::frm_image(QWidget* parent) : QWidget(parent)
     connect(img_image, &ClickLabel::mousePressed, this,
             [this](Qt::MouseButton b, QPoint p) { img_image_MouseDown(b, QPointF(p)); });
     connect(imgViewImage, &ClickLabel::clicked, this, &frm_image::imgViewImage_Click);
+    connect(imgFavAdd, &ClickLabel::clicked, this, &frm_image::imgFavAdd_Click);
 }
 
 void frm_image::Form_Load()
 {
     FixThemeSupport(this);
-    // The slots' light run (timerFlasher) comes with the favourites; until then it stays off.
+    timerFlasher->setEnabled(true);
+    subGetSettings();
     timerOperation->setEnabled(true);
     if (frm_main::exists()) strPicturePath = frm_main::instance()->strFile;
 }

@@ -14,13 +14,6 @@ class frm_image final : public QWidget, public FavoritesBar {
 public:
     explicit frm_image(QWidget* parent = nullptr);
 
-    QString DestinationFile;
-    QString SourceFileName;
-    QString varToFolder;
-    int indFlasher = 0;
-    bool indRenameFavorites = false;
-    int indRenameCategories = 0;
-    int indURLClicked = 0;
 
     // "error" after a failed load_image.
     QString Tag;
@@ -34,12 +27,17 @@ public:
     // Zoom by mouse: button 1 left, 2 right; pos in pixels inside the picture.
     void img_image_MouseDown(Qt::MouseButton button, QPointF pos);
     void imgViewImage_Click();
+    // viewer/favorites: the add to the general favourites.
+    void imgFavAdd_Click();
+    void subAddToFavorites();
 
     QString picturePath() const { return strPicturePath; }
     int zoomLevel() const { return indZoom; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    QString currentPicture() const override { return strPicturePath; }
+    void showFavoritesStatus(const QString& text, bool firstUse) override;
 
 private:
     QString strPicturePath;

@@ -80,6 +80,7 @@ frm_slideshow::frm_slideshow(QWidget* parent) : QWidget(parent)
     connect(tim_nextpic, &FormTimer::timeout, this, &frm_slideshow::tim_nextpic_Timer);
     connect(img_image, &ClickLabel::mousePressed, this,
             [this](Qt::MouseButton b, QPoint p) { img_image_MouseDown(b, QPointF(p)); });
+    connect(imgViewImage, &ClickLabel::clicked, this, &frm_slideshow::imgViewImage_Click);
 }
 
 void frm_slideshow::Form_Load()
@@ -88,7 +89,8 @@ void frm_slideshow::Form_Load()
     lblInfo->move(img_image->x(), Image8->y() + Image8->height());
     lblInfo->setText(DelayMachine::delayText(tim_nextpic->interval()));
     lblInfo->show();
-    // The slots' light run (timerFlasher) comes with the favourites; until then it stays off.
+    timerFlasher->setEnabled(true);
+    subGetSettings();
     timerOperation->setEnabled(true);
 }
 

@@ -22,13 +22,6 @@ public:
     explicit frm_slideshow(QWidget* parent = nullptr);
 
     int varT = 0;
-    QString DestinationFile;
-    QString SourceFileName;
-    QString varToFolder;
-    int indFlasher = 0;
-    bool indRenameFavorites = false;
-    int indRenameCategories = 0;
-    int indURLClicked = 0;
     // Set by the opener of a just-downloaded show: play only the pictures of slideshow.txt.
     bool indDownloadList = false;
 
@@ -55,6 +48,10 @@ public:
     void img_image_MouseDown(Qt::MouseButton button, QPointF pos);
     QAction* button(const QString& key) const { return m_buttons.value(key); }
 
+    // viewer/favorites: the add to the general favourites.
+    void imgViewImage_Click();
+    void subAddToFavorites();
+
     // What is on screen.
     QString strSlideFolder() const { return m_folder; }
     int indSlide() const { return m_show.index(); }
@@ -67,6 +64,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    QString currentPicture() const override;
+    void showFavoritesStatus(const QString& text, bool firstUse) override;
+    void slotCopyFailed() override;
 
 private:
     void enterListMode();
