@@ -1,6 +1,7 @@
 #include "viewer/Scenes.h"
 #include "viewer/fullscreen/frm_fullscreen.h"
 #include "viewer/mainwindow/frm_main.h"
+#include "viewer/picturewindow/frm_image.h"
 #include "viewer/slideshow/frm_slideshow.h"
 
 #include "platform/AppStart.h"
@@ -66,6 +67,23 @@ void registerViewerScenes()
         main->start_slideshow(pictureFolder());
         for (QMdiSubWindow* w : main->mdi()->subWindowList())
             if (auto* s = qobject_cast<frm_slideshow*>(w->widget())) s->tlb_control_ButtonClick(QStringLiteral("stop"));
+        return static_cast<QWidget*>(main);
+    });
+    // A picture window taking a category name, beside a show in naming mode.
+    AppStart::addScene(QStringLiteral("naming"), [] {
+        frm_main* main = freshMain();
+        main->file_open(pictureFolder() + QStringLiteral("picture03.jpg"));
+        main->start_slideshow(pictureFolder());
+        for (QMdiSubWindow* w : main->mdi()->subWindowList()) {
+            if (auto* s = qobject_cast<frm_slideshow*>(w->widget())) {
+                s->tlb_control_ButtonClick(QStringLiteral("stop"));
+                s->imgRenameFavorites_Click();
+            } else if (auto* i = qobject_cast<frm_image*>(w->widget())) {
+                i->imgRenameFavorites_Click();
+                i->lblSlot_Click(4);
+            }
+        }
+        main->men_win_tileh_Click();
         return static_cast<QWidget*>(main);
     });
     AppStart::addScene(QStringLiteral("fullscreen"), [] {

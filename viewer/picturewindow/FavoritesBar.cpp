@@ -78,6 +78,8 @@ QLabel* panelText(QWidget* form, const QString& text, const QRect& r, const char
     auto* l = new QLabel(text, form);
     l->setGeometry(r);
     l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setFont(Fonts::make(QStringLiteral("Arial Narrow"), 9, false));
     l->setStyleSheet(QString::fromLatin1(style));
     l->setToolTip(tip);
     l->hide();
@@ -153,6 +155,7 @@ void FavoritesBar::buildFavoritesBar(QWidget* form, Host h)
                              "color: rgb(0, 0, 255); background: rgb(192, 255, 255); border: 1px solid black;",
                              QStringLiteral("Use Favorite Categories To Rank Pictures"));
     lblEnterName->setAlignment(Qt::AlignCenter);
+    lblEnterName->setWordWrap(false);
 
     if (pic) {
         imgViewImage = button(form, "imgViewImage", "viewimage", twRect(7440, 0, 240, 240),
