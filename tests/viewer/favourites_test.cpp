@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolBar>
 
 namespace {
@@ -38,8 +39,10 @@ class FavouritesTest : public ViewerTest {
 protected:
     void TearDown() override
     {
+        QList<QPointer<QWidget>> full;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frm_fullscreen*>(w)) delete w;
+            if (qobject_cast<frm_fullscreen*>(w)) full << w;
+        for (const QPointer<QWidget>& w : full) delete w.data();
         ViewerTest::TearDown();
     }
 
