@@ -266,6 +266,9 @@ void frmMoviePlayer::buildControls()
         s->setToolTip(QStringLiteral("Add To Sorted Favorites #%1").arg(n));
         s->setAlignment(Qt::AlignCenter);
         s->setFrameShape(QFrame::Box);
+        QPalette lit = s->palette();
+        lit.setColor(QPalette::Window, bgr(0x0000C000));   // shows while the slot is lit
+        s->setPalette(lit);
         placeTwips(s, 3000 + (n - 1) * 264, 4020, 240, 300);
         lblSlot[n] = s;
     }
@@ -480,6 +483,7 @@ void frmMoviePlayer::connectHandlers()
     }
     for (int n = 1; n <= 10; ++n)
         Controls::onClick(m_items.value(QStringLiteral("mnuViewFav%1").arg(n)), this, [this, n] { mnuViewFav_Click(n); });
+    connectFavourites();
 }
 
 bool frmMoviePlayer::eventFilter(QObject* o, QEvent* e)
