@@ -170,6 +170,28 @@ TEST_F(PlayerFavouritesTest, WithNothingLoadedAnAddDoesNothing)
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_TRUE(filesIn(category(3)).isEmpty());
     EXPECT_TRUE(filesIn(root).isEmpty());
+
+    // Without a root the slots still do nothing; the general button sets a root up.
+    useRoot(QString());
+    w->lblSlot_Click(3);
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    const QString chosen = TestEnv::makeDir(QStringLiteral("chosen-empty"));
+    dialogs.queueFolder(chosen);
+    w->imgFavorites2_Click();
+    EXPECT_EQ(titles(), QStringList{"Set Up Favorites Folder"});
+    EXPECT_EQ(setting(QStringLiteral("Favorites")), chosen);
+    EXPECT_TRUE(filesIn(chosen).isEmpty());
+    EXPECT_EQ(status(), QString());
+}
+
+TEST_F(PlayerFavouritesTest, ANameThatCannotBeStoredIsRefusedWithItsOwnBox)
+{
+    loadFile(QStringLiteral("bad\x01name.avi"), 5);
+    w->lblSlot_Click(2);
+    EXPECT_EQ(titles(), QStringList{"Error Copying Favorite"});
+    EXPECT_TRUE(filesIn(category(2)).isEmpty());
+    EXPECT_EQ(setting(QStringLiteral("Favorites")), root);
+    EXPECT_EQ(status(), QString());
 }
 
 TEST_F(PlayerFavouritesTest, FirstUseSetsTheRootUpAndNeverOverwrites)
@@ -377,6 +399,49 @@ TEST_F(PlayerFavouritesTest, TheNameBoxSelectsAllOnEveryOtherClick)
     EXPECT_EQ(w->txtEnterName->selectedText(), QString());
     w->txtEnterName_Click();
     EXPECT_EQ(w->txtEnterName->selectedText(), w->txtEnterName->text());
+}
+
+TEST_F(PlayerFavouritesTest, SlotTipsAndMenuCaptionsFollowTheStoredNames)
+{
+    struct Row {
+        int n;
+        const char* stored;     // nullptr: no setting
+        const char* name;       // what follows the mode's prefix
+        const char* caption;    // of menu item n
+    };
+    const Row rows[] = {
+        {1, nullptr, "Sorted Favorites #1", "View Sorted Favorites #1"},
+        {3, "Road Trips", "Road Trips", "View Road Trips"},
+        {4, "add to sorted favorites #4", "add to sorted favorites #4", "View add to sorted favorites #4"},
+        {5, "", "Sorted Favorites #5", "View Sorted Favorites #5"},
+        {6, "   ", "   ", "View    "},
+        {7, "Add To Sorted Favorites #8", "Add To Sorted Favorites #8", "View Add To Sorted Favorites #8"},
+        {8, "Add To Sorted Favorites #8", "Sorted Favorites #8", "View Sorted Favorites #8"},
+    };
+    for (const Row& r : rows)
+        if (r.stored)
+            Settings::set(FavouritesStore::categoryKey(r.n), QLatin1String(r.stored));
+    w->subGetSettings();
+    for (const Row& r : rows) {
+        EXPECT_EQ(tip(r.n), QStringLiteral("Add To ") + QLatin1String(r.name)) << r.n;
+        EXPECT_EQ(menuCaption(r.n), QLatin1String(r.caption)) << r.n;
+    }
+    w->imgRenameFavorites_Click();
+    for (const Row& r : rows)
+        EXPECT_EQ(tip(r.n), QStringLiteral("Rename ") + QLatin1String(r.name)) << r.n;
+    w->cmdCancelRename_Click();
+    w->imgViewFavorites2_Click();
+    for (const Row& r : rows)
+        EXPECT_EQ(tip(r.n), QStringLiteral("View ") + QLatin1String(r.name)) << r.n;
+    w->cmdCancelRename_Click();
+    for (const Row& r : rows)
+        EXPECT_EQ(tip(r.n), QStringLiteral("Add To ") + QLatin1String(r.name)) << r.n;
+    // A name written by another program shows at the next refresh.
+    Settings::set(FavouritesStore::categoryKey(9), QStringLiteral("Dogs"));
+    w->imgRenameFavorites_Click();
+    w->imgRenameFavorites_Click();
+    EXPECT_EQ(tip(9), QStringLiteral("Add To Dogs"));
+    EXPECT_EQ(menuCaption(9), QStringLiteral("View Dogs"));
 }
 
 // ---- View mode ----------------------------------------------------------------------------------
