@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -268,6 +269,11 @@ void frmMoviePlayer::timerBackstyle_Timer()
 // movies in the player's own list. The status tells only of what was shown.
 void frmMoviePlayer::showCategory(int n)
 {
+    // The folder searches let events run; a show asked for meanwhile is dropped.
+    if (m_showing)
+        return;
+    m_showing = true;
+    const auto done = qScopeGuard([this] { m_showing = false; });
     const FavouritesStore store = currentStore();
     if (!store.isSetUp()) {
         MsgBox(kNoSortedSaved, Mb::OKOnly | Mb::Information, QStringLiteral("No Sorted Favorites Saved"), this);

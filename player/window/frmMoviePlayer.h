@@ -282,6 +282,7 @@ private:
 
     QString m_listHeader;      // the header line of the list as loaded
     bool m_listMoved = false;  // a panel moved List1 from varListTop / varListHeight
+    bool m_showing = false;    // a favourites show is under way
     int m_widthTw = 5835;
     int m_heightTw = 5205;
     QHash<QString, QWidget*> m_controls;

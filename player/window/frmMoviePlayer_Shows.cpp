@@ -70,7 +70,7 @@ void frmMoviePlayer::imgMovie_Click()
     }
 }
 
-// Starts the viewer for the hand-over code written just before; on failure tells the user
+// Starts the viewer for the hand-over code just written under key; on failure tells the user
 // and takes the code back, so a later start of the viewer does not act on it.
 bool frmMoviePlayer::startViewer(const char* key)
 {

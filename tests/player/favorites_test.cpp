@@ -10,6 +10,7 @@
 #include "shared/favorites/FavouritesStore.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -603,6 +604,18 @@ TEST_F(PlayerFavouritesTest, AShowClaimsOnlyWhatStarted)
         EXPECT_EQ(w->varFNN, 0);
         settle();
     }
+}
+
+TEST_F(PlayerFavouritesTest, AShowAskedForDuringAShowIsDropped)
+{
+    writeFile(QDir(category(2)).filePath(QStringLiteral("p.jpg")), 10);
+    writeFile(QDir(category(5)).filePath(QStringLiteral("q.jpg")), 10);
+    // Runs while the first show's folder search lets events through.
+    QMetaObject::invokeMethod(w.get(), [this] { w->mnuViewFav_Click(5); }, Qt::QueuedConnection);
+    w->mnuViewFav_Click(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started(), QStringList{"tarvekviewer"});
+    EXPECT_EQ(setting(QStringLiteral("TarvekViewer2")), QStringLiteral("2"));
 }
 
 TEST_F(PlayerFavouritesTest, TheGeneralShowUsesTheRootAndHeaderEleven)
