@@ -388,6 +388,37 @@ TEST_F(PlayerFavouritesTest, NamingClosesWithoutSavingByEveryOtherWay)
     EXPECT_EQ(listTwips(), list);
 }
 
+TEST_F(PlayerFavouritesTest, ANameTheStoreRefusesSaysSoAndTheListComesBack)
+{
+    const QRect list = listTwips();
+    w->imgRenameFavorites_Click();
+    w->lblSlot_Click(5);
+    w->txtEnterName->setText(QStringLiteral("Cats"));
+    // The settings store cannot be written while the save runs.
+    QStringList told;
+    const QByteArray saved = qgetenv("TARVEK_CONFIG_DIR");
+    Settings::Reporter previous =
+        Settings::setReporter([&told](const QString& title, const QString&) { told << title; });
+    qputenv("TARVEK_CONFIG_DIR", "/proc/no-such-tarvek/config");
+    Settings::reset();
+    w->imgRenameClick_Click();
+    qputenv("TARVEK_CONFIG_DIR", saved);
+    Settings::reset();
+    Settings::setReporter(previous);
+
+    EXPECT_FALSE(told.isEmpty());
+    EXPECT_EQ(titles(), QStringList{"Error Renaming Category"});
+    EXPECT_EQ(dialogs.messages().value(0).text,
+              QStringLiteral("Error changing favorite category name. Try again and if the problem presists then check "
+                             "for operating system incompatibilities."));
+    EXPECT_EQ(setting(QStringLiteral("Category5")), QStringLiteral("<none>"));
+    EXPECT_EQ(status(), QString());
+    EXPECT_FALSE(w->panelOpen());
+    EXPECT_FALSE(shown(w->txtEnterName));
+    EXPECT_EQ(listTwips(), list);
+    EXPECT_EQ(tip(5), QStringLiteral("Add To Sorted Favorites #5"));
+}
+
 TEST_F(PlayerFavouritesTest, TheNameBoxSelectsAllOnEveryOtherClick)
 {
     w->imgRenameFavorites_Click();
