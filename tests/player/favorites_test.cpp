@@ -536,6 +536,16 @@ TEST_F(PlayerFavouritesTest, ViewModeIsEnteredAndLeftByEveryPath)
     EXPECT_EQ(started(), QStringList{"tarvekviewer"});
     EXPECT_TRUE(inAddMode());
 
+    // A menu item while the naming panel waits for a slot shows the category and closes it.
+    launcher.calls.clear();
+    w->imgRenameFavorites_Click();
+    w->mnuViewFav_Click(3);
+    EXPECT_EQ(started(), QStringList{"tarvekviewer"});
+    EXPECT_EQ(w->indRenameFavorites, 0);
+    EXPECT_FALSE(shown(w->lblEnterName));
+    EXPECT_FALSE(shown(w->lblEnterNameInfo));
+    EXPECT_TRUE(inAddMode());
+
     // A menu item while the name box is open shows nothing and leaves no mode behind.
     launcher.calls.clear();
     w->imgRenameFavorites_Click();
