@@ -6,11 +6,15 @@
 #include "platform/AppStart.h"
 #include "platform/Controls.h"
 #include "platform/FormTimer.h"
+#include "platform/ImageButton.h"
 #include "platform/Paths.h"
+#include "platform/Settings.h"
 #include "platform/TextFiles.h"
+#include "shared/favorites/FavouritesStore.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -52,6 +56,21 @@ frmMoviePlayer* playerWithList(bool tall)
     w->show();
     return w;
 }
+// The window with a favourites root and a named category.
+frmMoviePlayer* playerWithFavourites()
+{
+    const QString root = Paths::defaultFavoritesRoot();
+    FavouritesStore::setUp(root);
+    Settings::set(FavouritesStore::rootKey(), root);
+    Settings::set(FavouritesStore::categoryKey(3), QStringLiteral("Road Trips"));
+    auto* w = playerWithList(false);
+    // The scenes share one window: no panel or status left from the one before.
+    if (w->panelOpen())
+        w->cmdCancelRename_Click();
+    w->timerOperation_Timer();
+    w->subGetSettings();
+    return w;
+}
 } // namespace
 
 void registerPlayerScenes()
@@ -66,6 +85,28 @@ void registerPlayerScenes()
     AppStart::addScene(QStringLiteral("narrow"), [] {
         auto* w = playerWithList(false);
         w->cmdSize_Click();
+        return static_cast<QWidget*>(w);
+    });
+    AppStart::addScene(QStringLiteral("naming"), [] {
+        auto* w = playerWithFavourites();
+        w->imgRenameFavorites_Click();
+        return static_cast<QWidget*>(w);
+    });
+    AppStart::addScene(QStringLiteral("nameentry"), [] {
+        auto* w = playerWithFavourites();
+        w->imgRenameFavorites_Click();
+        w->lblSlot_Click(3);
+        return static_cast<QWidget*>(w);
+    });
+    AppStart::addScene(QStringLiteral("viewmode"), [] {
+        auto* w = playerWithFavourites();
+        w->imgViewFavorites2_Click();
+        return static_cast<QWidget*>(w);
+    });
+    AppStart::addScene(QStringLiteral("slotlit"), [] {
+        auto* w = playerWithFavourites();
+        w->lblSlot[3]->setAutoFillBackground(true);   // lit as by a click
+        w->showStatus(QStringLiteral("Favorite Movies Updated"));
         return static_cast<QWidget*>(w);
     });
     AppStart::addScene(QStringLiteral("cdplayer"), [] {

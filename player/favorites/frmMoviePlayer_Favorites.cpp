@@ -1,13 +1,486 @@
-// frmMoviePlayer: the favourites controls. They exist with their design captions and tips;
-// adding, naming and showing favourites is built on the suite's shared favourites store,
-// which these handlers will call once it lands. Until then a click does nothing.
+// frmMoviePlayer: the favourites. The general add, the favourites folder set-up and opening,
+// the naming and view panel, slot tips and menu captions, the favourites shows, the slot
+// highlight, and the ten slot buttons as one handler over the shared favourites store.
 #include "player/window/frmMoviePlayer.h"
 
-void frmMoviePlayer::subGetSettings() {}
-void frmMoviePlayer::lblSlot_Click(int) {}
-void frmMoviePlayer::imgFavorites2_Click() {}
-void frmMoviePlayer::imgFavoritesFolder2_Click() {}
-void frmMoviePlayer::imgRenameFavorites_Click() {}
-void frmMoviePlayer::imgViewFav2_Click() {}
-void frmMoviePlayer::imgViewFavorites2_Click() {}
-void frmMoviePlayer::mnuViewFav_Click(int) {}
+#include "player/window/PlayerSettings.h"
+#include "platform/Controls.h"
+#include "platform/DesktopOpener.h"
+#include "platform/Dialogs.h"
+#include "platform/FormTimer.h"
+#include "platform/Geometry.h"
+#include "platform/ImageButton.h"
+#include "platform/Settings.h"
+#include "shared/BrowseForFolder.h"
+#include "shared/FolderSearch.h"
+#include "shared/HandoverLists.h"
+#include "shared/favorites/FavouritesStore.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace {
+
+const QString kSetUpTitle = QStringLiteral("Set Up Favorites Folder");
+const QString kSelectTitle = QStringLiteral("Select Favorites Folder Location");
+const QString kSlotSelectTitle = QStringLiteral("Select Your Folder Location");
+const QString kGeneralSetUpText = QStringLiteral(
+    "Please select a folder to save your favorite pictures. After setup is complete simply click the Add To "
+    "Favorites button to save the picture to your favorites folder. Click OK then browse for a folder to save "
+    "your favorites.");
+const QString kSlotSetUpText = QStringLiteral(
+    "Please select a folder to save your sorted favorite pictures. After setup is complete simply click on a "
+    "number 1 thru 10 to add a picture to your sorted favorites folder. TIP: Use the numbers to rank or "
+    "catagorize your sorted favorite pictures. Click OK then browse for a folder to save your favorites.");
+const QString kSortedNotFound = QStringLiteral(
+    "No sorted favorites have been saved yet! Click on a number 1 thru 10 to add a picture to your sorted "
+    "favorites folder.");
+const QString kNoSortedSaved = QStringLiteral(
+    "No sorted favorite pictures have been saved yet. Click on a number 1 thru 10 to add a picture to your "
+    "sorted favorites folder. TIP: Use the numbers to rank or catagorize your sorted favorite pictures.");
+const QString kViewingShow = QStringLiteral("Viewing Favorites Show");
+
+// The player's status texts after a filing.
+FilingTexts playerTexts()
+{
+    FilingTexts t;
+    t.noFreeName = QStringLiteral("Not Saved: No Free Name");
+    return t;
+}
+
+QString favouritesRoot() { return PlayerSettings::favorites(); }
+
+QString categoryValue(int n)
+{
+    return Settings::get(FavouritesStore::categoryKey(n), FavouritesStore::defaultCaption(n));
+}
+
+FavouritesStore currentStore()
+{
+    QStringList values;
+    for (int n = 1; n <= FavouritesStore::kCategories; ++n)
+        values << categoryValue(n);
+    return FavouritesStore(favouritesRoot(), values);
+}
+
+QString prompt(int n) { return QStringLiteral("     Enter Category Name To Be Assigned To Number %1").arg(n); }
+
+// Reports a click on the name box after the box's own handling of the press.
+class NameBoxClicks final : public QObject {
+public:
+    explicit NameBoxClicks(frmMoviePlayer* w) : QObject(w), m_w(w) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease)
+            m_w->txtEnterName_Click();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    frmMoviePlayer* m_w;
+};
+
+} // namespace
+
+void frmMoviePlayer::connectFavourites()
+{
+    connect(cmdCancelRename, &QPushButton::clicked, this, [this] { cmdCancelRename_Click(); });
+    connect(imgRenameClick, &ClickLabel::clicked, this, [this] { imgRenameClick_Click(); });
+    connect(txtEnterName, &QLineEdit::returnPressed, this, [this] { txtEnterName_KeyPress(13); });
+    txtEnterName->installEventFilter(new NameBoxClicks(this));
+    connect(timerBackstyle, &FormTimer::timeout, this, [this] { timerBackstyle_Timer(); });
+}
+
+// ---- Folder set-up and opening ----------------------------------------------------------------
+
+void frmMoviePlayer::SetUpFavoritesFolder()
+{
+    if (favouritesRoot().isEmpty())
+        MsgBox(QStringLiteral("Please select a folder to save your favorite pictures. While using the download "
+                              "interface simply click on a number 1 thru 10 to add a picture to your favorites "
+                              "folder. TIP: Use the numbers to rank or catagorize your sorted favorite pictures. "
+                              "Click OK to browse for a folder to save your favorites."),
+               Mb::OKOnly | Mb::Information, kSetUpTitle, this);
+    else
+        MsgBox(QStringLiteral("A favorite pictures folder has been set before. The folder could have been renamed "
+                              "or deleted. If pictures have been saved to the favorites folder remember the old "
+                              "folder name and/or copy your current favorite pictures to the new folder. You will "
+                              "have an opportunity to cancel during the next step."),
+               Mb::OKOnly | Mb::Exclamation, QStringLiteral("Change Favorites Folder"), this);
+    const QString chosen = BrowseForFolder(this, kSelectTitle);
+    if (chosen.isEmpty())
+        return;
+    if (const auto change = FavouritesStore::setUp(chosen))
+        Settings::set(change->key, change->value);
+    else
+        qWarning("cinvor: cannot make the favourites folders of %s", qPrintable(chosen));
+}
+
+void frmMoviePlayer::imgFavoritesFolder2_Click()
+{
+    showPressed(imgFavorites_Folder2_pressed);
+    const QString root = favouritesRoot();
+    if (root.isEmpty()) {
+        MsgBox(kSortedNotFound, Mb::OKOnly | Mb::Information, QStringLiteral("Sorted Favorites Folder Not Found"), this);
+        return;
+    }
+    if (QFileInfo(root).isDir() && DesktopOpener::open(root)) {
+        showStatus(QStringLiteral("Favorites Folder Opening"));
+        return;
+    }
+    MsgBox(QStringLiteral("Error opening the favorites folder! Use your File Explorer to check that the folder, ") + root
+               + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
+           Mb::OKOnly | Mb::Exclamation, QStringLiteral("Error Opening Favorites Folder"), this);
+}
+
+// ---- Adding the loaded file -------------------------------------------------------------------
+
+void frmMoviePlayer::imgFavorites2_Click()
+{
+    showPressed(imgFavorites2_pressed);
+    addLoadedFile(FavouritesStore::kGeneral);
+}
+
+// Files the loaded file into category n, or the general favourites (kGeneral). The copy is
+// the loaded file under its own name; a file is never replaced.
+void frmMoviePlayer::addLoadedFile(int n)
+{
+    const bool general = n == FavouritesStore::kGeneral;
+    const QString file = strCurrentFile;
+    if (!general && file.isEmpty())
+        return;
+    indMovieFile = FavouritesStore::isMovie(file) ? -1 : 0;
+    if (!general)
+        lightSlot(n);
+    bool firstUse = false;
+    if (favouritesRoot().isEmpty()) {
+        MsgBox(general ? kGeneralSetUpText : kSlotSetUpText, Mb::OKOnly | Mb::Information, kSetUpTitle, this);
+        const QString chosen = BrowseForFolder(this, general ? kSelectTitle : kSlotSelectTitle);
+        if (chosen.isEmpty()) {
+            MsgBox(QStringLiteral("Please select a folder to save your favorite pictures. Click the Add To "
+                                  "Favorites button to choose a favorites folder."),
+                   Mb::OKOnly | Mb::Information, QStringLiteral("Favorites Folder Not Selected"), this);
+            return;
+        }
+        varToFolder = chosen;
+        if (const auto change = FavouritesStore::setUp(chosen))
+            Settings::set(change->key, change->value);
+        else
+            qWarning("cinvor: cannot make the favourites folders of %s", qPrintable(chosen));
+        firstUse = true;
+    }
+    if (file.isEmpty())
+        return;
+    // The root the set-up could not store is still the one chosen for this copy.
+    const QString root = firstUse && favouritesRoot().isEmpty() ? varToFolder : favouritesRoot();
+    QStringList values;
+    for (int k = 1; k <= FavouritesStore::kCategories; ++k)
+        values << categoryValue(k);
+    const FileResult r = FavouritesStore(root, values).fileInto(n, file);
+    SourceFileName = FavouritesStore::bareName(file).value_or(QString());
+    DestinationFile = QFileInfo(r.storedPath).fileName();
+    switch (r.outcome) {
+    case FileOutcome::Copied:
+        if (!(general && firstUse))   // the general first-use copy shows no status
+            showStatus(playerTexts().statusFor(r));
+        return;
+    case FileOutcome::AlreadyThere:
+        showStatus(playerTexts().statusFor(r));
+        return;
+    case FileOutcome::Refused:
+        MsgBox(QStringLiteral("The file could not be copied to the favorites folder: ") + r.reason,
+               Mb::OKOnly | Mb::Exclamation, QStringLiteral("Error Copying Favorite"), this);
+        return;
+    case FileOutcome::NotSetUp:
+    case FileOutcome::FolderMissing:
+    case FileOutcome::CopyFailed:
+        qWarning("cinvor: favourite not copied: %s", qPrintable(r.reason));
+        MsgBox(QStringLiteral("Favorites folder was not found or set. Select a folder to save your favorite pictures."),
+               Mb::OKOnly | Mb::Information, QStringLiteral("Favorites Folder Not Found"), this);
+        SetUpFavoritesFolder();
+        return;
+    }
+}
+
+// ---- The ten slots ----------------------------------------------------------------------------
+
+void frmMoviePlayer::lblSlot_Click(int n)
+{
+    if (n < 1 || n > FavouritesStore::kCategories || Controls::isShown(txtEnterName))
+        return;
+    if (indRenameFavorites) {
+        lightSlot(n);
+        indRenameFavorites = 0;
+        lblEnterNameInfo->hide();
+        lblEnterNameInfo2->setText(prompt(n));
+        lblEnterNameInfo2->show();
+        Shape2->hide();
+        Shape3->hide();
+        imgRenameClick->show();
+        imgRenameClick->raise();
+        txtEnterName->setText(categoryValue(n));
+        txtEnterName->show();
+        txtEnterName->raise();
+        txtEnterName->setFocus();
+        indRenameCategories = static_cast<int16_t>(n);
+        return;
+    }
+    if (indFavorites2) {
+        subGetSettings();
+        if (panelOpen()) {
+            closePanel();
+            indFavorites2 = 0;
+        }
+        lightSlot(n);
+        showCategory(n);
+        return;
+    }
+    addLoadedFile(n);
+}
+
+void frmMoviePlayer::lightSlot(int n)
+{
+    lblSlot[n]->setAutoFillBackground(true);
+    lblSlot[n]->update();
+    timerBackstyle->setEnabled(true);
+}
+
+void frmMoviePlayer::timerBackstyle_Timer()
+{
+    timerBackstyle->setEnabled(false);
+    for (int n = 1; n <= FavouritesStore::kCategories; ++n) {
+        if (!lblSlot[n]->autoFillBackground())
+            continue;
+        lblSlot[n]->setAutoFillBackground(false);
+        lblSlot[n]->repaint();
+    }
+}
+
+// ---- Shows ------------------------------------------------------------------------------------
+
+// Shows category n (or the general favourites, kGeneral): its pictures in the viewer, its
+// movies in the player's own list. The status tells only of what was shown.
+void frmMoviePlayer::showCategory(int n)
+{
+    // The folder searches let events run; a show asked for meanwhile is dropped.
+    if (m_showing)
+        return;
+    m_showing = true;
+    const auto done = qScopeGuard([this] { m_showing = false; });
+    const FavouritesStore store = currentStore();
+    if (!store.isSetUp()) {
+        MsgBox(kNoSortedSaved, Mb::OKOnly | Mb::Information, QStringLiteral("No Sorted Favorites Saved"), this);
+        return;
+    }
+    const bool general = n == FavouritesStore::kGeneral;
+    bool shown = false;
+    QString folder = store.folder(n);
+    FilesPictureSearch(folder, {QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif")});
+    if (indPicturesFound) {
+        const char* key = general ? PlayerSettings::kTarvekViewer : PlayerSettings::kTarvekViewer2;
+        Settings::set(QLatin1String(key), general ? QStringLiteral("1") : QString::number(n));
+        shown = startViewer(key);
+    }
+    // The header number goes in right before the list is written, so it never reaches
+    // another list.
+    folder = store.folder(n);
+    varFNN = static_cast<int16_t>(general ? HandoverLists::kGeneralFavorites : n);
+    FilesMovieSearch(folder, FolderSearch::moviePatterns());
+    varFNN = 0;
+    if (indMoviesFound) {
+        ReloadAndPlay();
+        shown = true;
+    }
+    if (shown)
+        showStatus(kViewingShow);
+}
+
+void frmMoviePlayer::imgViewFav2_Click()
+{
+    showPressed(imgViewFav2_Pressed);
+    if (panelOpen())
+        return;
+    showCategory(FavouritesStore::kGeneral);
+}
+
+void frmMoviePlayer::mnuViewFav_Click(int n)
+{
+    indRenameFavorites = 0;
+    indFavorites2 = -1;
+    lblSlot_Click(n);
+    // The menu shows one category; the slots stay in view mode only under the view panel.
+    if (!Controls::isShown(lblViewShow))
+        indFavorites2 = 0;
+}
+
+// ---- Tips and captions ------------------------------------------------------------------------
+
+void frmMoviePlayer::setSlotTips(const QString& prefix)
+{
+    const FavouritesStore store = currentStore();
+    for (int n = 1; n <= FavouritesStore::kCategories; ++n)
+        lblSlot[n]->setToolTip(store.isNamed(n) ? prefix + store.slot(n).caption
+                                                : prefix + QStringLiteral("Sorted Favorites #%1").arg(n));
+}
+
+void frmMoviePlayer::subGetSettings()
+{
+    setSlotTips(QStringLiteral("Add To "));
+    const FavouritesStore store = currentStore();
+    for (int n = 1; n <= FavouritesStore::kCategories; ++n) {
+        // An unnamed category gets its design caption back.
+        const QString caption = store.isNamed(n) ? QStringLiteral("View ") + store.slot(n).caption
+                                                 : QStringLiteral("View Sorted Favorites #%1").arg(n);
+        m_items.value(QStringLiteral("mnuViewFav%1").arg(n))->setText(caption);
+    }
+}
+
+void frmMoviePlayer::SetSlotTipsForRename() { setSlotTips(QStringLiteral("Rename ")); }
+void frmMoviePlayer::SetSlotTipsForView() { setSlotTips(QStringLiteral("View ")); }
+
+// ---- The naming and view panel ----------------------------------------------------------------
+
+// Makes room for a panel: the window wide, the time and seek frames and the list captions
+// hidden, the list moved down. The list's place is kept once, by the first panel to open.
+void frmMoviePlayer::openPanel()
+{
+    if (cmdSize->text() == QLatin1String(">"))
+        cmdSize_Click();
+    Frame6->hide();
+    Frame2->hide();
+    if (!m_listMoved) {
+        varListHeight = toTwips(List1->height());
+        varListTop = toTwips(List1->y());
+        m_listMoved = true;
+    }
+    setListHeightTwips(List1, 2205);
+    List1->move(List1->x(), tw(1560));
+    for (QWidget* c : std::initializer_list<QWidget*>{Label3, Label5, lblList1, lblList1_shadow})
+        c->hide();
+}
+
+// Hides every part of either panel and puts the list and its captions back.
+void frmMoviePlayer::closePanel()
+{
+    for (QWidget* c : std::initializer_list<QWidget*>{txtEnterName, imgRenameClick, lblEnterNameBackground, lblEnterName,
+                                                      lblViewShow, lblEnterNameInfo, lblViewShowInfo, lblEnterNameInfo2,
+                                                      Shape1, Shape2, Shape3, cmdCancelRename})
+        c->hide();
+    Frame6->show();
+    Frame2->show();
+    if (m_listMoved) {
+        setListHeightTwips(List1, varListHeight);
+        List1->move(List1->x(), tw(varListTop));
+        List1->update();
+        m_listMoved = false;
+    }
+    for (QWidget* c : std::initializer_list<QWidget*>{Label3, Label5, lblList1, lblList1_shadow})
+        c->show();
+}
+
+void frmMoviePlayer::imgRenameFavorites_Click()
+{
+    showPressed(lblRenameFavorites_pressed);
+    if (Controls::isShown(lblViewShow)) {
+        Beep();
+        return;
+    }
+    if (Controls::isShown(lblEnterName) || Controls::isShown(txtEnterName)) {
+        indRenameFavorites = 0;
+        closePanel();
+        subGetSettings();
+        return;
+    }
+    openPanel();
+    indRenameFavorites = -1;
+    for (QWidget* c : std::initializer_list<QWidget*>{lblEnterNameBackground, lblEnterNameInfo, lblEnterName, Shape1,
+                                                      Shape2, Shape3})
+        c->show();
+    SetSlotTipsForRename();
+    cmdCancelRename->show();
+    cmdCancelRename->raise();
+}
+
+void frmMoviePlayer::cmdCancelRename_Click()
+{
+    if (Controls::isShown(lblViewShowInfo)) {
+        indFavorites2 = 0;
+        indRenameFavorites = 0;
+        closePanel();
+    } else {
+        imgRenameFavorites_Click();
+    }
+    subGetSettings();
+}
+
+void frmMoviePlayer::imgRenameClick_Click()
+{
+    showPressed(imgRenameClick_pressed);
+    const int n = indRenameCategories;
+    for (QWidget* c : std::initializer_list<QWidget*>{txtEnterName, imgRenameClick, lblEnterNameBackground,
+                                                      lblEnterNameInfo2, Shape1, lblEnterName})
+        c->hide();
+    const QString name = txtEnterName->text();
+    bool stored = false;
+    if (!name.isEmpty()) {
+        FavouritesStore store = currentStore();
+        const auto change = store.rename(n, name);
+        if (!change || !Settings::set(change->key, change->value)) {
+            MsgBox(QStringLiteral("Error changing favorite category name. Try again and if the problem presists "
+                                  "then check for operating system incompatibilities."),
+                   Mb::OKOnly | Mb::Information, QStringLiteral("Error Renaming Category"), this);
+            // The list and its captions come back all the same.
+            closePanel();
+            subGetSettings();
+            return;
+        }
+        lblSlot[n]->setToolTip(name);
+        stored = true;
+    }
+    closePanel();
+    showStatus(stored ? QStringLiteral("Favorites Category Set") : QStringLiteral("Category Not Set"));
+    subGetSettings();
+}
+
+void frmMoviePlayer::txtEnterName_Click()
+{
+    if (indURLClicked == 0) {
+        txtEnterName->selectAll();
+        indURLClicked = 1;
+    } else {
+        indURLClicked = 0;
+    }
+}
+
+void frmMoviePlayer::txtEnterName_KeyPress(int KeyAscii)
+{
+    if (KeyAscii == 13)
+        imgRenameClick_Click();
+}
+
+void frmMoviePlayer::imgViewFavorites2_Click()
+{
+    showPressed(imgViewFavorites2_pressed);
+    if (panelOpen())
+        return;
+    if (favouritesRoot().isEmpty()) {
+        MsgBox(kSortedNotFound, Mb::OKOnly | Mb::Information, QStringLiteral("Sorted Favorites Folder Not Found"), this);
+        return;
+    }
+    openPanel();
+    indFavorites2 = -1;
+    indRenameFavorites = 0;
+    for (QWidget* c : std::initializer_list<QWidget*>{lblEnterNameBackground, lblViewShowInfo, lblViewShow, Shape1,
+                                                      Shape2, Shape3})
+        c->show();
+    SetSlotTipsForView();
+    cmdCancelRename->show();
+    cmdCancelRename->raise();
+}

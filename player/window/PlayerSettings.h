@@ -27,6 +27,7 @@ int readInt(const Key& k);
 inline constexpr const char* kFavorites = "Favorites";
 inline constexpr const char* kDestination = "Destination";
 inline constexpr const char* kTarvekViewer = "TarvekViewer";
+inline constexpr const char* kTarvekViewer2 = "TarvekViewer2";
 // The save folder; its default stands for the old fixed folder.
 QString destination();
 QString favorites();

@@ -266,46 +266,77 @@ void frmMoviePlayer::buildControls()
         s->setToolTip(QStringLiteral("Add To Sorted Favorites #%1").arg(n));
         s->setAlignment(Qt::AlignCenter);
         s->setFrameShape(QFrame::Box);
+        QPalette lit = s->palette();
+        lit.setColor(QPalette::Window, bgr(0x0000C000));   // shows while the slot is lit
+        s->setPalette(lit);
         placeTwips(s, 3000 + (n - 1) * 264, 4020, 240, 300);
         lblSlot[n] = s;
     }
 
-    // Naming and view panel (hidden at design).
+    // Naming and view panel (hidden at design), over the top of the list column. The painted
+    // parts stack from the back: background, help texts, prompt, markers, titles.
+    auto paint = [](QLabel* l, const QColor& text, const QColor& back) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Window, back);
+        l->setPalette(p);
+        l->setAutoFillBackground(true);
+    };
+    const QColor red = bgr(0x000000C0);
+    const QColor white = bgr(0x00FFFFFF);
+    const QFont small = Fonts::make(QStringLiteral("MS Sans Serif"), 7);
     lblEnterNameBackground = label(this, QStringLiteral("lblEnterNameBackground"), QString(), 3000, 60, 2640, 1440);
-    lblEnterNameBackground->setAutoFillBackground(true);
-    Shape1 = label(this, QStringLiteral("Shape1"), QString(), 3000, 60, 2640, 1440);
-    Shape1->setFrameShape(QFrame::Box);
-    Shape2 = label(this, QStringLiteral("Shape2"), QString(), 3060, 420, 2520, 720);
-    Shape2->setFrameShape(QFrame::Box);
-    Shape3 = label(this, QStringLiteral("Shape3"), QString(), 3060, 1200, 2520, 240);
-    Shape3->setFrameShape(QFrame::Box);
-    lblEnterName = label(this, QStringLiteral("lblEnterName"), QStringLiteral("Enter Favorite Category Name"), 3120, 120, 2400, 255);
-    lblViewShow = label(this, QStringLiteral("lblViewShow"), QStringLiteral("View Favorite Category Show"), 3120, 120, 2400, 255);
-    for (QLabel* l : {lblEnterName, lblViewShow})
-        l->setToolTip(QStringLiteral("Use Favorite Categories To Rank Pictures"));
+    paint(lblEnterNameBackground, grey, bgr(0x00C0C0C0));
     lblEnterNameInfo = label(this, QStringLiteral("lblEnterNameInfo"),
         QStringLiteral("     Click On Number 1 - 10 To Name A Favorites Category          Use Sorted Favorites To Rank Or Categorize Pics + Vids        Move The Mouse Pointer Over A Number To View Name"),
-        3120, 420, 2400, 720);
+        3225, 390, 2355, 1080);
     lblViewShowInfo = label(this, QStringLiteral("lblViewShowInfo"),
         QStringLiteral("     Click On Number 1 - 10 To View A Sorted Favorites Show      Use Sorted Favorites To Rank Or Categorize Pics + Vids        Move The Mouse Pointer Over A Number To View Name"),
-        3120, 420, 2400, 720);
+        3225, 390, 2355, 1080);
     for (QLabel* l : {lblEnterNameInfo, lblViewShowInfo}) {
         l->setWordWrap(true);
+        l->setFont(Fonts::make(QStringLiteral("MS Sans Serif"), 6));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        paint(l, red, white);
         l->setToolTip(QStringLiteral("Use Sorted Favorites To Rank Or Categorize Pictures & Movies"));
     }
     lblEnterNameInfo2 = label(this, QStringLiteral("lblEnterNameInfo2"),
-                              QStringLiteral("     Enter Category Name To Be Assigned To Number 10"), 3120, 420, 2400, 255);
+                              QStringLiteral("     Enter Category Name To Be Assigned To Number 10"), 3060, 390, 2520, 330);
+    lblEnterNameInfo2->setFont(small);
+    lblEnterNameInfo2->setWordWrap(true);
+    lblEnterNameInfo2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblEnterNameInfo2->setToolTip(QStringLiteral("Enter Category Name For This Number"));
+    paint(lblEnterNameInfo2, red, white);
+    // Three markers beside the lines of the help text: a green circle, two yellow squares.
+    auto marker = [&](const QString& n, int top, const char* style) {
+        QLabel* m = label(this, n, QString(), 3090, top, 135, 135);
+        m->setStyleSheet(QLatin1String(style));
+        return m;
+    };
+    Shape1 = marker(QStringLiteral("Shape1"), 420, "background: #80FF80; border: 1px solid #408040; border-radius: 4px;");
+    Shape2 = marker(QStringLiteral("Shape2"), 660, "background: #FFFF80; border: 1px solid #A0A040; border-radius: 2px;");
+    Shape3 = marker(QStringLiteral("Shape3"), 900, "background: #FFFF80; border: 1px solid #A0A040; border-radius: 2px;");
+    lblEnterName = label(this, QStringLiteral("lblEnterName"), QStringLiteral("Enter Favorite Category Name"), 3060, 90, 2520, 255);
+    lblViewShow = label(this, QStringLiteral("lblViewShow"), QStringLiteral("View Favorite Category Show"), 3060, 90, 2520, 255);
+    for (QLabel* l : {lblEnterName, lblViewShow}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(Fonts::make(QStringLiteral("MS Sans Serif"), 7));
+        paint(l, blue, bgr(0x00FFFFC0));
+        l->setToolTip(QStringLiteral("Use Favorite Categories To Rank Pictures"));
+    }
     txtEnterName = new QLineEdit(QStringLiteral("Enter Name"), this);
     name(txtEnterName, QStringLiteral("txtEnterName"));
     txtEnterName->setToolTip(QStringLiteral("Enter Name For A Category"));
-    placeTwips(txtEnterName, 3120, 720, 1800, 315);
+    txtEnterName->setFont(Fonts::make(QStringLiteral("Arial"), 9));
+    txtEnterName->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFC0; color: black; }"));
+    placeTwips(txtEnterName, 3060, 765, 2040, 345);
     imgRenameClick = image(this, QStringLiteral("imgRenameClick"), QStringLiteral("save"),
-                           QStringLiteral("Save Favorite Category Name"), 5000, 690, 360, 360);
+                           QStringLiteral("Save Favorite Category Name"), 5190, 758, 360, 360);
     imgRenameClick_pressed = image(this, QStringLiteral("imgRenameClick_pressed"), QStringLiteral("save_pressed"),
-                                   QStringLiteral("Save Favorite Category Name"), 5000, 690, 360, 360);
+                                   QStringLiteral("Save Favorite Category Name"), 5190, 758, 360, 360);
     cmdCancelRename = button(this, QStringLiteral("cmdCancelRename"), QStringLiteral("Cancel"),
-                             QStringLiteral("Cancel Name"), 4560, 1140, 960, 315);
+                             QStringLiteral("Cancel Name"), 4950, 1215, 630, 240);
+    cmdCancelRename->setFont(small);
     for (QWidget* w : std::initializer_list<QWidget*>{lblEnterNameBackground, Shape1, Shape2, Shape3, lblEnterName,
                                                       lblViewShow, lblEnterNameInfo, lblViewShowInfo, lblEnterNameInfo2,
                                                       txtEnterName, imgRenameClick, imgRenameClick_pressed, cmdCancelRename})
@@ -480,6 +511,7 @@ void frmMoviePlayer::connectHandlers()
     }
     for (int n = 1; n <= 10; ++n)
         Controls::onClick(m_items.value(QStringLiteral("mnuViewFav%1").arg(n)), this, [this, n] { mnuViewFav_Click(n); });
+    connectFavourites();
 }
 
 bool frmMoviePlayer::eventFilter(QObject* o, QEvent* e)

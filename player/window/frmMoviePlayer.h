@@ -97,15 +97,22 @@ public:
     void Image9_Click();
     void mnuOnline_Click();
 
-    // --- favourites and slots: controls only here ---
+    // --- favourites, category names, view mode and the ten slots ---
     void subGetSettings();
+    void SetSlotTipsForRename();
+    void SetSlotTipsForView();
     void lblSlot_Click(int n);
     void imgFavorites2_Click();
     void imgFavoritesFolder2_Click();
     void imgRenameFavorites_Click();
+    void cmdCancelRename_Click();
+    void imgRenameClick_Click();
+    void txtEnterName_Click();
+    void txtEnterName_KeyPress(int KeyAscii);
     void imgViewFav2_Click();
     void imgViewFavorites2_Click();
     void mnuViewFav_Click(int n);
+    void timerBackstyle_Timer();
 
     // A control or menu item by its name (tests, scenes).
     QWidget* control(const QString& name) const;
@@ -252,7 +259,15 @@ private:
     void selectByCode(QListWidget* l, int index);
     void openFolder(const QString& folder);
     void popup(QMenu* m);
-    bool startViewer();
+    bool startViewer(const char* key);
+    void connectFavourites();
+    void SetUpFavoritesFolder();
+    void addLoadedFile(int n);
+    void showCategory(int n);
+    void lightSlot(int n);
+    void setSlotTips(const QString& prefix);
+    void openPanel();
+    void closePanel();
     QListWidget* activeList() const;
 
     bool stepA(const QString& path, bool enablePlay);
@@ -266,6 +281,8 @@ private:
     void showPressed(QWidget* twin);
 
     QString m_listHeader;      // the header line of the list as loaded
+    bool m_listMoved = false;  // a panel moved List1 from varListTop / varListHeight
+    bool m_showing = false;    // a favourites show is under way
     int m_widthTw = 5835;
     int m_heightTw = 5205;
     QHash<QString, QWidget*> m_controls;

@@ -70,13 +70,13 @@ void frmMoviePlayer::imgMovie_Click()
     }
 }
 
-// Starts the viewer for the hand-over code written just before; on failure tells the user
+// Starts the viewer for the hand-over code just written under key; on failure tells the user
 // and takes the code back, so a later start of the viewer does not act on it.
-bool frmMoviePlayer::startViewer()
+bool frmMoviePlayer::startViewer(const char* key)
 {
     if (Launcher::instance().start(QStringLiteral("tarvekviewer"), {}, Launcher::Show::Normal))
         return true;
-    Settings::set(QLatin1String(PlayerSettings::kTarvekViewer), QStringLiteral("0"));
+    Settings::set(QLatin1String(key), QStringLiteral("0"));
     MsgBox(QStringLiteral("The Web Tarvek Viewer program is not installed, corrupt or not in the correct location! "
                           "The program location should be: (")
                + Paths::program(QStringLiteral("tarvekviewer"))
@@ -99,7 +99,7 @@ void frmMoviePlayer::imgView_Click()
         return;
     }
     Settings::set(QLatin1String(PlayerSettings::kTarvekViewer), QStringLiteral("11"));
-    if (startViewer())
+    if (startViewer(PlayerSettings::kTarvekViewer))
         showStatus(QStringLiteral("Viewing Found Pictures"));
 }
 

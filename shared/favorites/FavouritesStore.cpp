@@ -23,7 +23,7 @@ QString FilingTexts::statusFor(const FileResult& r) const
 {
     switch (r.outcome) {
     case FileOutcome::Copied: return r.movie ? moviesUpdated : picturesUpdated;
-    case FileOutcome::AlreadyThere: return alreadyExists;
+    case FileOutcome::AlreadyThere: return r.noFreeName && !noFreeName.isEmpty() ? noFreeName : alreadyExists;
     default: return {};
     }
 }
@@ -145,6 +145,7 @@ FileResult FavouritesStore::plan(int n, const QString& file, NameClash clash) co
         if (!taken(candidate))
             return end(FileOutcome::Copied, {}, candidate);
     }
+    r.noFreeName = true;
     return end(FileOutcome::AlreadyThere, {}, target);
 }
 

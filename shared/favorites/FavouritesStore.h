@@ -40,6 +40,7 @@ struct FileResult {
     QString storedPath;  // Copied: the new file; otherwise where the copy would have gone, if known
     bool movie = false;  // the file's path names a movie (.mpg .avi .wmv .mpeg, exact case)
     QString reason;
+    bool noFreeName = false;  // AlreadyThere because every lettered name is taken
     bool operator==(const FileResult&) const = default;
 };
 
@@ -49,6 +50,8 @@ struct FilingTexts {
     QString moviesUpdated = QStringLiteral("Favorite Movies Updated");
     QString picturesUpdated = QStringLiteral("Favorite Pictures Updated");
     QString alreadyExists = QStringLiteral("File Already Exists");
+    // Shown instead of alreadyExists when every lettered name is taken; "" keeps alreadyExists.
+    QString noFreeName;
     // The status after `r`; empty where none is shown (a failure is told by a box instead).
     QString statusFor(const FileResult& r) const;
 };

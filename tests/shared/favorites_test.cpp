@@ -102,6 +102,8 @@ TEST(FavouritesStore, TheCopyRuleTable)
         const QString source = fx.download(QString::fromLatin1(row.source), row.bytes);
         const FileResult result = store.fileInto(row.category, source, row.clash);
         EXPECT_EQ(result.outcome, row.outcome) << result.reason.toStdString();
+        // Only a store with every lettered name taken says it has no free name.
+        EXPECT_EQ(result.noFreeName, QLatin1String(row.what) == QLatin1String("every letter taken"));
         QStringList expected = contentsBefore;
         if (!row.stored.isEmpty()) {
             EXPECT_EQ(result.storedPath, QDir(dir).filePath(row.stored));
@@ -228,6 +230,11 @@ TEST(FavouritesStore, SlotsNamesAndTexts)
     EXPECT_EQ(texts.statusFor({FileOutcome::Copied, "/r/1/a.avi", true, {}}), QStringLiteral("Favorite Movies Updated"));
     EXPECT_EQ(texts.statusFor({FileOutcome::AlreadyThere, {}, false, {}}), QStringLiteral("File Already Exists"));
     EXPECT_EQ(texts.statusFor({FileOutcome::CopyFailed, {}, false, "x"}), QString());
+    EXPECT_EQ(texts.statusFor({FileOutcome::AlreadyThere, {}, false, {}, true}), QStringLiteral("File Already Exists"));
+    FilingTexts own;
+    own.noFreeName = QStringLiteral("no free name");
+    EXPECT_EQ(own.statusFor({FileOutcome::AlreadyThere, {}, false, {}, true}), QStringLiteral("no free name"));
+    EXPECT_EQ(own.statusFor({FileOutcome::AlreadyThere, {}, false, {}, false}), QStringLiteral("File Already Exists"));
     for (const char* movie : {"/d/clip.mpeg", "/d/clip.wmv", "/my.avi.files/pic.jpg"})
         EXPECT_TRUE(FavouritesStore::isMovie(QString::fromLatin1(movie))) << movie;
     EXPECT_FALSE(FavouritesStore::isMovie(QStringLiteral("/d/clip.MPG")));
