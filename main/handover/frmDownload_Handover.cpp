@@ -7,11 +7,16 @@
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
+#include "platform/TextFiles.h"
 #include "shared/HandoverLists.h"
 #include "shared/LaunchMessages.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
 
 #include <exception>
 
@@ -23,6 +28,17 @@ const QString kIdle = QStringLiteral("0");
 const QString kViewerError = QStringLiteral("Program Launch Error 12");
 const QString kFavoritesViewerError = QStringLiteral("Program Launch Error 122");
 const QString kPlayerError = QStringLiteral("Movie Player Load Error 3458");
+const QString kJustDownloadedPlayerError = QStringLiteral("Movie Player Load Error 3456");
+
+// What a hand-over key reads when nothing is handed over.
+QString idleValue(const QString& key)
+{
+    if (key == QLatin1String("FilePath"))
+        return {};
+    if (key == QLatin1String("DownloadList"))
+        return QStringLiteral("False");
+    return kIdle;
+}
 
 // Writes the keys in order, then starts the viewer; a failed start takes them back so that no
 // later, unasked start acts on them.
@@ -33,7 +49,25 @@ bool startViewerWith(const QList<QPair<QString, QString>>& keys, const QString& 
     if (LaunchMessages::startOrSay(Program::Viewer, owner, errorTitle))
         return true;
     for (const auto& [key, value] : keys)
-        KeyTable::write(key, key == QLatin1String("FilePath") ? QString() : kIdle);
+        KeyTable::write(key, idleValue(key));
+    return false;
+}
+
+QStringList texts(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// A saved file the just-downloaded show plays: ".bmp", ".jpg" or ".gif" anywhere in its path,
+// letter case counting.
+bool isShowPicture(const QString& path)
+{
+    for (const char* ext : {".bmp", ".jpg", ".gif"})
+        if (path.contains(QLatin1String(ext)))
+            return true;
     return false;
 }
 
@@ -53,6 +87,8 @@ void frmDownload::connectHandover()
     };
     connect(imgMovie, &ClickLabel::clicked, this, run(&frmDownload::imgMovie_Click));
     connect(imgView, &ClickLabel::clicked, this, run(&frmDownload::imgView_Click));
+    connect(imgPicViewer, &ClickLabel::clicked, this, run(&frmDownload::imgPicViewer_Click));
+    connectCommandMenu();
     struct Button {
         ClickLabel* button;
         void (frmDownload::*handler)();
@@ -72,6 +108,7 @@ void frmDownload::connectHandover()
                           Item{mnuFavGeneral, &frmDownload::mnuFavGeneral_Click},
                           Item{mnuOpenWithViewer, &frmDownload::mnuOpenWithViewer_Click},
                           Item{mnuViewer, &frmDownload::mnuViewer_Click},
+                          Item{mnuViewDL, &frmDownload::mnuViewDL_Click},
                           Item{mnuLupeon, &frmDownload::imgLupeon_Click},
                           Item{mnuWallpaper, &frmDownload::imgSetWallpaper_Click},
                           Item{mnuSource, &frmDownload::Image18_Click},
@@ -207,5 +244,68 @@ void frmDownload::mnuOpenWithViewer_Click()
 void frmDownload::mnuViewer_Click()
 {
     if (LaunchMessages::startOrSay(Program::Viewer, this, kViewerError))
+        showStatus(QStringLiteral("Tarvek Viewer Opening"));
+}
+
+// ---- The just-downloaded show -------------------------------------------------------------
+
+void frmDownload::imgPicViewer_Click()
+{
+    ImageButton::showPressed(imgPicViewer_Pressed, 300);
+    if (loaded())
+        mnuViewDL_Click();
+}
+
+void frmDownload::mnuViewDL_Click()
+{
+    // The lists are read, not walked: the selection and the list's enabled state stay as they
+    // are (a run keeps the list disabled so that its own moves show nothing).
+    const bool listEnabled = lstDownloaded->isEnabled();
+    const bool wasPlaying = showPlaying();
+    if (wasPlaying) {
+        cmdPause_Click();
+        if (!loaded())
+            return;
+    }
+
+    // The movies go to the player whenever a list of them was written.
+    const QStringList movies = texts(lstDownloaded2);
+    if (!movies.isEmpty()) {
+        if (!HandoverLists::writeMovieList({0, movies})) {
+            HandoverMessages::sayListNotWritten(this);
+            if (!loaded())
+                return;
+        } else if (std::any_of(movies.cbegin(), movies.cend(), TextFiles::lineIsSafe)) {
+            lblMovie->setText(QStringLiteral("Playing Movie File!"));
+            lblMovie->show();
+            timerLblMovie->setEnabled(true);
+            LaunchMessages::startOrSay(Program::MoviePlayer, this, kJustDownloadedPlayerError);
+            if (!loaded())
+                return;
+        }
+    }
+
+    QStringList pictures = texts(lstDownloaded);
+    pictures.removeIf([](const QString& p) { return !isShowPicture(p); });
+    if (pictures.isEmpty()) {
+        lstDownloaded->setEnabled(listEnabled);
+        showStatus(QStringLiteral("No Pictures To View"));
+        return;
+    }
+    const bool written = HandoverLists::writeSlideList(pictures);
+    if (wasPlaying) {
+        cmdPause_Click();
+        if (!loaded())
+            return;
+    }
+    lstDownloaded->setEnabled(listEnabled);
+    // A list that was not written must not let the viewer play an older one.
+    if (!written) {
+        HandoverMessages::saySlideListNotWritten(this);
+        return;
+    }
+    if (startViewerWith({{QStringLiteral("DownloadList"), QStringLiteral("True")},
+                         {QStringLiteral("TarvekViewer"), QStringLiteral("11")}},
+                        kViewerError, this))
         showStatus(QStringLiteral("Tarvek Viewer Opening"));
 }
