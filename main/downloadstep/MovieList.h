@@ -4,8 +4,9 @@
 
 class QListWidget;
 
-// The movie list file mplayer.txt in dataDir(): one saved movie path per line, no header,
-// written whole; and the movie player that reads it.
+// The download run's movie list, mplayer.txt in dataDir() through the shared hand-over list
+// writer: one saved movie path per line, no header, written whole; and the movie player that
+// reads it.
 namespace MovieList {
 QString path();
 bool exists();

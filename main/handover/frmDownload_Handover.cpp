@@ -2,12 +2,12 @@
 // the movie player start, the save-folder shows, the favourites shows and the viewer on one
 // file or on nothing.
 #include "main/download/frmDownload.h"
+#include "main/downloadstep/MovieList.h"
 #include "main/handover/HandoverMessages.h"
 #include "main/startup/KeyTable.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
-#include "platform/TextFiles.h"
 #include "shared/HandoverLists.h"
 #include "shared/LaunchMessages.h"
 
@@ -16,7 +16,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <algorithm>
 
 #include <exception>
 
@@ -51,14 +50,6 @@ bool startViewerWith(const QList<QPair<QString, QString>>& keys, const QString& 
     for (const auto& [key, value] : keys)
         KeyTable::write(key, idleValue(key));
     return false;
-}
-
-QStringList texts(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
 }
 
 // A saved file the just-downloaded show plays: ".bmp", ".jpg" or ".gif" anywhere in its path,
@@ -268,14 +259,14 @@ void frmDownload::mnuViewDL_Click()
             return;
     }
 
-    // The movies go to the player whenever a list of them was written.
-    const QStringList movies = texts(lstDownloaded2);
+    // The movies go to the player whenever their list was written, the first time too.
+    const QStringList movies = MovieList::entries(lstDownloaded2);
     if (!movies.isEmpty()) {
-        if (!HandoverLists::writeMovieList({0, movies})) {
+        if (!MovieList::write(movies)) {
             HandoverMessages::sayListNotWritten(this);
             if (!loaded())
                 return;
-        } else if (std::any_of(movies.cbegin(), movies.cend(), TextFiles::lineIsSafe)) {
+        } else {
             lblMovie->setText(QStringLiteral("Playing Movie File!"));
             lblMovie->show();
             timerLblMovie->setEnabled(true);
@@ -285,7 +276,7 @@ void frmDownload::mnuViewDL_Click()
         }
     }
 
-    QStringList pictures = texts(lstDownloaded);
+    QStringList pictures = MovieList::entries(lstDownloaded);
     pictures.removeIf([](const QString& p) { return !isShowPicture(p); });
     if (pictures.isEmpty()) {
         lstDownloaded->setEnabled(listEnabled);
