@@ -185,36 +185,8 @@ void frmDownload::imgView_Click()
 
 // ---- Favourites shows and the viewer ------------------------------------------------------
 
-void frmDownload::mnuFav_Click(int n)
-{
-    const QString root = KeyTable::readText(QStringLiteral("Favorites"), QString());
-    if (root.isEmpty()) {
-        HandoverMessages::sayNoFavorites(this);
-        return;
-    }
-    const bool general = n == 0;
-    QString folder = general ? root : Paths::join(root, QString::number(n));
-    FilesPictureSearch(folder, QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif"));
-    bool started = false;
-    if (indPicturesFound == -1)
-        started = startViewerWith({general ? qMakePair(QStringLiteral("TarvekViewer"), QStringLiteral("1"))
-                                           : qMakePair(QStringLiteral("TarvekViewer2"), QString::number(n))},
-                                  kFavoritesViewerError, this);
-    varFavoritesNumber = static_cast<int16_t>(general ? HandoverLists::kGeneralFavorites : n);
-    if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"), QStringLiteral("*.mpeg"),
-                          QStringLiteral("*.avi"))) {
-        HandoverMessages::sayListNotWritten(this);
-        return;
-    }
-    if (indMoviesFound == -1) {
-        if (!LaunchMessages::startOrSay(Program::MoviePlayer, this, kPlayerError))
-            return;
-        started = true;
-    }
-    // Said only when something is shown.
-    if (started)
-        showFavoritesStatus(QStringLiteral("Viewing Favorites Show"));
-}
+// The category shows of the menu are the favourites bar's, under the menu's own launch title.
+void frmDownload::mnuFav_Click(int n) { showCategory(n, kFavoritesViewerError, false); }
 
 void frmDownload::mnuFavGeneral_Click() { mnuFav_Click(0); }
 

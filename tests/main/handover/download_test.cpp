@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QUrl>
+
+#include <functional>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,6 +200,23 @@ TEST_F(DownloadHandoverTest, FavouritesShowsHandEachCategoryOver)
     EXPECT_EQ(get(QStringLiteral("TarvekViewer2")), QStringLiteral("0"));
     EXPECT_EQ(started(), (QStringList{"tarvekviewer", "cinvor"}));
     EXPECT_EQ(status(), QStringLiteral("Viewing Favorites Show"));
+
+    // The menu and the favourites bar run the same show: a movie list that cannot be written
+    // starts no player on an older list, from either.
+    launcher.answers.clear();
+    blockFile(HandoverLists::movieListFile());
+    for (auto show : {std::function<void()>([this] { d->mnuFav[10]->trigger(); }),
+                      std::function<void()>([this] {
+                          d->imgErrorTrap->hide();
+                          d->imgViewFavorites2_Click();
+                          d->lblSlot_Click(10);
+                      })}) {
+        clearStatus();
+        show();
+        EXPECT_EQ(titles(), QStringList{QStringLiteral("Movie List Write Error")});
+        EXPECT_EQ(started(), QStringList{QStringLiteral("tarvekviewer")});
+        EXPECT_EQ(status(), QString());
+    }
 }
 
 TEST_F(DownloadHandoverTest, OpenWithViewerHandsTheCurrentFileOver)
