@@ -5,11 +5,13 @@
 #include "main/download/frmDownload.h"
 #include "main/about/frmTip.h"
 #include "platform/Controls.h"
+#include "platform/OpenWithDialog.h"
 #include "platform/TextFiles.h"
 #include "shared/HandoverLists.h"
 #include "tests/main/handover/Files.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -569,6 +571,34 @@ TEST_F(DownloadHandoverTest, MenuCommandsChooseCopyAndLog)
     d->lstDownloaded->setEnabled(true);
     d->mnuChoose->trigger();
     EXPECT_EQ(status(), QStringLiteral("No File Selected"));
+
+    // The open-with dialog for the selected entry; during a run (list disabled) for the file on show.
+    auto dialogFiles = [] {
+        QStringList out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<OpenWithDialog*>(w)) {
+                out << dlg->file();
+                delete dlg;
+            }
+        return out;
+    };
+    const QString chosen = d->lstDownloaded->item(0)->text();
+    {
+        const QSignalBlocker block(d->lstDownloaded);
+        d->lstDownloaded->setCurrentRow(0);
+    }
+    d->mnuChoose->trigger();
+    EXPECT_EQ(dialogFiles(), QStringList{chosen});
+    EXPECT_EQ(status(), QStringLiteral("Open File With"));
+    d->lstDownloaded->setEnabled(false);
+    d->txtFileName->setText(QStringLiteral("/on/show.gif"));
+    d->mnuChoose->trigger();
+    EXPECT_EQ(dialogFiles(), QStringList{QStringLiteral("/on/show.gif")});
+    d->txtFileName->clear();
+    d->mnuChoose->trigger();
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Open With Error 873")});
+    EXPECT_EQ(status(), QStringLiteral("Open With - Error"));
+    EXPECT_TRUE(dialogFiles().isEmpty());
 
     // Copy: the picture on show, not the file's path.
     QPixmap picture(7, 5);
