@@ -388,7 +388,6 @@ private:
     int16_t indPicturesFound = 0;
     int16_t indMoviesFound = 0;
     void connectHandover();
-    void connectCommandMenu();
     void showFavoritesStatus(const QString& text);
     bool indMovieFile = false;
     // Favourites helpers (main/favorites/).
@@ -400,7 +399,8 @@ private:
     // The add of the current file into category n (0 = the general favourites); false when
     // the window went away meanwhile.
     bool addCurrentFile(int n, const QString& setUpText, const QString& setUpTitle);
-    // The show of category n (0 = the general favourites); the title of its launch error and
-    // whether a failed player start still shows the status.
+    // The show of category n (0 = the general favourites), for the favourites bar and the show
+    // menu alike; the title of its viewer launch error and whether a failed player start still
+    // shows the status.
     void showCategory(int n, const QString& viewerErrorTitle, bool statusAfterPlayerFailure);
 };

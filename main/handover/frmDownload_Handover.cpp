@@ -18,6 +18,7 @@
 
 
 #include <exception>
+#include <type_traits>
 
 namespace {
 
@@ -66,29 +67,42 @@ bool isShowPicture(const QString& path)
 
 void frmDownload::connectHandover()
 {
-    auto run = [this](void (frmDownload::*handler)()) {
+    auto run = [this](auto handler) {
         return [this, handler] {
             Busy busy(*this);
             try {
-                (this->*handler)();
+                if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
+                    (this->*handler)();
+                else
+                    handler();
             } catch (const std::exception& e) {
-                qWarning("download window: hand-over failed: %s", e.what());
+                qWarning("download window: command failed: %s", e.what());
             }
         };
     };
-    connect(imgMovie, &ClickLabel::clicked, this, run(&frmDownload::imgMovie_Click));
-    connect(imgView, &ClickLabel::clicked, this, run(&frmDownload::imgView_Click));
-    connect(imgPicViewer, &ClickLabel::clicked, this, run(&frmDownload::imgPicViewer_Click));
-    connectCommandMenu();
     struct Button {
         ClickLabel* button;
         void (frmDownload::*handler)();
     };
-    for (const Button& b : {Button{imgLupeon2, &frmDownload::imgLupeon2_Click},
+    for (const Button& b : {Button{imgMovie, &frmDownload::imgMovie_Click},
+                            Button{imgView, &frmDownload::imgView_Click},
+                            Button{imgPicViewer, &frmDownload::imgPicViewer_Click},
+                            Button{imgLupeon2, &frmDownload::imgLupeon2_Click},
                             Button{imgSetWallpaper, &frmDownload::imgSetWallpaper_Click},
                             Button{Image18, &frmDownload::Image18_Click},
-                            Button{Image9, &frmDownload::Image9_Click}})
+                            Button{Image9, &frmDownload::Image9_Click},
+                            Button{imgLog, &frmDownload::imgLog_Click},
+                            Button{Image15, &frmDownload::Image15_Click},
+                            Button{imgViewImage, &frmDownload::imgViewImage_Click}})
         connect(b.button, &ClickLabel::clicked, this, run(b.handler));
+    connect(imgFavorites, &ClickLabel::doubleClicked, this, run(&frmDownload::imgViewImage_Click));
+    connect(Image1, &ClickLabel::doubleClicked, this, run(&frmDownload::Image1_DblClick));
+    connect(Image1, &ClickLabel::mousePressed, this,
+            [this, run](Qt::MouseButton b, QPoint) { run([this, b] { Image1_MouseDown(b); })(); });
+    lstDownloaded->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstDownloaded, &QWidget::customContextMenuRequested, this,
+            run([this] { lstDownloaded_MouseDown(Qt::RightButton); }));
+    connect(lstDownloaded, &QListWidget::itemDoubleClicked, this, run(&frmDownload::lstDownloaded_DblClick));
     struct Item {
         QAction* item;
         void (frmDownload::*handler)();
@@ -103,18 +117,15 @@ void frmDownload::connectHandover()
                           Item{mnuLupeon, &frmDownload::imgLupeon_Click},
                           Item{mnuWallpaper, &frmDownload::imgSetWallpaper_Click},
                           Item{mnuSource, &frmDownload::Image18_Click},
-                          Item{mnuHelp, &frmDownload::Image9_Click}})
+                          Item{mnuHelp, &frmDownload::Image9_Click},
+                          Item{mnuChoose, &frmDownload::mnuChoose_Click},
+                          Item{mnuCopy, &frmDownload::mnuCopy_Click},
+                          Item{mnuLog, &frmDownload::mnuLog_Click},
+                          Item{mnuView, &frmDownload::Image1_DblClick},
+                          Item{mnuFavorites, &frmDownload::imgFavoritesFolder_Click}})
         connect(i.item, &QAction::triggered, this, run(i.handler));
-    for (int n = 1; n <= 10; ++n) {
-        connect(mnuFav[n], &QAction::triggered, this, [this, n] {
-            Busy busy(*this);
-            try {
-                mnuFav_Click(n);
-            } catch (const std::exception& e) {
-                qWarning("download window: category show failed: %s", e.what());
-            }
-        });
-    }
+    for (int n = 1; n <= 10; ++n)
+        connect(mnuFav[n], &QAction::triggered, this, run([this, n] { mnuFav_Click(n); }));
 }
 
 void frmDownload::showFavoritesStatus(const QString& text)

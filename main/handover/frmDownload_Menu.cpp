@@ -16,42 +16,6 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include <exception>
-
-void frmDownload::connectCommandMenu()
-{
-    auto guarded = [this](auto handler) {
-        return [this, handler] {
-            Busy busy(*this);
-            try {
-                handler();
-            } catch (const std::exception& e) {
-                qWarning("download window: command failed: %s", e.what());
-            }
-        };
-    };
-    connect(imgLog, &ClickLabel::clicked, this, guarded([this] { imgLog_Click(); }));
-    connect(Image15, &ClickLabel::clicked, this, guarded([this] { Image15_Click(); }));
-    connect(imgViewImage, &ClickLabel::clicked, this, guarded([this] { imgViewImage_Click(); }));
-    connect(imgFavorites, &ClickLabel::doubleClicked, this, guarded([this] { imgViewImage_Click(); }));
-    connect(Image1, &ClickLabel::doubleClicked, this, guarded([this] { Image1_DblClick(); }));
-    connect(Image1, &ClickLabel::mousePressed, this,
-            [this, guarded](Qt::MouseButton b, QPoint) { guarded([this, b] { Image1_MouseDown(b); })(); });
-    lstDownloaded->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lstDownloaded, &QWidget::customContextMenuRequested, this,
-            guarded([this] { lstDownloaded_MouseDown(Qt::RightButton); }));
-    connect(lstDownloaded, &QListWidget::itemDoubleClicked, this, guarded([this] { lstDownloaded_DblClick(); }));
-    const std::pair<QAction*, void (frmDownload::*)()> items[] = {
-        {mnuChoose, &frmDownload::mnuChoose_Click},
-        {mnuCopy, &frmDownload::mnuCopy_Click},
-        {mnuLog, &frmDownload::mnuLog_Click},
-        {mnuView, &frmDownload::Image1_DblClick},
-        {mnuFavorites, &frmDownload::imgFavoritesFolder_Click},
-    };
-    for (const auto& [item, handler] : items)
-        connect(item, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
-}
-
 // ---- Openers of the menu ------------------------------------------------------------------
 
 void frmDownload::Image1_MouseDown(Qt::MouseButton button)

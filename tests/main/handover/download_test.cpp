@@ -375,7 +375,7 @@ TEST_F(DownloadHandoverTest, JustDownloadedShowKeepsTheListAsItWas)
         const QSignalBlocker block(d->lstDownloaded);
         d->lstDownloaded->setCurrentRow(3);
     }
-    d->imgPicViewer_Click();
+    d->imgPicViewer->click();
     EXPECT_FALSE(d->lstDownloaded->isEnabled());
     EXPECT_EQ(d->lstDownloaded->currentRow(), 3);
     EXPECT_EQ(started(), QStringList{QStringLiteral("tarvekviewer")});
@@ -550,7 +550,7 @@ TEST_F(DownloadHandoverTest, CommandMenuItemsFollowTheWindowsState)
     d->Picture1->show();
     d->Image1_MouseDown(Qt::RightButton);
     EXPECT_FALSE(d->mnuPopUp2->isVisible());
-    d->imgLog_Click();
+    d->imgLog->click();
     EXPECT_TRUE(d->mnuPopUp2->isVisible());
     d->mnuPopUp2->hide();
     fill(d->lstDownloaded, one);
@@ -649,7 +649,7 @@ TEST_F(DownloadHandoverTest, SavedFilesOpenInTheBrowserChain)
     launcher.onPath.clear();
     clearStatus();
     ASSERT_TRUE(TextFiles::writeLines(prefs, {"one", "two"}));
-    d->Image15_Click();
+    d->Image15->click();
     EXPECT_EQ(started(), QStringList{QStringLiteral("navello")});
     EXPECT_EQ(bytesOf(prefs), (url + "\r\n").toUtf8());
     EXPECT_EQ(status(), QString());
@@ -658,7 +658,7 @@ TEST_F(DownloadHandoverTest, SavedFilesOpenInTheBrowserChain)
     // Nothing starts: the picture's box and failure status; the list's box and no status.
     launcher.answers[QStringLiteral("navello")] = false;
     clearStatus();
-    d->imgViewImage_Click();
+    d->imgViewImage->click();
     EXPECT_EQ(titles(), QStringList{QStringLiteral("File Read Error 968")});
     EXPECT_EQ(status(), QStringLiteral("Error Opening Picture!"));
     clearStatus();
