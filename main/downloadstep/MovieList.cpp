@@ -1,6 +1,5 @@
 #include "main/downloadstep/MovieList.h"
 
-#include "platform/Launcher.h"
 #include "platform/TextFiles.h"
 #include "shared/HandoverLists.h"
 
@@ -35,7 +34,5 @@ QStringList entries(const QListWidget* list)
         out << list->item(i)->text();
     return out;
 }
-
-bool startPlayer() { return Launcher::instance().start(QStringLiteral("cinvor"), {}, Launcher::Show::Normal); }
 
 } // namespace MovieList
