@@ -208,13 +208,6 @@ void frmDownload::connectHandlers()
     onLabel(lblShrink2, &frmDownload::lblShrink2_Click);
     onLabel(lblTarvek1, &frmDownload::lblTarvek1_Click);
     click(Picture1, &ClickLabel::doubleClicked, &frmDownload::Picture1_DblClick);
-    onLabel(imgLog, &frmDownload::showCommandMenu);
-    connect(Image1, &ClickLabel::mousePressed, this, [this](Qt::MouseButton b, QPoint) {
-        if (b == Qt::RightButton)
-            showCommandMenu();
-    });
-    lstDownloaded->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lstDownloaded, &QWidget::customContextMenuRequested, this, [this] { showCommandMenu(); });
     lblTarvek1->setCursor(Qt::PointingHandCursor);
     // The delay box's and the "Power Show" box's double clicks: the line edits report them
     // through an event filter below.

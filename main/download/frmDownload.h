@@ -244,8 +244,10 @@ public:
     void lstDownloaded_Click();
     // The display load of the show: blank first, a file that is no picture leaves it blank.
     void displayLoad(const QString& path);
-    // The command pop-up menu of the picture, the downloaded list and imgLog, prepared for
-    // the window's state.
+    // The command pop-up menu's items for the window's state (a run, an empty list, the show
+    // playing, the width); from the list, Play and Pause are both offered.
+    void ShowPictureMenu(bool fromList);
+    // The state rule, then the menu at the pointer.
     void showCommandMenu();
     // The show caption "... - Playing i of n".
     void setShowCaption();
@@ -317,6 +319,22 @@ public:
     void mnuFavGeneral_Click();
     void mnuOpenWithViewer_Click();
     void mnuViewer_Click();
+    // The pictures and movies of the run to the viewer (slideshow.txt, DownloadList) and the
+    // player; imgPicViewer shows its pressed look first.
+    void mnuViewDL_Click();
+    void imgPicViewer_Click();
+    // The command menu's openers and its own commands.
+    void Image1_MouseDown(Qt::MouseButton button);
+    void lstDownloaded_MouseDown(Qt::MouseButton button);
+    void imgLog_Click();
+    void mnuChoose_Click();
+    void mnuCopy_Click();
+    void mnuLog_Click();
+    // Web link opening of the current file (the picture) and of a downloaded entry.
+    void Image1_DblClick();
+    void imgViewImage_Click();
+    void lstDownloaded_DblClick();
+    void Image15_Click();
     // Tool buttons: magnifier, wallpaper, save folder, help.
     void imgLupeon_Click();
     void imgLupeon2_Click();
@@ -381,7 +399,8 @@ private:
     // The add of the current file into category n (0 = the general favourites); false when
     // the window went away meanwhile.
     bool addCurrentFile(int n, const QString& setUpText, const QString& setUpTitle);
-    // The show of category n (0 = the general favourites); the title of its launch error and
-    // whether a failed player start still shows the status.
+    // The show of category n (0 = the general favourites), for the favourites bar and the show
+    // menu alike; the title of its viewer launch error and whether a failed player start still
+    // shows the status.
     void showCategory(int n, const QString& viewerErrorTitle, bool statusAfterPlayerFailure);
 };

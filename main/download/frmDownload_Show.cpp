@@ -3,11 +3,13 @@
 #include "main/download/DownloadRules.h"
 #include "main/download/frmDownload.h"
 #include "main/downloadstep/MovieList.h"
+#include "main/handover/HandoverMessages.h"
 #include "main/mainwindow/TwipsGeometry.h"
 
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "shared/LaunchMessages.h"
 #include "shared/LoadPictureGDIPlus.h"
 
 #include <QAction>
@@ -20,6 +22,9 @@
 #include <QPushButton>
 
 namespace {
+// Item data: the entry's corrupt movie has been counted as a download error.
+constexpr int kCountedCorrupt = Qt::UserRole + 1;
+
 QString currentText(const QListWidget* l)
 {
     return l->currentItem() ? l->currentItem()->text() : QString();
@@ -316,21 +321,34 @@ void frmDownload::lstDownloaded_Click()
     if (DownloadRules::isMovie(path)) {
         if (lstDownloaded2->count() == 0)
             return;
-        if (QFileInfo(path).size() > 255) {
-            MovieList::write(MovieList::entries(lstDownloaded2));
-            lblMovie->setText(QStringLiteral("Using Movie Player!"));
-            lblMovie->show();
-            timerLblMovie->setEnabled(true);
-            MovieList::startPlayer();
-            setShowCaption();
-        } else {
-            ++varDownloadErrors;
-            lblError->setText(QStringLiteral("Download Errors: %1").arg(varDownloadErrors));
-            lblError->show();
+        if (QFileInfo(path).size() < MovieList::kMinimumSize) {
+            // Counted once per entry, however often it is selected.
+            QListWidgetItem* item = lstDownloaded->currentItem();
+            if (item && !item->data(kCountedCorrupt).toBool()) {
+                item->setData(kCountedCorrupt, true);
+                indDE = 1;
+                ++varDownloadErrors;
+                lblError->setText(QStringLiteral("Download Errors: %1").arg(varDownloadErrors));
+                lblError->show();
+            }
             lblMovie->setText(QStringLiteral("Corrupt Media File!"));
             lblMovie->show();
             timerLblMovie->setEnabled(true);
+            return;
         }
+        // All movies of the run go to the player; never an older list.
+        if (!MovieList::write(MovieList::entries(lstDownloaded2))) {
+            HandoverMessages::sayListNotWritten(this);
+            return;
+        }
+        lblMovie->setText(QStringLiteral("Using Movie Player!"));
+        lblMovie->show();
+        timerLblMovie->setEnabled(true);
+        if (!LaunchMessages::startOrSay(LaunchMessages::Program::MoviePlayer, this,
+                                        QStringLiteral("Movie Player Load Error 3457")))
+            return;
+        if (loaded())
+            setShowCaption();
         return;
     }
     displayLoad(path);
@@ -341,10 +359,12 @@ void frmDownload::lstDownloaded_Click()
     subTrunk();
 }
 
-void frmDownload::showCommandMenu()
+void frmDownload::ShowPictureMenu(bool fromList)
 {
     const bool running = Controls::isShown(cmdPauseDownload);
-    const bool empty = lstDownloaded->count() == 0;
+    const bool any = lstDownloaded->count() > 0;
+    mnuResizeForm->setText(cmdSize->text() == QLatin1String("<") ? QStringLiteral("Shrink Program Size")
+                                                                 : QStringLiteral("Enlarge Program Size"));
     for (QAction* a : {mnuPlay, mnuPause, mnuNext, mnuPrevious})
         a->setVisible(!running);
     mnuCancel2->setVisible(running);
@@ -352,12 +372,18 @@ void frmDownload::showCommandMenu()
     if (running) {
         mnuPower->setEnabled(false);
     } else {
-        mnuPlay->setVisible(empty || !showPlaying());
-        mnuPause->setVisible(empty || showPlaying());
+        // Opened from the list, Play and Pause are both offered.
+        mnuPlay->setVisible(!any || fromList || !showPlaying());
+        mnuPause->setVisible(!any || fromList || showPlaying());
         for (QAction* a : {mnuPlay, mnuPause, mnuNext, mnuPrevious, mnuPower})
-            a->setEnabled(!empty);
+            a->setEnabled(any);
     }
-    mnuResizeForm->setText(cmdSize->text() == QLatin1String("<") ? QStringLiteral("Shrink Program Size")
-                                                                 : QStringLiteral("Enlarge Program Size"));
+    for (QAction* a : {mnuOpenWith->menuAction(), mnuView, mnuWallpaper, mnuCopy})
+        a->setEnabled(any);
+}
+
+void frmDownload::showCommandMenu()
+{
+    ShowPictureMenu(false);
     mnuPopUp2->popup(QCursor::pos());
 }

@@ -1,15 +1,16 @@
 #include "main/downloadstep/MovieList.h"
 
-#include "platform/Launcher.h"
-#include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "shared/HandoverLists.h"
 
 #include <QFileInfo>
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace MovieList {
 
-QString path() { return Paths::dataFile(QStringLiteral("mplayer.txt")); }
+QString path() { return HandoverLists::movieListFile(); }
 
 bool exists()
 {
@@ -17,7 +18,14 @@ bool exists()
     return fi.isFile();
 }
 
-bool write(const QStringList& paths) { return TextFiles::writeLines(path(), paths); }
+bool write(const QStringList& paths)
+{
+    // The run's list holds every movie of the run or is not written: a path that cannot be one
+    // line fails the write instead of being left out.
+    if (!std::all_of(paths.cbegin(), paths.cend(), TextFiles::lineIsSafe))
+        return false;
+    return HandoverLists::writeMovieList({0, paths});
+}
 
 QStringList entries(const QListWidget* list)
 {
@@ -26,7 +34,5 @@ QStringList entries(const QListWidget* list)
         out << list->item(i)->text();
     return out;
 }
-
-bool startPlayer() { return Launcher::instance().start(QStringLiteral("cinvor"), {}, Launcher::Show::Normal); }
 
 } // namespace MovieList

@@ -4,8 +4,8 @@
 
 class QListWidget;
 
-// The movie list file mplayer.txt in dataDir(): one saved movie path per line, no header,
-// written whole; and the movie player that reads it.
+// The download run's movie list, mplayer.txt in dataDir() through the shared hand-over list
+// writer: one saved movie path per line, no header, written whole.
 namespace MovieList {
 QString path();
 bool exists();
@@ -13,8 +13,6 @@ bool exists();
 // line break.
 bool write(const QStringList& paths);
 QStringList entries(const QListWidget* list);
-// Starts the movie player; false when it cannot be started.
-bool startPlayer();
 // A saved movie smaller than this is no movie.
 constexpr qint64 kMinimumSize = 256;
 }

@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "platform/TimerHold.h"
+#include "shared/LaunchMessages.h"
 #include "shared/LoadPictureGDIPlus.h"
 #include "shared/MsgBoxEx.h"
 #include "shared/NextNumberedName.h"
@@ -283,13 +284,9 @@ void clsDownload::movieHandOff(HandOff point)
     w.lblMovie->setText(QStringLiteral("Playing Movie File!"));
     w.lblMovie->show();
     w.timerLblMovie->setEnabled(true);
-    if (!MovieList::startPlayer()) {
-        MsgBox(QStringLiteral("Error opening the tarvek movie player. Please check the location of the file "
-                              "'cinvor.exe' to make sure it is in the same folder as the Web Tarvek program. "
-                              "Try running the setup program again if the movie player can not be found!"),
-               Mb::Exclamation, QStringLiteral("Movie Player Load Error 3456"), &w);
+    if (!LaunchMessages::startOrSay(LaunchMessages::Program::MoviePlayer, &w,
+                                    QStringLiteral("Movie Player Load Error 3456")))
         throw End{false};
-    }
 }
 
 void clsDownload::courseA(const QString& url, const QString& save, bool movie)

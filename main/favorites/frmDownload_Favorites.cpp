@@ -3,17 +3,16 @@
 // the general add, the folder buttons and the favourites shows.
 #include "main/download/frmDownload.h"
 
-#include "main/downloadstep/MovieList.h"
+#include "main/handover/HandoverMessages.h"
 #include "main/startup/KeyTable.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
-#include "platform/Launcher.h"
-#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "shared/BrowseForFolder.h"
 #include "shared/FolderSearch.h"
 #include "shared/HandoverLists.h"
+#include "shared/LaunchMessages.h"
 #include "shared/favorites/FavouritesStore.h"
 
 #include <QAction>
@@ -56,9 +55,6 @@ const QString kGeneralSetUpText = QStringLiteral(
     "Please select a folder to save your favorite pictures. After setup is complete simply click the Add To "
     "Favorites button to save the picture to your favorites folder. Click OK then browse for a folder to save "
     "your favorites.");
-const QString kNoSortedSaved = QStringLiteral(
-    "No sorted favorite pictures have been saved yet. Click on a number 1 thru 10 to add a picture to your "
-    "sorted favorites folder. TIP: Use the numbers to rank or catagorize your sorted favorite pictures.");
 const QString kSortedNotFound = QStringLiteral(
     "No sorted favorites have been saved yet! Click on a number 1 thru 10 to add a picture to your sorted "
     "favorites folder.");
@@ -102,27 +98,6 @@ void SetUpFavoritesFolder(frmDownload& w)
         Settings::set(change->key, change->value);
     else
         qWarning("favourites: cannot make the folders of %s", qPrintable(chosen));
-}
-
-bool startViewer() { return Launcher::instance().start(QStringLiteral("tarvekviewer"), {}, Launcher::Show::Normal); }
-
-void viewerLaunchError(frmDownload& w, const QString& title)
-{
-    MsgBox(QStringLiteral("The Web Tarvek Viewer program is not installed, corrupt or not in the correct location! "
-                          "The program location should be: (") +
-               Paths::program(QStringLiteral("tarvekviewer")) +
-               QStringLiteral(") If the viewer program is missing then you need to install the Web Tarvek program "
-                              "again. You can visit our web site ") +
-               frmDownload::productAddress() + QStringLiteral(" for downloads along with helpful tips and hints."),
-           Mb::Critical, title, &w);
-}
-
-void playerLaunchError(frmDownload& w)
-{
-    MsgBox(QStringLiteral("Error opening the tarvek movie player. Please check the location of the file "
-                          "'cinvor.exe' to make sure it is in the same folder as the Web Tarvek program. "
-                          "Try running the setup program again if the movie player can not be found!"),
-           Mb::Exclamation, QStringLiteral("Movie Player Load Error 3458"), &w);
 }
 
 // Reports a click on the name box after the box's own handling of the press.
@@ -283,9 +258,10 @@ bool frmDownload::addCurrentFile(int n, const QString& setUpText, const QString&
 
 void frmDownload::showCategory(int n, const QString& viewerErrorTitle, bool statusAfterPlayerFailure)
 {
+    using Program = LaunchMessages::Program;
     const FavouritesStore store = currentStore();
     if (!store.isSetUp()) {
-        MsgBox(kNoSortedSaved, Mb::Information, QStringLiteral("No Sorted Favorites Saved"), this);
+        HandoverMessages::sayNoFavorites(this);
         return;
     }
     const QString folder = store.folder(n);
@@ -294,29 +270,29 @@ void frmDownload::showCategory(int n, const QString& viewerErrorTitle, bool stat
         const bool general = n == FavouritesStore::kGeneral;
         const QString key = general ? QStringLiteral("TarvekViewer") : QStringLiteral("TarvekViewer2");
         Settings::set(key, general ? QStringLiteral("1") : QString::number(n));
-        if (startViewer()) {
+        if (LaunchMessages::startOrSay(Program::Viewer, this, viewerErrorTitle)) {
             shown = true;
         } else {
             // A key left armed would make the viewer's next start show this category unasked.
             Settings::set(key, QStringLiteral("0"));
-            viewerLaunchError(*this, viewerErrorTitle);
             if (!loaded())
                 return;
         }
     }
-    // The list is rewritten whether or not the folder holds movies.
+    // The list is rewritten whether or not the folder holds movies; the player never starts on
+    // an older list.
     HandoverLists::MovieList list;
     list.number = n == FavouritesStore::kGeneral ? HandoverLists::kGeneralFavorites : n;
     list.paths = FolderSearch::matches(folder, FolderSearch::moviePatterns());
     if (!HandoverLists::writeMovieList(list)) {
-        qWarning("favourites: cannot write the movie list %s", qPrintable(HandoverLists::movieListFile()));
-    } else if (!list.paths.isEmpty()) {
-        if (MovieList::startPlayer()) {
+        HandoverMessages::sayListNotWritten(this);
+        return;
+    }
+    if (!list.paths.isEmpty()) {
+        if (LaunchMessages::startOrSay(Program::MoviePlayer, this)) {
             shown = true;
-        } else {
-            playerLaunchError(*this);
-            if (!loaded() || !statusAfterPlayerFailure)
-                return;
+        } else if (!loaded() || !statusAfterPlayerFailure) {
+            return;
         }
     }
     if (shown)

@@ -1,6 +1,7 @@
 #include "main/handover/HandoverMessages.h"
 
 #include "main/about/frmTip.h"
+#include "main/scan/SiteLog.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "shared/HandoverLists.h"
@@ -23,6 +24,24 @@ void sayListNotWritten(QWidget* owner)
     MsgBox(QStringLiteral("The movie list could not be written to ") + HandoverLists::movieListFile()
                + QStringLiteral(". The movie player was not started."),
            Mb::Exclamation | Mb::OKOnly, QStringLiteral("Movie List Write Error"), owner);
+}
+
+void saySlideListNotWritten(QWidget* owner)
+{
+    MsgBox(QStringLiteral("The slide show list could not be written to ") + HandoverLists::slideListFile()
+               + QStringLiteral(". The viewer was not started."),
+           Mb::Exclamation | Mb::OKOnly, QStringLiteral("Slide Show List Write Error"), owner);
+}
+
+void openSiteLog(QWidget* owner)
+{
+    const QString log = SiteLog::path();
+    if (QFileInfo(log).isFile() && DesktopOpener::open(log))
+        return;
+    MsgBox(QStringLiteral("The web site log file was not found! Web sites must be downloaded before a log is "
+                          "saved. The name and location of the log file is: '")
+               + log + QStringLiteral("'"),
+           Mb::Information | Mb::OKOnly, QStringLiteral("Log File Not Found"), owner);
 }
 
 void openTipsAndHelp(QWidget* owner)

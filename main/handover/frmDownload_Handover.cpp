@@ -2,6 +2,7 @@
 // the movie player start, the save-folder shows, the favourites shows and the viewer on one
 // file or on nothing.
 #include "main/download/frmDownload.h"
+#include "main/downloadstep/MovieList.h"
 #include "main/handover/HandoverMessages.h"
 #include "main/startup/KeyTable.h"
 #include "platform/Dialogs.h"
@@ -12,8 +13,12 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
 
 #include <exception>
+#include <type_traits>
 
 namespace {
 
@@ -23,6 +28,17 @@ const QString kIdle = QStringLiteral("0");
 const QString kViewerError = QStringLiteral("Program Launch Error 12");
 const QString kFavoritesViewerError = QStringLiteral("Program Launch Error 122");
 const QString kPlayerError = QStringLiteral("Movie Player Load Error 3458");
+const QString kJustDownloadedPlayerError = QStringLiteral("Movie Player Load Error 3456");
+
+// What a hand-over key reads when nothing is handed over.
+QString idleValue(const QString& key)
+{
+    if (key == QLatin1String("FilePath"))
+        return {};
+    if (key == QLatin1String("DownloadList"))
+        return QStringLiteral("False");
+    return kIdle;
+}
 
 // Writes the keys in order, then starts the viewer; a failed start takes them back so that no
 // later, unasked start acts on them.
@@ -33,7 +49,17 @@ bool startViewerWith(const QList<QPair<QString, QString>>& keys, const QString& 
     if (LaunchMessages::startOrSay(Program::Viewer, owner, errorTitle))
         return true;
     for (const auto& [key, value] : keys)
-        KeyTable::write(key, key == QLatin1String("FilePath") ? QString() : kIdle);
+        KeyTable::write(key, idleValue(key));
+    return false;
+}
+
+// A saved file the just-downloaded show plays: ".bmp", ".jpg" or ".gif" anywhere in its path,
+// letter case counting.
+bool isShowPicture(const QString& path)
+{
+    for (const char* ext : {".bmp", ".jpg", ".gif"})
+        if (path.contains(QLatin1String(ext)))
+            return true;
     return false;
 }
 
@@ -41,27 +67,42 @@ bool startViewerWith(const QList<QPair<QString, QString>>& keys, const QString& 
 
 void frmDownload::connectHandover()
 {
-    auto run = [this](void (frmDownload::*handler)()) {
+    auto run = [this](auto handler) {
         return [this, handler] {
             Busy busy(*this);
             try {
-                (this->*handler)();
+                if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
+                    (this->*handler)();
+                else
+                    handler();
             } catch (const std::exception& e) {
-                qWarning("download window: hand-over failed: %s", e.what());
+                qWarning("download window: command failed: %s", e.what());
             }
         };
     };
-    connect(imgMovie, &ClickLabel::clicked, this, run(&frmDownload::imgMovie_Click));
-    connect(imgView, &ClickLabel::clicked, this, run(&frmDownload::imgView_Click));
     struct Button {
         ClickLabel* button;
         void (frmDownload::*handler)();
     };
-    for (const Button& b : {Button{imgLupeon2, &frmDownload::imgLupeon2_Click},
+    for (const Button& b : {Button{imgMovie, &frmDownload::imgMovie_Click},
+                            Button{imgView, &frmDownload::imgView_Click},
+                            Button{imgPicViewer, &frmDownload::imgPicViewer_Click},
+                            Button{imgLupeon2, &frmDownload::imgLupeon2_Click},
                             Button{imgSetWallpaper, &frmDownload::imgSetWallpaper_Click},
                             Button{Image18, &frmDownload::Image18_Click},
-                            Button{Image9, &frmDownload::Image9_Click}})
+                            Button{Image9, &frmDownload::Image9_Click},
+                            Button{imgLog, &frmDownload::imgLog_Click},
+                            Button{Image15, &frmDownload::Image15_Click},
+                            Button{imgViewImage, &frmDownload::imgViewImage_Click}})
         connect(b.button, &ClickLabel::clicked, this, run(b.handler));
+    connect(imgFavorites, &ClickLabel::doubleClicked, this, run(&frmDownload::imgViewImage_Click));
+    connect(Image1, &ClickLabel::doubleClicked, this, run(&frmDownload::Image1_DblClick));
+    connect(Image1, &ClickLabel::mousePressed, this,
+            [this, run](Qt::MouseButton b, QPoint) { run([this, b] { Image1_MouseDown(b); })(); });
+    lstDownloaded->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstDownloaded, &QWidget::customContextMenuRequested, this,
+            run([this] { lstDownloaded_MouseDown(Qt::RightButton); }));
+    connect(lstDownloaded, &QListWidget::itemDoubleClicked, this, run(&frmDownload::lstDownloaded_DblClick));
     struct Item {
         QAction* item;
         void (frmDownload::*handler)();
@@ -72,21 +113,19 @@ void frmDownload::connectHandover()
                           Item{mnuFavGeneral, &frmDownload::mnuFavGeneral_Click},
                           Item{mnuOpenWithViewer, &frmDownload::mnuOpenWithViewer_Click},
                           Item{mnuViewer, &frmDownload::mnuViewer_Click},
+                          Item{mnuViewDL, &frmDownload::mnuViewDL_Click},
                           Item{mnuLupeon, &frmDownload::imgLupeon_Click},
                           Item{mnuWallpaper, &frmDownload::imgSetWallpaper_Click},
                           Item{mnuSource, &frmDownload::Image18_Click},
-                          Item{mnuHelp, &frmDownload::Image9_Click}})
+                          Item{mnuHelp, &frmDownload::Image9_Click},
+                          Item{mnuChoose, &frmDownload::mnuChoose_Click},
+                          Item{mnuCopy, &frmDownload::mnuCopy_Click},
+                          Item{mnuLog, &frmDownload::mnuLog_Click},
+                          Item{mnuView, &frmDownload::Image1_DblClick},
+                          Item{mnuFavorites, &frmDownload::imgFavoritesFolder_Click}})
         connect(i.item, &QAction::triggered, this, run(i.handler));
-    for (int n = 1; n <= 10; ++n) {
-        connect(mnuFav[n], &QAction::triggered, this, [this, n] {
-            Busy busy(*this);
-            try {
-                mnuFav_Click(n);
-            } catch (const std::exception& e) {
-                qWarning("download window: category show failed: %s", e.what());
-            }
-        });
-    }
+    for (int n = 1; n <= 10; ++n)
+        connect(mnuFav[n], &QAction::triggered, this, run([this, n] { mnuFav_Click(n); }));
 }
 
 void frmDownload::showFavoritesStatus(const QString& text)
@@ -157,36 +196,8 @@ void frmDownload::imgView_Click()
 
 // ---- Favourites shows and the viewer ------------------------------------------------------
 
-void frmDownload::mnuFav_Click(int n)
-{
-    const QString root = KeyTable::readText(QStringLiteral("Favorites"), QString());
-    if (root.isEmpty()) {
-        HandoverMessages::sayNoFavorites(this);
-        return;
-    }
-    const bool general = n == 0;
-    QString folder = general ? root : Paths::join(root, QString::number(n));
-    FilesPictureSearch(folder, QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif"));
-    bool started = false;
-    if (indPicturesFound == -1)
-        started = startViewerWith({general ? qMakePair(QStringLiteral("TarvekViewer"), QStringLiteral("1"))
-                                           : qMakePair(QStringLiteral("TarvekViewer2"), QString::number(n))},
-                                  kFavoritesViewerError, this);
-    varFavoritesNumber = static_cast<int16_t>(general ? HandoverLists::kGeneralFavorites : n);
-    if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"), QStringLiteral("*.mpeg"),
-                          QStringLiteral("*.avi"))) {
-        HandoverMessages::sayListNotWritten(this);
-        return;
-    }
-    if (indMoviesFound == -1) {
-        if (!LaunchMessages::startOrSay(Program::MoviePlayer, this, kPlayerError))
-            return;
-        started = true;
-    }
-    // Said only when something is shown.
-    if (started)
-        showFavoritesStatus(QStringLiteral("Viewing Favorites Show"));
-}
+// The category shows of the menu are the favourites bar's, under the menu's own launch title.
+void frmDownload::mnuFav_Click(int n) { showCategory(n, kFavoritesViewerError, false); }
 
 void frmDownload::mnuFavGeneral_Click() { mnuFav_Click(0); }
 
@@ -207,5 +218,68 @@ void frmDownload::mnuOpenWithViewer_Click()
 void frmDownload::mnuViewer_Click()
 {
     if (LaunchMessages::startOrSay(Program::Viewer, this, kViewerError))
+        showStatus(QStringLiteral("Tarvek Viewer Opening"));
+}
+
+// ---- The just-downloaded show -------------------------------------------------------------
+
+void frmDownload::imgPicViewer_Click()
+{
+    ImageButton::showPressed(imgPicViewer_Pressed, 300);
+    if (loaded())
+        mnuViewDL_Click();
+}
+
+void frmDownload::mnuViewDL_Click()
+{
+    // The lists are read, not walked: the selection and the list's enabled state stay as they
+    // are (a run keeps the list disabled so that its own moves show nothing).
+    const bool listEnabled = lstDownloaded->isEnabled();
+    const bool wasPlaying = showPlaying();
+    if (wasPlaying) {
+        cmdPause_Click();
+        if (!loaded())
+            return;
+    }
+
+    // The movies go to the player whenever their list was written, the first time too.
+    const QStringList movies = MovieList::entries(lstDownloaded2);
+    if (!movies.isEmpty()) {
+        if (!MovieList::write(movies)) {
+            HandoverMessages::sayListNotWritten(this);
+            if (!loaded())
+                return;
+        } else {
+            lblMovie->setText(QStringLiteral("Playing Movie File!"));
+            lblMovie->show();
+            timerLblMovie->setEnabled(true);
+            LaunchMessages::startOrSay(Program::MoviePlayer, this, kJustDownloadedPlayerError);
+            if (!loaded())
+                return;
+        }
+    }
+
+    QStringList pictures = MovieList::entries(lstDownloaded);
+    pictures.removeIf([](const QString& p) { return !isShowPicture(p); });
+    if (pictures.isEmpty()) {
+        lstDownloaded->setEnabled(listEnabled);
+        showStatus(QStringLiteral("No Pictures To View"));
+        return;
+    }
+    const bool written = HandoverLists::writeSlideList(pictures);
+    if (wasPlaying) {
+        cmdPause_Click();
+        if (!loaded())
+            return;
+    }
+    lstDownloaded->setEnabled(listEnabled);
+    // A list that was not written must not let the viewer play an older one.
+    if (!written) {
+        HandoverMessages::saySlideListNotWritten(this);
+        return;
+    }
+    if (startViewerWith({{QStringLiteral("DownloadList"), QStringLiteral("True")},
+                         {QStringLiteral("TarvekViewer"), QStringLiteral("11")}},
+                        kViewerError, this))
         showStatus(QStringLiteral("Tarvek Viewer Opening"));
 }

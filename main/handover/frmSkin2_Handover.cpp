@@ -37,8 +37,6 @@ const QString kIdle = QStringLiteral("0");
 
 QString favoritesRoot() { return KeyTable::readText(QStringLiteral("Favorites"), QString()); }
 
-QString siteLogFile() { return Paths::dataFile(QStringLiteral("sitelog.txt")); }
-
 // The help page of this program stands for the product's how-to page.
 const QString kProgram = QStringLiteral("tarvekon");
 
@@ -284,13 +282,7 @@ void frmSkin2::Image18_Click()
 void frmSkin2::imgLog_Click()
 {
     ImageButton::showPressed(imgLog_Pressed, 300);
-    const QString log = siteLogFile();
-    if (QFileInfo(log).isFile() && DesktopOpener::open(log))
-        return;
-    MsgBox(QStringLiteral("The web site log file was not found! Web sites must be downloaded before a log is "
-                          "saved. The name and location of the log file is: '")
-               + log + QStringLiteral("'"),
-           Mb::Information | Mb::OKOnly, QStringLiteral("Log File Not Found"), this);
+    HandoverMessages::openSiteLog(this);
 }
 
 void frmSkin2::Image8_Click()

@@ -435,7 +435,10 @@ TEST_F(DownloadTest, AMissingPlayerGivesItsBoxAndTheRunGoesOn)
     launcher.answers.insert(QStringLiteral("cinvor"), false);
     transfer.serve(kSite + "m1.avi", QByteArray(300, 'x'));
     open({kSite + "m1.avi", kSite + "a.png"});
-    EXPECT_EQ(titles(), QStringList{QStringLiteral("Movie Player Load Error 3456")});
+    // The step's box; then the show starts on the first entry, the movie, whose selection hands
+    // the movies to the player again and says so under its own number.
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Movie Player Load Error 3456"),
+                                     QStringLiteral("Movie Player Load Error 3457")}));
     EXPECT_EQ(transfer.requests.size(), 2);
 }
 

@@ -1,5 +1,6 @@
 // The list files the programs hand to each other: bytes written, lines read back.
 #include "shared/HandoverLists.h"
+#include "main/downloadstep/MovieList.h"
 #include "tests/main/handover/Files.h"
 
 #include "platform/Paths.h"
@@ -83,4 +84,21 @@ TEST(HandoverLists, SlideListKeepsCommasAndStopsAtItsLimit)
     EXPECT_EQ(read.last(), QStringLiteral("/p/900.jpg"));
     EXPECT_FALSE(HandoverLists::readSlideList(file + QStringLiteral(".missing")));
     EXPECT_EQ(HandoverLists::slideListFile(), Paths::dataFile(QStringLiteral("slideshow.txt")));
+}
+
+// The download run's list goes through the same writer, but a movie that cannot be one line
+// fails the write: the run's list never silently drops one of its movies.
+TEST(HandoverLists, TheRunsMovieListIsWholeOrNotWritten)
+{
+    QFile::remove(HandoverLists::movieListFile());
+    EXPECT_EQ(MovieList::path(), HandoverLists::movieListFile());
+    EXPECT_FALSE(MovieList::exists());
+    ASSERT_TRUE(MovieList::write({"/s/1_a, b.avi", QString::fromUtf8("/s/1_ü.wmv")}));
+    EXPECT_TRUE(MovieList::exists());
+    const QByteArray whole = QByteArray("/s/1_a, b.avi\r\n") + "/s/1_\xc3\xbc.wmv\r\n";
+    EXPECT_EQ(bytesOf(HandoverLists::movieListFile()), whole);
+    EXPECT_FALSE(MovieList::write({"/s/1_c.avi", "/s/1_d\r.avi"}));
+    EXPECT_EQ(bytesOf(HandoverLists::movieListFile()), whole);
+    ASSERT_TRUE(MovieList::write({}));
+    EXPECT_EQ(bytesOf(HandoverLists::movieListFile()), QByteArray());
 }
