@@ -128,8 +128,13 @@ void frmSkin2::changeEvent(QEvent* e)
 
 void frmSkin2::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    // Reaches here only from the window's own surface: controls keep their clicks.
-    Form_DblClick();
+    // Only the window's own surface (and the drawn lines on it) switches Keep On Top; a frame
+    // or another control that passes the double click on is still a control.
+    const QWidget* hit = childAt(e->position().toPoint());
+    const bool surface = !hit || hit == m_client
+        || (hit->parentWidget() == m_client && hit->objectName().startsWith(QLatin1String("Line")));
+    if (surface)
+        Form_DblClick();
     e->accept();
 }
 

@@ -85,6 +85,23 @@ TEST_F(OptionsTest, KeepOnTopReachesTheWindowFromMenuAndDoubleClick)
     EXPECT_EQ(get(QStringLiteral("KeepOnTop")), QStringLiteral("0"));
 }
 
+TEST_F(OptionsTest, DoubleClickOnAPaneLeavesKeepOnTopAlone)
+{
+    // The found-files pane's margin beside the tree: the frame passes the double click on,
+    // yet it is a control, not the window.
+    QTest::mouseDClick(f().Frame2, Qt::LeftButton, {}, QPoint(3, tw(1000)));
+    EXPECT_FALSE(Window::isTopMost(&f()));
+    EXPECT_EQ(Controls::value(f().chkOnTop), 0);
+    EXPECT_FALSE(f().mnuKeepOnTop->isChecked());
+
+    // The drawn lines belong to the window's surface.
+    auto* line = f().findChild<QWidget*>(QStringLiteral("Line2"));
+    ASSERT_NE(line, nullptr);
+    QTest::mouseDClick(line, Qt::LeftButton, {}, QPoint(tw(5000), 0));
+    EXPECT_TRUE(Window::isTopMost(&f()));
+    EXPECT_EQ(Controls::value(f().chkOnTop), 1);
+}
+
 TEST_F(OptionsTest, OptionSetByAnotherWindowMovesTheMarkAndWritesNothing)
 {
     set(QStringLiteral("SlideShow"), QStringLiteral("untouched"));
