@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QToolBar>
 
@@ -466,6 +467,37 @@ TEST_F(FavouritesTest, TheFirstClickIntoTheNameBoxSelectsAllAndTheNextDoesNot)
     w->txtEnterName->deselect();
     w->txtEnterName_Click();
     EXPECT_TRUE(w->txtEnterName->selectedText().isEmpty());
+}
+
+TEST_F(FavouritesTest, ADoubleClickIntoTheNameBoxCountsAsOneClick)
+{
+    const QString pics = folder(QStringLiteral("dblclick"), pictures(2));
+    frm_image* w = openPicture(pics + "p01.jpg");
+    w->imgRenameFavorites->click();
+    w->lblSlot[2]->click();
+    auto send = [w](QEvent::Type type) {
+        const QPointF at(5, 5);
+        QMouseEvent e(type, at, w->txtEnterName->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->txtEnterName, &e);
+    };
+    // Double click: the first click selects all, the double click adds no second click.
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease})
+        send(t);
+    EXPECT_EQ(w->indURLClicked, 1);
+    // The next single click is the second one: it does not select.
+    w->txtEnterName->deselect();
+    send(QEvent::MouseButtonPress);
+    w->txtEnterName->deselect();  // a press this soon after a double click is the box's triple click
+    send(QEvent::MouseButtonRelease);
+    EXPECT_EQ(w->indURLClicked, 0);
+    EXPECT_TRUE(w->txtEnterName->selectedText().isEmpty());
+    // And the one after it selects all again.
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    EXPECT_EQ(w->indURLClicked, 1);
+    EXPECT_EQ(w->txtEnterName->selectedText(), QStringLiteral("Add To Sorted Favorites #2"));
 }
 
 TEST_F(FavouritesTest, SlotHighlightTimersOnTheVirtualClock)

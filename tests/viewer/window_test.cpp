@@ -171,6 +171,16 @@ TEST_F(MainWindowTest, HelpOpensTheSuitesHelpPage)
     EXPECT_EQ(launcher.calls[0].args, QStringList({Paths::join(Paths::programDir(), QStringLiteral("help/index.html"))}));
 }
 
+TEST_F(MainWindowTest, HelpThatCannotBeOpenedSaysSo)
+{
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    launcher.answers.insert(QStringLiteral("xdg-open"), false);
+    main()->mnuHelp_Click();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("File Read Error 2"));
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("The help file is corrupt or not in the correct location!"));
+}
+
 class PictureWindowTest : public ViewerTest {};
 
 TEST_F(PictureWindowTest, FilesThatCannotBeOpenedLeaveNoWindow)

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 
 void frm_main::subUpdateMenu()
 {
@@ -124,6 +125,9 @@ void frm_main::men_help_about_Click()
 
 void frm_main::mnuHelp_Click()
 {
-    // The result of the desktop's opener is not examined, as the shell's was not.
-    DesktopOpener::open(SuiteInfo::helpFile());
+    // A missing help file gives no message; an opener that fails on it does.
+    const QString help = SuiteInfo::helpFile();
+    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
+        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"), Mb::Critical,
+               QStringLiteral("File Read Error 2"), this);
 }

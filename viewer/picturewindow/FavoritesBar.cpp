@@ -23,18 +23,25 @@ struct Place {
     }
 };
 
-// Reports a click into the name box after the box has handled the press itself.
+// Reports a click into the name box after the box has handled the press itself. A double
+// click is one click: the release that ends it is not reported again.
 class NameBoxClicks final : public QObject {
 public:
     NameBoxClicks(QObject* parent, std::function<void()> clicked) : QObject(parent), m_clicked(std::move(clicked)) {}
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonRelease)
-            m_clicked();
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            m_inDoubleClick = true;
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            if (!m_inDoubleClick)
+                m_clicked();
+            m_inDoubleClick = false;
+        }
         return QObject::eventFilter(watched, e);
     }
 private:
     std::function<void()> m_clicked;
+    bool m_inDoubleClick = false;
 };
 
 QString art(const char* name) { return QStringLiteral(":/viewer/%1.svg").arg(QLatin1String(name)); }
