@@ -246,7 +246,14 @@ void frmMoviePlayer::buildControls()
     frameView->setAutoFillBackground(true);
     lblInfo2 = label(frameView, QStringLiteral("lblInfo2"), QStringLiteral("Favorite Pictures Updated"), 120, 150, 2400, 285);
     lblInfo2->setAlignment(Qt::AlignCenter);
-    colour(lblInfo2, blue);
+    {
+        // Red text on white, as the download window's status line.
+        QPalette p = lblInfo2->palette();
+        p.setColor(QPalette::WindowText, bgr(0x000000FF));
+        p.setColor(QPalette::Window, bgr(0x00FFFFFF));
+        lblInfo2->setPalette(p);
+        lblInfo2->setAutoFillBackground(true);
+    }
     lblInfo2->hide();
     frameView->hide();
 

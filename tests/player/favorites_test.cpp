@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -725,6 +726,73 @@ TEST_F(PlayerFavouritesTest, LitSlotsGoOutTogetherAfter800ms)
     EXPECT_EQ(status(), QStringLiteral("Favorite Movies Updated"));
     clock->advance(2700);
     EXPECT_EQ(status(), QString());
+}
+
+// ---- The controls themselves ------------------------------------------------------------------
+
+// What a user does with the mouse and the keyboard reaches the handlers.
+TEST_F(PlayerFavouritesTest, ClicksAndKeysOnTheControlsRunTheirHandlers)
+{
+    auto click = [](QWidget* c) { QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center()); };
+    loadFile(QStringLiteral("clip.avi"), 5);
+
+    click(w->imgFavorites2);
+    EXPECT_EQ(filesIn(root), QStringList{"clip.avi"});
+    click(w->lblSlot[1]);
+    click(w->lblSlot[10]);
+    EXPECT_EQ(filesIn(category(1)), QStringList{"clip.avi"});
+    EXPECT_EQ(filesIn(category(10)), QStringList{"clip.avi"});
+    EXPECT_TRUE(lit(1));
+    EXPECT_TRUE(lit(10));
+
+    // Naming: the mode button, a slot, a click into the box, typing and Enter.
+    click(w->imgRenameFavorites);
+    EXPECT_TRUE(shown(w->lblEnterName));
+    click(w->lblSlot[4]);
+    ASSERT_TRUE(shown(w->txtEnterName));
+    click(w->txtEnterName);
+    EXPECT_EQ(w->txtEnterName->selectedText(), QStringLiteral("Add To Sorted Favorites #4"));
+    QTest::keyClicks(w->txtEnterName, QStringLiteral("Trips"));
+    QTest::keyClick(w->txtEnterName, Qt::Key_Return);
+    EXPECT_EQ(setting(QStringLiteral("Category4")), QStringLiteral("Trips"));
+    EXPECT_EQ(status(), QStringLiteral("Favorites Category Set"));
+    EXPECT_FALSE(w->panelOpen());
+
+    // The save button.
+    click(w->imgRenameFavorites);
+    click(w->lblSlot[5]);
+    w->txtEnterName->setText(QStringLiteral("Road"));
+    click(w->imgRenameClick);
+    EXPECT_EQ(setting(QStringLiteral("Category5")), QStringLiteral("Road"));
+    EXPECT_FALSE(w->panelOpen());
+
+    // Cancel closes the naming panel and the view panel.
+    click(w->imgRenameFavorites);
+    click(w->cmdCancelRename);
+    EXPECT_FALSE(w->panelOpen());
+    click(w->imgViewFavorites2);
+    EXPECT_EQ(w->indFavorites2, -1);
+    click(w->cmdCancelRename);
+    EXPECT_FALSE(w->panelOpen());
+    EXPECT_EQ(w->indFavorites2, 0);
+
+    // View mode, then a slot shows its category.
+    writeFile(QDir(category(2)).filePath(QStringLiteral("p.jpg")), 10);
+    click(w->imgViewFavorites2);
+    click(w->lblSlot[2]);
+    EXPECT_EQ(started(), QStringList{"tarvekviewer"});
+    EXPECT_EQ(setting(QStringLiteral("TarvekViewer2")), QStringLiteral("2"));
+
+    // The general show and the folder button.
+    launcher.calls.clear();
+    writeFile(QDir(root).filePath(QStringLiteral("q.gif")), 10);
+    click(w->imgViewFav2);
+    EXPECT_EQ(started(), QStringList{"tarvekviewer"});
+    EXPECT_EQ(setting(QStringLiteral("TarvekViewer")), QStringLiteral("1"));
+    launcher.calls.clear();
+    launcher.onPath[QStringLiteral("xdg-open")] = true;
+    click(w->imgFavoritesFolder2);
+    EXPECT_EQ(started(), QStringList{"xdg-open"});
 }
 
 } // namespace
