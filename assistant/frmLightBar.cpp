@@ -842,6 +842,7 @@ void frmLightBar::presentAt(int step)
     for (int i = 0; i < step && i < StepTable::kArms; ++i)
         runArm(i == 0 ? Runner::Play : Runner::Tick, indStep);
     m_instant = false;
+    setStepButtons(true);   // as after every runner's step
     for (FormTimer* t : {timerPlay, timerScroll, timerCascade, timerFlash}) t->setEnabled(false);
     btnPause->setVisible(indStep != 0);
     // Ticker text already scrolled into view, the running lamp part-way along.

@@ -533,9 +533,10 @@ bool KelmProgressBar::eventFilter(QObject* watched, QEvent* e)
         } else if (e->type() == QEvent::MouseButtonRelease) {
             const bool click = m_pressedOn == w && w->rect().contains(local.toPoint());
             m_pressedOn = nullptr;
+            // The host's order: MouseUp, then Click.
+            emit MouseUp(VbMouse::buttons(me->button()), shift, x, y);
             if (click)
                 emit Click();
-            emit MouseUp(VbMouse::buttons(me->button()), shift, x, y);
         } else {
             emit MouseMove(VbMouse::buttons(me->buttons()), shift, x, y);
         }

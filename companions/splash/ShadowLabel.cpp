@@ -214,10 +214,11 @@ void ShadowLabel::mouseReleaseEvent(QMouseEvent* e)
 {
     const bool click = m_pressed && rect().contains(e->position().toPoint());
     m_pressed = false;
-    if (click)
-        emit Click();
+    // The host's order: MouseUp, then Click.
     emit MouseUp(VbMouse::buttons(e->button()), VbMouse::shift(e->modifiers()),
                  float(e->position().x()), float(e->position().y()));
+    if (click)
+        emit Click();
 }
 
 void ShadowLabel::mouseDoubleClickEvent(QMouseEvent*)

@@ -56,11 +56,13 @@ void XPText::readProperties(const PropertyBag& bag)
     MyTxt->setReadOnly(bag.readBool(QStringLiteral("Locked"), false));
     setMaxLength(bag.readInt(QStringLiteral("MaxLength"), 0));
     setPasswordChar(bag.readString(QStringLiteral("PasswordChar"), QString()));
-    MyTxt->setText(bag.readString(QStringLiteral("Text"), QStringLiteral("Text1")));
+    // The selection keys come before the text, which then replaces whatever they changed:
+    // a stored selection never adds its text to the stored text.
     setSelStart(bag.readInt(QStringLiteral("SelStart"), 0));
     if (bag.contains(QStringLiteral("SelText")))
         setSelText(bag.readString(QStringLiteral("SelText"), QString()));
     setSelLength(bag.readInt(QStringLiteral("SelLength"), 0));
+    MyTxt->setText(bag.readString(QStringLiteral("Text"), QStringLiteral("Text1")));
     MyTxt->setToolTip(bag.readString(QStringLiteral("ToolTipText"), QString()));
     m_borderColor = bag.readColor(QStringLiteral("BorderColor"), 12164479);
     m_borderColorFocus = bag.readColor(QStringLiteral("BorderColorOver"), 15782064);

@@ -483,6 +483,8 @@ TEST_F(AssistantTest, ScreenshotScenesShowTheStepsAsPlayed)
         frmLightBar scene;
         scene.presentAt(s);
         EXPECT_EQ(stepState(&scene), forward[s]) << "scene at step " << s;
+        EXPECT_TRUE(scene.btnFF->isEnabled() && scene.btnRR->isEnabled())
+            << "the step buttons are usable, as after a step";
         EXPECT_FALSE(scene.Label1->text().trimmed().isEmpty()) << "the ticker shows its text";
     }
 }

@@ -297,9 +297,13 @@ TEST_F(ProgressBarTest, MouseEventsAreReportedInSurfacePixels)
     send(h->lblValue, QEvent::MouseButtonRelease, QPointF(2, 3));
     EXPECT_EQ(downs.at(1).at(2).toFloat(), float(h->lblValue->x() + 2));
     EXPECT_EQ(downs.at(1).at(3).toFloat(), float(h->lblValue->y() + 3));
+    QStringList order;
+    QObject::connect(h.get(), &KelmProgressBar::MouseUp, [&] { order << "MouseUp"; });
+    QObject::connect(h.get(), &KelmProgressBar::Click, [&] { order << "Click"; });
     send(h->surface, QEvent::MouseButtonPress, QPointF(7, 8));
     send(h->surface, QEvent::MouseButtonRelease, QPointF(7, 8));
     EXPECT_EQ(clicks.count(), 3);   // fill, box and text raise the same Click
+    EXPECT_EQ(order, QStringList({"MouseUp", "Click"})) << "the host's order";
 
     auto v = make(10, 100);
     v->setOrientation(1);

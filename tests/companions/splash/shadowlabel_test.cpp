@@ -134,13 +134,16 @@ TEST_F(ShadowLabelTest, DisabledDrawsCaptionAndShadowFromGreyText)
     const uint32_t ring3 = ShadowLabel::BlendColor(OleColor::rgbValue(109, 109, 109), 0xFFFFFF, 40);
     EXPECT_EQ(kit::at(img, box.right() + 1, box.center().y()), kit::rgbOf(ring3) | 0xFF000000u);
 
-    // Not enabled still raises its events.
-    QSignalSpy clicks(l.get(), &ShadowLabel::Click);
+    // Not enabled still raises its events, in the host's order.
+    QStringList order;
+    QObject::connect(l.get(), &ShadowLabel::MouseDown, [&] { order << "MouseDown"; });
+    QObject::connect(l.get(), &ShadowLabel::MouseUp, [&] { order << "MouseUp"; });
+    QObject::connect(l.get(), &ShadowLabel::Click, [&] { order << "Click"; });
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(l.get(), &press);
     QApplication::sendEvent(l.get(), &release);
-    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(order, QStringList({"MouseDown", "MouseUp", "Click"}));
 }
 
 TEST_F(ShadowLabelTest, ShadowInBackgroundColourLeavesOnlyTheCaption)

@@ -133,6 +133,18 @@ TEST_F(XPTextTest, StoredPropertiesUseTheirKeys)
     copy.readProperties(bag);
     EXPECT_EQ(copy.BorderColorFocus(), 0x00FF0000u);
     EXPECT_EQ(copy.Text(), QStringLiteral("42"));
+
+    // Saved with part of the text selected: the text reads back unchanged.
+    XPText selected;
+    selected.setText(QStringLiteral("hello"));
+    selected.setSelStart(1);
+    selected.setSelLength(3);
+    PropertyBag withSelection;
+    selected.writeProperties(withSelection);
+    EXPECT_EQ(withSelection.read(QStringLiteral("SelText"), QString()).toString(), QStringLiteral("ell"));
+    XPText reread;
+    reread.readProperties(withSelection);
+    EXPECT_EQ(reread.Text(), QStringLiteral("hello"));
 }
 
 }
