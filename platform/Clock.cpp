@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -47,8 +48,13 @@ void RealClock::pause(const int& ms)
         const int64_t remaining = start + ms - now();
         if (remaining < 0)
             return;
-        timer.start(static_cast<int>(std::min<int64_t>(remaining + 1, 50)));
+        const int slice = static_cast<int>(std::min<int64_t>(remaining + 1, 50));
+        timer.start(slice);
         loop.exec(QEventLoop::AllEvents);
+        // Once the program is told to quit, exec() returns at once; sleep out the slice
+        // rather than spin until the deadline.
+        if (timer.isActive())
+            QThread::msleep(static_cast<unsigned long>(timer.remainingTime() > 0 ? timer.remainingTime() : 1));
     }
 }
 

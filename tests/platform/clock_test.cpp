@@ -1,7 +1,9 @@
 #include "platform/Clock.h"
 #include "platform/FormTimer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <ctime>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -55,6 +57,29 @@ TEST(RealPause, NestedPausesEndInnerFirstAndDeadlineFollowsTheVariable)
     Pause(ms);
     EXPECT_LT(e.elapsed(), 1000);
     EXPECT_GE(e.elapsed(), 60);
+}
+
+TEST(RealPause, APauseRunningWhenTheProgramQuitsSleepsInsteadOfSpinning)
+{
+    const auto cpuMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+    };
+    double cpu = -1;
+    qint64 wall = -1;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(20, [] { QCoreApplication::exit(0); });
+        QElapsedTimer e;
+        e.start();
+        const double before = cpuMs();
+        Pause(400);
+        cpu = cpuMs() - before;
+        wall = e.elapsed();
+    });
+    QCoreApplication::exec();
+    ASSERT_GE(wall, 400); // the wait still lasts its whole time
+    EXPECT_LT(cpu, 150.0) << "CPU ms spent in a 400 ms pause after quit";
 }
 
 TEST(VirtualClock, FiresDueTicksInTimeOrder)
