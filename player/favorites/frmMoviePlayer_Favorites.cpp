@@ -2,6 +2,7 @@
 // the naming and view panel, slot tips and menu captions, the favourites shows, the slot
 // highlight, and the ten slot buttons as one handler over the shared favourites store.
 #include "player/window/frmMoviePlayer.h"
+#include "shared/FavouritesSetUp.h"
 
 #include "player/window/PlayerSettings.h"
 #include "platform/Controls.h"
@@ -28,23 +29,13 @@
 
 namespace {
 
-const QString kSetUpTitle = QStringLiteral("Set Up Favorites Folder");
-const QString kSelectTitle = QStringLiteral("Select Favorites Folder Location");
+using FavouritesSetUp::kGeneralSetUpText;
+using FavouritesSetUp::kNoSortedSaved;
+using FavouritesSetUp::kSelectTitle;
+using FavouritesSetUp::kSetUpTitle;
+using FavouritesSetUp::kSlotSetUpText;
+using FavouritesSetUp::kSortedNotFound;
 const QString kSlotSelectTitle = QStringLiteral("Select Your Folder Location");
-const QString kGeneralSetUpText = QStringLiteral(
-    "Please select a folder to save your favorite pictures. After setup is complete simply click the Add To "
-    "Favorites button to save the picture to your favorites folder. Click OK then browse for a folder to save "
-    "your favorites.");
-const QString kSlotSetUpText = QStringLiteral(
-    "Please select a folder to save your sorted favorite pictures. After setup is complete simply click on a "
-    "number 1 thru 10 to add a picture to your sorted favorites folder. TIP: Use the numbers to rank or "
-    "catagorize your sorted favorite pictures. Click OK then browse for a folder to save your favorites.");
-const QString kSortedNotFound = QStringLiteral(
-    "No sorted favorites have been saved yet! Click on a number 1 thru 10 to add a picture to your sorted "
-    "favorites folder.");
-const QString kNoSortedSaved = QStringLiteral(
-    "No sorted favorite pictures have been saved yet. Click on a number 1 thru 10 to add a picture to your "
-    "sorted favorites folder. TIP: Use the numbers to rank or catagorize your sorted favorite pictures.");
 const QString kViewingShow = QStringLiteral("Viewing Favorites Show");
 
 // The player's status texts after a filing.
@@ -62,13 +53,7 @@ QString categoryValue(int n)
     return Settings::get(FavouritesStore::categoryKey(n), FavouritesStore::defaultCaption(n));
 }
 
-FavouritesStore currentStore()
-{
-    QStringList values;
-    for (int n = 1; n <= FavouritesStore::kCategories; ++n)
-        values << categoryValue(n);
-    return FavouritesStore(favouritesRoot(), values);
-}
+FavouritesStore currentStore() { return FavouritesSetUp::currentStore(favouritesRoot()); }
 
 QString prompt(int n) { return QStringLiteral("     Enter Category Name To Be Assigned To Number %1").arg(n); }
 
@@ -100,28 +85,7 @@ void frmMoviePlayer::connectFavourites()
 
 // ---- Folder set-up and opening ----------------------------------------------------------------
 
-void frmMoviePlayer::SetUpFavoritesFolder()
-{
-    if (favouritesRoot().isEmpty())
-        MsgBox(QStringLiteral("Please select a folder to save your favorite pictures. While using the download "
-                              "interface simply click on a number 1 thru 10 to add a picture to your favorites "
-                              "folder. TIP: Use the numbers to rank or catagorize your sorted favorite pictures. "
-                              "Click OK to browse for a folder to save your favorites."),
-               Mb::OKOnly | Mb::Information, kSetUpTitle, this);
-    else
-        MsgBox(QStringLiteral("A favorite pictures folder has been set before. The folder could have been renamed "
-                              "or deleted. If pictures have been saved to the favorites folder remember the old "
-                              "folder name and/or copy your current favorite pictures to the new folder. You will "
-                              "have an opportunity to cancel during the next step."),
-               Mb::OKOnly | Mb::Exclamation, QStringLiteral("Change Favorites Folder"), this);
-    const QString chosen = BrowseForFolder(this, kSelectTitle);
-    if (chosen.isEmpty())
-        return;
-    if (const auto change = FavouritesStore::setUp(chosen))
-        Settings::set(change->key, change->value);
-    else
-        qWarning("cinvor: cannot make the favourites folders of %s", qPrintable(chosen));
-}
+void frmMoviePlayer::SetUpFavoritesFolder() { FavouritesSetUp::SetUpFavoritesFolder(this, favouritesRoot()); }
 
 void frmMoviePlayer::imgFavoritesFolder2_Click()
 {

@@ -1,5 +1,6 @@
 #include "viewer/favorites/ViewerFavourites.h"
 #include "viewer/startup/ViewerKeys.h"
+#include "shared/FavouritesSetUp.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
@@ -12,18 +13,12 @@
 namespace ViewerFavourites {
 namespace {
 
-const QString kSetUpTitle = QStringLiteral("Set Up Favorites Folder");
-const QString kSelectTitle = QStringLiteral("Select Favorites Folder Location");
+using FavouritesSetUp::kGeneralSetUpText;
+using FavouritesSetUp::kSelectTitle;
+using FavouritesSetUp::kSetUpTitle;
+using FavouritesSetUp::kSlotSetUpText;
 const QString kNotFoundTitle = QStringLiteral("Favorites Folder Not Found");
 
-const QString kGeneralSetUpText = QStringLiteral(
-    "Please select a folder to save your favorite pictures. After setup is complete simply click the Add To "
-    "Favorites button to save the picture to your favorites folder. Click OK then browse for a folder to save "
-    "your favorites.");
-const QString kSlotSetUpText = QStringLiteral(
-    "Please select a folder to save your sorted favorite pictures. After setup is complete simply click on a "
-    "number 1 thru 10 to add a picture to your sorted favorites folder. TIP: Use the numbers to rank or "
-    "catagorize your sorted favorite pictures. Click OK then browse for a folder to save your favorites.");
 const QString kNotFoundText = QStringLiteral(
     "Favorites folder was not found. Click the Add To Favorites button again and select a folder to save your "
     "favorite pictures.");
@@ -45,13 +40,7 @@ QString root() { return Settings::get(ViewerKeys::Favorites); }
 
 QString categoryValue(int n) { return Settings::get(ViewerKeys::category(n), ViewerKeys::categoryDefault(n)); }
 
-FavouritesStore currentStore()
-{
-    QStringList values;
-    for (int n = 1; n <= FavouritesStore::kCategories; ++n)
-        values << categoryValue(n);
-    return FavouritesStore(root(), values);
-}
+FavouritesStore currentStore() { return FavouritesSetUp::currentStore(root()); }
 
 QString menuCaption(const QString& name)
 {
@@ -126,31 +115,10 @@ AddResult add(QWidget* owner, const AddRules& rules, const QString& source, bool
 
 void SetUpFavoritesFolder(QWidget* owner)
 {
-    QPointer<QWidget> guard(owner);
-    if (root().isEmpty())
-        MsgBox(QStringLiteral("Please select a folder to save your favorite pictures. While using the download "
-                              "interface simply click on a number 1 thru 10 to add a picture to your favorites "
-                              "folder. TIP: Use the numbers to rank or catagorize your sorted favorite pictures. "
-                              "Click OK to browse for a folder to save your favorites."),
-               Mb::Information, kSetUpTitle, owner);
-    else
-        MsgBox(QStringLiteral("A favorite pictures folder has been set before. The folder could have been renamed "
-                              "or deleted. If pictures have been saved to the favorites folder remember the old "
-                              "folder name and/or copy your current favorite pictures to the new folder. You will "
-                              "have an opportunity to cancel during the next step."),
-               Mb::Exclamation, QStringLiteral("Change Favorites Folder"), owner);
-    if (owner && !guard)
-        return;
-    const QString chosen = BrowseForFolder(owner, kSelectTitle);
-    if (chosen.isEmpty() || (owner && !guard))
-        return;
-    const auto change = FavouritesStore::setUp(chosen);
-    if (!change) {
-        qWarning("favourites: cannot make the folders of %s", qPrintable(chosen));
-        Settings::set(FavouritesStore::rootKey(), chosen);
-        return;
-    }
-    Settings::set(change->key, change->value);
+    const FavouritesSetUp::Choice c = FavouritesSetUp::SetUpFavoritesFolder(owner, root());
+    // A folder whose category folders could not be made is still kept: the next copy tells why.
+    if (!c.folder.isEmpty() && !c.made)
+        Settings::set(FavouritesStore::rootKey(), c.folder);
 }
 
 } // namespace ViewerFavourites

@@ -1,0 +1,67 @@
+#include "shared/FavouritesSetUp.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
+#include "shared/BrowseForFolder.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace FavouritesSetUp {
+
+const QString kSetUpTitle = QStringLiteral("Set Up Favorites Folder");
+const QString kSelectTitle = QStringLiteral("Select Favorites Folder Location");
+const QString kSlotSetUpText = QStringLiteral(
+    "Please select a folder to save your sorted favorite pictures. After setup is complete simply click on a "
+    "number 1 thru 10 to add a picture to your sorted favorites folder. TIP: Use the numbers to rank or "
+    "catagorize your sorted favorite pictures. Click OK then browse for a folder to save your favorites.");
+const QString kGeneralSetUpText = QStringLiteral(
+    "Please select a folder to save your favorite pictures. After setup is complete simply click the Add To "
+    "Favorites button to save the picture to your favorites folder. Click OK then browse for a folder to save "
+    "your favorites.");
+const QString kSortedNotFound = QStringLiteral(
+    "No sorted favorites have been saved yet! Click on a number 1 thru 10 to add a picture to your sorted "
+    "favorites folder.");
+const QString kNoSortedSaved = QStringLiteral(
+    "No sorted favorite pictures have been saved yet. Click on a number 1 thru 10 to add a picture to your "
+    "sorted favorites folder. TIP: Use the numbers to rank or catagorize your sorted favorite pictures.");
+
+FavouritesStore currentStore(const QString& root)
+{
+    QStringList values;
+    for (int n = 1; n <= FavouritesStore::kCategories; ++n)
+        values << Settings::get(FavouritesStore::categoryKey(n), FavouritesStore::defaultCaption(n));
+    return FavouritesStore(root, values);
+}
+
+Choice SetUpFavoritesFolder(QWidget* owner, const QString& currentRoot, const std::function<bool()>& stillThere)
+{
+    QPointer<QWidget> guard(owner);
+    const auto there = [&] { return stillThere ? stillThere() : (!owner || guard); };
+    if (currentRoot.isEmpty())
+        MsgBox(QStringLiteral("Please select a folder to save your favorite pictures. While using the download "
+                              "interface simply click on a number 1 thru 10 to add a picture to your favorites "
+                              "folder. TIP: Use the numbers to rank or catagorize your sorted favorite pictures. "
+                              "Click OK to browse for a folder to save your favorites."),
+               Mb::Information, kSetUpTitle, owner);
+    else
+        MsgBox(QStringLiteral("A favorite pictures folder has been set before. The folder could have been renamed "
+                              "or deleted. If pictures have been saved to the favorites folder remember the old "
+                              "folder name and/or copy your current favorite pictures to the new folder. You will "
+                              "have an opportunity to cancel during the next step."),
+               Mb::Exclamation, QStringLiteral("Change Favorites Folder"), owner);
+    if (!there())
+        return {};
+    const QString chosen = BrowseForFolder(owner, kSelectTitle);
+    if (chosen.isEmpty() || !there())
+        return {};
+    const auto change = FavouritesStore::setUp(chosen);
+    if (!change) {
+        qWarning("favourites: cannot make the folders of %s", qPrintable(chosen));
+        return {chosen, false};
+    }
+    Settings::set(change->key, change->value);
+    return {chosen, true};
+}
+
+} // namespace FavouritesSetUp

@@ -1,0 +1,35 @@
+#pragma once
+#include "shared/favorites/FavouritesStore.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// What the programs' favourites have in common beyond the store: the texts of the first-use
+// boxes and the folder set-up.
+namespace FavouritesSetUp {
+
+extern const QString kSetUpTitle;        // "Set Up Favorites Folder"
+extern const QString kSelectTitle;       // the folder dialog's title
+extern const QString kSlotSetUpText;     // first use from a category slot
+extern const QString kGeneralSetUpText;  // first use from an Add To Favorites button
+extern const QString kSortedNotFound;    // the favourites folder button with no root set
+extern const QString kNoSortedSaved;     // a category show with no root set
+
+// The store as the settings hold it: `root` as the caller read it, the category names from
+// Category1 .. Category10.
+FavouritesStore currentStore(const QString& root);
+
+struct Choice {
+    QString folder;     // the folder chosen; "" on cancel or when the owner went away
+    bool made = false;  // its folders were made and the setting `Favorites` stored
+};
+
+// Tells the user what is about to happen (the set-up box when `currentRoot` is empty, the
+// change box otherwise), lets them choose a folder, makes it and its category folders and
+// stores it. `stillThere` is asked after each dialog; by default, whether `owner` still exists.
+Choice SetUpFavoritesFolder(QWidget* owner, const QString& currentRoot,
+                            const std::function<bool()>& stillThere = {});
+
+} // namespace FavouritesSetUp
