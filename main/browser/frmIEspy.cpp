@@ -13,12 +13,12 @@
 #include "shared/mdXpThemeSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QtDebug>
 #include <algorithm>
 
