@@ -13,11 +13,12 @@
 #include "shared/mdXpThemeSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QtDebug>
 #include <algorithm>
 
@@ -49,6 +50,32 @@ public:
     }
 private:
     frmIEspy& m_spy;
+};
+
+// Notes F9 and F10 pressed in any window of the program; the key goes on as usual.
+class KeyLatch final : public QObject {
+public:
+    KeyLatch(QObject* owner, bool& f9, bool& f10) : QObject(owner), m_f9(f9), m_f10(f10)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_F9)
+                m_f9 = true;
+            else if (key == Qt::Key_F10)
+                m_f10 = true;
+        }
+        return false;
+    }
+
+private:
+    bool& m_f9;
+    bool& m_f10;
 };
 
 } // namespace
@@ -91,13 +118,9 @@ frmIEspy::frmIEspy()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Label2, &ClickLabel::clicked, this, [this] { Label2_Click(); });
 
-    // F9 and F10 anywhere in the program; the poll takes each press once.
-    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
-    f9->setContext(Qt::ApplicationShortcut);
-    connect(f9, &QShortcut::activated, this, [this] { m_f9 = true; });
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    f10->setContext(Qt::ApplicationShortcut);
-    connect(f10, &QShortcut::activated, this, [this] { m_f10 = true; });
+    // F9 and F10 in any window of the program, this one hidden or not; the poll takes each
+    // press once.
+    new KeyLatch(this, m_f9, m_f10);
 }
 
 frmIEspy::~frmIEspy()

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <functional>
 
 namespace {
 
@@ -45,6 +46,49 @@ void navigationButton(frmSkin2& f, QWidget* twin, void (BrowserView::*command)()
     if (copy)
         copyLocation(f);
 }
+
+// A list box as the forms toolkit has it: the right button leaves the selection as it is, a
+// left click on the entry already selected is a Click all the same, and taking the focus
+// (after a pop-up menu, say) makes no entry current.
+class ListBoxButtons final : public QObject {
+public:
+    ListBoxButtons(QListWidget* list, std::function<void()> click)
+        : QObject(list), m_list(list), m_click(std::move(click))
+    {
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            // A click that changed the selection has already run the handler.
+            const int row = m_list->row(item);
+            if (row == m_rowAtPress && row == m_list->currentRow())
+                m_click();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (target == m_list) {
+            if (t != QEvent::FocusIn || m_list->currentRow() >= 0)
+                return false;
+            m_list->viewport()->update();
+            return true;
+        }
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
+            return false;
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+            return true;
+        if (t != QEvent::MouseButtonRelease)
+            m_rowAtPress = m_list->currentRow();
+        return false;
+    }
+
+private:
+    QListWidget* m_list;
+    std::function<void()> m_click;
+    int m_rowAtPress = -1;
+};
 
 void goToAddress(frmSkin2& f)
 {
@@ -125,7 +169,10 @@ void frmSkin2::connectBrowserHandlers()
     auto command = [this, guarded](QAction* a, void (frmSkin2::*fn)()) {
         FormParts::onCommand(a, this, guarded(fn));
     };
-    auto mouseDown = [this](QListWidget* l, void (frmSkin2::*fn)(Qt::MouseButton)) {
+    auto mouseDown = [this, guarded](QListWidget* l, void (frmSkin2::*fn)(Qt::MouseButton),
+                                     void (frmSkin2::*click)()) {
+        // Installed first, so it sees a press after the MouseDown handler has run.
+        new ListBoxButtons(l, guarded(click));
         EventHook::on(l->viewport(), QEvent::MouseButtonPress, [this, fn](QEvent* e) {
             (this->*fn)(static_cast<QMouseEvent*>(e)->button());
         });
@@ -157,7 +204,7 @@ void frmSkin2::connectBrowserHandlers()
     command(mnuClear, &frmSkin2::mnuClear_Click);
     Controls::onChange(lstWindows3, this, guarded(&frmSkin2::lstWindows3_Click));
     connect(lstWindows3, &QListWidget::itemDoubleClicked, this, [this] { lstWindows3_DblClick(); });
-    mouseDown(lstWindows3, &frmSkin2::lstWindows3_MouseDown);
+    mouseDown(lstWindows3, &frmSkin2::lstWindows3_MouseDown, &frmSkin2::lstWindows3_Click);
 
     // Site queue.
     click(cmdQ, &frmSkin2::cmdQ_Click);
@@ -175,5 +222,5 @@ void frmSkin2::connectBrowserHandlers()
     command(mnuUp, &frmSkin2::mnuUp_Click);
     command(mnuDown, &frmSkin2::mnuDown_Click);
     Controls::onChange(lstQ, this, guarded(&frmSkin2::lstQ_Click));
-    mouseDown(lstQ, &frmSkin2::lstQ_MouseDown);
+    mouseDown(lstQ, &frmSkin2::lstQ_MouseDown, &frmSkin2::lstQ_Click);
 }

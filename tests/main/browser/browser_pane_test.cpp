@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -278,6 +279,32 @@ TEST_F(BrowserPaneTest, TakingALocatedAddress)
     EXPECT_EQ(f().indPosition, 2); // left as it was
     EXPECT_FALSE(f().indR);
     EXPECT_TRUE(browser()->commands.isEmpty());
+}
+
+// Mouse clicks on the located list: a right click opens the pop-up and takes no address, a
+// left click on the address already selected takes it again.
+TEST_F(BrowserPaneTest, MouseOnTheLocatedList)
+{
+    QListWidget* l = f().lstWindows3;
+    l->addItems({"http://a.test/", "http://b.test/"});
+    auto at = [l](int row) { return l->visualItemRect(l->item(row)).center(); };
+    f().imgDownButton_Click(); // opens the pane over the lists view
+    QTest::mouseClick(l->viewport(), Qt::RightButton, {}, at(1));
+    EXPECT_TRUE(f().mnuPopup->isVisible());
+    f().mnuPopup->hide(); // the list takes the focus back
+    EXPECT_EQ(l->currentRow(), -1);
+    EXPECT_TRUE(Controls::isShown(f().framelstwindows3));
+
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(f().txtUrl->text(), QStringLiteral("http://b.test/"));
+    EXPECT_FALSE(Controls::isShown(f().framelstwindows3));
+
+    Controls::setText(f().txtUrl, QStringLiteral("http://typed.test/"));
+    f().imgDownButton_Click();
+    ASSERT_TRUE(Controls::isShown(f().framelstwindows3));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(f().txtUrl->text(), QStringLiteral("http://b.test/"));
+    EXPECT_FALSE(Controls::isShown(f().framelstwindows3));
 }
 
 TEST_F(BrowserPaneTest, ClearingTheLocatedList)

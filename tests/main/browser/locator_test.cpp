@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
+#include <QTest>
 
 namespace {
 
@@ -212,11 +212,9 @@ TEST_F(LocatorTest, RunItemTurnsOffAndOnAndTheViewItemToggles)
 
 TEST_F(LocatorTest, F9AndF10ActOncePerPollWhileRunning)
 {
-    auto press = [this](Qt::Key key) {
-        for (QShortcut* s : spy().findChildren<QShortcut*>())
-            if (s->key() == QKeySequence(key))
-                emit s->activated();
-    };
+    // The keys reach the program through whichever of its windows has the keyboard; the
+    // locator window itself is hidden.
+    auto press = [this](Qt::Key key) { QTest::keyClick(f().txtUrl, key); };
     press(Qt::Key_F10);
     EXPECT_TRUE(spy().isHidden()); // taken by the next poll, not at once
     poll({});

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -351,6 +352,35 @@ TEST_F(QueueTest, ClickingAQueuedPageOpensIt)
     EXPECT_TRUE(f().indQclick);
     EXPECT_EQ(f().txtAddress->text(), b);
     EXPECT_EQ(f().txtUrl->text(), b);
+}
+
+// Mouse clicks on the list itself: a right click leaves the selection and opens no page, a
+// left click on the entry already selected opens it again.
+TEST_F(QueueTest, MouseOnTheQueueList)
+{
+    add(a, {"f1"});
+    add(b, {"f2"});
+    select(0);
+    QListWidget* l = f().lstQ;
+    auto at = [l](int row) { return l->visualItemRect(l->item(row)).center(); };
+
+    QTest::mouseClick(l->viewport(), Qt::RightButton, {}, at(1));
+    EXPECT_TRUE(f().mnuPopup2->isVisible());
+    f().mnuPopup2->hide();
+    EXPECT_EQ(l->currentRow(), 0);
+    EXPECT_TRUE(f().mnuDown->isEnabled()); // set by the selection before the click
+    EXPECT_TRUE(browser()->commands.isEmpty());
+
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(browser()->commands, QStringList{QStringLiteral("navigate ") + b});
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(browser()->commands, QStringList({QStringLiteral("navigate ") + b, QStringLiteral("navigate ") + b}));
+    // With a result on show the same click only beeps.
+    f().imgNew->show();
+    dialogs.clear();
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_EQ(browser()->commands.size(), 2);
 }
 
 TEST_F(QueueTest, PopUpMenuFollowsTheSelection)

@@ -274,6 +274,23 @@ TEST_F(ScanTest, NodeClickShowsIndexAndText)
     EXPECT_EQ(f().windowTitle(), QStringLiteral("Index = 7 Text:Thumbs To Movies Found"));
 }
 
+// The tree through real mouse clicks: the right button opens the pop-up, the left one shows
+// the node in the caption.
+TEST_F(ScanTest, TreeAnswersTheMouse)
+{
+    search(QStringLiteral("http://gallery.test/dir/page.html"), QStringLiteral("one_picture.html"));
+    QTreeWidget* t = f().trv;
+    const QPoint movies = t->visualItemRect(t->topLevelItem(3)).center();
+    QTest::mouseClick(t->viewport(), Qt::RightButton, {}, movies);
+    QWidget* open = QApplication::activePopupWidget();
+    EXPECT_EQ(open, f().mnuPopup3);
+    if (open)
+        open->close();
+    EXPECT_EQ(f().mnuSearch3->text(), QStringLiteral("Reset Search"));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, movies);
+    EXPECT_EQ(f().windowTitle(), QStringLiteral("Index = 7 Text:Thumbs To Movies Found"));
+}
+
 // ---- A page left while its document is read --------------------------------------------
 
 TEST_F(ScanTest, ANavigationBeforeTheSnapshotArrivesDropsIt)
