@@ -6,7 +6,52 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QRadioButton>
+
+namespace {
+
+class ListBoxButtons final : public QObject {
+public:
+    ListBoxButtons(QListWidget* list, std::function<void()> click)
+        : QObject(list), m_list(list), m_click(std::move(click))
+    {
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            // A click that changed the selection has already run the handler.
+            const int row = m_list->row(item);
+            if (row == m_rowAtPress && row == m_list->currentRow())
+                m_click();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (target == m_list) {
+            if (t != QEvent::FocusIn || m_list->currentRow() >= 0)
+                return false;
+            m_list->viewport()->update();
+            return true;
+        }
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
+            return false;
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+            return true;
+        if (t != QEvent::MouseButtonRelease)
+            m_rowAtPress = m_list->currentRow();
+        return false;
+    }
+
+private:
+    QListWidget* m_list;
+    std::function<void()> m_click;
+    int m_rowAtPress = -1;
+};
+
+} // namespace
 
 namespace Controls {
 
@@ -97,6 +142,8 @@ QMetaObject::Connection onChange(QRadioButton* r, QObject* ctx, std::function<vo
             fn();
     });
 }
+
+void clickLikeAListBox(QListWidget* l, std::function<void()> click) { new ListBoxButtons(l, std::move(click)); }
 
 QMetaObject::Connection onClick(QAction* a, QObject* ctx, std::function<void()> fn)
 {

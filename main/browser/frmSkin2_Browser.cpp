@@ -47,49 +47,6 @@ void navigationButton(frmSkin2& f, QWidget* twin, void (BrowserView::*command)()
         copyLocation(f);
 }
 
-// A list box as the forms toolkit has it: the right button leaves the selection as it is, a
-// left click on the entry already selected is a Click all the same, and taking the focus
-// (after a pop-up menu, say) makes no entry current.
-class ListBoxButtons final : public QObject {
-public:
-    ListBoxButtons(QListWidget* list, std::function<void()> click)
-        : QObject(list), m_list(list), m_click(std::move(click))
-    {
-        list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
-        connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-            // A click that changed the selection has already run the handler.
-            const int row = m_list->row(item);
-            if (row == m_rowAtPress && row == m_list->currentRow())
-                m_click();
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* target, QEvent* e) override
-    {
-        const QEvent::Type t = e->type();
-        if (target == m_list) {
-            if (t != QEvent::FocusIn || m_list->currentRow() >= 0)
-                return false;
-            m_list->viewport()->update();
-            return true;
-        }
-        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
-            return false;
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
-            return true;
-        if (t != QEvent::MouseButtonRelease)
-            m_rowAtPress = m_list->currentRow();
-        return false;
-    }
-
-private:
-    QListWidget* m_list;
-    std::function<void()> m_click;
-    int m_rowAtPress = -1;
-};
-
 void goToAddress(frmSkin2& f)
 {
     const QString typed = f.txtAddress->text();
@@ -172,7 +129,7 @@ void frmSkin2::connectBrowserHandlers()
     auto mouseDown = [this, guarded](QListWidget* l, void (frmSkin2::*fn)(Qt::MouseButton),
                                      void (frmSkin2::*click)()) {
         // Installed first, so it sees a press after the MouseDown handler has run.
-        new ListBoxButtons(l, guarded(click));
+        Controls::clickLikeAListBox(l, guarded(click));
         EventHook::on(l->viewport(), QEvent::MouseButtonPress, [this, fn](QEvent* e) {
             (this->*fn)(static_cast<QMouseEvent*>(e)->button());
         });
