@@ -149,7 +149,8 @@ void FavoritesBar::buildFavoritesBar(QWidget* form, Host h)
     lblEnterNameInfo = panelText(form,
                                  QStringLiteral("     Click On Number 1 - 10 To Rename A Favorites Category      Use Sorted Favorites To Rank Or Categorize Pictures            Move The Mouse Pointer Over A Number To View Name"),
                                  Place{2640, 240, 2640, 840, 4335, 615}.rect(h),
-                                 "color: red; background: white; border: 1px solid black;", useTip);
+                                 // Room for the markers in front of the wrapped lines.
+                                 "color: red; background: white; border: 1px solid black; padding-left: 10px;", useTip);
     Shape11 = shape(form, Place{2720, 280, 2700, 890, 135, 135}.rect(h), QColor(192, 255, 192), true);
     Shape2 = shape(form, Place{2720, 480, 2700, 1080, 135, 135}.rect(h), QColor(255, 255, 192), false);
     Shape3 = shape(form, Place{2720, 680, 2700, 1270, 135, 135}.rect(h), QColor(255, 255, 192), false);
