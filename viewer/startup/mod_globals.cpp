@@ -1,5 +1,6 @@
 #include "viewer/startup/mod_globals.h"
 #include "viewer/startup/frm_loading.h"
+#include "viewer/mainwindow/frm_main.h"
 
 #include "engines/show/FolderScan.h"
 #include "platform/Clock.h"
@@ -32,4 +33,16 @@ bool PathExists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
+
+bool OpenSingleInsteadOfShow(const QString& folder, int count)
+{
+    if (count != 1)
+        return false;
+    frm_loading::instance()->Unload();
+    MsgBox(QStringLiteral("There was only 1 picture in the folder so it will open as normal."), Mb::OKOnly,
+           QStringLiteral("Slide Show Error! (More than 1 image needed)"));
+    frm_main::instance()->file_open(folder + LastPictureName());
+    return true;
+}
+
 }

@@ -12,6 +12,9 @@ QString& LastPictureName();
 // One listing of the folder, counted with the progress window's caption "Counting supported
 // images, please wait..." and one yield per file. Sets LastPictureName when it met a picture.
 FolderScan CountSupportedPictures(const QString& folder);
+// A folder of `count` == 1 pictures: says so and opens its picture (LastPictureName) in a
+// picture window instead of a show. True when it did.
+bool OpenSingleInsteadOfShow(const QString& folder, int count);
 // The folder chosen ("Select Your Folder"), "" on cancel.
 QString SelectFolder(QWidget* owner);
 // True for an existing file; a folder or an empty path gives false.

@@ -50,13 +50,8 @@ int frm_thumbs::scan_folder(const QString& sPath)
     strThumbFolder = sPath;
     frm_loading* progress = frm_loading::instance();
     FolderScan scan = mod_globals::CountSupportedPictures(sPath);
-    if (scan.count == 1) {
-        progress->Unload();
-        MsgBox(QStringLiteral("There was only 1 picture in the folder so it will open as normal."), Mb::OKOnly,
-               QStringLiteral("Slide Show Error! (More than 1 image needed)"));
-        frm_main::instance()->file_open(sPath + mod_globals::LastPictureName());
+    if (mod_globals::OpenSingleInsteadOfShow(sPath, scan.count))
         return 1;
-    }
     progress->pro_progress->setValue(0);
     progress->pro_progress->setMaximum(scan.count);
     const ThumbPaging::ScrollBar bar = ThumbPaging::scrollBar(scan.count);
