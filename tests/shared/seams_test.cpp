@@ -308,13 +308,18 @@ TEST_F(SeamTest, CategoryNamesReachTheMenus)
 TEST_F(SeamTest, AddressFileReachesTheSmallBrowser)
 {
     const QString picture = dest + QStringLiteral("/d1.jpg");
+    const QString odd = dest + QStringLiteral("/a#b 100% ?.jpg");
+    touch(dest, {QStringLiteral("a#b 100% ?.jpg")});
     const struct {
         QString address;
         QUrl opened;
     } rows[] = {
         {QStringLiteral("http://example.com/a b?q=1"), QUrl(QStringLiteral("http://example.com/a%20b?q=1"))},
         {QStringLiteral("https://example.com/x"), QUrl(QStringLiteral("https://example.com/x"))},
+        {QStringLiteral("https://example.com/\u00fc?a=%41&b=#frag"),
+         QUrl(QStringLiteral("https://example.com/%C3%BC?a=%41&b=#frag"))},
         {picture, QUrl::fromLocalFile(picture)},
+        {odd, QUrl::fromLocalFile(odd)},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.address.toStdString());
@@ -322,5 +327,30 @@ TEST_F(SeamTest, AddressFileReachesTheSmallBrowser)
         ASSERT_EQ(WebOpener::open(r.address, true), WebOpener::Result::OpenedInSmallBrowser);
         EXPECT_EQ(starts(QStringLiteral("navello")), 1);
         EXPECT_EQ(AddressPolicy::toUrl(Form1::readHandOver()), r.opened);
+    }
+}
+
+// Paths travel in the settings as they are: the viewer opens exactly the file and folder the
+// download window and the main window named, whatever characters their names hold.
+TEST_F(SeamTest, PathsKeepEveryCharacterThroughTheSettings)
+{
+    const QStringList names = {"a;b #1.jpg", " lead.jpg", "tail .jpg", "q\"uote'.jpg", "back\\slash.jpg",
+                               "\xC3\xBC=\xC3\xA9.jpg", "[x] %20.jpg"};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = TestEnv::makeDir(QStringLiteral("odd/") + name + QStringLiteral(".d"));
+        touch(folder, {name});
+        frmDownload& d = downloadWindow();
+        d.txtFileName->setText(folder + QLatin1Char('/') + name);
+        d.mnuOpenWithViewer_Click();
+        Handover::Decision v = viewerStart();
+        EXPECT_EQ(v.action, Action::OpenPicture);
+        EXPECT_EQ(v.path, folder + QLatin1Char('/') + name);
+
+        set(QStringLiteral("Destination"), folder);
+        f().mnuViewDownloadedFiles_Click();
+        v = viewerStart();
+        EXPECT_EQ(v.action, Action::SaveFolderShow);
+        EXPECT_EQ(v.path, folder + QLatin1Char('/'));
     }
 }
