@@ -169,43 +169,48 @@ TEST_F(SeamTest, ShowHandOversReachTheViewerAndThePlayer)
         {"player: save folder pictures", [this] { moviePlayer().imgView_Click(); },
          Action::SaveFolderShow, 0, "d1.jpg", false, "", {}},
     };
-    for (const ShowRow& r : rows) {
-        SCOPED_TRACE(r.name);
-        QFile::remove(HandoverLists::movieListFile());
-        player.reset();
-        for (const char* key : {"TarvekViewer", "TarvekViewer2"})
-            set(QLatin1String(key), QStringLiteral("0"));
-        launcher.calls.clear();
-        dialogs.clear();
+    // The root as the folder picker stores it, and with a trailing separator.
+    for (const QString& favorites : {root, root + QLatin1Char('/')}) {
+        for (const ShowRow& r : rows) {
+            SCOPED_TRACE(r.name);
+            SCOPED_TRACE(favorites.toStdString());
+            set(QStringLiteral("Favorites"), favorites);
+            QFile::remove(HandoverLists::movieListFile());
+            player.reset();
+            for (const char* key : {"TarvekViewer", "TarvekViewer2"})
+                set(QLatin1String(key), QStringLiteral("0"));
+            launcher.calls.clear();
+            dialogs.clear();
 
-        r.command();
-        EXPECT_EQ(titles(), QStringList());
+            r.command();
+            EXPECT_EQ(titles(), QStringList());
 
-        const Handover::Decision d = viewerStart();
-        EXPECT_EQ(d.action, r.viewer);
-        EXPECT_EQ(starts(QStringLiteral("tarvekviewer")), r.picture.isEmpty() ? 0 : 1);
-        if (r.viewer == Action::CategoryShow) {
-            EXPECT_EQ(d.category, r.category);
-        }
-        EXPECT_EQ(d.listMode, r.listMode);
-        if (!r.picture.isEmpty()) {
-            const QString shown = r.viewer == Action::OpenPicture ? d.path : viewerShowFolder(d) + r.picture;
-            EXPECT_TRUE(QFileInfo(shown).isFile()) << shown.toStdString();
-        }
-        // The code was acted on once: the next start of the viewer is a normal one.
-        EXPECT_EQ(viewerStart().action, Action::NormalStart);
+            const Handover::Decision d = viewerStart();
+            EXPECT_EQ(d.action, r.viewer);
+            EXPECT_EQ(starts(QStringLiteral("tarvekviewer")), r.picture.isEmpty() ? 0 : 1);
+            if (r.viewer == Action::CategoryShow) {
+                EXPECT_EQ(d.category, r.category);
+            }
+            EXPECT_EQ(d.listMode, r.listMode);
+            if (!r.picture.isEmpty()) {
+                const QString shown = r.viewer == Action::OpenPicture ? d.path : viewerShowFolder(d) + r.picture;
+                EXPECT_TRUE(QFileInfo(shown).isFile()) << shown.toStdString();
+            }
+            // The code was acted on once: the next start of the viewer is a normal one.
+            EXPECT_EQ(viewerStart().action, Action::NormalStart);
 
-        if (r.caption.isEmpty())
-            continue;
-        const QString base = r.caption == QLatin1String("Downloaded:") ? dest : root;
-        QStringList movies;
-        for (const QString& mv : r.movies)
-            movies << base + QLatin1Char('/') + mv;
-        // The player's own show plays its list at once; the others start the player.
-        if (!player) {
-            EXPECT_EQ(starts(QStringLiteral("cinvor")), 1);
+            if (r.caption.isEmpty())
+                continue;
+            const QString base = r.caption == QLatin1String("Downloaded:") ? dest : root;
+            QStringList movies;
+            for (const QString& mv : r.movies)
+                movies << base + QLatin1Char('/') + mv;
+            // The player's own show plays its list at once; the others start the player.
+            if (!player) {
+                EXPECT_EQ(starts(QStringLiteral("cinvor")), 1);
+            }
+            EXPECT_EQ(playerStart(), (PlayerList{r.caption, movies}));
         }
-        EXPECT_EQ(playerStart(), (PlayerList{r.caption, movies}));
     }
 }
 
@@ -224,6 +229,14 @@ TEST_F(SeamTest, FailedViewerStartLeavesNoCodeForTheNextStart)
              downloadWindow().txtFileName->setText(dest + QStringLiteral("/d1.jpg"));
              downloadWindow().mnuOpenWithViewer_Click();
          }},
+        {"download window: just downloaded",
+         [this] {
+             frmDownload& d = downloadWindow();
+             const QSignalBlocker block(d.lstDownloaded);
+             d.lstDownloaded->clear();
+             d.lstDownloaded->addItem(dest + QStringLiteral("/d2.jpg"));
+             d.mnuViewDL_Click();
+         }},
         {"player: category", [this] { moviePlayer().mnuViewFav_Click(4); }},
         {"player: general favourites", [this] { moviePlayer().imgViewFav2_Click(); }},
         {"player: save folder", [this] { moviePlayer().imgView_Click(); }},
@@ -238,6 +251,8 @@ TEST_F(SeamTest, FailedViewerStartLeavesNoCodeForTheNextStart)
         EXPECT_EQ(dialogs.messages().size(), 1);
         EXPECT_EQ(Handover::decide(Handover::read()).action, Action::NormalStart);
         EXPECT_EQ(Settings::get(QStringLiteral("FilePath")), QString());
+        // Nor a list mode that a later save-folder show would take for its own.
+        EXPECT_FALSE(Settings::toBool(Settings::get(QStringLiteral("DownloadList"))).value_or(false));
     }
 }
 
