@@ -369,3 +369,46 @@ TEST_F(SeamTest, PathsKeepEveryCharacterThroughTheSettings)
         EXPECT_EQ(v.path, folder + QLatin1Char('/'));
     }
 }
+
+// The viewer program itself, started as the launcher starts it, finds in the store what the
+// writer left there and resets what it acted on.
+TEST_F(SeamTest, TheViewerProgramResetsTheCodesItWasHandedFromTheStore)
+{
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        QStringList keys;   // written by the command, idle again after the viewer's start
+    } rows[] = {
+        {"main: category 4", [this] { f().mnuFav_Click(4); }, {"TarvekViewer2"}},
+        {"download window: just downloaded",
+         [this] {
+             frmDownload& d = downloadWindow();
+             const QSignalBlocker block(d.lstDownloaded);
+             d.lstDownloaded->clear();
+             d.lstDownloaded->addItem(dest + QStringLiteral("/d2.jpg"));
+             d.mnuViewDL_Click();
+         },
+         {"TarvekViewer", "DownloadList"}},
+        {"download window: one picture",
+         [this] {
+             downloadWindow().txtFileName->setText(dest + QStringLiteral("/d1.jpg"));
+             downloadWindow().mnuOpenWithViewer_Click();
+         },
+         {"TarvekViewer", "FilePath"}},
+    };
+    const QMap<QString, QString> idle{{"TarvekViewer", "0"}, {"TarvekViewer2", "0"}, {"DownloadList", "False"},
+                                      {"FilePath", ""}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        launcher.calls.clear();
+        r.command();
+        ASSERT_EQ(starts(QStringLiteral("tarvekviewer")), 1);
+        for (const QString& key : r.keys)
+            ASSERT_NE(get(key), idle.value(key)) << key.toStdString();
+        // The viewer stays up with its show; the run ends it after its start.
+        QByteArray out;
+        TestEnv::run(TestEnv::programDir() + QStringLiteral("/tarvekviewer"), {}, 4000, {}, &out);
+        for (const QString& key : r.keys)
+            EXPECT_EQ(Settings::get(key), idle.value(key)) << key.toStdString() << "\n" << out.constData();
+    }
+}
