@@ -397,7 +397,7 @@ private:
     bool pressedLook(QWidget* twin, bool barOnly);
     void lightSlot(int n);
     // The add of the current file into category n (0 = the general favourites); false when
-    // the window went away meanwhile.
+    // the add ended on a cancelled set-up or a failed copy, or the window went away meanwhile.
     bool addCurrentFile(int n, const QString& setUpText, const QString& setUpTitle);
     // The show of category n (0 = the general favourites), for the favourites bar and the show
     // menu alike; the title of its viewer launch error and whether a failed player start still

@@ -225,7 +225,7 @@ bool frmDownload::addCurrentFile(int n, const QString& setUpText, const QString&
             MsgBox(QStringLiteral("Please select a folder to save your favorite pictures. Click the Add To "
                                   "Favorites button to choose a favorites folder."),
                    Mb::Information, QStringLiteral("Favorites Folder Not Selected"), this);
-            return loaded();
+            return false;
         }
         if (const auto change = FavouritesStore::setUp(chosen))
             Settings::set(change->key, change->value);
@@ -246,12 +246,12 @@ bool frmDownload::addCurrentFile(int n, const QString& setUpText, const QString&
         if (!loaded())
             return false;
         SetUpFavoritesFolder(*this);
-        return loaded();
+        return false;
     case FileOutcome::Refused:
     case FileOutcome::CopyFailed:
         MsgBox(QStringLiteral("The file could not be copied to the favorites folder: ") + r.reason,
                Mb::Exclamation, QStringLiteral("Error Copying Favorite"), this);
-        return loaded();
+        return false;
     }
     return true;
 }

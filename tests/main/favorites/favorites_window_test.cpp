@@ -210,6 +210,42 @@ TEST_F(FavouritesTest, GeneralAddFilesIntoTheRoot)
     EXPECT_FALSE(lit(1));
 }
 
+// The focus goes to the duration box after an add that ran to its end, never after a cancelled
+// set-up or a failed copy.
+TEST_F(FavouritesTest, GeneralAddMovesTheFocusOnlyWhenTheAddRanToItsEnd)
+{
+    struct Case {
+        const char* what;
+        bool rootSet;
+        bool removeRoot;
+        QString chosenFolder;  // answer of the folder dialog(s)
+        bool focusToDuration;
+    };
+    const Case cases[] = {
+        {"added", true, false, QString(), true},
+        {"already there", true, false, QString(), true},
+        {"set-up cancelled", false, false, QString(), false},
+        {"root folder gone", true, true, QString(), false},
+    };
+    w->show();
+    current(QStringLiteral("photo.jpg"), 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        useRoot(c.rootSet ? root : QString());
+        if (c.removeRoot)
+            QDir(root).removeRecursively();
+        dialogs.queueFolder(c.chosenFolder);
+        w->txtFileName->setFocus();
+        ASSERT_EQ(w->focusWidget(), w->txtFileName);
+
+        w->imgFavorites2_Click();
+
+        EXPECT_EQ(w->focusWidget() == w->txtDuration, c.focusToDuration);
+    }
+    EXPECT_EQ(titles(), (QStringList{"Favorites Folder Not Found", "Change Favorites Folder"}));
+}
+
 // ---- Naming mode and the name box ----------------------------------------------------------------
 
 TEST_F(FavouritesTest, NamingASlotStoresTheNameForTipsAndMenu)
