@@ -34,6 +34,12 @@ FavouritesStore currentStore(const QString& root)
     return FavouritesStore(root, values);
 }
 
+QString menuCaption(const QString& name)
+{
+    // A lone "&" in a menu text would become a shortcut mark.
+    return QStringLiteral("View ") + QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 Choice SetUpFavoritesFolder(QWidget* owner, const QString& currentRoot, const std::function<bool()>& stillThere)
 {
     QPointer<QWidget> guard(owner);

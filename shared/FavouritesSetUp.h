@@ -21,6 +21,9 @@ extern const QString kNoSortedSaved;     // a category show with no root set
 // Category1 .. Category10.
 FavouritesStore currentStore(const QString& root);
 
+// The View menu's caption of a category named `name`: "View " + name, a "&" shown as written.
+QString menuCaption(const QString& name);
+
 struct Choice {
     QString folder;     // the folder chosen; "" on cancel or when the owner went away
     bool made = false;  // its folders were made and the setting `Favorites` stored

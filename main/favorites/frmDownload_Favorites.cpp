@@ -13,6 +13,7 @@
 #include "shared/FolderSearch.h"
 #include "shared/HandoverLists.h"
 #include "shared/LaunchMessages.h"
+#include "shared/FavouritesSetUp.h"
 #include "shared/favorites/FavouritesStore.h"
 
 #include <QAction>
@@ -45,19 +46,11 @@ QString prompt(int n)
                : QStringLiteral("     Enter Category Name To Be Assigned To Number %1").arg(n);
 }
 
-const QString kSelectTitle = QStringLiteral("Select Favorites Folder Location");
-const QString kSetUpTitle = QStringLiteral("Set Up Favorites Folder");
-const QString kSlotSetUpText = QStringLiteral(
-    "Please select a folder to save your sorted favorite pictures. After setup is complete simply click on a "
-    "number 1 thru 10 to add a picture to your sorted favorites folder. TIP: Use the numbers to rank or "
-    "catagorize your sorted favorite pictures. Click OK then browse for a folder to save your favorites.");
-const QString kGeneralSetUpText = QStringLiteral(
-    "Please select a folder to save your favorite pictures. After setup is complete simply click the Add To "
-    "Favorites button to save the picture to your favorites folder. Click OK then browse for a folder to save "
-    "your favorites.");
-const QString kSortedNotFound = QStringLiteral(
-    "No sorted favorites have been saved yet! Click on a number 1 thru 10 to add a picture to your sorted "
-    "favorites folder.");
+using FavouritesSetUp::kGeneralSetUpText;
+using FavouritesSetUp::kSelectTitle;
+using FavouritesSetUp::kSetUpTitle;
+using FavouritesSetUp::kSlotSetUpText;
+using FavouritesSetUp::kSortedNotFound;
 
 QString favouritesRoot() { return KeyTable::readText(FavouritesStore::rootKey(), QString()); }
 
@@ -66,38 +59,12 @@ QString categoryValue(int n)
     return Settings::get(FavouritesStore::categoryKey(n), FavouritesStore::defaultCaption(n));
 }
 
-FavouritesStore currentStore()
-{
-    QStringList values;
-    for (int n = 1; n <= FavouritesStore::kCategories; ++n)
-        values << categoryValue(n);
-    return FavouritesStore(favouritesRoot(), values);
-}
+FavouritesStore currentStore() { return FavouritesSetUp::currentStore(favouritesRoot()); }
 
 // Lets the user choose (or change) the favourites root and makes its folders.
 void SetUpFavoritesFolder(frmDownload& w)
 {
-    if (favouritesRoot().isEmpty())
-        MsgBox(QStringLiteral("Please select a folder to save your favorite pictures. While using the download "
-                              "interface simply click on a number 1 thru 10 to add a picture to your favorites "
-                              "folder. TIP: Use the numbers to rank or catagorize your sorted favorite pictures. "
-                              "Click OK to browse for a folder to save your favorites."),
-               Mb::Information, kSetUpTitle, &w);
-    else
-        MsgBox(QStringLiteral("A favorite pictures folder has been set before. The folder could have been renamed "
-                              "or deleted. If pictures have been saved to the favorites folder remember the old "
-                              "folder name and/or copy your current favorite pictures to the new folder. You will "
-                              "have an opportunity to cancel during the next step."),
-               Mb::Exclamation, QStringLiteral("Change Favorites Folder"), &w);
-    if (!w.loaded())
-        return;
-    const QString chosen = BrowseForFolder(&w, kSelectTitle);
-    if (chosen.isEmpty() || !w.loaded())
-        return;
-    if (const auto change = FavouritesStore::setUp(chosen))
-        Settings::set(change->key, change->value);
-    else
-        qWarning("favourites: cannot make the folders of %s", qPrintable(chosen));
+    FavouritesSetUp::SetUpFavoritesFolder(&w, favouritesRoot(), [&w] { return w.loaded(); });
 }
 
 // Reports a click on the name box after the box's own handling of the press.
@@ -354,7 +321,7 @@ void frmDownload::subGetCategorySettings()
     const FavouritesStore store = currentStore();
     for (int n = 1; n <= FavouritesStore::kCategories; ++n)
         if (store.isNamed(n))
-            mnuFav[n]->setText(QStringLiteral("View ") + store.slot(n).caption);
+            mnuFav[n]->setText(FavouritesSetUp::menuCaption(store.slot(n).caption));
 }
 
 void frmDownload::imgRenameFavorites_Click()
@@ -461,7 +428,7 @@ void frmDownload::imgRenameClick_Click()
                    Mb::Information, QStringLiteral("Error Renaming Category"), this);
             return;
         }
-        mnuFav[n]->setText(QStringLiteral("View ") + name);
+        mnuFav[n]->setText(FavouritesSetUp::menuCaption(name));
         stored = true;
     }
     subGetCategorySettings();

@@ -4,6 +4,7 @@
 #include "main/scan/SiteLog.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
+#include "shared/FavouritesSetUp.h"
 #include "shared/HandoverLists.h"
 #include "shared/SuiteInfo.h"
 
@@ -13,10 +14,7 @@ namespace HandoverMessages {
 
 void sayNoFavorites(QWidget* owner)
 {
-    MsgBox(QStringLiteral("No sorted favorite pictures have been saved yet. Click on a number 1 thru 10 to add a "
-                          "picture to your sorted favorites folder. TIP: Use the numbers to rank or catagorize "
-                          "your sorted favorite pictures."),
-           Mb::Information | Mb::OKOnly, QStringLiteral("No Sorted Favorites Saved"), owner);
+    MsgBox(FavouritesSetUp::kNoSortedSaved, Mb::Information | Mb::OKOnly, QStringLiteral("No Sorted Favorites Saved"), owner);
 }
 
 void sayListNotWritten(QWidget* owner)

@@ -14,6 +14,7 @@
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
 #include "platform/WebOpener.h"
+#include "shared/FavouritesSetUp.h"
 #include "shared/BrowseForFolder.h"
 #include "shared/HandoverLists.h"
 #include "shared/LaunchMessages.h"
@@ -160,7 +161,7 @@ void frmSkin2::subUpdateMenu()
             const QString def = QStringLiteral("Add To Sorted Favorites #%1").arg(n);
             const QString name = KeyTable::readText(QStringLiteral("Category%1").arg(n), def);
             if (name != def && !name.isEmpty())
-                mnuFav[n]->setText(QStringLiteral("View ") + name);
+                mnuFav[n]->setText(FavouritesSetUp::menuCaption(name));
         } catch (...) {
             qWarning("The caption of category %d could not be set", n);
         }

@@ -300,7 +300,7 @@ void frmMoviePlayer::subGetSettings()
     const FavouritesStore store = currentStore();
     for (int n = 1; n <= FavouritesStore::kCategories; ++n) {
         // An unnamed category gets its design caption back.
-        const QString caption = store.isNamed(n) ? QStringLiteral("View ") + store.slot(n).caption
+        const QString caption = store.isNamed(n) ? FavouritesSetUp::menuCaption(store.slot(n).caption)
                                                  : QStringLiteral("View Sorted Favorites #%1").arg(n);
         m_items.value(QStringLiteral("mnuViewFav%1").arg(n))->setText(caption);
     }

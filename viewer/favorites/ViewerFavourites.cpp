@@ -42,11 +42,7 @@ QString categoryValue(int n) { return Settings::get(ViewerKeys::category(n), Vie
 
 FavouritesStore currentStore() { return FavouritesSetUp::currentStore(root()); }
 
-QString menuCaption(const QString& name)
-{
-    // A lone "&" in a menu text would become a shortcut mark.
-    return QStringLiteral("View ") + QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
+QString menuCaption(const QString& name) { return FavouritesSetUp::menuCaption(name); }
 
 AddResult add(QWidget* owner, const AddRules& rules, const QString& source, bool askForRoot)
 {
