@@ -235,7 +235,7 @@ const Def kDesign[] = {
     {"Frame5", K::Frame, nullptr, 7080, 3960, 3720, 3255},
     {"Label9", K::Label, "Frame5", 120, 135, 1500, 255, true, true, "Downloaded", "Downloaded Pictures List Indicates The Working File (During show can be differen from the pictue being shown)", nullptr, L, 8.25, true, kGrey},
     {"Label2", K::Label, "Frame5", 120, 120, 1500, 255, true, true, "Downloaded", "Downloaded Pictures List Indicates The Working File (During show can be differen from the pictue being shown)", nullptr, L, 8.25, true, kBlue},
-    {"imgErrorTrap", K::Image, "Frame5", 120, 360, 3495, 2535, true, true, "", "Web Tarvek", "list_cover"},
+    {"imgErrorTrap", K::Image, "Frame5", 120, 360, 3495, 2535, true, true, "", "Corvanel Software", "list_cover"},
     {"Label7", K::Label, "Frame5", 360, 2640, 2895, 375, true, true, "www.example.invalid", "", nullptr, L, 9, true, kRed, kNone, Centre},
     {"lblError", K::Label, "Frame5", 1560, 140, 2055, 255, false, true, "Download Errors: 1", "There Where Errors Downloading Files", nullptr, A, 8.25, true, 0x000000C0},
     {"lstDownloaded", K::List, "Frame5", 120, 360, 3495, 2595, false, false, "", kListTip},

@@ -272,6 +272,11 @@ void frmDownload::Timer2_Timer()
 void frmDownload::subStripWebString()
 {
     const QString address = txtFrom->text().trimmed();
+    if (address.size() < 7) {
+        // Too short for a scheme to cut off; the name still comes from this address alone.
+        MsgBox(QStringLiteral("Error 5: The address is too short to hold a file name"), Mb::OKOnly,
+               QStringLiteral("subStripString Error 446"), this);
+    }
     strCut = address.mid(7);
     const DownloadRules::FileName name = DownloadRules::fileNameFromAddress(address);
     if (name.deep)

@@ -160,6 +160,8 @@ TEST_F(DownloadTest, TheCloseBoxKeepsTheMembersAndReturnDropsThem)
     EXPECT_FALSE(d.cmdPause->isEnabled());
     EXPECT_TRUE(d.imgFinished->isHidden());
     EXPECT_EQ(d.txtDownloadCount->text(), QStringLiteral("0"));
+    EXPECT_FALSE(d.imgErrorTrap->isHidden());
+    EXPECT_EQ(d.imgErrorTrap->toolTip(), QStringLiteral("Corvanel Software"));
     EXPECT_EQ(d.strThumbLink_temp, QStringLiteral("http://site.test/t/b_small.png"));
 
     frmDownload& same = open({});
@@ -646,6 +648,31 @@ TEST_F(DownloadTest, TheLinkLabelTriesTheBrowsersThenTheSmallBrowserThenSaysSo)
     d.Picture1_DblClick();
     EXPECT_EQ(titles(), (QStringList{"Browser Search Error 2", "Browser Search Error 3"}));
     EXPECT_TRUE(dialogs.messages()[0].text.contains(frmDownload::productAddress() + "/howto.htm"));
+}
+
+TEST_F(DownloadTest, AddressesTooShortOrTooDeepSayWhyAndStillNameTheirFile)
+{
+    const QString deep = QStringLiteral("http://h") + QStringLiteral("/d").repeated(12) + QStringLiteral("/x.jpg");
+    const struct {
+        QString address;
+        QString name;
+        QStringList titles;
+    } rows[] = {
+        {kSite + "a.png", "a.png", {}},
+        {"x.jpg", "x.jpg", {"subStripString Error 446"}},
+        {"abcdefg", "abcdefg", {}},
+        {deep, "x.jpg", {"Error"}},
+    };
+    frmDownload& d = open({});
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.address.toStdString());
+        dialogs.clear();
+        d.SourceFile = QStringLiteral("from an earlier address");
+        d.txtFrom->setText(r.address);
+        d.subStripWebString();
+        EXPECT_EQ(d.SourceFile, r.name);
+        EXPECT_EQ(titles(), r.titles);
+    }
 }
 
 TEST_F(DownloadTest, AMissingSaveFolderIsMadeAtTheRunsStart)
