@@ -240,6 +240,7 @@ void frmDownload::connectHandlers()
         FormParts::guarded(this, &frmDownload::txtDuration_Change)();
     });
     Controls::onChange(lstDownloaded, this, FormParts::guarded(this, &frmDownload::lstDownloaded_Click));
+    Controls::clickLikeAListBox(lstDownloaded, FormParts::guarded(this, &frmDownload::lstDownloaded_Click));
     FormParts::onKeyPress(txtDuration, [this](int16_t& key) {
         Busy busy(*this);
         if (!txtDuration_KeyPress(QChar(static_cast<char16_t>(key))))

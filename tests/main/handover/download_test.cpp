@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTest>
 #include <QUrl>
 
 #include <functional>
@@ -492,6 +493,35 @@ TEST_F(DownloadHandoverTest, SelectingAMovieHandsTheRunsMoviesToThePlayer)
     Controls::setListIndex(d->lstDownloaded, 1);
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Movie List Write Error")});
     EXPECT_TRUE(launcher.calls.isEmpty());
+}
+
+TEST_F(DownloadHandoverTest, TheRightButtonOnTheListLeavesTheSelectionAlone)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("dl-right"));
+    QStringList movies;
+    for (const char* name : {"a.avi", "b.avi"}) {
+        QFile f(dir + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(300, 'x'));
+        movies << f.fileName();
+    }
+    fill(d->lstDownloaded, movies);
+    fill(d->lstDownloaded2, movies);
+    d->lstDownloaded->setEnabled(true);
+    d->lstDownloaded->show();
+    Controls::setListIndex(d->lstDownloaded, 0);
+    launcher.calls.clear();
+    QListWidget* l = d->lstDownloaded;
+    const auto at = [l](int row) { return l->visualItemRect(l->item(row)).center(); };
+
+    // The right button only opens the menu: no other entry chosen, no player started.
+    QTest::mouseClick(l->viewport(), Qt::RightButton, {}, at(1));
+    EXPECT_EQ(l->currentRow(), 0);
+    EXPECT_TRUE(launcher.calls.isEmpty());
+
+    // A left click on the entry already chosen chooses it again.
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(0));
+    EXPECT_EQ(started(), QStringList{QStringLiteral("cinvor")});
 }
 
 // ---- The command menu ---------------------------------------------------------------------------
