@@ -2,6 +2,7 @@
 // where it has one), design state, texts and look, created back to front; the timers and the
 // two pop-up menus. applyDesign() puts the controls back to these values at every unload.
 #include "main/download/frmDownload.h"
+#include "main/mainwindow/DesignRows.h"
 #include "main/mainwindow/FormParts.h"
 #include "main/mainwindow/TwipsGeometry.h"
 
@@ -19,14 +20,8 @@
 
 namespace {
 
-enum class K { Image, Label, Text, Check, List, Frame, Line, Button, Progress };
+using namespace DesignRows;
 
-enum Flag : unsigned {
-    Centre = 1, Locked = 2, Opaque = 4, Border = 8, MaxLen2 = 16, Italic = 32, Underline = 64,
-    Scaled = 128,
-};
-
-constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kBlue = 0x00FF0000;
 constexpr uint32_t kRed = 0x000000FF;
 constexpr uint32_t kGreen = 0x00008000;
@@ -36,24 +31,6 @@ constexpr uint32_t kCyan = 0x00FFFFC0;   // light cyan C0FFFF as &H00BBGGRR
 constexpr uint32_t kYellow = 0x00C0FFFF; // light yellow FFFFC0
 constexpr uint32_t kSlotGreen = 0x0000C000;
 constexpr uint32_t kButton = 0x00E0E0E0;
-
-struct Def {
-    const char* name;
-    K kind;
-    const char* parent;
-    int l, t, w, h;
-    bool shown = true;
-    bool enabled = true;
-    const char* caption = "";
-    const char* tip = "";
-    const char* pic = nullptr;
-    const char* font = nullptr;
-    double pt = 0;
-    bool bold = false;
-    uint32_t fore = kNone;
-    uint32_t back = kNone;
-    unsigned flags = 0;
-};
 
 constexpr const char* A = "Arial";
 constexpr const char* AN = "Arial Narrow";
@@ -254,26 +231,6 @@ const Def kDesign[] = {
     {"ProgressBar1", K::Progress, nullptr, 11160, 1080, 3015, 255},
 };
 
-void applyLook(QWidget* w, const Def& d)
-{
-    if (d.font) {
-        QFont f = Fonts::make(QString::fromLatin1(d.font), d.pt, d.bold, d.flags & Italic, d.flags & Underline);
-        w->setFont(f);
-    }
-    QPalette pal = w->palette();
-    if (d.fore != kNone) {
-        pal.setColor(QPalette::WindowText, bgr(d.fore));
-        pal.setColor(QPalette::Text, bgr(d.fore));
-        pal.setColor(QPalette::ButtonText, bgr(d.fore));
-    }
-    if (d.back != kNone) {
-        pal.setColor(QPalette::Window, bgr(d.back));
-        pal.setColor(QPalette::Base, bgr(d.back));
-        pal.setColor(QPalette::Button, bgr(d.back));
-    }
-    w->setPalette(pal);
-}
-
 struct MenuDef {
     const char* name;
     const char* caption;   // "-" = separator
@@ -375,6 +332,10 @@ void frmDownload::buildControls()
             w = p;
             break;
         }
+        case K::Tree:
+        case K::Browser:
+            Q_ASSERT_X(false, "buildControls", "the download window has no tree or browser");
+            continue;
         }
         applyLook(w, d);
         if (d.kind == K::Line) {

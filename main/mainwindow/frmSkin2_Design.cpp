@@ -1,5 +1,6 @@
 // The main window's design: every control with its place and size in twips, its design
 // state, texts and look, created back to front so that the stacking order is the table's.
+#include "main/mainwindow/DesignRows.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/mainwindow/FormParts.h"
 #include "main/mainwindow/TwipsGeometry.h"
@@ -18,39 +19,10 @@
 
 namespace {
 
-enum class K { Image, Label, Text, Check, List, Tree, Frame, Progress, Button, Browser, Line };
+using namespace DesignRows;
 
-enum Flag : unsigned {
-    Centre = 1,        // centred text
-    Locked = 2,        // read-only text box
-    Opaque = 4,        // label with its own background
-    Border = 8,        // label with a single border
-    MaxLen2 = 16,      // at most two characters typed
-    MultiSelect = 32,  // extended selection
-    Stretch = 64,      // picture drawn at the control's size
-};
-
-constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kGreyBack = 0x00C0C0C0;
 constexpr uint32_t kTwin = 0x00E0E0E0;
-
-struct Def {
-    const char* name;
-    K kind;
-    const char* parent;   // nullptr: the form
-    int l, t, w, h;
-    bool shown = true;
-    bool enabled = true;
-    const char* caption = "";
-    const char* tip = "";
-    const char* pic = nullptr;
-    const char* font = nullptr;
-    double pt = 0;
-    bool bold = false;
-    uint32_t fore = kNone;
-    uint32_t back = kNone;
-    unsigned flags = 0;
-};
 
 constexpr const char* A = "Arial";
 constexpr const char* T = "Tahoma";
@@ -218,24 +190,6 @@ const Def kDesign[] = {
     // Hidden found-files list.
     {"lstFoundFiles", K::List, nullptr, 0, 5400, 10335, 1815, false, true, "", "", nullptr, nullptr, 0, false, kNone, 0x00FFFFFF, MultiSelect},
 };
-
-void applyLook(QWidget* w, const Def& d)
-{
-    if (d.font)
-        w->setFont(Fonts::make(QString::fromLatin1(d.font), d.pt, d.bold));
-    QPalette pal = w->palette();
-    if (d.fore != kNone) {
-        pal.setColor(QPalette::WindowText, bgr(d.fore));
-        pal.setColor(QPalette::Text, bgr(d.fore));
-        pal.setColor(QPalette::ButtonText, bgr(d.fore));
-    }
-    if (d.back != kNone) {
-        pal.setColor(QPalette::Window, bgr(d.back));
-        pal.setColor(QPalette::Base, bgr(d.back));
-        pal.setColor(QPalette::Button, bgr(d.back));
-    }
-    w->setPalette(pal);
-}
 
 } // namespace
 
