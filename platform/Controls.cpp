@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QWidget>
 
 namespace {
 
@@ -49,6 +50,29 @@ private:
     QListWidget* m_list;
     std::function<void()> m_click;
     int m_rowAtPress = -1;
+};
+
+class ClickInto final : public QObject {
+public:
+    ClickInto(QObject* parent, std::function<void()> clicked) : QObject(parent), m_clicked(std::move(clicked)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            m_inDoubleClick = true;
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            // The release that ends a double click is not a click of its own.
+            if (!m_inDoubleClick)
+                m_clicked();
+            m_inDoubleClick = false;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_clicked;
+    bool m_inDoubleClick = false;
 };
 
 } // namespace
@@ -144,6 +168,8 @@ QMetaObject::Connection onChange(QRadioButton* r, QObject* ctx, std::function<vo
 }
 
 void clickLikeAListBox(QListWidget* l, std::function<void()> click) { new ListBoxButtons(l, std::move(click)); }
+
+void onClickInto(QWidget* w, std::function<void()> click) { w->installEventFilter(new ClickInto(w, std::move(click))); }
 
 QMetaObject::Connection onClick(QAction* a, QObject* ctx, std::function<void()> fn)
 {

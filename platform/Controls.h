@@ -37,6 +37,9 @@ QMetaObject::Connection onChange(QRadioButton* r, QObject* ctx, std::function<vo
 // the focus (after a pop-up menu, say) makes no entry current. Install before any other filter
 // on the list that must see a press after this one.
 void clickLikeAListBox(QListWidget* l, std::function<void()> click);
+// A click into a control (a text box, say), reported after the control has handled the press
+// itself. A double click is one click, as the forms toolkit reports it.
+void onClickInto(QWidget* w, std::function<void()> click);
 // A menu item's command (setting its check mark from code runs nothing).
 QMetaObject::Connection onClick(QAction* a, QObject* ctx, std::function<void()> fn);
 

@@ -57,21 +57,6 @@ FavouritesStore currentStore() { return FavouritesSetUp::currentStore(favourites
 
 QString prompt(int n) { return QStringLiteral("     Enter Category Name To Be Assigned To Number %1").arg(n); }
 
-// Reports a click on the name box after the box's own handling of the press.
-class NameBoxClicks final : public QObject {
-public:
-    explicit NameBoxClicks(frmMoviePlayer* w) : QObject(w), m_w(w) {}
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease)
-            m_w->txtEnterName_Click();
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    frmMoviePlayer* m_w;
-};
-
 } // namespace
 
 void frmMoviePlayer::connectFavourites()
@@ -79,7 +64,7 @@ void frmMoviePlayer::connectFavourites()
     connect(cmdCancelRename, &QPushButton::clicked, this, [this] { cmdCancelRename_Click(); });
     connect(imgRenameClick, &ClickLabel::clicked, this, [this] { imgRenameClick_Click(); });
     connect(txtEnterName, &QLineEdit::returnPressed, this, [this] { txtEnterName_KeyPress(13); });
-    txtEnterName->installEventFilter(new NameBoxClicks(this));
+    Controls::onClickInto(txtEnterName, [this] { txtEnterName_Click(); });
     connect(timerBackstyle, &FormTimer::timeout, this, [this] { timerBackstyle_Timer(); });
 }
 

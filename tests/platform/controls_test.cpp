@@ -50,6 +50,22 @@ TEST(Controls, HandlerRunsOnceOnChangeForCodeAndUser)
     EXPECT_EQ(txt->text(), QStringLiteral("105"));
 }
 
+TEST(Controls, AClickIntoABoxIsReportedOnceAndADoubleClickIsOneClick)
+{
+    QLineEdit box;
+    box.resize(100, 20);
+    int clicks = 0;
+    Controls::onClickInto(&box, [&] { ++clicks; });
+    // A double click arrives as press, release, double click, release.
+    QTest::mouseClick(&box, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseDClick(&box, Qt::LeftButton);
+    QTest::mouseRelease(&box, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(&box, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(Controls, OwnFlagsIgnoreTheHiddenParent)
 {
     QWidget form;

@@ -1,6 +1,7 @@
 #include "viewer/picturewindow/FavoritesBar.h"
 #include "shared/LaunchMessages.h"
 
+#include "platform/Controls.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
@@ -21,27 +22,6 @@ struct Place {
         return h == FavoritesBar::Host::PictureWindow ? twRect(left, top, width, height)
                                                       : twRect(slideLeft, slideTop, width, height);
     }
-};
-
-// Reports a click into the name box after the box has handled the press itself. A double
-// click is one click: the release that ends it is not reported again.
-class NameBoxClicks final : public QObject {
-public:
-    NameBoxClicks(QObject* parent, std::function<void()> clicked) : QObject(parent), m_clicked(std::move(clicked)) {}
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            m_inDoubleClick = true;
-        } else if (e->type() == QEvent::MouseButtonRelease) {
-            if (!m_inDoubleClick)
-                m_clicked();
-            m_inDoubleClick = false;
-        }
-        return QObject::eventFilter(watched, e);
-    }
-private:
-    std::function<void()> m_clicked;
-    bool m_inDoubleClick = false;
 };
 
 QString art(const char* name) { return QStringLiteral(":/viewer/%1.svg").arg(QLatin1String(name)); }
@@ -202,7 +182,7 @@ void FavoritesBar::buildFavoritesBar(QWidget* form, Host h)
     QObject::connect(imgRenameClick, &ClickLabel::clicked, form, [this] { imgRenameClick_Click(); });
     QObject::connect(imgFavoritesFolder2, &ClickLabel::clicked, form, [this] { imgFavoritesFolder2_Click(); });
     QObject::connect(txtEnterName, &QLineEdit::returnPressed, form, [this] { txtEnterName_KeyPress(13); });
-    txtEnterName->installEventFilter(new NameBoxClicks(txtEnterName, [this] { txtEnterName_Click(); }));
+    Controls::onClickInto(txtEnterName, [this] { txtEnterName_Click(); });
 
     m_collapsible = {lblFavorites, imgFavoritesFolder2, imgRenameFavorites, Image8, imgViewImage, imgLupeon2};
     for (int n = 1; n <= 10; ++n) m_collapsible << lblSlot[n];
