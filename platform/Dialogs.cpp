@@ -148,6 +148,31 @@ QVector<MessageRequest> ScriptedDialogs::messages() const
     return out;
 }
 
+QStringList ScriptedDialogs::messageTitles() const
+{
+    QStringList out;
+    for (const MessageRequest& m : messages())
+        out << m.title;
+    return out;
+}
+
+QStringList ScriptedDialogs::messageTexts() const
+{
+    QStringList out;
+    for (const MessageRequest& m : messages())
+        out << m.text;
+    return out;
+}
+
+QStringList ScriptedDialogs::folderTitles() const
+{
+    QStringList out;
+    for (const Call& c : calls)
+        if (c.kind == Call::Folder)
+            out << c.request.title;
+    return out;
+}
+
 int ScriptedDialogs::beeps() const
 {
     return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.kind == Call::Beep; }));

@@ -108,6 +108,10 @@ public:
 
     // Messages only.
     QVector<MessageRequest> messages() const;
+    QStringList messageTitles() const;
+    QStringList messageTexts() const;
+    // The titles of the folder pickers shown.
+    QStringList folderTitles() const;
     int beeps() const;
     void clear() { calls.clear(); }
 

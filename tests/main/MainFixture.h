@@ -60,13 +60,7 @@ protected:
     static QString get(const QString& key) { return Settings::get(key, QStringLiteral("<none>")); }
     static void set(const QString& key, const QString& value) { Settings::set(key, value); }
     frmSkin2& f() { return frmSkin2::instance(); }
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const MessageRequest& m : dialogs.messages())
-            out << m.title;
-        return out;
-    }
+    QStringList titles() const { return dialogs.messageTitles(); }
     // Loads the main window and lets the grow-in and its waits finish.
     void loadAndGrow()
     {

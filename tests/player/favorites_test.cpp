@@ -74,21 +74,8 @@ protected:
         w->lblInfo2->hide();
         w->frameView->hide();
     }
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const MessageRequest& m : dialogs.messages())
-            out << m.title;
-        return out;
-    }
-    QStringList folderTitles() const
-    {
-        QStringList out;
-        for (const auto& c : dialogs.calls)
-            if (c.kind == ScriptedDialogs::Call::Folder)
-                out << c.request.title;
-        return out;
-    }
+    QStringList titles() const { return dialogs.messageTitles(); }
+    QStringList folderTitles() const { return dialogs.folderTitles(); }
     QStringList started() const
     {
         QStringList out;

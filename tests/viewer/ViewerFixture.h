@@ -80,12 +80,7 @@ protected:
             if (auto* t = qobject_cast<T*>(w->widget())) out << t;
         return out;
     }
-    QStringList messageTitles() const
-    {
-        QStringList out;
-        for (const MessageRequest& m : dialogs.messages()) out << m.title;
-        return out;
-    }
+    QStringList messageTitles() const { return dialogs.messageTitles(); }
     static QString setting(const QString& key) { return Settings::get(key); }
     // Lets deleteLater and close requests happen.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -94,21 +94,8 @@ protected:
         f->display_pic(true);
         return f;
     }
-    QStringList messageTexts() const
-    {
-        QStringList out;
-        for (const MessageRequest& m : dialogs.messages())
-            out << m.text;
-        return out;
-    }
-    QStringList folderTitles() const
-    {
-        QStringList out;
-        for (const auto& c : dialogs.calls)
-            if (c.kind == ScriptedDialogs::Call::Folder)
-                out << c.request.title;
-        return out;
-    }
+    QStringList messageTexts() const { return dialogs.messageTexts(); }
+    QStringList folderTitles() const { return dialogs.folderTitles(); }
 };
 
 // Every window and kind of add over the same five stores: the exact boxes, the status line, and
@@ -193,10 +180,12 @@ TEST_F(FavouritesTest, EachWindowsAddsOverTheFixtureStores)
             status = full->lblInfo;
         }
         clock->advance(3000); // the opening status and the light run are over
-        if (c.store == Store::MissingSource)
+        if (c.store == Store::MissingSource) {
             ASSERT_TRUE(QFile::remove(source));
-        if (c.store == Store::MissingRoot)
+        }
+        if (c.store == Store::MissingRoot) {
             ASSERT_TRUE(QDir(root).removeRecursively());
+        }
 
         if (c.add == Add::Slot3)
             (picture ? picture->lblSlot[3] : show->lblSlot[3])->click();
@@ -208,13 +197,16 @@ TEST_F(FavouritesTest, EachWindowsAddsOverTheFixtureStores)
             full->tlb_control_ButtonClick(QStringLiteral("favorites"));
 
         EXPECT_EQ(messageTitles(), c.titles);
-        if (!c.failureText.isEmpty() && !dialogs.messages().isEmpty())
+        if (!c.failureText.isEmpty() && !dialogs.messages().isEmpty()) {
             EXPECT_EQ(dialogs.messages()[0].text, c.failureText);
-        if (c.store == Store::MissingSource && !dialogs.messages().isEmpty())
+        }
+        if (c.store == Store::MissingSource && !dialogs.messages().isEmpty()) {
             EXPECT_TRUE(dialogs.messages()[0].text.contains(source + QStringLiteral(" is missing")));
+        }
         EXPECT_EQ(status->isHidden(), c.status.isEmpty());
-        if (!c.status.isEmpty())
+        if (!c.status.isEmpty()) {
             EXPECT_EQ(status->text(), c.status);
+        }
         EXPECT_EQ(setting(QStringLiteral("Favorites")), root); // a failure never changes the root
         if (c.store != Store::MissingRoot) {
             QStringList after = files(target);
@@ -224,8 +216,9 @@ TEST_F(FavouritesTest, EachWindowsAddsOverTheFixtureStores)
             }
             EXPECT_EQ(after, before);
         }
-        if (picture && !c.filedAs.isEmpty())
+        if (picture && !c.filedAs.isEmpty()) {
             EXPECT_EQ(picture->DestinationFile, c.filedAs);
+        }
         clock->advance(3000);
         EXPECT_TRUE(status->isHidden());
         delete full;
