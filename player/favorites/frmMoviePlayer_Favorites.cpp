@@ -57,19 +57,26 @@ FavouritesStore currentStore() { return FavouritesSetUp::currentStore(favourites
 
 QString prompt(int n) { return QStringLiteral("     Enter Category Name To Be Assigned To Number %1").arg(n); }
 
-// Reports a click on the name box after the box's own handling of the press.
+// Reports a click on the name box after the box's own handling of the press. A double
+// click is one click: the release that ends it is not reported again.
 class NameBoxClicks final : public QObject {
 public:
     explicit NameBoxClicks(frmMoviePlayer* w) : QObject(w), m_w(w) {}
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonRelease)
-            m_w->txtEnterName_Click();
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            m_inDoubleClick = true;
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            if (!m_inDoubleClick)
+                m_w->txtEnterName_Click();
+            m_inDoubleClick = false;
+        }
         return QObject::eventFilter(watched, e);
     }
 
 private:
     frmMoviePlayer* m_w;
+    bool m_inDoubleClick = false;
 };
 
 } // namespace
