@@ -471,6 +471,12 @@ TEST_F(PlayerWindowTest, MouseAndFocusOnTheListsActAsOnAListBox)
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(l, 1));
     EXPECT_EQ(opens(), before + 2);
     EXPECT_EQ(openedFile(), b);
+    // A double click is one click: its first click plays the entry, the rest adds nothing.
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(l, 2));
+    QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at(l, 2));
+    QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at(l, 2));
+    EXPECT_EQ(opens(), before + 3);
+    EXPECT_EQ(openedFile(), c);
 
     // Taking the focus back (after a menu) makes no entry current and plays nothing.
     dialogs.queueFile(c);
