@@ -41,13 +41,17 @@ protected:
             return false;
         if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
             return true;
-        if (t != QEvent::MouseButtonRelease)
+        // The release that ends a double click is no further click.
+        if (t == QEvent::MouseButtonPress)
             m_rowAtPress = m_list->currentRow();
+        else if (t == QEvent::MouseButtonDblClick)
+            m_rowAtPress = kNoRow;
         return false;
     }
 
 private:
     QListWidget* m_list;
+    static constexpr int kNoRow = -2;   // matches no row, not even "none selected"
     std::function<void()> m_click;
     int m_rowAtPress = -1;
 };

@@ -477,6 +477,9 @@ void frmMoviePlayer::connectHandlers()
     Controls::onChange(chkKeepOnTop, this, [this] { chkKeepOnTop_Click(); });
     Controls::onChange(List1, this, [this] { List1_Click(); });
     Controls::onChange(listOpen, this, [this] { listOpen_Click(); });
+    // Installed before the MouseDown filter below, which then sees each press first.
+    Controls::clickLikeAListBox(List1, [this] { List1_Click(); });
+    Controls::clickLikeAListBox(listOpen, [this] { listOpen_Click(); });
     List1->viewport()->installEventFilter(this);
     listOpen->viewport()->installEventFilter(this);
 

@@ -782,4 +782,26 @@ TEST_F(PlayerFavouritesTest, ClicksAndKeysOnTheControlsRunTheirHandlers)
     EXPECT_EQ(started(), QStringList{"xdg-open"});
 }
 
+TEST_F(PlayerFavouritesTest, ADoubleClickIntoTheNameBoxCountsAsOneClick)
+{
+    auto click = [](QWidget* c) { QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center()); };
+    click(w->imgRenameFavorites);
+    click(w->lblSlot[3]);
+    QLineEdit* box = w->txtEnterName;
+    ASSERT_TRUE(shown(box));
+    const QPoint at(5, 5);
+    // Press, release, double click, release: the first click selects all, and no second one follows.
+    QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(box, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, at);
+    EXPECT_EQ(w->indURLClicked, 1);
+    // So the next click is the second one, and the one after it selects all again.
+    click(box);
+    EXPECT_EQ(w->indURLClicked, 0);
+    box->deselect();
+    click(box);
+    EXPECT_EQ(w->indURLClicked, 1);
+    EXPECT_EQ(box->selectedText(), box->text());
+}
+
 } // namespace

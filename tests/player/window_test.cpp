@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QFocusEvent>
+#include <QTest>
 
 namespace {
 
@@ -444,6 +446,51 @@ TEST_F(PlayerWindowTest, MenusEnableTheirItemsByTheListState)
     w->List1_MouseDown(Qt::LeftButton);
     EXPECT_EQ(w->indList1Active, -1);
     EXPECT_EQ(menus.size(), 3);
+}
+
+TEST_F(PlayerWindowTest, MouseAndFocusOnTheListsActAsOnAListBox)
+{
+    writeList({a, b, c});
+    load();
+    QListWidget* l = w->List1;
+    ASSERT_EQ(l->currentRow(), 0);
+    auto at = [](QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); };
+    const int before = opens();
+
+    // The right button opens the menu and leaves the selection alone, double or not.
+    QTest::mouseClick(l->viewport(), Qt::RightButton, {}, at(l, 2));
+    EXPECT_EQ(menus.size(), 1);
+    QTest::mouseDClick(l->viewport(), Qt::RightButton, {}, at(l, 2));
+    EXPECT_EQ(l->currentRow(), 0);
+    EXPECT_EQ(opens(), before);
+
+    // A click on the entry already selected plays it again; another entry plays once.
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(l, 0));
+    EXPECT_EQ(opens(), before + 1);
+    EXPECT_EQ(openedFile(), a);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(l, 1));
+    EXPECT_EQ(opens(), before + 2);
+    EXPECT_EQ(openedFile(), b);
+    // A double click is one click: its first click plays the entry, the rest adds nothing.
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(l, 2));
+    QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at(l, 2));
+    QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at(l, 2));
+    EXPECT_EQ(opens(), before + 3);
+    EXPECT_EQ(openedFile(), c);
+
+    // Taking the focus back (after a menu) makes no entry current and plays nothing.
+    dialogs.queueFile(c);
+    w->cmdOpen_Click();
+    ASSERT_GT(w->listOpen->count(), 0);
+    for (QListWidget* list : {w->List1, w->listOpen})
+        Controls::setListIndex(list, -1);
+    const int opened = opens();
+    for (QListWidget* list : {w->List1, w->listOpen}) {
+        QFocusEvent in(QEvent::FocusIn, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(list, &in);
+        EXPECT_EQ(list->currentRow(), -1) << list->objectName().toStdString();
+    }
+    EXPECT_EQ(opens(), opened);
 }
 
 TEST_F(PlayerWindowTest, RemoveFromListRewritesTheFileUnderItsHeader)

@@ -10,8 +10,12 @@
 #include "platform/Window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
 
 class MainWindowTest : public ViewerTest {};
 
@@ -298,4 +302,33 @@ TEST_F(PictureWindowTest, MagnifierFailureShowsTheLaunchMessage)
     main()->file_open(dir + "a.jpg");
     childrenOf<frm_image>()[0]->imgLupeon2->click();
     EXPECT_EQ(messageTitles(), QStringList({"Program Launch Error 12"}));
+}
+
+TEST_F(MainWindowTest, TheFileMenuKeysReachTheirCommandsFromAChildWindow)
+{
+    const QString pics = folder(QStringLiteral("keys"), pictures(14));
+    main()->show();
+    struct Row { const char* child; std::function<void()> open; };
+    const Row rows[] = {
+        {"picture", [&] { main()->file_open(pics + "p01.jpg"); }},
+        {"thumbnails", [&] { main()->start_thumbnails(pics); }},
+    };
+    for (const Row& r : rows) {
+        r.open();
+        ASSERT_EQ(children().size(), 1) << r.child;
+        main()->activateWindow(); // the progress window had it
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+        QWidget* child = children().last()->widget();
+        child->setFocus();
+        QSignalSpy web(main()->item("mnuWebTarvek"), &QAction::triggered);
+        QTest::keyClick(child, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_EQ(web.size(), 1) << r.child;
+        EXPECT_EQ(children().size(), 1) << r.child;
+        // The child still closes from the keyboard.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        settle();
+        EXPECT_TRUE(children().isEmpty()) << r.child;
+        main()->mdi()->closeAllSubWindows();
+        settle();
+    }
 }

@@ -12,14 +12,23 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 
 QMdiSubWindow* frm_main::showChild(QWidget* child, bool maximised)
 {
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The child's Close key is Ctrl+F4 alone: Ctrl+W belongs to the File menu.
+    if (QMenu* system = sub->systemMenu()) {
+        const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+        for (QAction* a : system->actions())
+            if (a->shortcuts().contains(ctrlW))
+                a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    }
     sub->setWindowIcon(child->windowIcon());
     if (isHidden()) show();
     if (maximised) sub->showMaximized();
