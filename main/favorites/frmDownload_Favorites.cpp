@@ -4,6 +4,7 @@
 #include "main/download/frmDownload.h"
 
 #include "main/handover/HandoverMessages.h"
+#include "main/mainwindow/FormParts.h"
 #include "main/startup/KeyTable.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
@@ -67,20 +68,6 @@ void SetUpFavoritesFolder(frmDownload& w)
     FavouritesSetUp::SetUpFavoritesFolder(&w, favouritesRoot(), [&w] { return w.loaded(); });
 }
 
-// Reports a click on the name box after the box's own handling of the press.
-class NameBoxClicks final : public QObject {
-public:
-    explicit NameBoxClicks(frmDownload* w) : QObject(w), m_w(w) {}
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease)
-            m_w->txtEnterName_Click();
-        return QObject::eventFilter(watched, e);
-    }
-private:
-    frmDownload* m_w;
-};
-
 } // namespace
 
 void frmDownload::connectFavourites()
@@ -116,7 +103,7 @@ void frmDownload::connectFavourites()
     connect(cmdCancelRename, &QPushButton::clicked, this, run([this] { cmdCancelRename_Click(); }));
     connect(mnuNameFav, &QAction::triggered, this, run([this] { imgRenameFavorites_Click(); }));
     connect(txtEnterName, &QLineEdit::returnPressed, this, run([this] { txtEnterName_KeyPress(13); }));
-    txtEnterName->installEventFilter(new NameBoxClicks(this));
+    FormParts::onClick(txtEnterName, run([this] { txtEnterName_Click(); }));
 }
 
 // ---- Slots ----------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace FormParts {
 
 namespace {
@@ -35,9 +37,14 @@ protected:
             return false;
         if (e->type() == QEvent::KeyPress)
             return onKey(static_cast<QKeyEvent*>(e));
-        if (e->type() == QEvent::MouseButtonRelease && click
-            && m_box->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-            run(click);
+        if (e->type() == QEvent::MouseButtonDblClick)
+            m_doubleClicked = true;
+        if (e->type() == QEvent::MouseButtonRelease) {
+            // The release that ends a double click is no second click.
+            const bool second = std::exchange(m_doubleClicked, false);
+            if (click && !second && m_box->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                run(click);
+        }
         return false;
     }
 
@@ -77,6 +84,7 @@ private:
     }
 
     QLineEdit* m_box;
+    bool m_doubleClicked = false;
 };
 
 } // namespace
