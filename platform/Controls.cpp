@@ -38,7 +38,8 @@ protected:
         }
         if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
             return false;
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+        // Only the left button chooses an entry.
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
             return true;
         if (t != QEvent::MouseButtonRelease)
             m_rowAtPress = m_list->currentRow();

@@ -1,7 +1,12 @@
 // Real mouse and keyboard input on the main program's windows: what reaches the handlers.
 #include "tests/main/MainFixture.h"
 
+#include "platform/Controls.h"
+
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QWindow>
 
@@ -67,4 +72,46 @@ TEST_F(InputTest, ADoubleClickOnATextBoxIsOneClick)
     d.txtEnterName->raise();
     check({"txtEnterName", [&] { return d.txtEnterName; }, [&] { return int(d.indURLClicked); },
            [&] { d.indURLClicked = false; }});
+}
+
+
+// The downloaded list chooses an entry with the left button only: the middle button, like the
+// right one, neither moves the selection nor hands a movie to the player.
+TEST_F(InputTest, OnlyTheLeftButtonChoosesADownloadedEntry)
+{
+    loadAndGrow();
+    f().hide();
+    frmDownload& d = frmDownload::instance();
+    d.Form_Load();
+    clock->advance(5000);
+    const QString dir = TestEnv::makeDir(QStringLiteral("input-list"));
+    QStringList movies;
+    for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
+        QFile file(dir + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300, 'x'));
+        movies << file.fileName();
+    }
+    for (QListWidget* l : {d.lstDownloaded, d.lstDownloaded2}) {
+        const QSignalBlocker block(l);
+        l->addItems(movies);
+    }
+    QListWidget* l = d.lstDownloaded;
+    l->setEnabled(true);
+    l->show();
+    d.Picture1->hide();
+    Controls::setListIndex(l, 0);
+    launcher.calls.clear();
+    const auto press = [l](Qt::MouseButton b, int row) {
+        const QPoint p = l->viewport()->mapTo(l->window(), l->visualItemRect(l->item(row)).center());
+        QTest::mouseClick(l->window()->windowHandle(), b, {}, p);
+    };
+    press(Qt::MiddleButton, 1);
+    press(Qt::BackButton, 2);
+    EXPECT_EQ(l->currentRow(), 0);
+    EXPECT_TRUE(launcher.calls.isEmpty());
+    press(Qt::LeftButton, 2);
+    EXPECT_EQ(l->currentRow(), 2);
+    ASSERT_EQ(launcher.calls.size(), 1);
+    EXPECT_EQ(launcher.calls[0].program, QStringLiteral("cinvor"));
 }
