@@ -39,7 +39,8 @@ protected:
         }
         if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
             return false;
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+        // Only the left button chooses an entry.
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
             return true;
         // The release that ends a double click is no further click.
         if (t == QEvent::MouseButtonPress)
@@ -67,7 +68,8 @@ protected:
             m_inDoubleClick = true;
         } else if (e->type() == QEvent::MouseButtonRelease) {
             // The release that ends a double click is not a click of its own.
-            if (!m_inDoubleClick)
+            auto* w = static_cast<QWidget*>(parent());
+            if (!m_inDoubleClick && w->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
                 m_clicked();
             m_inDoubleClick = false;
         }

@@ -32,14 +32,15 @@ QMetaObject::Connection onChange(QListWidget* l, QObject* ctx, std::function<voi
 QMetaObject::Connection onChange(QComboBox* l, QObject* ctx, std::function<void()> fn);
 QMetaObject::Connection onChange(QAbstractSlider* s, QObject* ctx, std::function<void()> fn);
 QMetaObject::Connection onChange(QRadioButton* r, QObject* ctx, std::function<void()> fn);
-// Mouse and focus as on a list box of the forms toolkit: the right button leaves the selection
-// as it is, a left click on the entry already selected runs `click` all the same (a double
-// click counts once), and taking
-// the focus (after a pop-up menu, say) makes no entry current. Install before any other filter
+// Mouse and focus as on a list box of the forms toolkit: any button but the left one (right,
+// middle) leaves the selection as it is, a left click on the entry already selected runs
+// `click` all the same (a double click counts once), and taking the focus (after a pop-up
+// menu, say) makes no entry current. Install before any other filter
 // on the list that must see a press after this one.
 void clickLikeAListBox(QListWidget* l, std::function<void()> click);
-// A click into a control (a text box, say), reported after the control has handled the press
-// itself. A double click is one click, as the forms toolkit reports it.
+// A click into a control (a text box, say): the button released over it, reported after the
+// control has handled the press itself. A double click is one click, as the forms toolkit
+// reports it.
 void onClickInto(QWidget* w, std::function<void()> click);
 // A menu item's command (setting its check mark from code runs nothing).
 QMetaObject::Connection onClick(QAction* a, QObject* ctx, std::function<void()> fn);

@@ -4,6 +4,7 @@
 #include "main/download/frmDownload.h"
 
 #include "main/handover/HandoverMessages.h"
+#include "main/mainwindow/FormParts.h"
 #include "main/startup/KeyTable.h"
 #include "platform/Controls.h"
 #include "platform/DesktopOpener.h"
@@ -103,7 +104,7 @@ void frmDownload::connectFavourites()
     connect(cmdCancelRename, &QPushButton::clicked, this, run([this] { cmdCancelRename_Click(); }));
     connect(mnuNameFav, &QAction::triggered, this, run([this] { imgRenameFavorites_Click(); }));
     connect(txtEnterName, &QLineEdit::returnPressed, this, run([this] { txtEnterName_KeyPress(13); }));
-    Controls::onClickInto(txtEnterName, [this] { txtEnterName_Click(); });
+    FormParts::onClick(txtEnterName, run([this] { txtEnterName_Click(); }));
 }
 
 // ---- Slots ----------------------------------------------------------------------------------

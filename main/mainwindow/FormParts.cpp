@@ -1,5 +1,7 @@
 #include "main/mainwindow/FormParts.h"
 
+#include "platform/Controls.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,7 +21,6 @@ public:
         box->installEventFilter(this);
     }
     std::function<void(int16_t&)> keyPress;
-    std::function<void()> click;
 
     static TextBoxEvents* of(QLineEdit* box)
     {
@@ -35,9 +36,6 @@ protected:
             return false;
         if (e->type() == QEvent::KeyPress)
             return onKey(static_cast<QKeyEvent*>(e));
-        if (e->type() == QEvent::MouseButtonRelease && click
-            && m_box->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-            run(click);
         return false;
     }
 
@@ -89,8 +87,15 @@ void onKeyPress(QLineEdit* box, std::function<void(int16_t&)> handler)
 
 void onClick(QLineEdit* box, std::function<void()> handler)
 {
-    if (box)
-        TextBoxEvents::of(box)->click = std::move(handler);
+    if (!box)
+        return;
+    Controls::onClickInto(box, [handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (...) {
+            qWarning("A text box handler failed");
+        }
+    });
 }
 
 QString artwork(const QString& name)

@@ -38,7 +38,7 @@ void onCommand(QAction* item, QObject* ctx, std::function<void()> handler);
 // "typedLimit" takes no typed character beyond that length unless it replaces a selection;
 // text set by code is not limited.
 void onKeyPress(QLineEdit* box, std::function<void(int16_t&)> handler);
-// A click on a text box: the mouse button released over it.
+// A click on a text box: the mouse button released over it; a double click is one click.
 void onClick(QLineEdit* box, std::function<void()> handler);
 
 // A frame without a caption of its own: an etched border a little below its top edge,
