@@ -40,6 +40,11 @@ QString menuCaption(const QString& name)
     return QStringLiteral("View ") + QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+QString slotTip(const FavouritesStore& store, int n, const QString& prefix)
+{
+    return store.isNamed(n) ? prefix + store.slot(n).caption : prefix + QStringLiteral("Sorted Favorites #%1").arg(n);
+}
+
 Choice SetUpFavoritesFolder(QWidget* owner, const QString& currentRoot, const std::function<bool()>& stillThere)
 {
     QPointer<QWidget> guard(owner);

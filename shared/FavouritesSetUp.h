@@ -24,6 +24,9 @@ FavouritesStore currentStore(const QString& root);
 // The View menu's caption of a category named `name`: "View " + name, a "&" shown as written.
 QString menuCaption(const QString& name);
 
+// A slot's tool tip: `prefix` + the category's name, or + "Sorted Favorites #N" while unnamed.
+QString slotTip(const FavouritesStore& store, int n, const QString& prefix);
+
 struct Choice {
     QString folder;     // the folder chosen; "" on cancel or when the owner went away
     bool made = false;  // its folders were made and the setting `Favorites` stored

@@ -299,8 +299,7 @@ void frmDownload::setSlotTips(const QString& prefix)
 {
     const FavouritesStore store = currentStore();
     for (int n = 1; n <= FavouritesStore::kCategories; ++n)
-        lblSlot[n]->setToolTip(store.isNamed(n) ? prefix + store.slot(n).caption
-                                                : prefix + QStringLiteral("Sorted Favorites #%1").arg(n));
+        lblSlot[n]->setToolTip(FavouritesSetUp::slotTip(store, n, prefix));
 }
 
 void frmDownload::subGetCategorySettings()

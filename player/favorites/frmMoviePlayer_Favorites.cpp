@@ -275,8 +275,7 @@ void frmMoviePlayer::setSlotTips(const QString& prefix)
 {
     const FavouritesStore store = currentStore();
     for (int n = 1; n <= FavouritesStore::kCategories; ++n)
-        lblSlot[n]->setToolTip(store.isNamed(n) ? prefix + store.slot(n).caption
-                                                : prefix + QStringLiteral("Sorted Favorites #%1").arg(n));
+        lblSlot[n]->setToolTip(FavouritesSetUp::slotTip(store, n, prefix));
 }
 
 void frmMoviePlayer::subGetSettings()
