@@ -308,9 +308,8 @@ public:
     // ---- Companion hand-over -----------------------------------------------------------------
     // Folder probes: DrivePath gets its trailing "/"; the movie probe rewrites mplayer.txt with
     // the header from varFavoritesNumber (then 0) and returns false when it could not.
-    void FilesPictureSearch(QString& DrivePath, const QString& Ext5, const QString& Ext6, const QString& Ext7);
-    bool FilesMovieSearch(QString& DrivePath, const QString& Ext, const QString& Ext2, const QString& Ext3,
-                          const QString& Ext4);
+    void FilesPictureSearch(QString& DrivePath, const QStringList& patterns);
+    bool FilesMovieSearch(QString& DrivePath, const QStringList& patterns);
     void imgMovie_Click();
     void mnuMoviePlayer_Click();
     void imgView_Click();

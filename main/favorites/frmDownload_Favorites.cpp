@@ -236,14 +236,14 @@ void frmDownload::showCategory(int n, const QString& viewerErrorTitle, bool stat
     }
     // The list is rewritten whether or not the folder holds movies; the player never starts on
     // an older list.
-    HandoverLists::MovieList list;
-    list.number = n == FavouritesStore::kGeneral ? HandoverLists::kGeneralFavorites : n;
-    list.paths = FolderSearch::matches(folder, FolderSearch::moviePatterns());
-    if (!HandoverLists::writeMovieList(list)) {
+    const int number = n == FavouritesStore::kGeneral ? HandoverLists::kGeneralFavorites : n;
+    const HandoverLists::FolderMovies movies =
+        HandoverLists::writeFolderMovies(folder, number, FolderSearch::moviePatterns());
+    if (!movies.written) {
         HandoverMessages::sayListNotWritten(this);
         return;
     }
-    if (!list.paths.isEmpty()) {
+    if (movies.found) {
         if (LaunchMessages::startOrSay(Program::MoviePlayer, this)) {
             shown = true;
         } else if (!loaded() || !statusAfterPlayerFailure) {

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
+#include "shared/FolderSearch.h"
 #include "shared/HandoverLists.h"
 #include "shared/LaunchMessages.h"
 
@@ -137,19 +138,17 @@ void frmDownload::showFavoritesStatus(const QString& text)
 
 // ---- Folder probes ------------------------------------------------------------------------
 
-void frmDownload::FilesPictureSearch(QString& DrivePath, const QString& Ext5, const QString& Ext6,
-                                  const QString& Ext7)
+void frmDownload::FilesPictureSearch(QString& DrivePath, const QStringList& patterns)
 {
     indPicturesFound = 0;
-    if (HandoverLists::probePictures(DrivePath, {Ext5, Ext6, Ext7}))
+    if (HandoverLists::probePictures(DrivePath, patterns))
         indPicturesFound = -1;
 }
 
-bool frmDownload::FilesMovieSearch(QString& DrivePath, const QString& Ext, const QString& Ext2,
-                                const QString& Ext3, const QString& Ext4)
+bool frmDownload::FilesMovieSearch(QString& DrivePath, const QStringList& patterns)
 {
     indMoviesFound = 0;
-    const auto r = HandoverLists::probeMovies(DrivePath, varFavoritesNumber, {Ext, Ext2, Ext3, Ext4});
+    const auto r = HandoverLists::probeMovies(DrivePath, varFavoritesNumber, patterns);
     if (r.found)
         indMoviesFound = -1;
     return r.written;
@@ -164,8 +163,7 @@ void frmDownload::imgMovie_Click()
         return;
     QString folder = KeyTable::readText(QStringLiteral("Destination"));
     varFavoritesNumber = 0;
-    if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"), QStringLiteral("*.mpeg"),
-                          QStringLiteral("*.avi"))) {
+    if (!FilesMovieSearch(folder, FolderSearch::moviePatterns())) {
         HandoverMessages::sayListNotWritten(this);
         return;
     }
@@ -185,7 +183,7 @@ void frmDownload::imgView_Click()
     if (!loaded())
         return;
     QString folder = KeyTable::readText(QStringLiteral("Destination"));
-    FilesPictureSearch(folder, QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif"));
+    FilesPictureSearch(folder, FolderSearch::picturePatterns());
     if (indPicturesFound != -1) {
         showStatus(QStringLiteral("No Pictures Found"));
         return;

@@ -14,6 +14,7 @@
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
 #include "platform/WebOpener.h"
+#include "shared/FolderSearch.h"
 #include "shared/FavouritesSetUp.h"
 #include "shared/BrowseForFolder.h"
 #include "shared/HandoverLists.h"
@@ -21,7 +22,6 @@
 #include "shared/SuiteInfo.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -97,19 +97,17 @@ void frmSkin2::connectHandover()
 
 // ---- Folder probes ------------------------------------------------------------------------
 
-void frmSkin2::FilesPictureSearch(QString& DrivePath, const QString& Ext5, const QString& Ext6,
-                                  const QString& Ext7)
+void frmSkin2::FilesPictureSearch(QString& DrivePath, const QStringList& patterns)
 {
     indPicturesFound = 0;
-    if (HandoverLists::probePictures(DrivePath, {Ext5, Ext6, Ext7}))
+    if (HandoverLists::probePictures(DrivePath, patterns))
         indPicturesFound = -1;
 }
 
-bool frmSkin2::FilesMovieSearch(QString& DrivePath, const QString& Ext, const QString& Ext2,
-                                const QString& Ext3, const QString& Ext4)
+bool frmSkin2::FilesMovieSearch(QString& DrivePath, const QStringList& patterns)
 {
     indMoviesFound = 0;
-    const auto r = HandoverLists::probeMovies(DrivePath, varFavoritesNumber, {Ext, Ext2, Ext3, Ext4});
+    const auto r = HandoverLists::probeMovies(DrivePath, varFavoritesNumber, patterns);
     if (r.found)
         indMoviesFound = -1;
     return r.written;
@@ -128,7 +126,7 @@ void frmSkin2::mnuMovie_Click() { LaunchMessages::startOrSay(Program::MoviePlaye
 void frmSkin2::mnuViewDownloadedFiles_Click()
 {
     QString folder = KeyTable::readText(QStringLiteral("Destination"));
-    FilesPictureSearch(folder, QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif"));
+    FilesPictureSearch(folder, FolderSearch::picturePatterns());
     if (indPicturesFound == -1)
         startViewerWith(kTarvekViewer, QStringLiteral("11"), this);
     else
@@ -140,8 +138,7 @@ void frmSkin2::mnuViewDownloadedMovies_Click()
 {
     QString folder = KeyTable::readText(QStringLiteral("Destination"));
     varFavoritesNumber = 0;
-    if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"),
-                          QStringLiteral("*.mpeg"), QStringLiteral("*.avi"))) {
+    if (!FilesMovieSearch(folder, FolderSearch::moviePatterns())) {
         HandoverMessages::sayListNotWritten(this);
         return;
     }
@@ -172,12 +169,11 @@ void frmSkin2::favoritesShow(const QString& folderPath, const QString& codeKey, 
                              int number)
 {
     QString folder = folderPath;
-    FilesPictureSearch(folder, QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif"));
+    FilesPictureSearch(folder, FolderSearch::picturePatterns());
     if (indPicturesFound == -1)
         startViewerWith(codeKey, code, this);
     varFavoritesNumber = static_cast<int16_t>(number);
-    if (!FilesMovieSearch(folder, QStringLiteral("*.wmv"), QStringLiteral("*.mpg"),
-                          QStringLiteral("*.mpeg"), QStringLiteral("*.avi"))) {
+    if (!FilesMovieSearch(folder, FolderSearch::moviePatterns())) {
         HandoverMessages::sayListNotWritten(this);
         return;
     }
@@ -233,10 +229,8 @@ void frmSkin2::mnuToFavoritesFolder_Click()
     if (folder.isEmpty())
         return;
     KeyTable::write(QStringLiteral("Favorites"), folder);
-    // Each folder on its own: one that exists or cannot be made is passed over.
-    QDir().mkdir(folder);
-    for (int n = 1; n <= 10; ++n)
-        QDir().mkdir(Paths::join(folder, QString::number(n)));
+    // The setting stays even when the folders cannot be made.
+    FavouritesStore::setUp(folder);
 }
 
 // ---- Save folder, site log, About, tips and help ------------------------------------------

@@ -315,9 +315,8 @@ public:
     // ignoring case, plain files of the folder only. The movie probe rewrites mplayer.txt
     // (header "Favorites N:" while varFavoritesNumber is set) and returns false when it could
     // not; indMoviesFound is then 0.
-    void FilesPictureSearch(QString& DrivePath, const QString& Ext5, const QString& Ext6, const QString& Ext7);
-    bool FilesMovieSearch(QString& DrivePath, const QString& Ext, const QString& Ext2, const QString& Ext3,
-                          const QString& Ext4);
+    void FilesPictureSearch(QString& DrivePath, const QStringList& patterns);
+    bool FilesMovieSearch(QString& DrivePath, const QStringList& patterns);
     void imgPicViewer_Click();
     void imgLupeon_Click();
     void mnuAssistant_Click();

@@ -1,6 +1,7 @@
 // The favourites bar's category names, naming panel, folder button and slot highlight, alike
 // in the picture and slide-show windows.
 #include "viewer/picturewindow/FavoritesBar.h"
+#include "shared/FavouritesSetUp.h"
 #include "viewer/favorites/ViewerFavourites.h"
 #include "viewer/mainwindow/frm_main.h"
 #include "viewer/startup/ViewerKeys.h"
@@ -81,16 +82,14 @@ void FavoritesBar::subGetSettings()
 {
     const FavouritesStore store = ViewerFavourites::currentStore();
     for (int n = 1; n <= 10; ++n)
-        lblSlot[n]->setToolTip(store.isNamed(n) ? QStringLiteral("Add To ") + store.slot(n).caption
-                                                : FavouritesStore::defaultCaption(n));
+        lblSlot[n]->setToolTip(FavouritesSetUp::slotTip(store, n, QStringLiteral("Add To ")));
 }
 
 void FavoritesBar::SetSlotTipsForRename()
 {
     const FavouritesStore store = ViewerFavourites::currentStore();
     for (int n = 1; n <= 10; ++n)
-        lblSlot[n]->setToolTip(store.isNamed(n) ? QStringLiteral("Rename ") + store.slot(n).caption
-                                                : QStringLiteral("Rename Sorted Favorites #%1").arg(n));
+        lblSlot[n]->setToolTip(FavouritesSetUp::slotTip(store, n, QStringLiteral("Rename ")));
 }
 
 void FavoritesBar::hidePanel(std::initializer_list<QWidget*> controls)
