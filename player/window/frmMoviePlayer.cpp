@@ -532,9 +532,6 @@ bool frmMoviePlayer::eventFilter(QObject* o, QEvent* e)
             List1_MouseDown(b);
         else if (o == listOpen->viewport())
             listOpen_MouseDown(b);
-        // The right button only opens the menu; it does not select.
-        if (b == Qt::RightButton)
-            return true;
     }
     return QWidget::eventFilter(o, e);
 }
