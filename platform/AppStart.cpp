@@ -19,7 +19,11 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 struct Scene { QString name; std::function<QWidget*()> prepare; };
@@ -29,6 +33,39 @@ QVector<Scene>& scenes()
     return s;
 }
 QString g_program;
+
+// Connects and disconnects: a display that refuses us (not running, no permission) would
+// otherwise end the program inside the platform plugin with an abort.
+bool canOpenX(const QByteArray& display)
+{
+    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    const bool ok = c && xcb_connection_has_error(c) == 0;
+    if (c)
+        xcb_disconnect(c);
+    return ok;
+}
+
+bool canOpenWayland(const QByteArray& name)
+{
+    QByteArray path = name;
+    if (!path.startsWith('/')) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return false;
+        path = runtime + '/' + name;
+    }
+    sockaddr_un addr{};
+    if (path.size() >= static_cast<qsizetype>(sizeof addr.sun_path))
+        return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
 
 // Ends the program when the window it watches is closed.
 class EndOnClose final : public QObject {
@@ -118,7 +155,7 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
 {
     g_program = programName;
     Launcher::keepStartEnvironment();
-    const QString noDisplay = missingDisplay();
+    const QString noDisplay = missingDisplay(programName);
     if (!noDisplay.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(programName), qPrintable(noDisplay));
         std::exit(1);
@@ -152,13 +189,33 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     return app;
 }
 
-QString missingDisplay()
+QString missingDisplay(const QString& programName)
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return QString();
-    return QStringLiteral("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set). To run without "
-                          "a screen, start it with scripts/run or with QT_QPA_PLATFORM=offscreen.");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray x = qgetenv("DISPLAY");
+    QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    if (wayland.isEmpty() && platform.startsWith("wayland"))
+        wayland = "wayland-0"; // the compositor's default socket
+    QString problem;
+    if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("wayland")) {
+        return QString(); // offscreen, vnc, ...: the named platform answers for itself
+    } else if (platform == "xcb" || (platform.isEmpty() && !x.isEmpty())) {
+        if (x.isEmpty())
+            problem = QStringLiteral("there is no display (QT_QPA_PLATFORM is xcb and DISPLAY is not set).");
+        else if (!canOpenX(x))
+            problem = QStringLiteral("the display \"%1\" cannot be opened.").arg(QString::fromLocal8Bit(x));
+    } else if (!wayland.isEmpty()) {
+        if (!canOpenWayland(wayland))
+            problem = QStringLiteral("the Wayland display \"%1\" cannot be opened.").arg(QString::fromLocal8Bit(wayland));
+    } else {
+        problem = QStringLiteral("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set).");
+    }
+    if (problem.isEmpty())
+        return problem;
+    const QString howTo = programName == QLatin1String("tarvekon")
+        ? QStringLiteral(" To run without a screen, start it with scripts/run or with QT_QPA_PLATFORM=offscreen.")
+        : QStringLiteral(" To run without a screen, start it with QT_QPA_PLATFORM=offscreen or under xvfb-run.");
+    return problem + howTo;
 }
 
 void tellUser(const QString& title, const QString& text)

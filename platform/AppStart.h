@@ -12,14 +12,17 @@ class SingleInstance;
 namespace AppStart {
 // Before QApplication: keeps the start environment for outside programs, ends the program
 // (status 1, one line on standard error) when there is no display and no platform is named,
+// or the display named cannot be opened,
 // picks xcb when an X display exists (windows can be placed and captured) or Wayland when only
 // that exists, takes HOME from the user database when it is unset, prepares the browser engine
 // and keeps its informational log off the console unless QT_LOGGING_RULES asks for it.
 // Then creates the application, installs the font table and the look, turns off
 // quit-on-last-window-closed and sends settings failures to the user.
 std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& programName);
-// The line printed when there is no display ("" when there is one, or a platform is named).
-QString missingDisplay();
+// The line printed when there is no display or the one named cannot be opened ("" when it
+// opens, or a platform other than xcb or Wayland is named). It says how to run without a
+// screen: scripts/run for the main program, offscreen or xvfb-run for the others.
+QString missingDisplay(const QString& programName);
 // Shows a program's first window as TARVEK_SHOW asks (minimised, normal, maximised).
 void showFirstWindow(QWidget* w);
 // Screenshots: when TARVEK_SCREENSHOTS names a folder, each registered scene is prepared,

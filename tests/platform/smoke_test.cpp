@@ -88,18 +88,31 @@ TEST(Suite, EveryProgramEndsWhenItsWindowIsClosed)
     }
 }
 
-// Without any display a program says so in one line and how to run without a screen.
+// Without a display, or with one that cannot be opened, a program says so in one line, and
+// how to run without a screen, instead of aborting inside the platform plugin.
 TEST(Suite, NoDisplayIsOneClearLineAndStatusOne)
 {
-    for (const char* name : kPrograms) {
-        SCOPED_TRACE(name);
-        const Outcome r = run(QString::fromLatin1(name), scratch(QString::fromLatin1(name)).mid(0, 5),
-                          {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")},
-                          15000);
-        EXPECT_EQ(r.code, 1) << r.output.constData();
-        EXPECT_EQ(r.output.count('\n'), 1) << r.output.constData();
-        EXPECT_TRUE(r.output.contains("no display")) << r.output.constData();
-        EXPECT_TRUE(r.output.contains("QT_QPA_PLATFORM=offscreen")) << r.output.constData();
+    const QStringList allDisplays = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                                     QStringLiteral("WAYLAND_DISPLAY")};
+    struct Case { const char* what; QStringList set; QByteArray says; };
+    const Case cases[] = {
+        {"no display at all", {}, "no display"},
+        {"an X display nobody serves", {QStringLiteral("DISPLAY=:7771")}, "the display \":7771\" cannot be opened"},
+        {"a Wayland socket that is not there",
+         {QStringLiteral("WAYLAND_DISPLAY=tarvek-no-such-socket")}, "\"tarvek-no-such-socket\" cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : kPrograms) {
+            SCOPED_TRACE(std::string(c.what) + ": " + name);
+            const Outcome r = run(QString::fromLatin1(name), scratch(QString::fromLatin1(name)).mid(0, 5) + c.set,
+                                  allDisplays, 15000);
+            EXPECT_EQ(r.code, 1) << r.output.constData();
+            EXPECT_EQ(r.output.count('\n'), 1) << r.output.constData();
+            EXPECT_TRUE(r.output.contains(c.says)) << r.output.constData();
+            EXPECT_TRUE(r.output.contains("QT_QPA_PLATFORM=offscreen")) << r.output.constData();
+            // Only the main program has a run script of its own.
+            EXPECT_EQ(r.output.contains("scripts/run"), QByteArrayView(name) == "tarvekon") << r.output.constData();
+        }
     }
 }
 
