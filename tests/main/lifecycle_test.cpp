@@ -61,6 +61,18 @@ TEST_F(LoadTest, FirstStartWritesItsKeysAndMakesTheFavouritesRoot)
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+TEST_F(LoadTest, ARootThatIsNoAbsolutePathIsReplacedByTheDefault)
+{
+    for (const QString& stored : {QStringLiteral("relroot"), QStringLiteral("  ")}) {
+        SCOPED_TRACE(stored.toStdString());
+        set(QStringLiteral("Favorites"), stored);
+        f().Form_Load();
+        EXPECT_EQ(get(QStringLiteral("Favorites")), Paths::defaultFavoritesRoot());
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relroot")));
+        f().Form_Unload();
+    }
+}
+
 TEST_F(LoadTest, AnExistingFavouritesRootIsLeftAlone)
 {
     const QString mine = TestEnv::makeDir(QStringLiteral("favs"));
