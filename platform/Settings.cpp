@@ -1,12 +1,12 @@
 #include "platform/Settings.h"
 #include "platform/Paths.h"
+#include "platform/TextFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QLockFile>
 #include <QRecursiveMutex>
-#include <QSaveFile>
 #include <QThread>
 #include <QVector>
 #include <cerrno>
@@ -358,27 +358,27 @@ QString lockHolder(QLockFile& lock)
     return QString();
 }
 
-// Reads the file as it is now; nullopt (reported) when it exists but cannot be read.
+// Reads the file as it is now; nullopt (reported) when it exists but cannot be read. A link is
+// read through; a FIFO or device under the name is never opened for reading.
 std::optional<Cached> loadFile(const QString& path, bool (*onLarge)(const QString&, qint64))
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (!f.exists())
-            return Cached{};
-        readFailed(QStringLiteral("The settings file %1 cannot be read: %2").arg(path, f.errorString()));
+    const TextFiles::RawRead r = TextFiles::readRegular(path, Settings::kMaxFileSize + 1);
+    switch (r.outcome) {
+    case TextFiles::ReadOutcome::Missing:
+        return Cached{};
+    case TextFiles::ReadOutcome::NotRegular:
+        readFailed(QStringLiteral("The settings file %1 cannot be read: it is not a regular file.").arg(path));
         return std::nullopt;
-    }
-    struct stat st {};
-    if (::fstat(f.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        readFailed(QStringLiteral("The settings file %1 is not a regular file.").arg(path));
+    case TextFiles::ReadOutcome::Failed:
+        readFailed(QStringLiteral("The settings file %1 cannot be read: %2").arg(path, r.reason));
         return std::nullopt;
+    case TextFiles::ReadOutcome::Read:
+        break;
     }
-    if (st.st_size > Settings::kMaxFileSize) {
-        f.close();
-        return onLarge(path, st.st_size) ? std::optional<Cached>(Cached{}) : std::nullopt;
-    }
-    const QByteArray data = f.read(Settings::kMaxFileSize + 1);
-    return Cached{idOf(st), Document::parse(data)};
+    if (r.info.st_size > Settings::kMaxFileSize || r.data.size() > Settings::kMaxFileSize)
+        return onLarge(path, qMax<qint64>(r.info.st_size, r.data.size())) ? std::optional<Cached>(Cached{})
+                                                                           : std::nullopt;
+    return Cached{idOf(r.info), Document::parse(r.data)};
 }
 
 // The settings lock of one file, waited for briefly; failures are reported.
@@ -500,17 +500,16 @@ bool modify(const QString& app, Fn change)
     }
     if (!change(now->doc))
         return true;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        writeFailed(QStringLiteral("The settings file %1 cannot be written: %2").arg(path, f.errorString()));
+    // A new file renamed over the name: a link there is replaced by a file of our own in the
+    // settings folder (holding what was read through it), and its target is never written.
+    const TextFiles::WriteResult written = TextFiles::replaceFile(path, now->doc.bytes());
+    if (!written.ok) {
+        writeFailed(QStringLiteral("The settings file %1").arg(written.reason));
         return false;
     }
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(now->doc.bytes());
-    if (!f.commit()) {
-        writeFailed(QStringLiteral("The settings file %1 cannot be written: %2").arg(path, f.errorString()));
-        return false;
-    }
+    if (written.replacedLink)
+        qWarning("The settings file %s was a symbolic link; it is now a file of its own and the link's target "
+                 "was left as it was", qPrintable(path));
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         s.cache.insert(path, {idOf(st), std::move(now->doc)});
@@ -571,7 +570,9 @@ void Settings::reset()
     s.lastApp.clear();
 }
 
-std::optional<int16_t> Settings::toInt16(const QString& text)
+namespace {
+// A whole number within [low, high] by the rules of toInt16.
+std::optional<long long> toWhole(const QString& text, long long low, long long high)
 {
     const QString t = text.trimmed();
     int i = 0;
@@ -602,7 +603,7 @@ std::optional<int16_t> Settings::toInt16(const QString& text)
     long long whole = 0;
     for (int k = intStart; k < intStart + intDigits; ++k) {
         whole = whole * 10 + (t[k].unicode() - '0');
-        if (whole > 100000)
+        if (whole > high + 1)
             return std::nullopt;
     }
     // Round half to even on the decimal part, compared exactly as text.
@@ -617,9 +618,24 @@ std::optional<int16_t> Settings::toInt16(const QString& text)
             ++whole;
     }
     const long long value = negative ? -whole : whole;
-    if (value < -32768 || value > 32767)
+    if (value < low || value > high)
         return std::nullopt;
-    return static_cast<int16_t>(value);
+    return value;
+}
+} // namespace
+
+std::optional<int16_t> Settings::toInt16(const QString& text)
+{
+    if (const auto v = toWhole(text, INT16_MIN, INT16_MAX))
+        return static_cast<int16_t>(*v);
+    return std::nullopt;
+}
+
+std::optional<int32_t> Settings::toInt32(const QString& text)
+{
+    if (const auto v = toWhole(text, INT32_MIN, INT32_MAX))
+        return static_cast<int32_t>(*v);
+    return std::nullopt;
 }
 
 std::optional<bool> Settings::toBool(const QString& text)

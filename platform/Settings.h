@@ -27,6 +27,9 @@ public:
     // Text -> signed 16-bit integer: trimmed, optional sign, digits, optional decimal part
     // rounded half to even, -32768..32767. Anything else: nullopt ("cannot convert").
     static std::optional<int16_t> toInt16(const QString& text);
+    // The same rules over -2147483648..2147483647: window positions in twips, which pass 32767
+    // past about 2184 pixels. Every text toInt16 takes reads the same.
+    static std::optional<int32_t> toInt32(const QString& text);
     // "True"/"False" in any letter case; anything else: nullopt.
     static std::optional<bool> toBool(const QString& text);
     static QString fromBool(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }

@@ -1,19 +1,49 @@
 #include "platform/TextFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace TextFiles {
 
-bool lineIsSafe(const QString& line)
+namespace {
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+bool writeAll(int fd, const char* data, qint64 size)
 {
-    for (QChar c : line)
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
             return false;
+        }
+        data += n;
+        size -= n;
+    }
     return true;
 }
 
-static QByteArray encode(const QStringList& lines)
+QByteArray encode(const QStringList& lines)
 {
     QByteArray out;
     for (const QString& l : lines) {
@@ -23,48 +53,219 @@ static QByteArray encode(const QStringList& lines)
     return out;
 }
 
-bool writeLines(const QString& path, const QStringList& lines)
+bool allSafe(const QStringList& lines)
 {
     for (const QString& l : lines)
         if (!lineIsSafe(l))
             return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(encode(lines)) < 0)
-        return false;
-    return f.commit();
+    return true;
 }
 
-bool appendLines(const QString& path, const QStringList& lines)
+bool isLink(const QByteArray& native)
 {
-    for (const QString& l : lines)
-        if (!lineIsSafe(l))
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+bool lineIsSafe(const QString& line)
+{
+    for (QChar c : line)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
             return false;
-    QFile f(path);
-    const bool existed = f.exists();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    if (!existed)
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray data = encode(lines);
-    return f.write(data) == data.size();
+    return true;
+}
+
+RawRead readRegular(const QString& path, qint64 maxBytes)
+{
+    RawRead r;
+    if (path.isEmpty())
+        return r;
+    // O_NONBLOCK: opening a FIFO with no writer would wait for one for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR || error == ENXIO) {
+            r.outcome = ReadOutcome::Missing;
+        } else {
+            r.outcome = ReadOutcome::Failed;
+            r.reason = systemReason(error);
+        }
+        return r;
+    }
+    Fd file(fd);
+    if (::fstat(fd, &r.info) != 0) {
+        r.outcome = ReadOutcome::Failed;
+        r.reason = systemReason(errno);
+        return r;
+    }
+    if (!S_ISREG(r.info.st_mode)) {
+        r.outcome = ReadOutcome::NotRegular;
+        return r;
+    }
+    const qint64 want = qMin<qint64>(maxBytes, r.info.st_size);
+    r.data.resize(want);
+    qint64 got = 0;
+    while (got < want) {
+        const ssize_t n = ::read(fd, r.data.data() + got, size_t(want - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            r.outcome = ReadOutcome::Failed;
+            r.reason = systemReason(errno);
+            r.data.clear();
+            return r;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    r.data.truncate(got);
+    // A file that grew since fstat may hold more than it said.
+    char more = 0;
+    ssize_t extra = -1;
+    if (got == maxBytes) {
+        do
+            extra = ::read(fd, &more, 1);
+        while (extra < 0 && errno == EINTR);
+    }
+    r.cut = extra > 0;
+    r.outcome = ReadOutcome::Read;
+    return r;
+}
+
+std::optional<Lines> read(const QString& path, qint64 maxBytes, qint64 maxLineBytes)
+{
+    const RawRead raw = readRegular(path, maxBytes);
+    if (raw.outcome != ReadOutcome::Read)
+        return std::nullopt;
+    Lines out;
+    out.cut = raw.cut;
+    const QByteArray& data = raw.data;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0) {
+            if (raw.cut)
+                break;   // the rest of this line lies past the cap
+            end = data.size();
+        }
+        QByteArrayView line(data.constData() + start, end - start);
+        start = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.size() > maxLineBytes || line.contains('\0')) {
+            ++out.leftOut;
+            continue;
+        }
+        out.lines << QString::fromUtf8(line);
+    }
+    return out;
 }
 
 std::optional<QStringList> readLines(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    std::optional<Lines> r = read(path);
+    if (!r)
         return std::nullopt;
-    const QString text = QString::fromUtf8(f.readAll());
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    return lines;
+    if (r->cut)
+        qWarning("%s holds more than %lld bytes: the list was cut after its first %lld entries", qPrintable(path),
+                 static_cast<long long>(kMaxFileBytes), static_cast<long long>(r->lines.size()));
+    if (r->leftOut > 0)
+        qWarning("%s: %d lines were left out (longer than %lld bytes or holding NUL)", qPrintable(path), r->leftOut,
+                 static_cast<long long>(kMaxLineBytes));
+    return std::move(r->lines);
+}
+
+WriteResult replaceFile(const QString& path, const QByteArray& data)
+{
+    WriteResult r;
+    const QFileInfo info(path);
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName())
+                      + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(errno));
+        return r;
+    }
+    struct stat present {};
+    const bool exists = ::lstat(native.constData(), &present) == 0;
+    const bool linked = exists && S_ISLNK(present.st_mode);
+    // A file the user made read-only stays as it is, as a write in place would.
+    if (exists && S_ISREG(present.st_mode) && ::access(native.constData(), W_OK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(error));
+        return r;
+    }
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, data.constData(), data.size())
+              && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    // rename() replaces the name itself: a link under it is replaced, never followed.
+    if (ok && ::rename(temp.constData(), native.constData()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(error));
+        return r;
+    }
+    r.ok = true;
+    r.replacedLink = linked;
+    return r;
+}
+
+bool writeLines(const QString& path, const QStringList& lines)
+{
+    if (!allSafe(lines))
+        return false;
+    const WriteResult r = replaceFile(path, encode(lines));
+    if (!r.ok)
+        qWarning("%s", qPrintable(r.reason));
+    else if (r.replacedLink)
+        qWarning("%s was a symbolic link; it is now a file of its own", qPrintable(path));
+    return r.ok;
+}
+
+bool appendLines(const QString& path, const QStringList& lines)
+{
+    if (!allSafe(lines))
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray data = encode(lines);
+    // O_NOFOLLOW: a link is never appended through; O_NONBLOCK: a FIFO never holds us.
+    const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(native.constData(), flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(native.constData(), flags);
+    if (fd < 0 && errno == ELOOP && isLink(native)) {
+        // The link becomes a file of our own holding what it pointed at, then the new lines.
+        const RawRead old = readRegular(path, kMaxFileBytes);
+        if (old.outcome == ReadOutcome::Failed || old.outcome == ReadOutcome::NotRegular || old.cut)
+            return false;
+        QByteArray whole = old.data;
+        if (!whole.isEmpty() && !whole.endsWith('\n'))
+            whole += "\r\n";
+        const WriteResult r = replaceFile(path, whole + data);
+        if (!r.ok)
+            qWarning("%s", qPrintable(r.reason));
+        return r.ok;
+    }
+    if (fd < 0)
+        return false;
+    Fd file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return writeAll(fd, data.constData(), data.size());
 }
 
 } // namespace TextFiles

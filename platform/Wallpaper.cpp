@@ -2,7 +2,9 @@
 
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "platform/TextFiles.h"
 
+#include <QBuffer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -14,7 +16,6 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -72,12 +73,14 @@ Wallpaper::Result Wallpaper::makeCopy(const QString& source)
         QFile::remove(target);
         return {false, QStringLiteral("The picture could not be read: ") + source};
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit()) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    // Renamed over the name (mode 0600): a link there is replaced, its target never written.
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")
+        || !TextFiles::replaceFile(target, png).ok) {
         QFile::remove(target);
         return {false, QStringLiteral("The wallpaper copy could not be written: ") + target};
     }
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return {true, QString()};
 }
 

@@ -2,10 +2,19 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
+#include "platform/TimerHold.h"
 #include "shared/BrowseForFolder.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
+#include <QTextDocument>
+#include <QTimer>
 #include <QWidget>
+
+#include <atomic>
+#include <thread>
 
 namespace FavouritesSetUp {
 
@@ -34,15 +43,65 @@ FavouritesStore currentStore(const QString& root)
     return FavouritesStore(root, values);
 }
 
+QString storedRoot() { return FavouritesStore::usableRoot(Settings::get(FavouritesStore::rootKey())); }
+
+namespace {
+// A name is one line: a line break or tab (a tab would start a menu item's shortcut text)
+// shows as a blank.
+QString oneLine(QString name)
+{
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    return name;
+}
+} // namespace
+
 QString menuCaption(const QString& name)
 {
     // A lone "&" in a menu text would become a shortcut mark.
-    return QStringLiteral("View ") + QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("View ") + oneLine(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QString slotTip(const FavouritesStore& store, int n, const QString& prefix)
 {
-    return store.isNamed(n) ? prefix + store.slot(n).caption : prefix + QStringLiteral("Sorted Favorites #%1").arg(n);
+    const QString tip = store.isNamed(n) ? prefix + oneLine(store.slot(n).caption)
+                                         : prefix + QStringLiteral("Sorted Favorites #%1").arg(n);
+    // A tip that looks like markup would be shown formatted: give it as escaped text instead.
+    return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap) : tip;
+}
+
+FileResult fileIntoShowing(const FavouritesStore& store, int n, const QString& file, NameClash clash,
+                           const std::function<void(const QString&)>& status)
+{
+    const QFileInfo source(file);
+    if (!source.isFile() || source.size() <= FavouritesStore::kLargeCopyBytes || !QCoreApplication::instance())
+        return store.fileInto(n, file, clash);
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{source.size()};
+    const auto show = [&] {
+        if (status)
+            status(QStringLiteral("Copying %1%").arg(total > 0 ? done * 100 / total : 0));
+    };
+    // No form timer's handler may run inside the copy: the window stays where its handler is.
+    const TimerHold hold;
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setInterval(100);
+    QObject::connect(&ticker, &QTimer::timeout, &loop, show);
+    show();
+    ticker.start();
+    FileResult result;
+    std::thread worker([&] {
+        result = store.fileInto(n, file, clash, [&](qint64 d, qint64 t) {
+            done = d;
+            total = t;
+        });
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return result;
 }
 
 Choice SetUpFavoritesFolder(QWidget* owner, const QString& currentRoot, const std::function<bool()>& stillThere)

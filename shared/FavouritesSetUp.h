@@ -20,12 +20,24 @@ extern const QString kNoSortedSaved;     // a category show with no root set
 // The store as the settings hold it: `root` as the caller read it, the category names from
 // Category1 .. Category10.
 FavouritesStore currentStore(const QString& root);
+// The setting `Favorites` as every program reads it: "" (not set) unless an absolute path.
+QString storedRoot();
 
+// Category names are shown as written, as plain text on one line (a line break or tab as a
+// blank), wherever they appear.
 // The View menu's caption of a category named `name`: "View " + name, a "&" shown as written.
 QString menuCaption(const QString& name);
 
 // A slot's tool tip: `prefix` + the category's name, or + "Sorted Favorites #N" while unnamed.
+// A tip that would read as markup comes as escaped rich text that shows the same characters.
 QString slotTip(const FavouritesStore& store, int n, const QString& prefix);
+
+// store.fileInto() as a window runs it. A copy of more than FavouritesStore::kLargeCopyBytes runs
+// on a worker thread while the window keeps painting (input waits, form timers hold their ticks
+// until it ends), and `status` gets "Copying N%" at the start and about every 100 ms. A smaller
+// copy runs at once and `status` hears nothing.
+FileResult fileIntoShowing(const FavouritesStore& store, int n, const QString& file, NameClash clash,
+                           const std::function<void(const QString&)>& status);
 
 struct Choice {
     QString folder;     // the folder chosen; "" on cancel or when the owner went away

@@ -2,14 +2,24 @@
 
 #include "platform/OpenWithDialog.h"
 
-void clsOpenWith::OpenDialog(QString StrFileName)
+#include <QFileInfo>
+
+#include <exception>
+
+clsOpenWith::Outcome clsOpenWith::OpenDialog(QString StrFileName)
 {
-    if (StrFileName.isEmpty()) return; // nothing to open
+    if (StrFileName.isEmpty())
+        return {false, QStringLiteral("no file was given")};
+    // A path that names no file cannot be opened by any program the chooser offers.
+    if (!QFileInfo(StrFileName).isFile())
+        return {false, QStringLiteral("%1 is not a file that exists").arg(StrFileName)};
     try {
         auto* dialog = new OpenWithDialog(StrFileName);
         dialog->show();
         dialog->raise();
         dialog->activateWindow();
-    } catch (...) {
+        return {true, {}};
+    } catch (const std::exception& e) {
+        return {false, QString::fromLocal8Bit(e.what())};
     }
 }

@@ -382,8 +382,8 @@ private:
     // ---- Private members ------------------------------------------------------------------
     int16_t varFavoritesNumber = 0;
     int16_t indToolbar1 = 1;
-    int16_t varMainTop = 0;
-    int16_t varMainLeft = 0;
+    int varMainTop = 0;
+    int varMainLeft = 0;
     int16_t indPicturesFound = 0;
     int16_t indMoviesFound = 0;
     void connectHandover();

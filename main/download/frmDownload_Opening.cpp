@@ -87,8 +87,8 @@ void frmDownload::Form_Load()
     }
 
     const int16_t firstSize = number("FirstSize", 0);
-    const int16_t topD = number("TopDownload", 0);
-    const int16_t leftD = number("LeftDownload", 0);
+    const int topD = KeyTable::readPosition(QStringLiteral("TopDownload")).value_or(0);
+    const int leftD = KeyTable::readPosition(QStringLiteral("LeftDownload")).value_or(0);
     indFormSize = number("FormSizeD", 1);
     if (firstSize == 0) {
         KeyTable::write(QStringLiteral("FirstSize"), QStringLiteral("1"));
@@ -326,8 +326,8 @@ void frmDownload::Form_Unload()
     main.txtUrl->setReadOnly(false);
     main.indRD = true;
     main.indTips = number("Tips", 0);
-    varMainTop = number("Top", 0);
-    varMainLeft = number("Left", 0);
+    varMainTop = KeyTable::readPosition(QStringLiteral("Top")).value_or(0);
+    varMainLeft = KeyTable::readPosition(QStringLiteral("Left")).value_or(0);
     main.moveTo(varMainLeft, varMainTop);
     if (main.indScript)
         InstallScriptErrorHook();

@@ -168,8 +168,8 @@ void frmDownload::endOfRun()
 {
     if (txtTo->text() == QLatin1String("Error Downloading!") && isHidden() && indSkins == 0) {
         frmSkin2& main = frmSkin2::instance();
-        main.moveTo(KeyTable::readInt(QStringLiteral("Left"), 0).value_or(0),
-                    KeyTable::readInt(QStringLiteral("Top"), 0).value_or(0));
+        main.moveTo(KeyTable::readPosition(QStringLiteral("Left")).value_or(0),
+                    KeyTable::readPosition(QStringLiteral("Top")).value_or(0));
         main.show();
     }
     cmdCancel->setEnabled(false);

@@ -54,7 +54,7 @@ using FavouritesSetUp::kSetUpTitle;
 using FavouritesSetUp::kSlotSetUpText;
 using FavouritesSetUp::kSortedNotFound;
 
-QString favouritesRoot() { return KeyTable::readText(FavouritesStore::rootKey(), QString()); }
+QString favouritesRoot() { return FavouritesSetUp::storedRoot(); }
 
 QString categoryValue(int n)
 {
@@ -186,7 +186,8 @@ bool frmDownload::addCurrentFile(int n, const QString& setUpText, const QString&
             Settings::set(change->key, change->value);
     }
     // The first copy after the set-up follows the same rule as every other: nothing is replaced.
-    const FileResult r = currentStore().fileInto(n, file);
+    const FileResult r = FavouritesSetUp::fileIntoShowing(currentStore(), n, file, NameClash::Lettered,
+                                                          [this](const QString& t) { showFavoritesStatus(t); });
     SourceFileName = FavouritesStore::bareName(file).value_or(QString());
     DestinationFile = QFileInfo(r.storedPath).fileName();
     switch (r.outcome) {

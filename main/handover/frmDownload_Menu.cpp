@@ -62,7 +62,11 @@ void frmDownload::mnuChoose_Click()
         showStatus(QStringLiteral("No File Selected"));
         return;
     }
-    if (file.isEmpty()) {
+    setCursor(Qt::WaitCursor);
+    const clsOpenWith::Outcome opened = clsOpenWith().OpenDialog(file);
+    unsetCursor();
+    if (!opened.shown) {
+        qWarning("Open with: %s", qPrintable(opened.reason));
         MsgBox(QStringLiteral("Error opening the file with another program! The reference to the selected file or "
                               "program might point towards the wrong location."),
                Mb::Exclamation | Mb::OKOnly, QStringLiteral("Open With Error 873"), this);
@@ -70,9 +74,6 @@ void frmDownload::mnuChoose_Click()
             showStatus(QStringLiteral("Open With - Error"));
         return;
     }
-    setCursor(Qt::WaitCursor);
-    clsOpenWith().OpenDialog(file);
-    unsetCursor();
     showStatus(QStringLiteral("Open File With"));
 }
 

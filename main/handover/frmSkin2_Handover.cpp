@@ -36,7 +36,7 @@ const QString kTarvekViewer = QStringLiteral("TarvekViewer");
 const QString kTarvekViewer2 = QStringLiteral("TarvekViewer2");
 const QString kIdle = QStringLiteral("0");
 
-QString favoritesRoot() { return KeyTable::readText(QStringLiteral("Favorites"), QString()); }
+QString favoritesRoot() { return FavouritesSetUp::storedRoot(); }
 
 // The help page of this program stands for the product's how-to page.
 const QString kProgram = QStringLiteral("tarvekon");

@@ -4,6 +4,7 @@
 #include "platform/ScriptErrorGuard.h"
 #include "shared/BrowseForFolder.h"
 #include "shared/OnTop.h"
+#include "shared/FavouritesSetUp.h"
 #include "shared/favorites/FavouritesStore.h"
 #include "shared/ScriptErrorHook.h"
 #include "shared/mdXpThemeSupport.h"
@@ -56,7 +57,7 @@ void frmSkin2::Form_Load()
     subLoadFindTypes();
 
     // No favourites root yet: make the default one with its ten category folders.
-    if (KeyTable::readText(FavouritesStore::rootKey()).isEmpty()) {
+    if (FavouritesSetUp::storedRoot().isEmpty()) {
         const QString root = Paths::defaultFavoritesRoot();
         FavouritesStore::setUp(root);
         KeyTable::write(FavouritesStore::rootKey(), root);

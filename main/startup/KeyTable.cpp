@@ -21,8 +21,8 @@ const std::vector<Key>& keys()
         {"FirstRun", Type::Integer, "0", "0 = first start"},
         {"KeepOnTop", Type::Integer, "0", "1 = the main window stays above other windows"},
         {"LabelColor", Type::Integer, "1", "label colour: 1 black, 2 blue, 3 green, 4 red"},
-        {"Left", Type::Integer, "0", "left of the main window in twips at the last close"},
-        {"Top", Type::Integer, "0", "top of the main window in twips at the last close"},
+        {"Left", Type::Position, "0", "left of the main window in twips at the last close"},
+        {"Top", Type::Position, "0", "top of the main window in twips at the last close"},
         {"Lights", Type::Integer, "1", "1 = the indicator lights are shown"},
         {"Loop", Type::Integer, "1", "1 = the picture show goes on after the last download"},
         {"Overwrite", Type::Integer, "1", "1 = Auto Rename"},
@@ -44,8 +44,8 @@ const std::vector<Key>& keys()
         {"SaveAll", Type::Integer, "0", "Find All Files"},
         // The download window's own keys.
         {"FirstSize", Type::Integer, "0", "0 never opened, 1 placed once, 2 start picture shown"},
-        {"TopDownload", Type::Integer, "0", "top of the download window in twips"},
-        {"LeftDownload", Type::Integer, "0", "left of the download window in twips"},
+        {"TopDownload", Type::Position, "0", "top of the download window in twips"},
+        {"LeftDownload", Type::Position, "0", "left of the download window in twips"},
         {"FormSizeD", Type::Integer, "1", "1 = the download window opens at full width"},
         {"NewTip", Type::Integer, "0", "the next new-user tip of the download window"},
         {"Toolbar1", Type::Integer, "1", "1 = the sorted-favourites bar is shown"},
@@ -90,6 +90,11 @@ std::optional<int16_t> readInt(const QString& name, int16_t def)
 std::optional<bool> readBool(const QString& name)
 {
     return Settings::toBool(readText(name));
+}
+
+std::optional<int> readPosition(const QString& name)
+{
+    return Settings::toInt32(readText(name));
 }
 
 void loadInt(int16_t& target, const QString& name)

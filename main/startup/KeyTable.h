@@ -9,7 +9,8 @@
 // reads as nullopt, and the caller leaves its target as it was.
 namespace KeyTable {
 
-enum class Type { Integer, Boolean, Text };
+// Integer: a 16-bit number; Position: a window position in twips, a 32-bit number.
+enum class Type { Integer, Position, Boolean, Text };
 
 struct Key {
     const char* name;
@@ -28,6 +29,8 @@ QString readText(const QString& name);
 QString readText(const QString& name, const QString& def);
 std::optional<int16_t> readInt(const QString& name);
 std::optional<int16_t> readInt(const QString& name, int16_t def);
+// A window position in twips (Type::Position); nullopt when the stored text does not convert.
+std::optional<int> readPosition(const QString& name);
 std::optional<bool> readBool(const QString& name);
 
 // Read into a target that keeps its value when the stored text cannot convert.

@@ -132,7 +132,8 @@ void frmMoviePlayer::addLoadedFile(int n)
     QStringList values;
     for (int k = 1; k <= FavouritesStore::kCategories; ++k)
         values << categoryValue(k);
-    const FileResult r = FavouritesStore(root, values).fileInto(n, file);
+    const FileResult r = FavouritesSetUp::fileIntoShowing(FavouritesStore(root, values), n, file, NameClash::Lettered,
+                                                          [this](const QString& t) { showStatus(t); });
     SourceFileName = FavouritesStore::bareName(file).value_or(QString());
     DestinationFile = QFileInfo(r.storedPath).fileName();
     switch (r.outcome) {

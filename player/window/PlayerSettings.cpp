@@ -1,6 +1,8 @@
 #include "player/window/PlayerSettings.h"
+
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "shared/favorites/FavouritesStore.h"
 
 namespace PlayerSettings {
 
@@ -27,6 +29,6 @@ int readInt(const Key& k)
 
 QString destination() { return Settings::get(QLatin1String(kDestination), Paths::defaultSaveFolder()); }
 
-QString favorites() { return Settings::get(QLatin1String(kFavorites)); }
+QString favorites() { return FavouritesStore::usableRoot(Settings::get(QLatin1String(kFavorites))); }
 
 } // namespace PlayerSettings

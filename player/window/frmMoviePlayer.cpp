@@ -228,6 +228,7 @@ void frmMoviePlayer::buildControls()
     placeTwips(listOpen, 3000, 2280, 2640, 600);
     List1 = new QListWidget(this);
     name(List1, QStringLiteral("List1"));
+    List1->setUniformItemSizes(true);   // one line per entry: a long list lays out at once
     List1->setToolTip(QStringLiteral("Right Click For Control Menu"));
     placeTwips(List1, 3000, 360, 2640, 2520);     // covers the opened list until a file is opened
 

@@ -70,7 +70,7 @@ void frmMoviePlayer::Form_Load()
     cmdOpen->setFocus();
 
     // The default favourites root when none is set.
-    if (Settings::get(QLatin1String(PlayerSettings::kFavorites)).isEmpty()) {
+    if (PlayerSettings::favorites().isEmpty()) {
         const QString root = Paths::defaultFavoritesRoot();
         FavouritesStore::setUp(root);
         Settings::set(QLatin1String(PlayerSettings::kFavorites), root);

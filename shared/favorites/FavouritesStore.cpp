@@ -4,11 +4,75 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kMaxNameBytes = 255;
 
 bool fitsAName(const QString& name) { return name.toUtf8().size() <= kMaxNameBytes; }
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Copies `source` to the new file `target` piece by piece; "" on success, else the reason. Never
+// replaces: a name taken meanwhile (a link too) fails the copy. A failed copy removes its part.
+QString copyNew(const QString& source, const QString& target, const FavouritesStore::CopyProgress& progress)
+{
+    constexpr qint64 kPiece = 1024 * 1024;
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return QStringLiteral("%1 cannot be read: %2").arg(source, systemReason(errno));
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return QStringLiteral("%1 is not a file").arg(source);
+    }
+    const QByteArray out = QFile::encodeName(target);
+    const int fd = ::open(out.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        ::close(in);
+        return QStringLiteral("%1 cannot be made: %2").arg(target, systemReason(error));
+    }
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    qint64 done = 0;
+    QString failed;
+    for (;;) {
+        const ssize_t n = ::read(in, piece.data(), size_t(kPiece));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            failed = QStringLiteral("%1 cannot be read: %2").arg(source, systemReason(errno));
+            break;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t at = 0; at < n && failed.isEmpty();) {
+            const ssize_t w = ::write(fd, piece.constData() + at, size_t(n - at));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                failed = QStringLiteral("%1 cannot be written: %2").arg(target, systemReason(errno));
+            else
+                at += w;
+        }
+        if (!failed.isEmpty())
+            break;
+        done += n;
+        if (progress)
+            progress(done, qMax<qint64>(done, st.st_size));
+    }
+    ::close(in);
+    if (::close(fd) != 0 && failed.isEmpty())
+        failed = QStringLiteral("%1 cannot be written: %2").arg(target, systemReason(errno));
+    if (!failed.isEmpty())
+        ::unlink(out.constData());
+    return failed;
+}
 
 // Anything under the name, a folder or a dangling link included, takes it.
 bool taken(const QString& path)
@@ -29,9 +93,14 @@ QString FilingTexts::statusFor(const FileResult& r) const
 }
 
 FavouritesStore::FavouritesStore(const QString& root, const QStringList& categoryValues)
-    : m_root(root), m_values(categoryValues)
+    : m_root(usableRoot(root)), m_values(categoryValues)
 {
     m_values.resize(kCategories);
+}
+
+QString FavouritesStore::usableRoot(const QString& stored)
+{
+    return QDir::isAbsolutePath(stored) ? stored : QString();
 }
 
 QString FavouritesStore::rootKey() { return QStringLiteral("Favorites"); }
@@ -149,16 +218,16 @@ FileResult FavouritesStore::plan(int n, const QString& file, NameClash clash) co
     return end(FileOutcome::AlreadyThere, {}, target);
 }
 
-FileResult FavouritesStore::fileInto(int n, const QString& file, NameClash clash) const
+FileResult FavouritesStore::fileInto(int n, const QString& file, NameClash clash, const CopyProgress& progress) const
 {
     FileResult r = plan(n, file, clash);
     if (r.outcome != FileOutcome::Copied)
         return r;
-    QFile source(file);
-    if (source.copy(r.storedPath)) // never replaces: a name taken meanwhile fails the copy
+    const QString failed = copyNew(file, r.storedPath, progress);
+    if (failed.isEmpty())
         return r;
     r.outcome = QFileInfo(folder(n)).isDir() ? FileOutcome::CopyFailed : FileOutcome::FolderMissing;
-    r.reason = source.errorString();
+    r.reason = failed;
     return r;
 }
 
@@ -167,7 +236,7 @@ std::optional<SettingChange> FavouritesStore::setUp(const QString& root)
     QString path = root;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    if (path.isEmpty() || !QDir().mkpath(path))
+    if (usableRoot(path).isEmpty() || !QDir().mkpath(path))
         return std::nullopt;
     for (int n = 1; n <= kCategories; ++n)
         QDir(path).mkdir(QString::number(n)); // one that exists is kept as it is

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // One category slot: its number (1 to 10), the caption (the stored name, or the default text
@@ -66,8 +67,9 @@ public:
     static constexpr int kCategories = 10;
     static constexpr int kGeneral = 0;  // the number of the general favourites in fileInto()
 
-    // `root`: the setting `Favorites` ("" = not set up). `categoryValues`: the settings
-    // Category1 .. Category10 in order, as stored ("" or missing = none stored).
+    // `root`: the setting `Favorites` ("" or a path that is not absolute = not set up).
+    // `categoryValues`: the settings Category1 .. Category10 in order, as stored ("" or
+    // missing = none stored).
     explicit FavouritesStore(const QString& root, const QStringList& categoryValues = {});
 
     QString root() const { return m_root; }
@@ -84,16 +86,29 @@ public:
     // Names category n: an empty caption, or n out of range, changes nothing.
     std::optional<SettingChange> rename(int n, const QString& caption);
 
+    // Copies of more than this many bytes are long enough for the windows to run them off
+    // their thread and show progress.
+    static constexpr qint64 kLargeCopyBytes = 8 * 1000 * 1000;
+    // Bytes copied so far and the total; called on the thread that copies, after each piece.
+    using CopyProgress = std::function<void(qint64 done, qint64 total)>;
+
     // Copies `file` into category n (or the general favourites, kGeneral). Never replaces a
-    // file; a file that cannot be read is Refused, never compared.
-    FileResult fileInto(int n, const QString& file, NameClash clash = NameClash::Lettered) const;
+    // file; a file that cannot be read is Refused, never compared. A failed copy leaves no
+    // part of the file behind. Safe to call on any thread.
+    FileResult fileInto(int n, const QString& file, NameClash clash = NameClash::Lettered,
+                        const CopyProgress& progress = {}) const;
     // Where fileInto() would put `file`, without copying: Copied means "would copy to
     // storedPath".
     FileResult plan(int n, const QString& file, NameClash clash = NameClash::Lettered) const;
 
     // First use: makes `root` and its folders 1 .. 10 (those that exist are kept) and returns
-    // the setting to store; nullopt when `root` is empty or cannot be made.
+    // the setting to store; nullopt when `root` is not an absolute path or cannot be made.
     static std::optional<SettingChange> setUp(const QString& root);
+
+    // The root a stored `Favorites` value stands for: the value when it is an absolute path,
+    // else "" (not set). A relative or blank root would file relative to whatever folder the
+    // program happens to run in.
+    static QString usableRoot(const QString& stored);
 
     static QString rootKey();                 // "Favorites"
     static QString categoryKey(int n);        // "CategoryN"

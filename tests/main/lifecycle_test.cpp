@@ -8,6 +8,7 @@
 #include "shared/ScriptErrorHook.h"
 #include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/TwipsGeometry.h"
+#include "main/startup/KeyTable.h"
 #include "platform/Controls.h"
 #include "platform/Geometry.h"
 
@@ -58,6 +59,18 @@ TEST_F(LoadTest, FirstStartWritesItsKeysAndMakesTheFavouritesRoot)
     EXPECT_TRUE(frmIEspy::exists());
     EXPECT_TRUE(frmIEspy::instance().isHidden());
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(LoadTest, ARootThatIsNoAbsolutePathIsReplacedByTheDefault)
+{
+    for (const QString& stored : {QStringLiteral("relroot"), QStringLiteral("  ")}) {
+        SCOPED_TRACE(stored.toStdString());
+        set(QStringLiteral("Favorites"), stored);
+        f().Form_Load();
+        EXPECT_EQ(get(QStringLiteral("Favorites")), Paths::defaultFavoritesRoot());
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relroot")));
+        f().Form_Unload();
+    }
 }
 
 TEST_F(LoadTest, AnExistingFavouritesRootIsLeftAlone)
@@ -215,6 +228,30 @@ TEST_F(LoadTest, ReturnFromTheDownloadWindowGrowsInAgainKeepingTheView)
     EXPECT_FALSE(f().indRD);
     EXPECT_EQ(launcher.count(QStringLiteral("tarvekassistant")), 1);
     EXPECT_TRUE(frmIEspy::instance().indTimer1);
+}
+
+// A window on a wide or second screen stands past 32767 twips (about 2184 pixels): its place
+// is stored and comes back whole, for the main window and for the download window.
+TEST_F(LoadTest, PositionsPastSixteenBitsAreStoredAndReadBack)
+{
+    loadAndGrow();
+    f().moveTo(40000, 450);
+    frmGetSettings::instance().subSaveSettings2();
+    EXPECT_EQ(get(QStringLiteral("Left")), QStringLiteral("40000"));
+    f().moveTo(0, 0);
+    f().hide();
+    frmDownload& d = frmDownload::instance();
+    d.moveTo(40000, 33000);
+    d.Form_Unload();
+    EXPECT_EQ(QPoint(f().Left(), f().Top()), QPoint(40000, 450));
+    EXPECT_EQ(get(QStringLiteral("LeftDownload")), QStringLiteral("40000"));
+    EXPECT_EQ(get(QStringLiteral("TopDownload")), QStringLiteral("33000"));
+    // Stored as a single-precision number, and the old 16-bit texts, read as they always did.
+    for (const auto& [stored, read] : {std::pair{"40000.4", 40000}, {"-1200", -1200}, {"32767", 32767}, {"x", 0}}) {
+        SCOPED_TRACE(stored);
+        set(QStringLiteral("Left"), QLatin1String(stored));
+        EXPECT_EQ(KeyTable::readPosition(QStringLiteral("Left")).value_or(0), read);
+    }
 }
 
 // ---- Closing ----------------------------------------------------------------------------

@@ -208,7 +208,9 @@ TEST_F(PlayerFavouritesTest, FirstUseSetsTheRootUpAndNeverOverwrites)
         const QString chosen = TestEnv::makeDir(QStringLiteral("chosen%1").arg(c.n));
         const QString target = c.n == 0 ? chosen : QDir(chosen).filePath(QString::number(c.n));
         writeFile(QDir(target).filePath(QStringLiteral("clip.avi")), 3);   // from an earlier root
-        useRoot(QString());
+        // No root, or one that is no absolute path: both are not set.
+        const QString unset = c.n == 0 ? QString() : QStringLiteral("relroot");
+        useRoot(unset);
         loadFile(QStringLiteral("clip.avi"), 5);
         clearStatus();
         dialogs.clear();
@@ -219,7 +221,8 @@ TEST_F(PlayerFavouritesTest, FirstUseSetsTheRootUpAndNeverOverwrites)
         EXPECT_EQ(titles(), (QStringList{"Set Up Favorites Folder", "Favorites Folder Not Selected"}));
         EXPECT_EQ(dialogs.messages().value(0).text, c.setUpText);
         EXPECT_EQ(folderTitles(), QStringList{c.dialogTitle});
-        EXPECT_EQ(setting(QStringLiteral("Favorites")), QString());
+        EXPECT_EQ(setting(QStringLiteral("Favorites")), unset);
+        EXPECT_FALSE(QFileInfo::exists(unset + QStringLiteral("/6/clip.avi")));
         EXPECT_EQ(status(), QString());
 
         // Chosen: the root and its folders made, the copy beside the earlier file.

@@ -130,7 +130,13 @@ TEST(FavouritesStore, RefusalsAndMissingPlaces)
     FavouritesStore store(fx.root);
     const QString photo = fx.download(QStringLiteral("photo.jpg"), "abc");
     using O = FileOutcome;
-    EXPECT_EQ(FavouritesStore(QString()).fileInto(2, photo).outcome, O::NotSetUp);
+    // No root, a blank one or a relative one: not set up, and nothing is made anywhere.
+    for (const QString& root : {QString(), QStringLiteral("  "), QStringLiteral("relroot"), QStringLiteral("./r")}) {
+        EXPECT_EQ(FavouritesStore(root).fileInto(2, photo).outcome, O::NotSetUp) << root.toStdString();
+        EXPECT_EQ(FavouritesStore(root).folder(2), QString());
+        EXPECT_EQ(FavouritesStore::setUp(root), std::nullopt);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relroot")));
     EXPECT_EQ(store.fileInto(11, photo).outcome, O::Refused);
     EXPECT_EQ(store.fileInto(-1, photo).outcome, O::Refused);
     EXPECT_EQ(store.fileInto(2, QString()).outcome, O::Refused);

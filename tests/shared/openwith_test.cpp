@@ -183,7 +183,16 @@ TEST_F(OpenWith, OpenDialogReturnsAtOnceWithTheChooserOpen)
     qputenv("XDG_DATA_HOME", QFileInfo(user).path().toLocal8Bit());
     qputenv("XDG_DATA_DIRS", QFileInfo(system).path().toLocal8Bit());
     clsOpenWith ow;
-    ow.OpenDialog(file);
+    // A path that names no file is refused with its reason, and no chooser opens.
+    for (const QString& bad : {QString(), file + QStringLiteral(".gone"), TestEnv::root()}) {
+        const clsOpenWith::Outcome refused = ow.OpenDialog(bad);
+        EXPECT_FALSE(refused.shown) << bad.toStdString();
+        EXPECT_FALSE(refused.reason.isEmpty());
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<OpenWithDialog*>(w))
+            EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(ow.OpenDialog(file).shown);
     OpenWithDialog* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<OpenWithDialog*>(w); d && d->isVisible()) shown = d;

@@ -134,6 +134,19 @@ TEST(Wallpaper, TheCopyGoesToTheDataFolderNeverBesideThePicture)
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("the user's own file"));
 
+    // A link under the copy's name is replaced by the copy; the file it pointed at stays as it was.
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::setPermissions(dir + QStringLiteral("/beach.bmp"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/beach.bmp"), copy));
+    EXPECT_EQ(ConvertPicture(beach), copy);
+    EXPECT_FALSE(QFileInfo(copy).isSymLink());
+    EXPECT_EQ(QImageReader(copy).size(), QSize(30, 20));
+    QFile target(dir + QStringLiteral("/beach.bmp"));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("the user's own file"));
+    EXPECT_EQ(target.permissions() & QFile::ReadOther, QFile::ReadOther);
+
     // A picture that cannot be read leaves no copy, so no stale picture can be applied.
     QFile broken(dir + QStringLiteral("/broken.jpg"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));

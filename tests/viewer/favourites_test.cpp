@@ -231,7 +231,9 @@ TEST_F(FavouritesTest, SlotFirstUseSetsUpTheRootAndNeverReplacesAFile)
 {
     for (Win win : {Win::Picture, Win::SlideShow}) {
         SCOPED_TRACE(win == Win::Picture ? "picture window" : "slide show");
-        Settings::set(QStringLiteral("Favorites"), QString());
+        // The slide show starts from a root that is no absolute path: it counts as none.
+        const QString unset = win == Win::Picture ? QString() : QStringLiteral("relroot");
+        Settings::set(QStringLiteral("Favorites"), unset);
         dialogs.clear();
         const QString pics = folder(QStringLiteral("first"), pictures(2));
         auto* bar = win == Win::Picture ? static_cast<FavoritesBar*>(openPicture(pics + "p01.jpg"))
@@ -245,7 +247,8 @@ TEST_F(FavouritesTest, SlotFirstUseSetsUpTheRootAndNeverReplacesAFile)
         EXPECT_TRUE(dialogs.messages()[0].text.startsWith(
             QStringLiteral("Please select a folder to save your sorted favorite pictures. After setup")));
         EXPECT_EQ(folderTitles(), QStringList({"Select Favorites Folder Location"}));
-        EXPECT_EQ(setting(QStringLiteral("Favorites")), QString());
+        EXPECT_EQ(setting(QStringLiteral("Favorites")), unset);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relroot")));
         EXPECT_TRUE(bar->lblInfo->isHidden());
 
         // Chosen: the root and its ten folders; a picture of the same name already there stays.

@@ -36,7 +36,7 @@ AddRules pictureSlot(int n) { return {n, NameClash::Lettered, kSlotSetUpText, tr
 
 AddRules slideShowSlot(int n) { return {n, NameClash::Lettered, kSlotSetUpText, true, kNotFoundOrSetText}; }
 
-QString root() { return Settings::get(ViewerKeys::Favorites); }
+QString root() { return FavouritesSetUp::storedRoot(); }
 
 QString categoryValue(int n) { return Settings::get(ViewerKeys::category(n), ViewerKeys::categoryDefault(n)); }
 
@@ -44,7 +44,8 @@ FavouritesStore currentStore() { return FavouritesSetUp::currentStore(root()); }
 
 QString menuCaption(const QString& name) { return FavouritesSetUp::menuCaption(name); }
 
-AddResult add(QWidget* owner, const AddRules& rules, const QString& source, bool askForRoot)
+AddResult add(QWidget* owner, const AddRules& rules, const QString& source, bool askForRoot,
+              const std::function<void(const QString&)>& progress)
 {
     QPointer<QWidget> guard(owner);
     AddResult result;
@@ -79,7 +80,7 @@ AddResult add(QWidget* owner, const AddRules& rules, const QString& source, bool
     }
 
     // The first copy after the set-up follows the same rule as every other: nothing is replaced.
-    const FileResult r = currentStore().fileInto(rules.category, source, rules.clash);
+    const FileResult r = FavouritesSetUp::fileIntoShowing(currentStore(), rules.category, source, rules.clash, progress);
     result.bareName = FavouritesStore::bareName(source).value_or(QString());
     result.storedName = QFileInfo(r.storedPath).fileName();
     switch (r.outcome) {

@@ -2,6 +2,7 @@
 #include "shared/favorites/FavouritesStore.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -44,8 +45,10 @@ struct AddResult {
 
 // Files `source` (taken by the caller when the click came) under `rules`. Runs the first-use
 // set-up when no root is set or `askForRoot` is true, and shows every box itself; the caller
-// shows the status and decides what follows a failed copy.
-AddResult add(QWidget* owner, const AddRules& rules, const QString& source, bool askForRoot = false);
+// shows the status and decides what follows a failed copy. `progress` shows the progress of a
+// long copy (FavouritesSetUp::fileIntoShowing).
+AddResult add(QWidget* owner, const AddRules& rules, const QString& source, bool askForRoot = false,
+              const std::function<void(const QString&)>& progress = {});
 
 // Lets the user choose a new favourites root (first set-up or change) and makes its folders.
 void SetUpFavoritesFolder(QWidget* owner);

@@ -3,6 +3,7 @@
 #include "viewer/mainwindow/frm_main.h"
 #include "shared/LaunchMessages.h"
 #include "viewer/favorites/ViewerFavourites.h"
+#include "shared/FavouritesSetUp.h"
 #include "viewer/startup/Handover.h"
 #include "viewer/startup/ViewerKeys.h"
 
@@ -29,7 +30,7 @@ void frm_main::subUpdateMenu()
 
 void frm_main::mnuViewFavorites_Click()
 {
-    const QString root = Settings::get(ViewerKeys::Favorites);
+    const QString root = FavouritesSetUp::storedRoot();
     if (!root.isEmpty()) {
         start_slideshow(Handover::withSlash(root));
         return;
@@ -40,7 +41,7 @@ void frm_main::mnuViewFavorites_Click()
 
 void frm_main::mnuViewSorted_Click(int n)
 {
-    const QString root = Settings::get(ViewerKeys::Favorites);
+    const QString root = FavouritesSetUp::storedRoot();
     if (!root.isEmpty()) {
         start_slideshow(Handover::withSlash(root) + QString::number(n) + QLatin1Char('/'));
         return;
@@ -65,7 +66,7 @@ namespace {
 void openFolderSetting(QWidget* owner, const QString& key, const QString& emptyText, const QString& emptyTitle,
                        const QString& failText, const QString& failTitle)
 {
-    const QString folder = Settings::get(key);
+    const QString folder = key == ViewerKeys::Favorites ? FavouritesSetUp::storedRoot() : Settings::get(key);
     if (folder.isEmpty()) {
         MsgBox(emptyText, Mb::Information, emptyTitle, owner);
         return;
@@ -94,7 +95,7 @@ void frm_main::mnuOpenFavorites_Click()
 
 void frm_main::mnuSetSortedFolder_Click()
 {
-    const QString root = Settings::get(ViewerKeys::Favorites);
+    const QString root = FavouritesSetUp::storedRoot();
     if (root.isEmpty()) {
         MsgBox(QStringLiteral("Please select a folder to save your favorite pictures. OK then browse for a folder to save your favorites."),
                Mb::Information, QStringLiteral("Set Up Favorites Folder"), this);

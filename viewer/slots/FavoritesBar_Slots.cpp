@@ -42,7 +42,8 @@ void FavoritesBar::lblSlot_Click(int n)
     const ViewerFavourites::AddRules rules = host() == Host::PictureWindow ? ViewerFavourites::pictureSlot(n)
                                                                             : ViewerFavourites::slideShowSlot(n);
     QPointer<QWidget> guard(form());
-    const ViewerFavourites::AddResult r = ViewerFavourites::add(form(), rules, source);
+    const ViewerFavourites::AddResult r =
+        ViewerFavourites::add(form(), rules, source, false, [this](const QString& t) { showStatus(t); });
     if (!guard || r.end == ViewerFavourites::AddEnd::WindowGone)
         return;
     SourceFileName = r.bareName;

@@ -67,7 +67,11 @@ void RestoreWindowPlacement(QWidget* form, const QString& name)
     const Stored s{read(name, "-State"), read(name, "-Top"), read(name, "-Left"), read(name, "-Width"),
                    read(name, "-Height")};
     QSize screen(1920 * 15, 1080 * 15);
-    if (QScreen* sc = QGuiApplication::primaryScreen()) screen = sc->size() * 15;
+    // The whole desktop: a window left on a second screen comes back there.
+    if (QScreen* sc = QGuiApplication::primaryScreen()) {
+        const QRect desktop = sc->virtualGeometry();
+        screen = QSize(desktop.x() + desktop.width(), desktop.y() + desktop.height()) * 15;
+    }
     const Restore r = decode(s, screen);
     switch (r.kind) {
     case Restore::Kind::Design:

@@ -8,6 +8,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "shared/FavouritesSetUp.h"
 #include "shared/favorites/FavouritesStore.h"
 
 namespace {
@@ -79,7 +80,7 @@ void frmStartup::Timer3_Timer()
 
 void frmStartup::CreateDefaultFavoritesFolder()
 {
-    if (!Settings::get(ViewerKeys::Favorites).isEmpty()) return;
+    if (!FavouritesSetUp::storedRoot().isEmpty()) return;
     const QString root = Paths::defaultFavoritesRoot();
     FavouritesStore::setUp(root);
     Settings::set(ViewerKeys::Favorites, root);

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 // Opens the window's handlers without a download run.
 class frmDownloadProbe {
@@ -153,10 +154,17 @@ TEST_F(FavouritesTest, FirstUseSetsUpTheFolderAndNeverOverwrites)
     writeFile(QDir(chosen).filePath(QStringLiteral("4/photo.jpg")), 3);
     current(QStringLiteral("photo.jpg"), 9);
 
-    dialogs.queueFolder(QString());
-    w->lblSlot_Click(4);
-    EXPECT_EQ(titles(), (QStringList{"Set Up Favorites Folder", "Favorites Folder Not Selected"}));
-    EXPECT_EQ(get(QStringLiteral("Favorites")), QString());
+    // A root that is no absolute path is no root: the first-use path, nothing filed anywhere.
+    for (const QString& root : {QString(), QStringLiteral("relroot"), QStringLiteral("  ")}) {
+        SCOPED_TRACE(root.toStdString());
+        useRoot(root);
+        dialogs.clear();
+        dialogs.queueFolder(QString());
+        w->lblSlot_Click(4);
+        EXPECT_EQ(titles(), (QStringList{"Set Up Favorites Folder", "Favorites Folder Not Selected"}));
+        EXPECT_EQ(get(QStringLiteral("Favorites")), root);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relroot")));
+    }
 
     dialogs.clear();
     dialogs.queueFolder(chosen);
@@ -285,6 +293,38 @@ TEST_F(FavouritesTest, NamingASlotStoresTheNameForTipsAndMenu)
         EXPECT_TRUE(w->txtEnterName->isHidden());
         EXPECT_TRUE(w->cmdCancelRename->isHidden());
         w->timerBackstyle_Timer();
+    }
+}
+
+// A name is shown as the user wrote it: never as markup, "&" as "&", a line break as a blank.
+TEST_F(FavouritesTest, CategoryNamesShowAsWrittenInTipsAndMenus)
+{
+    // What a tool tip shows, by the rule Qt applies to it.
+    const auto shownTip = [](const QString& tip) {
+        QTextDocument doc;
+        Qt::mightBeRichText(tip) ? doc.setHtml(tip) : doc.setPlainText(tip);
+        return doc.toPlainText();
+    };
+    // What a menu item shows: "&&" is one "&", a lone "&" marks the shortcut.
+    const auto shownItem = [](QString text) {
+        return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+    };
+    struct Case {
+        QString name;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"<b>x</b>", "<b>x</b>"},
+        {"Tom & Jerry", "Tom & Jerry"},
+        {"<i>a</i> & <br>b", "<i>a</i> & <br>b"},
+        {"two\nlines", "two lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        set(QStringLiteral("Category7"), c.name);
+        w->subGetSettings();
+        EXPECT_EQ(shownTip(w->lblSlot[7]->toolTip()), QStringLiteral("Add To ") + c.shown);
+        EXPECT_EQ(shownItem(w->mnuFav[7]->text()), QStringLiteral("View ") + c.shown);
     }
 }
 

@@ -597,7 +597,12 @@ TEST_F(DownloadHandoverTest, MenuCommandsChooseCopyAndLog)
     d->mnuChoose->trigger();
     EXPECT_EQ(status(), QStringLiteral("No Files On List"));
     EXPECT_EQ(dialogs.beeps(), 1);
-    fill(d->lstDownloaded, {TestEnv::makeDir(QStringLiteral("dl-choose")) + "/a.jpg"});
+    const QString folder = TestEnv::makeDir(QStringLiteral("dl-choose"));
+    for (const char* name : {"/a.jpg", "/show.gif"}) {
+        QFile f(folder + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    fill(d->lstDownloaded, {folder + "/a.jpg"});
     d->lstDownloaded->setEnabled(true);
     d->mnuChoose->trigger();
     EXPECT_EQ(status(), QStringLiteral("No File Selected"));
@@ -621,14 +626,20 @@ TEST_F(DownloadHandoverTest, MenuCommandsChooseCopyAndLog)
     EXPECT_EQ(dialogFiles(), QStringList{chosen});
     EXPECT_EQ(status(), QStringLiteral("Open File With"));
     d->lstDownloaded->setEnabled(false);
-    d->txtFileName->setText(QStringLiteral("/on/show.gif"));
+    d->txtFileName->setText(folder + "/show.gif");
     d->mnuChoose->trigger();
-    EXPECT_EQ(dialogFiles(), QStringList{QStringLiteral("/on/show.gif")});
+    EXPECT_EQ(dialogFiles(), QStringList{folder + "/show.gif"});
+    // The open-with layer fails (no file name; a file that is gone): the box, never "Open File With".
+    for (const QString& failing : {QString(), folder + "/gone.gif"}) {
+        SCOPED_TRACE(failing.toStdString());
+        dialogs.clear();
+        d->txtFileName->setText(failing);
+        d->mnuChoose->trigger();
+        EXPECT_EQ(titles(), QStringList{QStringLiteral("Open With Error 873")});
+        EXPECT_EQ(status(), QStringLiteral("Open With - Error"));
+        EXPECT_TRUE(dialogFiles().isEmpty());
+    }
     d->txtFileName->clear();
-    d->mnuChoose->trigger();
-    EXPECT_EQ(titles(), QStringList{QStringLiteral("Open With Error 873")});
-    EXPECT_EQ(status(), QStringLiteral("Open With - Error"));
-    EXPECT_TRUE(dialogFiles().isEmpty());
 
     // Copy: the picture on show, not the file's path.
     QPixmap picture(7, 5);
