@@ -283,9 +283,8 @@ TEST_F(DownloadLoopbackTest, OverwriteModeKeepsTheUsersFileUnlessTheNewOneIsGood
 }
 
 // A save folder with no room: the first failure names the system's reason and the file, and
-// the run stops there with one box, Ignore Errors or not. A read-only folder names its reason
-// in each question. Either way the run's end caption is shown.
-TEST_F(DownloadLoopbackTest, LocalWriteErrorsNameTheirReasonAndAFullDiskStopsTheRun)
+// the run stops there with one box, Ignore Errors or not.
+TEST_F(DownloadLoopbackTest, AFullDiskNamesItsReasonAndStopsTheRunWithOneBox)
 {
     LoopbackServer server;
     server.serve("/big.png", LoopbackServer::bytes(png(Qt::red) + QByteArray(300000, 'x'), "image/png"));
@@ -314,7 +313,15 @@ TEST_F(DownloadLoopbackTest, LocalWriteErrorsNameTheirReasonAndAFullDiskStopsThe
             << texts[0].toStdString();
         EXPECT_EQ(server.requests().count("/a.png"), 0);
     }
+}
 
+// A read-only save folder names its reason in each question, and the run's end caption is
+// shown though its last file failed.
+TEST_F(DownloadLoopbackTest, AReadOnlyFolderNamesItsReasonInEachQuestion)
+{
+    LoopbackServer server;
+    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    server.serve("/b.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
     const QString locked = freshFolder(QStringLiteral("locked"));
     const ReadOnlyFolder ro(locked);
     if (!ro.usable())
