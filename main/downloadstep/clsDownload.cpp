@@ -241,8 +241,10 @@ void clsDownload::transfer(const QString& url, const QString& save)
         r = Transfer::instance().fetch(request);
     }
     if (r.outcome == TransferOutcome::Cancelled) {
-        // Stopped, closed or quit: nothing was saved, and nothing is counted.
+        // Stopped, closed or quit: nothing was saved, and nothing is counted. A cancel that
+        // no window asked for is the program's quit: the run ends with it.
         cancelTest();
+        w.indCancel = 1;
         throw End{false};
     }
     if (!r.ok())

@@ -155,14 +155,16 @@ TEST_F(DownloadLoopbackTest, EachAnswerOfTheServerEndsAsSavedOrDroppedWithNothin
 }
 
 // A server that sends a picture at 20 bytes every 50 ms (nearly a minute). Closing the
-// window or pressing Cancel during it stops the transfer at once: no file and no partial file
-// stays, the next file is never asked for, and after a close the main window is back.
-TEST_F(DownloadLoopbackTest, ClosingOrCancellingDuringASlowTransferStopsItAtOnce)
+// window, pressing Cancel or the program's quit during it stops the transfer at once: no file
+// and no partial file stays, the next file is never asked for, and after a close the main
+// window is back.
+TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStopsItAtOnce)
 {
     // Real time throughout: the close's own waits and the main window's grow-in are measured.
     const RealTime realTime(&clock.clock);
-    struct Case { const char* title; bool close; };
-    for (const Case c : {Case{"close", true}, Case{"cancel", false}}) {
+    enum class Way { Close, Cancel, Quit };
+    struct Case { const char* title; Way way; };
+    for (const Case c : {Case{"close", Way::Close}, Case{"cancel", Way::Cancel}, Case{"quit", Way::Quit}}) {
         LoopbackServer server;
         server.serve("/slow.png", LoopbackServer::slow(png(Qt::red) + QByteArray(20000, 'x'), 20, 50));
         server.serve("/next.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
@@ -177,21 +179,30 @@ TEST_F(DownloadLoopbackTest, ClosingOrCancellingDuringASlowTransferStopsItAtOnce
             stopper.stop();
             QTimer::singleShot(1000, [&] { // well inside the body
                 sinceStop.start();
-                if (c.close)
+                if (c.way == Way::Close)
                     d.close();
-                else
+                else if (c.way == Way::Cancel)
                     QTest::mouseClick(Controls::isShown(d.cmdCancel2) ? d.cmdCancel2 : d.cmdCancel, Qt::LeftButton);
+                else
+                    QCoreApplication::exit(0);
             });
         });
         stopper.start();
 
-        d.Form_Load(); // the run happens inside; it returns once stopped
+        // The run happens inside the opening; it returns once stopped. The quit is the
+        // program's own: the opening runs inside the program's event loop.
+        if (c.way == Way::Quit) {
+            QTimer::singleShot(0, [&d] { d.Form_Load(); });
+            QCoreApplication::exec();
+        } else {
+            d.Form_Load();
+        }
         ASSERT_TRUE(sinceStop.isValid()) << c.title;
         EXPECT_LT(sinceStop.elapsed(), 10000) << c.title;
         EXPECT_EQ(everything(folder), QStringList()) << c.title;
         EXPECT_FALSE(server.requests().contains("/next.png")) << c.title;
         EXPECT_TRUE(dialogs.messages().isEmpty()) << c.title;
-        if (c.close) {
+        if (c.way == Way::Close) {
             EXPECT_TRUE(d.isHidden());
             EXPECT_TRUE(QTest::qWaitFor([this] { return !f().isHidden(); }, 10000));
             // The goal is half a second from the close; a loaded machine gets a generous bound.
@@ -199,7 +210,8 @@ TEST_F(DownloadLoopbackTest, ClosingOrCancellingDuringASlowTransferStopsItAtOnce
             std::printf("main window back %lld ms after the close\n", qint64(sinceStop.elapsed()));
             EXPECT_TRUE(QTest::qWaitFor([this] { return !f().timerLF->enabled(); }, 10000)); // grown in
         } else {
-            EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
+            if (c.way == Way::Cancel)
+                EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
             d.cmdExit_Click();
         }
         frmDownload::release();
