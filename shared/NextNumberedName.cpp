@@ -237,43 +237,71 @@ double leadingNumber(const QString& file, const NumberFormat& fmt)
     return highest;
 }
 
+
+// The names of the listing that the scan examines: every one, or those before a stop by the
+// download window's cancel flag (the cancel flag is read before each file; only a stop needs
+// the name order, so only then are the first names picked out, in linear time).
+struct Examined {
+    bool failed = false;
+    bool stopped = false;
+    QStringList names;
+};
+
+Examined examinedNames(const QString& pattern)
+{
+    const DownloadWindowLink& dl = DownloadWindowLink::instance();
+    Listing listing = listPattern(pattern);
+    Examined out;
+    out.failed = !listing.ok;
+    if (out.failed)
+        return out;
+    QStringList& names = listing.names;
+    qsizetype examined = names.size();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (dl.indCancel() == 1) {
+            out.stopped = true;
+            examined = i;
+            break;
+        }
+    }
+    if (out.stopped && examined > 0)
+        std::nth_element(names.begin(), names.begin() + (examined - 1), names.end());
+    names.resize(examined);
+    out.names = std::move(names);
+    return out;
+}
+
 } // namespace
 
 QString NextNumberedName(const QString& name, const QString& pattern)
 {
     const NumberFormat fmt = NumberFormat::of(QLocale());
-    const DownloadWindowLink& dl = DownloadWindowLink::instance();
-
+    const Examined scan = examinedNames(pattern);
     double highest = 0;
-    bool stopped = false;
-    Listing listing = listPattern(pattern);
-    const bool failed = !listing.ok;
+    for (const QString& file : scan.names)
+        highest = std::max(highest, leadingNumber(file, fmt));
 
-    if (!failed) {
-        // The folder is examined in name order, and the cancel flag is read before each file.
-        // Only a stop needs that order: it leaves the first names examined, so only those are
-        // picked out (in linear time); a full scan takes every name in any order.
-        QStringList& names = listing.names;
-        qsizetype examined = names.size();
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (dl.indCancel() == 1) {
-                stopped = true;
-                examined = i;
-                break;
-            }
-        }
-        if (stopped && examined > 0)
-            std::nth_element(names.begin(), names.begin() + (examined - 1), names.end());
-        for (qsizetype i = 0; i < examined; ++i)
-            highest = std::max(highest, leadingNumber(names.at(i), fmt));
-    }
-
-    if (failed) {
+    if (scan.failed) {
         const QString result =
             formatGeneralNumber(readNumberInvariant(formatGeneralNumber(highest + 1, fmt)), fmt) + name;
         MsgBox(QStringLiteral("Error Finding Highest Number"), Mb::OKOnly, programTitle());
         return result;
     }
-    if (!stopped && highest < 1) return QStringLiteral("1") + name;
+    if (!scan.stopped && highest < 1) return QStringLiteral("1") + name;
     return formatGeneralNumber(readNumberInvariant(formatGeneralNumber(highest + 1, fmt)), fmt) + name;
+}
+
+qint64 nextRunNumber(const QString& pattern)
+{
+    const NumberFormat fmt = NumberFormat::of(QLocale());
+    const Examined scan = examinedNames(pattern);
+    qint64 highest = 0;
+    for (const QString& file : scan.names) {
+        const double v = std::floor(leadingNumber(file, fmt));
+        if (v < double(kMaxRunNumber)) // past it the next number would not fit: passed over
+            highest = std::max(highest, qint64(v));
+    }
+    if (scan.failed)
+        MsgBox(QStringLiteral("Error Finding Highest Number"), Mb::OKOnly, programTitle());
+    return highest + 1;
 }

@@ -31,3 +31,13 @@ double readNumberInvariant(const QString& text);
 // Finding Highest Number" and still returns a number. The download window's cancel flag
 // stops the scan. The separators follow QLocale() (the default locale).
 QString NextNumberedName(const QString& name, const QString& pattern);
+
+// The run numbers of the numbered save names stay below this: plain digits, exact in a double.
+constexpr qint64 kMaxRunNumber = 999'999'999'999'999;
+
+// The run number for the numbered save names: one more than the highest whole part of the
+// numbers that NextNumberedName reads from the names matched by `pattern` (so "1.5_a.jpg",
+// "1e0_a.jpg" and "1_a.jpg" each count as 1, and the result is always above every one of
+// them). A number whose next one would reach kMaxRunNumber is passed over, never wrapped.
+// A scan that fails shows "Error Finding Highest Number" and still returns a number.
+qint64 nextRunNumber(const QString& pattern);

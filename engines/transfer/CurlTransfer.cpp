@@ -103,6 +103,9 @@ QByteArray noProxyList()
     return list;
 }
 
+// The system's own words for a local failure ("No space left on device").
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 QString curlReason(CURLcode code, const char* buffer)
 {
     const QString text = QString::fromUtf8(buffer[0] ? buffer : curl_easy_strerror(code));
@@ -176,8 +179,8 @@ TransferResult finish(Job& job, CURLM* multi)
     curl_multi_remove_handle(multi, easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    auto end = [&](TransferOutcome outcome, const QString& reason) {
-        return TransferResult{outcome, reason, job.bodyBytes, int(status)};
+    auto end = [&](TransferOutcome outcome, const QString& reason, int localError = 0) {
+        return TransferResult{outcome, reason, job.bodyBytes, int(status), localError};
     };
     const CURLcode code = job.code;
     if (job.cancelled)
@@ -189,8 +192,7 @@ TransferResult finish(Job& job, CURLM* multi)
     if (status >= 400)
         return end(TransferOutcome::Failed, QStringLiteral("HTTP status %1").arg(status));
     if (job.writeErrno)
-        return end(TransferOutcome::Failed,
-                   QStringLiteral("cannot write the file: %1").arg(QString::fromLocal8Bit(std::strerror(job.writeErrno))));
+        return end(TransferOutcome::Failed, systemReason(job.writeErrno), job.writeErrno);
     if (code != CURLE_OK)
         return end(TransferOutcome::Failed, curlReason(code, job.error));
     if (job.bodyBytes == 0)
@@ -247,10 +249,10 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
     // Hidden, so a listing of the save folder passes over it while it is being written.
     QByteArray temp = QFile::encodeName(target.absolutePath() + QStringLiteral("/.tarvek-XXXXXX.part"));
     const int fd = ::mkostemps(temp.data(), 5, O_CLOEXEC);
-    if (fd < 0)
-        return {TransferOutcome::Failed,
-                QStringLiteral("cannot write into %1: %2").arg(target.absolutePath(), QString::fromLocal8Bit(std::strerror(errno))),
-                0, 0};
+    if (fd < 0) {
+        const int error = errno;
+        return {TransferOutcome::Failed, systemReason(error), 0, 0, error};
+    }
     ::fchmod(fd, 0644);
 
     Job job;
@@ -291,11 +293,19 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
                 ticker.setInterval(100);
                 connect(&ticker, &QTimer::timeout, &loop, showProgress);
                 ticker.start();
+                std::atomic<bool> done{false};
                 std::thread worker([&] {
                     drive(job, m_handles->multi, m_cancel, -1);
+                    done.store(true);
                     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
                 });
-                loop.exec(QEventLoop::ExcludeUserInputEvents);
+                loop.exec(request.deliverInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+                // A wait that ended before the worker did was ended by the program's quit,
+                // which leaves every event loop: the transfer goes with it.
+                if (!done.load()) {
+                    m_cancel.store(true);
+                    curl_multi_wakeup(m_handles->multi);
+                }
                 worker.join();
             } else {
                 drive(job, m_handles->multi, m_cancel, -1);
@@ -305,13 +315,14 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
     }
 
     const bool closed = ::close(fd) == 0;
-    if (result.ok() && !closed)
-        result = {TransferOutcome::Failed, QStringLiteral("cannot write the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno))),
-                  result.bytes, result.httpStatus};
-    if (result.ok() && ::rename(temp.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        result = {TransferOutcome::Failed,
-                  QStringLiteral("cannot save %1: %2").arg(target.absoluteFilePath(), QString::fromLocal8Bit(std::strerror(errno))),
-                  result.bytes, result.httpStatus};
+    if (result.ok() && !closed) {
+        const int error = errno;
+        result = {TransferOutcome::Failed, systemReason(error), result.bytes, result.httpStatus, error};
+    }
+    if (result.ok() && ::rename(temp.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        const int error = errno;
+        result = {TransferOutcome::Failed, systemReason(error), result.bytes, result.httpStatus, error};
+    }
     if (!result.ok())
         ::unlink(temp.constData());
     showProgress();

@@ -17,9 +17,13 @@
 // `sizeCap` is TooLarge.
 //
 // A transfer that has not ended within a frame's time (15 ms) goes on on a worker thread while
-// the calling thread waits in an event loop that excludes user input, so windows repaint and
-// non-input events (timers, queued calls) are handled. cancel() may be called from a handler
-// that runs meanwhile or from any other thread.
+// the calling thread waits in an event loop that excludes user input (unless the request's
+// `deliverInput` lets it through), so windows repaint and non-input events (timers, queued
+// calls, a window's close) are handled. cancel() may be called from a handler that runs
+// meanwhile or from any other thread; the fetch then ends within a poll's wake-up, however
+// slowly the server sends. The program's quit ends the wait and cancels the transfer too.
+// A local failure (the temporary file cannot be made, written, closed or renamed) is Failed
+// with the system's reason and its errno in `localError`.
 // A fetch started while another runs on this object is Failed at once.
 class CurlTransfer final : public Transfer {
     Q_OBJECT

@@ -11,6 +11,9 @@ struct TransferRequest {
     int connectTimeoutSeconds = 30;
     int stallSeconds = 60;                        // less than 1 byte/s for this long fails
     int maxRedirects = 10;
+    // false: the caller's wait delivers no user input until the fetch returns. true: input is
+    // delivered too, and the caller decides what of it is handled (a stop button, say).
+    bool deliverInput = false;
     bool operator==(const TransferRequest&) const = default;
 };
 
@@ -27,6 +30,7 @@ struct TransferResult {
     QString reason;      // for the log and the user; empty when Done
     qint64 bytes = 0;    // body bytes received
     int httpStatus = 0;  // last status seen, 0 when none
+    int localError = 0;  // errno when the local file could not be made or written, else 0
     bool ok() const { return outcome == TransferOutcome::Done; }
     bool operator==(const TransferResult&) const = default;
 };
@@ -43,7 +47,9 @@ public:
     ~Transfer() override = default;
 
     virtual TransferResult fetch(const TransferRequest& request) = 0;
-    // Ends the running fetch as Cancelled; does nothing when none runs.
+    // Ends the running fetch as Cancelled at once, whatever the server does; the partial body
+    // is removed. May be called from a handler that runs during the fetch's wait. Does nothing
+    // when no fetch runs.
     virtual void cancel() = 0;
 
     static Transfer& instance();

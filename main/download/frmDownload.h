@@ -376,6 +376,7 @@ private:
     int m_left = 150;
     int m_top = 435;
     bool m_loaded = false;
+    bool m_closing = false; // Form_Unload runs: the stop's caption pauses are skipped
     bool m_released = false;
     int m_busy = 0;
 

@@ -6,6 +6,7 @@
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
 
+#include "engines/transfer/Transfer.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 
 namespace {
@@ -238,6 +240,10 @@ void frmDownload::cmdExit_Click()
 void frmDownload::Form_Unload()
 {
     frmSkin2& main = frmSkin2::instance();
+    // The closing ends a file on its way at once, whatever the server does, and hands the
+    // main window back without the stop's caption pauses.
+    Transfer::instance().cancel();
+    const QScopedValueRollback closing(m_closing, true);
     if (Controls::isShown(cmdPauseDownload))
         cmdCancel_Click();
     auto stopTimers = [this] {

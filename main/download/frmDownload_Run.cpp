@@ -6,6 +6,8 @@
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
 
+#include "engines/transfer/Transfer.h"
+
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -166,6 +168,9 @@ void frmDownload::removeFailedFile()
 
 void frmDownload::endOfRun()
 {
+    // However the last file ended (saved, dropped, refused), the run shows that it is over.
+    if (windowTitle() != caption(QStringLiteral("Finished Saving!")))
+        setWindowTitle(caption(indNo == 1 ? QStringLiteral("Download Stopped") : QStringLiteral("Finished Saving!")));
     if (txtTo->text() == QLatin1String("Error Downloading!") && isHidden() && indSkins == 0) {
         frmSkin2& main = frmSkin2::instance();
         main.moveTo(KeyTable::readPosition(QStringLiteral("Left")).value_or(0),
@@ -292,6 +297,8 @@ void frmDownload::cmdCancel_Click()
     Busy busy(*this);
     Timer2->setEnabled(false);
     indCancel = 1;
+    // A file on its way is dropped now, not when the server has sent it all.
+    Transfer::instance().cancel();
     if (runPaused()) {
         for (QPushButton* b : {cmdPauseDownload, cmdPauseDownload2, cmdCancel2}) {
             if (b != cmdCancel2)
@@ -301,7 +308,7 @@ void frmDownload::cmdCancel_Click()
         imgDownloadPaused->hide();
     }
     setWindowTitle(caption(QStringLiteral("Download Stopped")));
-    Pause(300);
+    Pause(m_closing ? 0 : 300); // a closing window shows no caption for long
     if (!loaded())
         return;
     indPlaySlideShow = 1;
@@ -341,7 +348,7 @@ void frmDownload::subCancel()
             t->setEnabled(false);
     };
     stopTimers();
-    Pause(300);
+    Pause(m_closing ? 0 : 300);
     if (!loaded())
         return;
     stopTimers();

@@ -1,6 +1,7 @@
 #include "main/downloadstep/NumberedNames.h"
 
 #include "platform/Paths.h"
+#include "shared/NextNumberedName.h"
 
 namespace NumberedNames {
 
@@ -43,15 +44,16 @@ std::optional<QString> saveName(RenameState& st, bool& newSite, const QString& f
 {
     // 1. Run number.
     if (st.indHighNumFound == 0) {
-        bool ok = false;
-        const qint64 n = probe.nextNumbered(QString()).toLongLong(&ok);
-        if (!ok)
+        const qint64 n = probe.nextRunNumber();
+        if (n < 1 || n > kMaxRunNumber)
             return std::nullopt;
         st.Hn = n;
         st.indHighNumFound = 1;
         newSite = false; // the fresh scan already gives this site its own number
     } else if (newSite) {
         newSite = false;
+        if (st.Hn >= kMaxRunNumber)
+            return std::nullopt;
         ++st.Hn;
         st.indLetter.clear();
     }
@@ -64,8 +66,11 @@ std::optional<QString> saveName(RenameState& st, bool& newSite, const QString& f
             // 3a. Name-taken mode: the number alone moves on until the name is free.
             st.indFileFound = 1;
             QString candidate = numbered(folder, st.Hn, QString(), file);
-            while (probe.taken(candidate))
+            while (probe.taken(candidate)) {
+                if (st.Hn >= kMaxRunNumber)
+                    return std::nullopt;
                 candidate = numbered(folder, ++st.Hn, QString(), file);
+            }
             return candidate;
         }
     }
@@ -78,8 +83,11 @@ std::optional<QString> saveName(RenameState& st, bool& newSite, const QString& f
     }
     if (st.indNF == 1 && st.indLettersOK == 0) {
         QString next = candidate;
-        while (probe.taken(next))
+        while (probe.taken(next)) {
+            if (st.Hn >= kMaxRunNumber)
+                return std::nullopt;
             next = numbered(folder, ++st.Hn, QString(), file);
+        }
         st.indLettersOK = 1;
         return next;
     }

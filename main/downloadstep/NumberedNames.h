@@ -17,8 +17,8 @@ struct RenameState {
 };
 
 struct RenameProbe {
-    // NextNumberedName over the save folder: the next number followed by `text`.
-    std::function<QString(const QString& text)> nextNumbered;
+    // The save folder's next run number (nextRunNumber): a whole number of at least 1.
+    std::function<qint64()> nextRunNumber;
     // Whether a file of that path exists (hidden files count as taken).
     std::function<bool(const QString& path)> taken;
 };
@@ -30,7 +30,8 @@ QString nextLetter(const QString& letter);
 constexpr int kMaxLetterLength = 3;
 
 // The save name for `sourceFile` in `folder`; `newSite` is the queue marker (consumed here).
-// nullopt when no free name is found within the letter bound or the run number is unreadable.
+// nullopt when no free name is found within the letter bound or the run number would pass
+// kMaxRunNumber.
 std::optional<QString> saveName(RenameState& state, bool& newSite, const QString& folder,
                                 const QString& sourceFile, const RenameProbe& probe);
 }

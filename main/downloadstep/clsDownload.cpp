@@ -1,6 +1,7 @@
 #include "main/downloadstep/clsDownload.h"
 #include "main/download/DownloadRules.h"
 #include "main/download/frmDownload.h"
+#include "main/downloadstep/InputGate.h"
 #include "main/downloadstep/LinkFile.h"
 #include "main/downloadstep/MovieList.h"
 #include "main/downloadstep/NumberedNames.h"
@@ -28,6 +29,9 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 constexpr int kWaitSliceMs = 10;
 
@@ -45,17 +49,24 @@ bool clsDownload::Get_FileB(QString sURLFileName, QString sSaveFileName)
 {
     frmDownload::Busy busy(w);
     m_transfer = m_display = 0;
+    bool result = false;
     try {
         course(sURLFileName, sSaveFileName);
-        return true;
+        result = true;
     } catch (const End& e) {
-        return e.result;
+        result = e.result;
     } catch (const Failure& f) {
         qWarning("download step: %s", qPrintable(f.what));
-        return handleFailure(f);
+        // The user's file is back under its name before anything else (a fall-back included).
+        m_kept.restore();
+        result = handleFailure(f);
     } catch (const std::exception& e) {
-        return handleFailure(Failure{QString::fromLocal8Bit(e.what())});
+        m_kept.restore();
+        result = handleFailure(Failure{QString::fromLocal8Bit(e.what())});
     }
+    // A replacing file that never passed its check (a cancel, a pause) leaves the user's file.
+    m_kept.restore();
+    return result;
 }
 
 void clsDownload::cancelTest()
@@ -141,7 +152,7 @@ void clsDownload::rename(QString& save)
                    main.indLettersOK, main.indLetter};
     const QString pattern = Paths::join(main.txtToFolder->text(), QStringLiteral("*.*"));
     const RenameProbe probe{
-        [&pattern](const QString& text) { return NextNumberedName(text, pattern); },
+        [&pattern] { return nextRunNumber(pattern); },
         [](const QString& path) { const QFileInfo fi(path); return fi.exists() || fi.isSymLink(); },
     };
     const auto name = NumberedNames::saveName(st, w.indQ2, w.varDestinationPath, w.SourceFile, probe);
@@ -214,17 +225,30 @@ void clsDownload::transfer(const QString& url, const QString& save)
     if (QDir::cleanPath(target.absolutePath()) != QDir(w.varDestinationPath).absolutePath())
         throw Failure{QStringLiteral("the save path %1 lies outside the save folder").arg(save)};
     const bool existed = target.exists() || target.isSymLink();
+    // Overwrite mode: the user's file stays aside until the new one has passed its check.
+    if (const int error = m_kept.keep(save))
+        throw Failure{QStringLiteral("cannot keep %1 aside").arg(save), error, save};
     TransferRequest request;
     request.address = QUrl(url);
     request.target = save;
+    request.deliverInput = true;
     TransferResult r;
     {
-        // No form timer's handler may run inside the transfer: the step holds the window still.
+        // No form timer's handler and no input but the stop buttons' may run inside the
+        // transfer: the step holds the window still, and a stop ends the transfer at once.
         const TimerHold hold;
+        const InputGate gate({w.cmdCancel, w.cmdCancel2});
         r = Transfer::instance().fetch(request);
     }
+    if (r.outcome == TransferOutcome::Cancelled) {
+        // Stopped, closed or quit: nothing was saved, and nothing is counted. A cancel that
+        // no window asked for is the program's quit: the run ends with it.
+        cancelTest();
+        w.indCancel = 1;
+        throw End{false};
+    }
     if (!r.ok())
-        throw Failure{QStringLiteral("transfer of %1 failed: %2").arg(url, r.reason)};
+        throw Failure{QStringLiteral("transfer of %1 failed: %2").arg(url, r.reason), r.localError, save};
     if (!existed)
         w.stepTrace.createdFiles << save;
 }
@@ -252,6 +276,7 @@ void clsDownload::savedPictureLoad()
         w.Image1->setPixmap(picture);
     }
     w.indPic = true;
+    checked();
 }
 
 void clsDownload::movieHandOff(HandOff point)
@@ -270,9 +295,11 @@ void clsDownload::movieHandOff(HandOff point)
         w.indSecureDownloadError = 1;
         throw End{false};
     }
+    checked();
     const bool found = MovieList::exists();
     if (!found || point == HandOff::C) {
-        MovieList::write({});
+        // The pace of a rewrite stays; the list itself goes in whole after it, so a player
+        // reading meanwhile sees the old list or the new one, never an empty file.
         Pause(300);
         if (!w.loaded())
             throw End{false};
@@ -306,6 +333,8 @@ void clsDownload::courseA(const QString& url, const QString& save, bool movie)
         m_display = 1;
         if (!movie)
             savedPictureLoad();
+        else if (QFileInfo(save).size() >= MovieList::kMinimumSize)
+            checked();
         w.indDownloadCount = int16_t(list->count());
         w.txtDownloadCount->setText(QString::number(w.indDownloadCount));
         setCaption(QStringLiteral("File Saved!"));
@@ -406,7 +435,7 @@ void clsDownload::courseB(const QString& url, const QString& save, bool movie)
 
 // ---- Failures ---------------------------------------------------------------------------
 
-bool clsDownload::handleFailure(const Failure&)
+bool clsDownload::handleFailure(const Failure& f)
 {
     if (!w.loaded())
         return false;
@@ -440,7 +469,7 @@ bool clsDownload::handleFailure(const Failure&)
     if (m_transfer == 1) {
         w.pbDownload2->setValue(100);
         w.Timer2->setEnabled(false);
-        return question(false);
+        return question(false, f);
     }
     if (m_display == 1) {
         m_display = 0;
@@ -453,13 +482,69 @@ bool clsDownload::handleFailure(const Failure&)
             return false;
         w.pbDownload2->setValue(100);
         w.Timer2->setEnabled(false);
-        return question(true);
+        return question(true, f);
     }
+    // Outside the three phases (a save name that cannot be made, a counter that holds no
+    // number): told and dropped like a failed transfer, never only counted.
+    w.pbDownload2->setValue(100);
+    w.Timer2->setEnabled(false);
+    return question(false, f);
+}
+
+namespace {
+// The save folder has no room left: every further file would fail the same way.
+bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// The system's reason and the file, on a line of their own under the prompt.
+QString withLocalReason(const QString& prompt, int error, const QString& file)
+{
+    if (error == 0)
+        return prompt;
+    return prompt + QStringLiteral("\n\n") + QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ")
+        + QDir::toNativeSeparators(file);
+}
+} // namespace
+
+void clsDownload::stopRun(bool afterDisplay)
+{
+    w.indSecureDownloadError = 1;
+    w.indNo = 1;
+    frmSkin2::instance().setWindowTitle(QStringLiteral("Web Tarvek - Download Error"));
+    if (w.lstDownloaded->count() > 0) {
+        for (QWidget* c : {static_cast<QWidget*>(w.cmdBack), static_cast<QWidget*>(w.cmdBack2),
+                           static_cast<QWidget*>(w.cmdPause), static_cast<QWidget*>(w.cmdPause2),
+                           static_cast<QWidget*>(w.cmdForward), static_cast<QWidget*>(w.cmdForward2),
+                           static_cast<QWidget*>(w.lstDownloaded), static_cast<QWidget*>(w.cmdSize),
+                           static_cast<QWidget*>(w.cmdSize2)})
+            c->setEnabled(true);
+    }
+    if (afterDisplay)
+        w.subCancel();
+}
+
+bool clsDownload::fullDiskStop(bool afterDisplay, const Failure& f)
+{
+    // One box for the whole run, Ignore Errors or not: the run stops here, so the box asks
+    // nothing and keeps only the statement of its question.
+    const bool several = w.lstDownloaded->count() > 1;
+    const QString title = several ? QStringLiteral("Download Picture Error")
+                                  : QStringLiteral("Web Site Security Features Might Be ON");
+    const QString prompt = several
+        ? QStringLiteral("Error downloading, loading or playing file! This could be caused by a communication "
+                         "problem with the server on the target web site!")
+        : QStringLiteral("Error downloading, loading or playing file! Security features might be in place on "
+                         "the target web site or there could be a communication problem with the server!");
+    MsgBox(withLocalReason(prompt, f.localError, f.file), Mb::OKOnly | Mb::Exclamation, title, &w);
+    if (!w.loaded())
+        return false;
+    stopRun(afterDisplay);
     return false;
 }
 
-bool clsDownload::question(bool afterDisplay)
+bool clsDownload::question(bool afterDisplay, const Failure& f)
 {
+    if (diskFull(f.localError))
+        return fullDiskStop(afterDisplay, f);
     frmSkin2& main = frmSkin2::instance();
     const bool several = w.lstDownloaded->count() > 1;
     const QString title = several ? QStringLiteral("Download Picture Error")
@@ -476,7 +561,7 @@ bool clsDownload::question(bool afterDisplay)
         return true;
     }
     bool checked = false;
-    const int answer = MsgBoxEx(prompt, Mb::YesNo | Mb::Question, title, -1, -1, -1,
+    const int answer = MsgBoxEx(withLocalReason(prompt, f.localError, f.file), Mb::YesNo | Mb::Question, title, -1, -1, -1,
                                 QStringLiteral("Dont Show Errors         "), checked, 2,
                                 QStringLiteral("&Yes,&No"), QStringLiteral("&Yes,&No"), QPixmap(),
                                 QString(), QString());
@@ -490,18 +575,7 @@ bool clsDownload::question(bool afterDisplay)
         w.indNo = 0;
         return true;
     }
-    w.indNo = 1;
-    main.setWindowTitle(QStringLiteral("Web Tarvek - Download Error"));
-    if (w.lstDownloaded->count() > 0) {
-        for (QWidget* c : {static_cast<QWidget*>(w.cmdBack), static_cast<QWidget*>(w.cmdBack2),
-                           static_cast<QWidget*>(w.cmdPause), static_cast<QWidget*>(w.cmdPause2),
-                           static_cast<QWidget*>(w.cmdForward), static_cast<QWidget*>(w.cmdForward2),
-                           static_cast<QWidget*>(w.lstDownloaded), static_cast<QWidget*>(w.cmdSize),
-                           static_cast<QWidget*>(w.cmdSize2)})
-            c->setEnabled(true);
-    }
-    if (afterDisplay)
-        w.subCancel();
+    stopRun(afterDisplay);
     return false;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "main/downloadstep/KeptFile.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -21,7 +23,13 @@ public:
 
 private:
     struct End { bool result; };        // the course ends here with this result
-    struct Failure { QString what; };   // a failing operation: the failure handling decides
+    // A failing operation: the failure handling decides. A local one (the save folder cannot
+    // be written) carries the system's error and the file.
+    struct Failure {
+        QString what;
+        int localError = 0;
+        QString file;
+    };
 
     enum class HandOff { A, B, C };
 
@@ -42,10 +50,15 @@ private:
     void countUp(const QString& key);
     bool webShowOn() const;
     bool handleFailure(const Failure& f);
-    bool question(bool afterDisplay);
+    bool question(bool afterDisplay, const Failure& f);
+    bool fullDiskStop(bool afterDisplay, const Failure& f);
+    void stopRun(bool afterDisplay);
+    // The new file passed the step's check: the user's file it replaced is let go.
+    void checked() { m_kept.drop(); }
     void setCaption(const QString& tail);
 
     frmDownload& w;
     int16_t m_transfer = 0;
     int16_t m_display = 0;
+    KeptFile m_kept; // overwrite mode: the file the transfer replaced, until the check passes
 };

@@ -167,3 +167,33 @@ TEST(NumericText, AcceptsTheNumberFormsOfTheLocale)
     EXPECT_EQ(formatGeneralNumber(123456789012345678.0, dot), QStringLiteral("1.23456789012346E+17"));
     EXPECT_EQ(formatGeneralNumber(999999999999999.0, dot), QStringLiteral("999999999999999"));
 }
+
+// The run number of the numbered save names is a whole number above every numbered name: a
+// leading number that is not plain digits counts by its whole part; one too large for the
+// counter is passed over.
+TEST_F(NumberedName, RunNumbersAreWholeAndAboveEveryNameThatFits)
+{
+    struct RunCase { QStringList files; qint64 expected; };
+    const QVector<RunCase> cases = {
+        {{"3_beach.jpg", "12_sunset.jpg"}, 13},
+        {{"1.5_holiday.jpg"}, 2},
+        {{"x10.5.jpg"}, 11},
+        {{"2.5_a.jpg", "2_b.jpg"}, 3},
+        {{"0.5_a.jpg"}, 1},
+        {{"1e3_a.jpg"}, 1001},
+        {{"1e15_x.jpg"}, 1},                            // past the counter: passed over
+        {{"9e15_a.jpg", "7_b.jpg"}, 8},
+        {{"9999e11_a.jpg"}, 999900000000001},           // below the bound: counted whole
+        {{"1e999_a.jpg"}, 1},
+        {{"1,5_a.jpg"}, 16},
+        {{"123456789_a.jpg"}, 12345679},                // only the first 8 characters count
+        {{}, 1},
+    };
+    for (const RunCase& c : cases) {
+        const QString dir = folderWith(c.files);
+        const qint64 n = nextRunNumber(dir + QStringLiteral("/*.*"));
+        EXPECT_EQ(n, c.expected) << c.files.join(QLatin1Char(' ')).toStdString();
+        EXPECT_LE(n, kMaxRunNumber);
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}

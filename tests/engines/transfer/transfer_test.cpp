@@ -2,6 +2,7 @@
 #include "platform/FormTimer.h"
 #include "platform/TimerHold.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -204,6 +206,56 @@ TEST_F(TransferTest, CancelEndsTheTransferAtOnceAndLeavesNoFile)
     EXPECT_TRUE(transfer.fetch(request(QStringLiteral("/pic.jpg"))).ok());
     transfer.cancel(); // nothing runs: no effect on the next one
     EXPECT_TRUE(transfer.fetch(request(QStringLiteral("/pic.jpg"), QStringLiteral("b.jpg"))).ok());
+}
+
+TEST_F(TransferTest, TheProgramsQuitEndsASlowTransferAtOnce)
+{
+    // 100 KB at 100 bytes every 50 ms: nearly a minute if nothing stops it.
+    server.serve(QStringLiteral("/slow.jpg"), Server::slow(picture(100000), 100, 50));
+    TransferResult result;
+    QElapsedTimer clock;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(300, [] { QCoreApplication::exit(0); });
+        clock.start();
+        result = transfer.fetch(request(QStringLiteral("/slow.jpg")));
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(filesIn(folder), QStringList());
+}
+
+TEST_F(TransferTest, LocalWriteFailuresCarryTheSystemsReasonAndLeaveNoFile)
+{
+    server.serve(QStringLiteral("/big.jpg"), Server::bytes(picture(300000)));
+    auto fetchInto = [&](const QString& dir) {
+        TransferRequest r = request(QStringLiteral("/big.jpg"));
+        r.target = dir + QStringLiteral("/saved.jpg");
+        return transfer.fetch(r);
+    };
+    {
+        const QString full = folder + QStringLiteral("/full");
+        const SmallDisk disk(full, 64 * 1024);
+        const TransferResult r = fetchInto(full);
+        EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+        EXPECT_EQ(r.localError, disk.error());
+        EXPECT_EQ(r.reason, QString::fromLocal8Bit(std::strerror(disk.error())));
+        EXPECT_EQ(filesIn(full), QStringList());
+    }
+    {
+        const QString locked = folder + QStringLiteral("/locked");
+        const ReadOnlyFolder ro(locked);
+        if (ro.usable()) {
+            const TransferResult r = fetchInto(locked);
+            EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+            EXPECT_EQ(r.localError, ro.error());
+            EXPECT_EQ(r.reason, QString::fromLocal8Bit(std::strerror(ro.error())));
+        }
+    }
+    // The server's failures are not the disk's.
+    const TransferResult gone = transfer.fetch(request(QStringLiteral("/gone.jpg")));
+    EXPECT_EQ(gone.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(gone.localError, 0);
 }
 
 TEST_F(TransferTest, TheCallerKeepsHandlingEventsWhileFormTimersHoldTheirTicks)

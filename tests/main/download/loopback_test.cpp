@@ -1,9 +1,11 @@
 #include "tests/main/MainFixture.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/SmallDisk.h"
 
 #include "main/download/frmDownload.h"
 #include "platform/Controls.h"
+#include "platform/FormTimer.h"
 #include "platform/TextFiles.h"
 
 #include <QCheckBox>
@@ -11,10 +13,77 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
-using DownloadLoopbackTest = MainTest;
+// The real clock for one test: waits last as long as they say.
+struct RealTime {
+    VirtualClock* back;
+    explicit RealTime(VirtualClock* c) : back(c) { Clock::setInstance(nullptr); }
+    ~RealTime() { Clock::setInstance(back); }
+};
+
+// Reads the movie list whenever the player is started.
+struct PlayerStarts : FakeLauncher {
+    QList<QStringList> lists;
+    bool start(const QString& name, const QStringList& args, Show show) override
+    {
+        lists << TextFiles::readLines(Paths::dataFile(QStringLiteral("mplayer.txt"))).value_or(QStringList{name});
+        return FakeLauncher::start(name, args, show);
+    }
+};
+
+class DownloadLoopbackTest : public MainTest {
+protected:
+    // Hands `paths` of the server to the download window as the main window's download
+    // command does, into `folder`; the run happens inside the returned window's Form_Load.
+    frmDownload& prepare(const LoopbackServer& server, const QStringList& paths, const QString& folder,
+                         bool autoRename, bool ignoreErrors)
+    {
+        Settings::set(QStringLiteral("Destination"), folder);
+        Settings::set(QStringLiteral("FirstSize"), QStringLiteral("2"));
+        Settings::set(QStringLiteral("Loop"), QStringLiteral("0"));
+        Controls::setValue(f().chkOverwrite, autoRename ? 1 : 0);
+        f().txtToFolder->setText(folder);
+        f().varKeepProcessing = ignoreErrors;
+        f().indCancel = 0;
+        f().indHighNumFound = f().indFileFound = f().indNF = f().indLettersOK = 0;
+        f().indLetter.clear();
+        f().timerLF->setEnabled(false);
+        f().hide();
+        f().lstFoundFiles->clear();
+        for (const QString& p : paths)
+            f().lstFoundFiles->addItem(server.url(p).toString());
+        f().indFoundFiles = int16_t(paths.size());
+        dialogs.clear();
+        return frmDownload::instance();
+    }
+    static QString freshFolder(const QString& name)
+    {
+        const QString folder = TestEnv::makeDir(name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        return folder;
+    }
+    static QStringList everything(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
 
 // A whole run with the real transfer against a loopback server: every kind of answer a web
 // site gives, and what the save folder holds afterwards.
@@ -82,6 +151,202 @@ TEST_F(DownloadLoopbackTest, EachAnswerOfTheServerEndsAsSavedOrDroppedWithNothin
     ASSERT_TRUE(movies);
     EXPECT_EQ(*movies, QStringList{folder + "/1_m256.avi"});
     EXPECT_FALSE(server.lastUserAgent().isEmpty());
+    d.cmdExit_Click();
+}
+
+// A server that sends a picture at 20 bytes every 50 ms (nearly a minute). Closing the
+// window, pressing Cancel or the program's quit during it stops the transfer at once: no file
+// and no partial file stays, the next file is never asked for, and after a close the main
+// window is back.
+TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStopsItAtOnce)
+{
+    // Real time throughout: the close's own waits and the main window's grow-in are measured.
+    const RealTime realTime(&clock.clock);
+    enum class Way { Close, Cancel, Quit };
+    struct Case { const char* title; Way way; };
+    for (const Case c : {Case{"close", Way::Close}, Case{"cancel", Way::Cancel}, Case{"quit", Way::Quit}}) {
+        LoopbackServer server;
+        server.serve("/slow.png", LoopbackServer::slow(png(Qt::red) + QByteArray(20000, 'x'), 20, 50));
+        server.serve("/next.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
+        const QString folder = freshFolder(QStringLiteral("slow-") + c.title);
+        frmDownload& d = prepare(server, {"/slow.png", "/next.png"}, folder, true, false);
+        QElapsedTimer sinceStop;
+        QTimer stopper;
+        stopper.setInterval(20);
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (!server.requests().contains("/slow.png"))
+                return;
+            stopper.stop();
+            QTimer::singleShot(1000, [&] { // well inside the body
+                sinceStop.start();
+                if (c.way == Way::Close)
+                    d.close();
+                else if (c.way == Way::Cancel)
+                    QTest::mouseClick(Controls::isShown(d.cmdCancel2) ? d.cmdCancel2 : d.cmdCancel, Qt::LeftButton);
+                else
+                    QCoreApplication::exit(0);
+            });
+        });
+        stopper.start();
+
+        // The run happens inside the opening; it returns once stopped. The quit is the
+        // program's own: the opening runs inside the program's event loop.
+        if (c.way == Way::Quit) {
+            QTimer::singleShot(0, [&d] { d.Form_Load(); });
+            QCoreApplication::exec();
+        } else {
+            d.Form_Load();
+        }
+        ASSERT_TRUE(sinceStop.isValid()) << c.title;
+        EXPECT_LT(sinceStop.elapsed(), 10000) << c.title;
+        EXPECT_EQ(everything(folder), QStringList()) << c.title;
+        EXPECT_FALSE(server.requests().contains("/next.png")) << c.title;
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << c.title;
+        if (c.way == Way::Close) {
+            EXPECT_TRUE(d.isHidden());
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !f().isHidden(); }, 10000));
+            // The goal is half a second from the close; a loaded machine gets a generous bound.
+            EXPECT_LT(sinceStop.elapsed(), 5000);
+            std::printf("main window back %lld ms after the close\n", qint64(sinceStop.elapsed()));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !f().timerLF->enabled(); }, 10000)); // grown in
+        } else {
+            if (c.way == Way::Cancel)
+                EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
+            d.cmdExit_Click();
+        }
+        frmDownload::release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Three movies with a list file already there: each rewrite goes in whole, so a reader polling
+// the file never finds it empty or cut, and the player starts only once its list is written.
+TEST_F(DownloadLoopbackTest, TheMovieListIsNeverEmptyOrPartialAndThePlayerStartsAfterIt)
+{
+    const RealTime realTime(&clock.clock); // the rewrite's own wait lasts its 300 ms
+    LoopbackServer server;
+    QStringList paths;
+    for (int m = 1; m <= 3; ++m) {
+        paths << QStringLiteral("/m%1.avi").arg(m);
+        server.serve(paths.back(), LoopbackServer::bytes(QByteArray(300 + m, 'm'), "video/x-msvideo"));
+    }
+    const QString folder = freshFolder(QStringLiteral("movies"));
+    const QString list = Paths::dataFile(QStringLiteral("mplayer.txt"));
+    ASSERT_TRUE(TextFiles::writeLines(list, {QStringLiteral("/old/one.avi")}));
+    QList<QStringList> allowed = {{QStringLiteral("/old/one.avi")}};
+    for (int m = 1; m <= 3; ++m)
+        allowed << allowed.back().mid(m == 1 ? 1 : 0) + QStringList{folder + QStringLiteral("/1_m%1.avi").arg(m)};
+    PlayerStarts player;
+
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    QList<QByteArray> bad;
+    std::thread reader([&] {
+        while (!done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QFile f(list);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray b = f.readAll();
+            ++reads;
+            QStringList lines = QString::fromUtf8(b).split(QStringLiteral("\r\n"));
+            const bool whole = b.endsWith("\r\n") && lines.takeLast().isEmpty();
+            if ((!whole || !allowed.contains(lines)) && bad.size() < 5)
+                bad << b;
+        }
+    });
+    frmDownload& d = prepare(server, paths, folder, true, true);
+    d.Form_Load();
+    done.store(true);
+    reader.join();
+
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_TRUE(bad.isEmpty()) << bad.value(0).toStdString();
+    EXPECT_EQ(player.lists, allowed.mid(1));
+    d.cmdExit_Click();
+}
+
+// Auto Rename off: a file the server answers with an error page under a picture name never
+// costs the user the picture already in the folder; a real picture replaces it.
+TEST_F(DownloadLoopbackTest, OverwriteModeKeepsTheUsersFileUnlessTheNewOneIsGood)
+{
+    LoopbackServer server;
+    server.serve("/b.png", LoopbackServer::bytes("<html>not here</html>", "text/html"));
+    server.serve("/c.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
+    server.serve("/m.avi", LoopbackServer::bytes(QByteArray(100, 'm'), "video/x-msvideo"));
+    const QString folder = freshFolder(QStringLiteral("overwrite"));
+    const QByteArray mine = png(Qt::green);
+    const QByteArray myMovie(4000, 'v');
+    for (const auto& [name, bytes] : {std::pair{"b.png", mine}, std::pair{"c.png", mine}, std::pair{"m.avi", myMovie}}) {
+        QFile out(folder + "/" + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    frmDownload& d = prepare(server, {"/b.png", "/c.png", "/m.avi"}, folder, false, true);
+
+    d.Form_Load();
+
+    EXPECT_EQ(bytesOf(folder + "/b.png"), mine);          // the error page is gone, the picture back
+    EXPECT_EQ(bytesOf(folder + "/c.png"), png(Qt::blue)); // a good picture replaced it
+    EXPECT_EQ(bytesOf(folder + "/m.avi"), myMovie);       // too small to be a movie
+    EXPECT_EQ(everything(folder), (QStringList{"b.png", "c.png", "m.avi"}));
+    EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 2"));
+    d.cmdExit_Click();
+}
+
+// A save folder with no room: the first failure names the system's reason and the file, and
+// the run stops there with one box, Ignore Errors or not.
+TEST_F(DownloadLoopbackTest, AFullDiskNamesItsReasonAndStopsTheRunWithOneBox)
+{
+    LoopbackServer server;
+    server.serve("/big.png", LoopbackServer::bytes(png(Qt::red) + QByteArray(300000, 'x'), "image/png"));
+    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    server.serve("/b.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
+    for (const bool ignore : {true, false}) {
+        const QString folder = freshFolder(QStringLiteral("full-%1").arg(ignore));
+        QStringList texts;
+        int error = 0;
+        {
+            const SmallDisk disk(folder, 64 * 1024);
+            error = disk.error();
+            frmDownload& d = prepare(server, {"/big.png", "/a.png", "/b.png"}, folder, true, ignore);
+            d.Form_Load();
+            texts = dialogs.messageTexts();
+            EXPECT_EQ(dialogs.messageTitles(), QStringList{"Web Site Security Features Might Be ON"});
+            EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 1"));
+            EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
+            EXPECT_EQ(everything(folder), QStringList());
+            d.cmdExit_Click();
+            frmDownload::release();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].endsWith("\n\n" + QString::fromLocal8Bit(std::strerror(error)) + ": " + folder + "/1_big.png"))
+            << texts[0].toStdString();
+        EXPECT_EQ(server.requests().count("/a.png"), 0);
+    }
+}
+
+// A read-only save folder names its reason in each question, and the run's end caption is
+// shown though its last file failed.
+TEST_F(DownloadLoopbackTest, AReadOnlyFolderNamesItsReasonInEachQuestion)
+{
+    LoopbackServer server;
+    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    server.serve("/b.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
+    const QString locked = freshFolder(QStringLiteral("locked"));
+    const ReadOnlyFolder ro(locked);
+    if (!ro.usable())
+        GTEST_SKIP() << "this process writes into read-only folders";
+    frmDownload& d = prepare(server, {"/a.png", "/b.png"}, locked, false, false);
+    d.Form_Load(); // each question is answered Yes
+    const QString reason = QString::fromLocal8Bit(std::strerror(ro.error()));
+    const QStringList texts = dialogs.messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].endsWith("\n\n" + reason + ": " + locked + "/a.png")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].endsWith("\n\n" + reason + ": " + locked + "/b.png")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[0].startsWith("Error downloading, loading or playing file!"));
+    EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Finished Saving!")));
     d.cmdExit_Click();
 }
 

@@ -145,13 +145,13 @@ struct Folder {
     QSet<QString> unseen;   // present, but past where the finder's listing stopped
     RenameProbe probe()
     {
-        return {[this](const QString& text) {
+        return {[this] {
                     qint64 high = 0;
                     for (const QString& n : names) {
                         const qint64 v = n.section(QLatin1Char('_'), 0, 0).toLongLong();
                         high = std::max(high, v);
                     }
-                    return QString::number(high + 1) + text;
+                    return high + 1;
                 },
                 [this](const QString& path) {
                     const QString n = path.section(QLatin1Char('/'), -1);
@@ -234,7 +234,7 @@ TEST(NumberedNames, LettersGoOnPastZAndEndAtTheirBound)
     st.indLettersOK = 1;
     bool site = false;
     int probes = 0;
-    const RenameProbe allTaken{[](const QString&) { return QStringLiteral("5"); },
+    const RenameProbe allTaken{[] { return qint64(5); },
                                [&probes](const QString&) { ++probes; return true; }};
     EXPECT_FALSE(NumberedNames::saveName(st, site, QStringLiteral("/s"), QStringLiteral("x.jpg"), allTaken));
     EXPECT_EQ(probes, 1 + 26 + 26 * 26 + 26 * 26 * 26);

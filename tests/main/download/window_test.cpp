@@ -3,6 +3,7 @@
 #include "tests/support/FakeTransfer.h"
 
 #include "main/download/frmDownload.h"
+#include "main/downloadstep/InputGate.h"
 #include "main/startup/KeyTable.h"
 #include "platform/Controls.h"
 #include "platform/TextFiles.h"
@@ -337,6 +338,65 @@ TEST_F(DownloadTest, AFailedFileAsksAndYesDropsItAndGoesOn)
     EXPECT_EQ(items(d.lstDownloaded), (QStringList{"1_a.png", "1_c.png"}));
     EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 1"));
     EXPECT_FALSE(d.lblError->isHidden());
+}
+
+// Names whose leading number is a decimal or an exponent count by their whole part (or not
+// at all when too large for the counter): the run still saves every file under a whole number.
+TEST_F(DownloadTest, DecimalAndExponentNamesInTheFolderStillGiveAWholeRunNumber)
+{
+    const QStringList mine = {"1.5_holiday.jpg", "1e15_x.jpg", "x10.5.jpg"};
+    for (const QString& n : mine) {
+        QFile file(folder + "/" + n);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    frmDownload& d = open(abc());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << titles().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(items(d.lstDownloaded), (QStringList{"11_a.png", "11_b.png", "11_c.png"}));
+    EXPECT_EQ(saved(), (QStringList{"1.5_holiday.jpg", "11_a.png", "11_b.png", "11_c.png", "1e15_x.jpg", "x10.5.jpg"}));
+    EXPECT_TRUE(d.lblError->isHidden());
+}
+
+// While a transfer runs, only the stop buttons take input; a click anywhere else waits, in
+// order, until the transfer has returned.
+TEST(InputGateTest, OnlyTheStopButtonsTakeInputAndTheRestFollowsInOrder)
+{
+    QWidget window;
+    auto* stop = new QPushButton(QStringLiteral("Stop"), &window);
+    auto* other = new QPushButton(QStringLiteral("Other"), &window);
+    auto* third = new QPushButton(QStringLiteral("Third"), &window);
+    QStringList clicks;
+    for (QPushButton* b : {stop, other, third})
+        QObject::connect(b, &QPushButton::clicked, b, [&clicks, b] { clicks << b->text(); });
+    {
+        const InputGate gate({stop});
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QTest::mouseClick(third, Qt::LeftButton);
+        QTest::keyClick(other, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicks, QStringList{QStringLiteral("Stop")});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, (QStringList{"Stop", "Other", "Third", "Other"}));
+}
+
+// A failure outside the opening, transfer and display (here the picture counter holding no
+// number) is told and dropped like any other, never only counted.
+TEST_F(DownloadTest, AFailureOutsideThePhasesIsToldLikeAnyOther)
+{
+    transfer.during = [&](const TransferRequest& r) {
+        if (r.address.toString().endsWith(QLatin1String("a.png")))
+            set(QStringLiteral("Pictures"), QStringLiteral("x"));
+    };
+    dialogs.onCall = [&](const ScriptedDialogs::Call&) { set(QStringLiteral("Pictures"), QStringLiteral("1")); };
+    dialogs.queueAnswer(Mb::Yes);
+    frmDownload& d = open(abc());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Download Picture Error"));
+    EXPECT_EQ(transfer.count(kSite + "b.png"), 0);
+    EXPECT_EQ(saved(), (QStringList{"1_a.png", "1_c.png"}));
+    EXPECT_EQ(items(d.lstDownloaded), (QStringList{"1_a.png", "1_c.png"}));
+    EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 1"));
 }
 
 TEST_F(DownloadTest, NoWithTheCheckBoxEndsTheRunAndIgnoresErrorsFromThenOn)
