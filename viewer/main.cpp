@@ -11,6 +11,6 @@ int main(int argc, char** argv)
     auto app = AppStart::create(argc, argv, QStringLiteral("tarvekviewer"));
     registerViewerScenes();
     if (!qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS")) return AppStart::exec();
-    frmStartup::Main(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    frmStartup::Main(QCoreApplication::arguments().mid(1));
     return AppStart::exec();
 }

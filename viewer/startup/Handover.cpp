@@ -86,6 +86,7 @@ ArgumentAction decideArgument(const QString& a)
         return {};   // an existing file is never tried as a folder
     }
     if (info.isDir()) return {ArgumentAction::Kind::PlayFolder, withSlash(a)};
+    if (!info.exists()) return {ArgumentAction::Kind::Missing, a};
     return {};
 }
 }
