@@ -7,9 +7,13 @@
 #include "viewer/startup/Handover.h"
 #include "viewer/startup/WindowPlacement.h"
 
+#include "engines/show/LocalNames.h"
 #include "platform/FormTimer.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using Handover::Action;
 
@@ -59,6 +63,11 @@ TEST(Handover, CommandLineArgumentTable)
         QFile file(QDir(dir).filePath(QLatin1String(f)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    // A name that is not valid UTF-8, given by its bytes.
+    const QString odd = dir + QLatin1Char('/') + LocalNames::decode("b\xe9.jpg");
+    const int fd = ::open(LocalNames::encode(odd).constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
     using K = Handover::ArgumentAction::Kind;
     struct Case { QString arg; Handover::ArgumentAction out; };
     const Case cases[] = {
@@ -70,6 +79,7 @@ TEST(Handover, CommandLineArgumentTable)
         {dir + "/", {K::PlayFolder, dir + "/"}},
         {"\"" + dir + "/a.JPG\"", {K::Missing, "\"" + dir + "/a.JPG\""}},
         {dir + "/missing.jpg", {K::Missing, dir + "/missing.jpg"}},
+        {odd, {K::OpenPicture, odd}},
     };
     for (const Case& c : cases) EXPECT_EQ(Handover::decideArgument(c.arg), c.out) << c.arg.toStdString();
 }
