@@ -2,6 +2,12 @@
 // start to its first picture on screen (goal: under 0.3 s), and the time to fill one
 // thumbnail page of twelve against vipsthumbnail and ImageMagick's convert -thumbnail making
 // the same twelve thumbnails in one call each (goal: ratio to vipsthumbnail 1.0 or less).
+//
+// Camera photos: a 24 MP and a 48 MP JPEG as a slide of a 1280 x 1024 window, time to shown
+// (best of three show starts) and the peak memory they added (each size in a process of its own), against vipsthumbnail --size 1280x1024 on
+// the same file (goal: ratio 1.0 or less) and against djpeg -scale 1/4, the least a scaled
+// decode can cost (goal: 24 MP shown under 150 ms, peak under 100 MB); a thumbnail page of
+// twelve 24 MP photos filled (goal: under 1 s) with the longest the window went unanswered.
 #include "viewer/mainwindow/frm_main.h"
 #include "viewer/picturewindow/PictureControl.h"
 #include "viewer/slideshow/frm_slideshow.h"
@@ -9,6 +15,10 @@
 #include "viewer/startup/frm_loading.h"
 
 #include "platform/AppStart.h"
+#include "platform/Picture.h"
+
+#include <QTimer>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -79,6 +89,162 @@ bool makeFolder(const QString& dir, int count)
     return true;
 }
 
+
+// Peak and current resident memory of this process, in MB, from /proc.
+double procMb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// A photo-like JPEG: a gradient crossed by lines, at quality 90.
+bool makePhoto(const QString& path, QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(40, 120, 200));
+    g.setColorAt(1, QColor(230, 160, 60));
+    p.fillRect(img.rect(), g);
+    p.setPen(QPen(Qt::black, 7));
+    for (int x = 0; x < size.width(); x += 97) p.drawLine(x, 0, size.width() - x, size.height());
+    p.end();
+    return img.save(path, "JPEG", 90);
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// Child mode: slide shows of the folder in a 1280 x 1024 window; prints the best time from a
+// start to the first slide on screen, the peak memory above the process's start, and the
+// decode alone.
+int slideChild(const QString& folder)
+{
+    frm_main* main = frm_main::instance();
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    const double base = procMb("VmRSS:");
+    double shown = 1e9;
+    frm_slideshow* show = nullptr;
+    // Best of three starts in this process; the peak memory covers all three.
+    for (int run = 0; run < 3; ++run) {
+        main->mdi()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QElapsedTimer t;
+        t.start();
+        main->start_slideshow(folder);
+        const auto windows = main->mdi()->subWindowList();
+        show = windows.isEmpty() ? nullptr : qobject_cast<frm_slideshow*>(windows.last()->widget());
+        if (!show || !waitUntil([show] { return show->img_image->hasPicture() && !show->img_image->decoding(); }, 30000))
+            return 1;
+        shown = std::min(shown, t.nsecsElapsed() / 1e9);
+    }
+    const double peak = procMb("VmHWM:");
+    // The decode alone, warm (the same file again, on this thread).
+    const QString photo = folder + show->currentName();
+    const double decode = best([&] { return bool(Picture::decode({photo, show->img_image->size(), QRect(), Qt::white})); }, 3);
+    std::printf("%.4f %.1f %.1f %.4f\n", shown, peak - base, peak, decode);
+    return 0;
+}
+
+double runTool(const QString& exe, const QStringList& args)
+{
+    return best([&] {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(exe, args);
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    }, 3);
+}
+
+int cameraPhotos(const QString& self, const QString& tmpDir)
+{
+    int status = 0;
+    struct Photo {
+        const char* name;
+        QSize size;
+    };
+    const Photo photos[] = {{"24mp", {6000, 4000}}, {"48mp", {8484, 5656}}};
+    const QString vips = findTool(QStringLiteral("vipsthumbnail"), QByteArray());
+    const QString djpeg = QStandardPaths::findExecutable(QStringLiteral("djpeg"));
+    QString photo24;
+    for (const Photo& ph : photos) {
+        const QString dir = QDir(tmpDir).filePath(QLatin1String(ph.name));
+        QDir().mkpath(dir);
+        const QString a = QDir(dir).filePath(QStringLiteral("a.jpg"));
+        if (!makePhoto(a, ph.size) || !QFile::copy(a, QDir(dir).filePath(QStringLiteral("b.jpg")))) return 1;
+        if (ph.size.width() == 6000) photo24 = a;
+        QProcess child;
+        child.start(self, {QStringLiteral("--slide"), dir + QLatin1Char('/')});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            std::printf("viewer %s slide: failed\n", ph.name);
+            return 1;
+        }
+        const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+        const double shown = f.value(0).toDouble(), peak = f.value(1).toDouble(), total = f.value(2).toDouble(),
+                     decode = f.value(3).toDouble();
+        std::printf("viewer %s slide fitted to 1280x1024, start to shown: %.3f s, peak memory +%.0f MB (process %.0f MB)\n",
+                    ph.name, shown, peak, total);
+        std::printf("viewer %s the decode alone, warm: %.3f s\n", ph.name, decode);
+        if (ph.size.width() == 6000 && (shown >= 0.150 || peak >= 100)) status = 1;
+        if (!vips.isEmpty()) {
+            const double theirs = runTool(vips, {a, QStringLiteral("--size"), QStringLiteral("1280x1024"), QStringLiteral("-o"),
+                                                 QDir(tmpDir).filePath(QStringLiteral("v_%s.jpg"))});
+            std::printf("viewer %s vipsthumbnail --size 1280x1024: %.3f s, ratio ours/vipsthumbnail %.2f (%s)\n", ph.name, theirs,
+                        shown / theirs, shown / theirs <= 1.0 ? "ok" : "slower");
+            if (shown / theirs > 1.0) status = 1;
+        }
+        if (!djpeg.isEmpty()) {
+            const double limit = runTool(djpeg, {QStringLiteral("-scale"), QStringLiteral("1/4"), QStringLiteral("-outfile"),
+                                                 QProcess::nullDevice(), a});
+            std::printf("viewer %s djpeg -scale 1/4 (the least a scaled decode costs): %.3f s, ratio ours/djpeg %.2f\n", ph.name,
+                        limit, shown / limit);
+        }
+    }
+
+    // A thumbnail page of twelve 24 MP photos, with a heartbeat measuring the window's answers.
+    const QString dir = QDir(tmpDir).filePath(QStringLiteral("page24"));
+    QDir().mkpath(dir);
+    for (int i = 0; i < 12; ++i) QFile::copy(photo24, QDir(dir).filePath(QStringLiteral("p%1.jpg").arg(i)));
+    double fill = 1e9, worstGap = 0;
+    for (int run = 0; run < 3; ++run) {
+        frm_thumbs page;
+        frm_loading::instance()->Load();
+        page.scan_folder(dir + QLatin1Char('/'));
+        frm_loading::instance()->Unload();
+        QElapsedTimer beat;
+        qint64 last = 0, gap = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(5);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            gap = std::max(gap, beat.elapsed() - last);
+            last = beat.elapsed();
+        });
+        QElapsedTimer t;
+        t.start();
+        beat.start();
+        heartbeat.start();
+        page.display_thumbs();
+        gap = std::max(gap, beat.elapsed() - last);
+        last = beat.elapsed();
+        waitUntil([&page] { return !page.filling(); }, 30000);
+        fill = std::min(fill, t.nsecsElapsed() / 1e9);
+        worstGap = std::max(worstGap, double(gap));
+    }
+    std::printf("viewer thumbnail page of 12 photos of 24 MP filled: %.3f s (%s), window unanswered at most %.0f ms\n", fill,
+                fill < 1.0 ? "ok" : "over 1 s", worstGap);
+    if (fill >= 1.0) status = 1;
+    return status;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +254,8 @@ int main(int argc, char** argv)
     qputenv("TARVEK_CONFIG_DIR", tmp.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("TARVEK_DATA_DIR", tmp.filePath(QStringLiteral("data")).toLocal8Bit());
     auto app = AppStart::create(argc, argv, QStringLiteral("bench_viewer"));
+    const QStringList args = QCoreApplication::arguments();
+    if (args.value(1) == QLatin1String("--slide")) return slideChild(args.value(2));
     const QString dir = tmp.filePath(QStringLiteral("pictures"));
     QDir().mkpath(dir);
     if (!makeFolder(dir, 2000)) {
@@ -155,5 +323,7 @@ int main(int argc, char** argv)
         }
     }
     if (first < 0 || first >= 0.3) status = 1;
+    main->mdi()->closeAllSubWindows();
+    if (cameraPhotos(QCoreApplication::applicationFilePath(), tmp.path()) != 0) status = 1;
     return status;
 }

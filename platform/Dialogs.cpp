@@ -1,8 +1,11 @@
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QInputDialog>
 
 namespace {
@@ -63,7 +66,23 @@ QString QtDialogs::pickFolder(const QString& title, const QString& start, QWidge
 
 QString QtDialogs::pickFile(const QString& title, const QString& start, const QString& filter, QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, title, start, filter, nullptr, QFileDialog::DontUseNativeDialog);
+    QFileDialog d(parent, title, start);
+    configureFilePicker(d, filter);
+    if (d.exec() != QDialog::Accepted) return QString();
+    return d.selectedFiles().value(0);
+}
+
+void QtDialogs::configureFilePicker(QFileDialog& d, const QString& filter)
+{
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
+    const QStringList entries = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    static const QRegularExpression twoGroups(QStringLiteral("\\([^()]*\\)\\s*\\([^()]*\\)\\s*$"));
+    const bool ownText = !entries.isEmpty() &&
+                         std::all_of(entries.begin(), entries.end(), [](const QString& e) { return twoGroups.match(e).hasMatch(); });
+    d.setOption(QFileDialog::HideNameFilterDetails, ownText);
+    d.setNameFilters(entries);
 }
 
 void QtDialogs::beep() { QApplication::beep(); }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 // Codes of the system's message box.
@@ -80,6 +81,10 @@ public:
     QString pickFile(const QString& title, const QString& start, const QString& filter,
                      QWidget* parent) override;
     void beep() override;
+    // The file picker as pickFile shows it. When every filter entry carries its visible text
+    // with patterns of its own ("All Images (*.bmp;*.jpg)") followed by the patterns Qt reads
+    // ("(*.bmp *.jpg)"), the dialog shows the visible text alone.
+    static void configureFilePicker(QFileDialog& dialog, const QString& filter);
 };
 
 // Test double: records every call and answers from queues. Without a queued answer a

@@ -1,6 +1,7 @@
 #include "viewer/Scenes.h"
 #include "viewer/startup/frmStartup.h"
 
+#include "engines/show/LocalNames.h"
 #include "platform/AppStart.h"
 
 #include <QApplication>
@@ -11,6 +12,9 @@ int main(int argc, char** argv)
     auto app = AppStart::create(argc, argv, QStringLiteral("tarvekviewer"));
     registerViewerScenes();
     if (!qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS")) return AppStart::exec();
-    frmStartup::Main(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    // Each argument by its bytes: a path that is not valid UTF-8 still names its file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << LocalNames::decode(QByteArray(argv[i]));
+    frmStartup::Main(arguments);
     return AppStart::exec();
 }

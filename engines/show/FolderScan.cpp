@@ -1,19 +1,44 @@
 #include "engines/show/FolderScan.h"
 #include "engines/show/PictureTypes.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "engines/show/LocalNames.h"
+
 #include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace FolderScanner {
+
+std::optional<QStringList> listFiles(const QString& folder)
+{
+    if (folder.isEmpty()) return std::nullopt;
+    const QByteArray dirBytes = LocalNames::encode(folder);
+    DIR* dir = ::opendir(dirBytes.constData());
+    if (!dir) return std::nullopt;
+    const int dirFd = ::dirfd(dir);
+    QStringList names;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        // A name that cannot be looked at (a broken link) is listed like a file.
+        if (::fstatat(dirFd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) continue;
+        names << LocalNames::decode(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
 
 FolderScan scan(const QString& folder, const std::function<void()>& perFile)
 {
     FolderScan out;
-    const QDir dir(folder);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return out;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System,
-                                            QDir::Name | QDir::IgnoreCase);
+    const auto listed = listFiles(folder);
+    if (!listed) return out;
+    const QStringList& names = *listed;
     out.listed = true;
     for (const QString& name : names) {
         if (perFile) perFile();

@@ -10,7 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "shared/LaunchMessages.h"
-#include "shared/LoadPictureGDIPlus.h"
+#include "platform/PictureLoader.h"
 
 #include <QAction>
 #include <QCursor>
@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -35,15 +36,22 @@ void frmDownload::displayLoad(const QString& path)
 {
     Image1->setPixmap(QPixmap());
     if (indOS == 1) {
-        const uint32_t token = StartGdiPlus();
-        try {
-            int w = -1;
-            int h = -1;
-            Image1->setPixmap(LoadPictureGDIPlus(path, w, h, 0x00FFFFFF, false));
-        } catch (const PictureLoadError&) {
-            // The display stays blank.
+        // Decoded at the display's size (it stretches the picture to it); a large picture on
+        // the decoders' threads, shown when ready. A failure leaves the display blank.
+        auto* loader = Image1->findChild<PictureLoader*>();
+        if (!loader) loader = new PictureLoader(Image1);
+        loader->cancelAll();
+        const Picture::Header header = Picture::probe(path);
+        if (header.status != Picture::Status::Ok) return;
+        const Picture::Request request{path, Image1->size(), QRect(), Qt::white};
+        if (PictureLoader::quick(header, request)) {
+            if (const auto image = Picture::decode(request)) Image1->setPixmap(QPixmap::fromImage(*image));
+            return;
         }
-        StopGdiPlus(token);
+        QPointer display(Image1);
+        loader->start(request, [display](std::optional<QImage> image) {
+            if (display && image) display->setPixmap(QPixmap::fromImage(*image));
+        });
     } else {
         Image1->setPixmap(QPixmap(path));
     }

@@ -7,8 +7,13 @@
 #include "viewer/startup/Handover.h"
 #include "viewer/startup/WindowPlacement.h"
 
+#include "engines/show/LocalNames.h"
 #include "platform/FormTimer.h"
 #include "platform/Paths.h"
+#include "platform/TextFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using Handover::Action;
 
@@ -58,6 +63,11 @@ TEST(Handover, CommandLineArgumentTable)
         QFile file(QDir(dir).filePath(QLatin1String(f)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    // A name that is not valid UTF-8, given by its bytes.
+    const QString odd = dir + QLatin1Char('/') + LocalNames::decode("b\xe9.jpg");
+    const int fd = ::open(LocalNames::encode(odd).constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
     using K = Handover::ArgumentAction::Kind;
     struct Case { QString arg; Handover::ArgumentAction out; };
     const Case cases[] = {
@@ -67,8 +77,9 @@ TEST(Handover, CommandLineArgumentTable)
         {dir + "/x.png", {}},
         {dir, {K::PlayFolder, dir + "/"}},
         {dir + "/", {K::PlayFolder, dir + "/"}},
-        {"\"" + dir + "/a.JPG\"", {}},
-        {dir + "/missing.jpg", {}},
+        {"\"" + dir + "/a.JPG\"", {K::Missing, "\"" + dir + "/a.JPG\""}},
+        {dir + "/missing.jpg", {K::Missing, dir + "/missing.jpg"}},
+        {odd, {K::OpenPicture, odd}},
     };
     for (const Case& c : cases) EXPECT_EQ(Handover::decideArgument(c.arg), c.out) << c.arg.toStdString();
 }
@@ -100,7 +111,7 @@ TEST_F(StartTest, PictureHandOverOpensItResetsTheCodesAndMakesTheFavouritesRoot)
     Settings::set(QStringLiteral("TarvekViewer"), QStringLiteral("12"));
     Settings::set(QStringLiteral("TarvekViewer2"), QStringLiteral("4"));
     Settings::set(QStringLiteral("FilePath"), dir + QStringLiteral("a.jpg"));
-    frmStartup::Main(QString());
+    frmStartup::Main({});
     ASSERT_EQ(childrenOf<frm_image>().size(), 1);
     EXPECT_EQ(childrenOf<frm_image>()[0]->windowTitle(), dir + QStringLiteral("a.jpg"));
     EXPECT_FALSE(main()->isHidden());
@@ -116,7 +127,7 @@ TEST_F(StartTest, HandOverThatOpensNothingShowsTheMessageAndTheMainWindow)
 {
     Settings::set(QStringLiteral("TarvekViewer"), QStringLiteral("11"));
     Settings::set(QStringLiteral("DownloadList"), QStringLiteral("True"));
-    frmStartup::Main(QString());
+    frmStartup::Main({});
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Save To Path Not Found"));
     EXPECT_EQ(dialogs.messages()[0].style, Mb::Critical);
@@ -131,7 +142,7 @@ TEST_F(StartTest, SaveFolderHandOverPlaysTheFolderAndKeepsAnExistingFavouritesRo
     Settings::set(QStringLiteral("Destination"), dir.chopped(1));
     Settings::set(QStringLiteral("Favorites"), QStringLiteral("/somewhere"));
     Settings::set(QStringLiteral("TarvekViewer"), QStringLiteral("11"));
-    frmStartup::Main(QString());
+    frmStartup::Main({});
     ASSERT_EQ(childrenOf<frm_slideshow>().size(), 1);
     EXPECT_EQ(childrenOf<frm_slideshow>()[0]->strSlideFolder(), dir);
     EXPECT_EQ(setting("Favorites"), QStringLiteral("/somewhere"));
@@ -139,7 +150,7 @@ TEST_F(StartTest, SaveFolderHandOverPlaysTheFolderAndKeepsAnExistingFavouritesRo
 
 TEST_F(StartTest, NormalStartStartsTheSplashAndShowsTheMainWindowAfterTenSeconds)
 {
-    frmStartup::Main(QString());
+    frmStartup::Main({});
     ASSERT_EQ(launcher.calls.size(), 1);
     EXPECT_EQ(launcher.calls[0].program, QStringLiteral("brevant"));
     EXPECT_EQ(launcher.calls[0].show, Launcher::Show::Minimized);
@@ -153,7 +164,7 @@ TEST_F(StartTest, NormalStartStartsTheSplashAndShowsTheMainWindowAfterTenSeconds
 TEST_F(StartTest, NormalStartWithAFolderArgumentPlaysItAtOnce)
 {
     const QString dir = folder(QStringLiteral("argshow"), pictures(2));
-    frmStartup::Main(dir.chopped(1));
+    frmStartup::Main({dir.chopped(1)});
     EXPECT_FALSE(main()->isHidden());
     ASSERT_EQ(childrenOf<frm_slideshow>().size(), 1);
     EXPECT_EQ(childrenOf<frm_slideshow>()[0]->windowTitle(), QStringLiteral("Playing 1 of 2 - p01.jpg"));
@@ -183,4 +194,46 @@ TEST_F(StartTest, PlacementIsSavedAtCloseAndRestoredAtTheNextLoad)
                                      QStringLiteral("frm_main-Width")).toInt();
     frm_main::release();
     EXPECT_EQ(main()->frameGeometry().width() * 15, width);
+}
+
+TEST_F(StartTest, StartsWithNothingToShowSayWhy)
+{
+    const QString empty = folder(QStringLiteral("empty"), {"notes.txt"});
+    const QString pics = folder(QStringLiteral("pics"), {"a.jpg", "b.jpg"});
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QString code;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"a missing file", {pics + "gone.jpg"}, "0", {"File could not be verified"}},
+        {"an empty folder", {empty.chopped(1)}, "0", {"Slide Show Stopped"}},
+        {"a save folder without pictures", {}, "11", {"Slide Show Stopped"}},
+        {"a list naming nothing there", {}, "11L", {"Slide Show Stopped"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.calls.clear();
+        Settings::set(QStringLiteral("TarvekViewer"), c.code.left(2));
+        Settings::set(QStringLiteral("Destination"), c.code == "11" ? empty.chopped(1) : pics.chopped(1));
+        Settings::set(QStringLiteral("DownloadList"), c.code == "11L" ? QStringLiteral("True") : QStringLiteral("False"));
+        ASSERT_TRUE(TextFiles::writeLines(Paths::dataFile(QStringLiteral("slideshow.txt")), {QStringLiteral("/elsewhere/x.jpg")}));
+        frmStartup::Main(c.arguments);
+        EXPECT_EQ(messageTitles(), c.titles);
+        EXPECT_FALSE(main()->isHidden());
+        frmStartup::release();
+        frm_main::release();
+    }
+}
+
+TEST_F(StartTest, SeveralArgumentsAreSeveralPathsNeverOneJoinedPath)
+{
+    const QString pics = folder(QStringLiteral("two"), {"a.jpg", "b.jpg"});
+    frmStartup::Main({pics + "a.jpg", pics + "b.jpg"});
+    const auto windows = childrenOf<frm_image>();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0]->windowTitle(), pics + "a.jpg");
+    EXPECT_EQ(windows[1]->windowTitle(), pics + "b.jpg");
+    EXPECT_TRUE(dialogs.calls.isEmpty());
 }

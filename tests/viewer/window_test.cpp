@@ -5,12 +5,15 @@
 #include "viewer/picturewindow/frm_image.h"
 #include "viewer/slideshow/frm_slideshow.h"
 
+#include "engines/show/PictureTypes.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
 #include "platform/Window.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -143,6 +146,24 @@ TEST_F(MainWindowTest, OpenDialogFiltersByPictureTypeAndOpensTheChoice)
     EXPECT_EQ(dialogs.calls[1].request.title, QStringLiteral("Web Tarvek Viewer - Open Picture"));
     ASSERT_EQ(childrenOf<frm_image>().size(), 1);
     EXPECT_EQ(childrenOf<frm_image>()[0]->picturePath(), dir + QStringLiteral("a.jpg"));
+}
+
+TEST_F(MainWindowTest, TheOpenDialogShowsEachFilterAsItsPictureTypeNamesIt)
+{
+    // The file picker itself, with the filter list the open command hands it.
+    QFileDialog d;
+    QtDialogs::configureFilePicker(d, PictureTypes::openFilters().join(QStringLiteral(";;")));
+    auto* combo = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_TRUE(combo);
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+    EXPECT_EQ(shown, QStringList({"All Images (*.bmp;*.emf;*.gif;*.ico;*.jpg;*.wmf)", "BMP Image (*.bmp)",
+                                  "Enhanced Metafile (*.emf)", "GIF Image (*.gif)", "Icon (*.ico)", "JPG Image (*.jpg)",
+                                  "Windows Metafile (*.wmf)"}));
+    // Other programs' plain filters keep Qt's own look.
+    QFileDialog plain;
+    QtDialogs::configureFilePicker(plain, QStringLiteral("Movies (*.avi *.mpg)"));
+    EXPECT_FALSE(plain.testOption(QFileDialog::HideNameFilterDetails));
 }
 
 TEST_F(MainWindowTest, WindowMenuListsTheChildrenAndArrangesThem)

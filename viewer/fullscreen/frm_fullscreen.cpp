@@ -11,13 +11,14 @@
 #include "platform/Clock.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
-#include "shared/LoadPictureGDIPlus.h"
+#include "platform/PictureLoader.h"
 #include "shared/mdXpThemeSupport.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QPointer>
 #include <QToolBar>
 
 namespace {
@@ -42,7 +43,8 @@ const ToolButton kButtons[] = {
 };
 }
 
-frm_fullscreen::frm_fullscreen() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+frm_fullscreen::frm_fullscreen()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_loader(new PictureLoader(this)), m_ahead(this)
 {
     setObjectName(QStringLiteral("frm_fullscreen"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -133,6 +135,15 @@ void frm_fullscreen::set_speed(int interval)
     tim_nextpic->setEnabled(true);
 }
 
+QSize frm_fullscreen::decodeSize(QSize natural) const
+{
+    // At its own size when that fits twice the screen; else the whole picture at twice the
+    // screen, and the part on screen decoded again at its own pixels (PictureControl).
+    const QSize limit = size() * 2;
+    if (natural.width() <= limit.width() && natural.height() <= limit.height()) return natural;
+    return natural.scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 void frm_fullscreen::display_pic(bool restart)
 {
     if (restart) m_show.restart();
@@ -145,19 +156,47 @@ void frm_fullscreen::display_pic(bool restart)
     indZoom = -1;
     img_image->setStretch(false);
     lbl_note->setText(QStringLiteral("%1 - %2/%3 - %4").arg(m_folder).arg(m_show.index() + 1).arg(m_show.count()).arg(m_show.current()));
-    try {
-        int w = -1;
-        int h = -1;
-        const uint32_t token = StartGdiPlus();
-        const QPixmap picture = LoadPictureGDIPlus(path, w, h, 0xFFFFFF, false);
-        StopGdiPlus(token);
-        img_image->setPicture(picture);
-        m_sizes[m_show.index()] = QSizeF(picture.size());
-        centre_image();
-    } catch (const PictureLoadError& e) {
-        qWarning("%s", qPrintable(e.description));
-        Pause(0);
+    const int index = m_show.index();
+    const Picture::Header h = Picture::probe(path);
+    if (h.status != Picture::Status::Ok) {
+        slideDecoded(index, path, std::nullopt, QSize());
+        return;
     }
+    const QSize out = decodeSize(h.size);
+    QPointer<frm_fullscreen> self(this);
+    auto done = [self, index, path](std::optional<SlideAhead::Slide> slide) {
+        if (self) self->slideDecoded(index, path, slide ? std::optional<QImage>(slide->image) : std::nullopt,
+                                     slide ? slide->natural : QSize());
+    };
+    if (m_ahead.take(path, out, done)) return;
+    const Picture::Request request{path, out, QRect(), Qt::white};
+    if (PictureLoader::quick(h, request)) {
+        slideDecoded(index, path, Picture::decode(request), h.size);
+        return;
+    }
+    // The previous picture stays on screen until this one is decoded.
+    m_loader->cancelAll();
+    m_loader->start(request, [done, natural = h.size](std::optional<QImage> image) {
+        done(image ? std::optional<SlideAhead::Slide>(SlideAhead::Slide{*image, natural}) : std::nullopt);
+    });
+}
+
+void frm_fullscreen::slideDecoded(int index, const QString& path, const std::optional<QImage>& image, QSize natural)
+{
+    if (index != m_show.index() || path != m_folder + m_show.current()) return;   // moved on meanwhile
+    if (!image) {
+        // The previous picture stays; zoom stays off until the next picture.
+        qWarning("Error loading picture %s", qPrintable(path));
+        Pause(0);
+        return;
+    }
+    img_image->setDecoded(*image, path, natural);
+    m_sizes[index] = QSizeF(natural);
+    centre_image();
+    ShowSequence next = m_show;
+    next.next();
+    const QString nextPath = m_folder + next.current();
+    if (const auto n = Picture::naturalSize(nextPath)) m_ahead.prepare(nextPath, decodeSize(*n));
 }
 
 void frm_fullscreen::start_slideshow(bool restart)

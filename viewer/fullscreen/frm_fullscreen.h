@@ -1,5 +1,6 @@
 #pragma once
 #include "engines/show/ShowSequence.h"
+#include "viewer/slideshow/SlideAhead.h"
 
 #include <QHash>
 #include <QSizeF>
@@ -9,6 +10,7 @@
 class ClickLabel;
 class FormTimer;
 class PictureControl;
+class PictureLoader;
 class QAction;
 class QLabel;
 class QToolBar;
@@ -66,6 +68,8 @@ protected:
 
 private:
     void showStatus(const QString& text, const QString& after);
+    QSize decodeSize(QSize natural) const;
+    void slideDecoded(int index, const QString& path, const std::optional<QImage>& image, QSize natural);
 
     ShowSequence m_show;
     QVector<QSizeF> m_sizes;
@@ -73,4 +77,6 @@ private:
     int indZoom = 0;
     QHash<QString, QAction*> m_buttons;
     bool m_rootLost = false;  // the last add found no favourites folder: the next one asks for one
+    PictureLoader* m_loader;
+    SlideAhead m_ahead;
 };

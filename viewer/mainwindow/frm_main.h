@@ -64,6 +64,9 @@ public:
 
     QString strFile;
     bool indRandom = false;
+    // Shows asked for that opened no window (a folder without pictures); the start counts
+    // them to say so.
+    int showsOpenedNothing = 0;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

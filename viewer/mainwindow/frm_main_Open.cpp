@@ -62,6 +62,7 @@ void frm_main::start_slideshow(const QString& sPath, bool listMode)
         showChild(w, true);
         w->start_slideshow(true);
     } else {
+        if (n == 0) ++showsOpenedNothing;
         delete w;
     }
     frm_loading::instance()->Unload();

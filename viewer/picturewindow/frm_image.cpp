@@ -7,10 +7,11 @@
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
-#include "shared/LoadPictureGDIPlus.h"
 #include "shared/mdXpThemeSupport.h"
 
 #include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 frm_image::frm_image(QWidget* parent) : QWidget(parent)
@@ -47,20 +48,31 @@ void frm_image::load_image(const QString& lpstrFile)
         Tag = QStringLiteral("error");
         return;
     }
-    try {
-        int width = -1;
-        int height = -1;
-        const uint32_t token = StartGdiPlus();
-        const QPixmap picture = LoadPictureGDIPlus(lpstrFile, width, height, 0xFFFFFF, false);
-        StopGdiPlus(token);
-        img_image->setPicture(picture);
-        img_image->place(QRectF(rect()));
-    } catch (const PictureLoadError& e) {
-        qWarning("%s", qPrintable(e.description));
-        MsgBox(QStringLiteral("File open error"), Mb::OKOnly, QStringLiteral("Error 232"), this);
-        Tag = QStringLiteral("error");
+    // Decoded at the size the window will have: the opener maximises it in the main window.
+    QSize shown = size();
+    if (frm_main::exists() && frm_main::instance()->mdi()) shown = frm_main::instance()->mdi()->viewport()->size();
+    QPointer<frm_image> self(this);
+    const Picture::Status status = img_image->load(lpstrFile, shown, [self, lpstrFile](bool ok) {
+        if (self && !ok) self->loadFailed(lpstrFile, QStringLiteral("its data cannot be decoded"));
+    });
+    if (status != Picture::Status::Ok) {
+        loadFailed(lpstrFile, status == Picture::Status::TooLarge ? QStringLiteral("larger than a picture may be")
+                                                                  : QStringLiteral("not a picture"));
+        return;
     }
+    img_image->place(QRectF(rect()));
 }
+
+void frm_image::loadFailed(const QString& path, const QString& reason)
+{
+    qWarning("Error loading picture %s: %s", qPrintable(path), qPrintable(reason));
+    MsgBox(QStringLiteral("File open error"), Mb::OKOnly, QStringLiteral("Error 232"), this);
+    Tag = QStringLiteral("error");
+    // A decode that failed after the window was shown closes it as the opener would have.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+}
+
+bool frm_image::loading() const { return img_image->decoding(); }
 
 void frm_image::centre_image() { img_image->place(QRectF(rect())); }
 

@@ -24,6 +24,8 @@ public:
     // Loads the file into img_image; a failure shows "File open error" and sets Tag.
     void load_image(const QString& lpstrFile);
     void centre_image();
+    // A decode of the picture is still under way (the window shows it when it is done).
+    bool loading() const;
     // Zoom by mouse: button 1 left, 2 right; pos in pixels inside the picture.
     void img_image_MouseDown(Qt::MouseButton button, QPointF pos);
     void imgViewImage_Click();
@@ -40,6 +42,8 @@ protected:
     void showFavoritesStatus(const QString& text, bool firstUse) override;
 
 private:
+    void loadFailed(const QString& path, const QString& reason);
+
     QString strPicturePath;
     int indZoom = 0;
 };

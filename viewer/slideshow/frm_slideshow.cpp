@@ -11,7 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
-#include "shared/LoadPictureGDIPlus.h"
+#include "platform/PictureLoader.h"
 #include "shared/mdXpThemeSupport.h"
 
 #include <QAction>
@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <memory>
 #include <QToolBar>
 
 namespace {
@@ -48,7 +50,7 @@ bool minimised(const QWidget* w)
 }
 }
 
-frm_slideshow::frm_slideshow(QWidget* parent) : QWidget(parent)
+frm_slideshow::frm_slideshow(QWidget* parent) : QWidget(parent), m_ahead(this)
 {
     setObjectName(QStringLiteral("frm_slideshow"));
     setWindowTitle(QStringLiteral("<folder name>"));
@@ -153,39 +155,116 @@ void frm_slideshow::enterListMode()
     m_listActive = true;
 }
 
+QSize frm_slideshow::slideSize() const
+{
+    const int top = tlb_control->height();
+    return QSize(width(), height() - top);
+}
+
 bool frm_slideshow::display_pic(bool restart)
 {
     if (restart) m_show.restart();
     if (indDownloadList && !indListChecked) enterListMode();
-    QPixmap picture;
+    const QSize shown = slideSize();
+    std::optional<QImage> quick;
+    QSize natural;
+    bool ahead = false;
+    // A slide decoded ahead may arrive inside this display, before the position is set.
+    struct Early {
+        bool inDisplay = true;
+        bool called = false;
+        std::optional<SlideAhead::Slide> slide;
+    };
+    const auto early = std::make_shared<Early>();
     const auto found = m_show.findShowable([&](const QString& name) {
         const QString path = m_folder + name;
         if (!mod_globals::PathExists(path)) return false;
-        try {
-            int w = -1;
-            int h = -1;
-            const uint32_t token = StartGdiPlus();
-            picture = LoadPictureGDIPlus(path, w, h, 0xFFFFFF, false);
-            StopGdiPlus(token);
+        if (m_ahead.take(path, shown, [this, path, early](std::optional<SlideAhead::Slide> slide) {
+                if (early->inDisplay) {
+                    early->slide = std::move(slide);
+                    early->called = true;
+                    return;
+                }
+                slideDecoded(path, slide ? std::optional<QImage>(slide->image) : std::nullopt,
+                             slide ? slide->natural : QSize());
+            })) {
+            ahead = true;
             return true;
-        } catch (const PictureLoadError& e) {
-            qWarning("slide passed over: %s", qPrintable(e.description));
+        }
+        const Picture::Header h = Picture::probe(path);
+        if (h.status != Picture::Status::Ok) {
+            qWarning("slide passed over: Error loading picture %s", qPrintable(path));
             return false;
         }
+        natural = h.size;
+        const Picture::Request request{path, shown, QRect(), Qt::white};
+        if (!PictureLoader::quick(h, request)) return true;   // decoded on the decoders' threads
+        quick = Picture::decode(request);
+        if (!quick) qWarning("slide passed over: Error loading picture %s", qPrintable(path));
+        return bool(quick);
     });
     if (!found) {
         // No slide of the show can be shown: stop rather than search for ever.
-        stop_slideshow();
-        MsgBox(QStringLiteral("None of the pictures of this show can be found or opened. The slide show has been stopped."),
-               Mb::Information, QStringLiteral("Slide Show Stopped"), this);
+        showNothingShowable();
         return false;
     }
     setWindowTitle(QStringLiteral("Playing %1 of %2 - %3").arg(*found + 1).arg(m_show.count()).arg(m_show.current()));
-    img_image->setPicture(picture);
+    const QString path = m_folder + m_show.current();
     const int top = tlb_control->height();
     img_image->place(QRectF(0, top, width(), height() - top));
     m_sizes[*found] = img_image->placeF().size() * 15;
+    early->inDisplay = false;
+    if (quick) {
+        slideDecoded(path, quick, natural);
+    } else if (ahead) {
+        if (early->called)
+            slideDecoded(path, early->slide ? std::optional<QImage>(early->slide->image) : std::nullopt,
+                         early->slide ? early->slide->natural : QSize());
+    } else {
+        QPointer<frm_slideshow> self(this);
+        const Picture::Status status = img_image->load(path, shown, [self, path](bool ok) {
+            if (self) self->slideDecoded(path, ok ? std::optional<QImage>(QImage()) : std::nullopt, QSize());
+        });
+        if (status != Picture::Status::Ok) slideDecoded(path, std::nullopt, QSize());
+    }
     return true;
+}
+
+void frm_slideshow::slideDecoded(const QString& path, const std::optional<QImage>& image, QSize natural)
+{
+    if (path != m_folder + m_show.current()) return;   // the show has moved on meanwhile
+    if (!image) {
+        // A slide whose data cannot be decoded is passed over like one that cannot be read;
+        // a show of such slides ends once each has been tried.
+        qWarning("slide passed over: Error loading picture %s", qPrintable(path));
+        if (++m_failedInRow > m_show.count()) {
+            showNothingShowable();
+            return;
+        }
+        nextpic();
+        display_pic(false);
+        return;
+    }
+    m_failedInRow = 0;
+    if (!image->isNull()) img_image->setDecoded(*image, path, natural);
+    // The next slide is decoded while this one is on screen.
+    ShowSequence next = m_show;
+    next.next();
+    m_ahead.prepare(m_folder + next.current(), slideSize());
+}
+
+bool frm_slideshow::nextSlideReady() const
+{
+    ShowSequence next = m_show;
+    next.next();
+    return m_ahead.readyFor(m_folder + next.current());
+}
+
+void frm_slideshow::showNothingShowable()
+{
+    stop_slideshow();
+    MsgBox(QStringLiteral("None of the pictures of this show can be found or opened. The slide show has been stopped."),
+           Mb::Information, QStringLiteral("Slide Show Stopped"), this);
 }
 
 void frm_slideshow::tim_nextpic_Timer()

@@ -2,6 +2,7 @@
 #include "viewer/picturewindow/FavoritesBar.h"
 
 #include "engines/show/ShowSequence.h"
+#include "viewer/slideshow/SlideAhead.h"
 
 #include <QHash>
 #include <QSizeF>
@@ -61,6 +62,8 @@ public:
     int zoomLevel() const { return indZoom; }
     bool playing() const;
     bool listMode() const { return m_listActive; }
+    // The next slide has been decoded ahead of its turn.
+    bool nextSlideReady() const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -70,6 +73,10 @@ protected:
 
 private:
     void enterListMode();
+    QSize slideSize() const;
+    // The slide `path` decoded (a null image: already on the picture control), or nullopt.
+    void slideDecoded(const QString& path, const std::optional<QImage>& image, QSize natural);
+    void showNothingShowable();
     void showStatusBelowBar(const QString& text, const QString& after = QString());
     void start_fullscreen();
 
@@ -81,4 +88,6 @@ private:
     bool indListChecked = false;
     bool m_listActive = false;
     QHash<QString, QAction*> m_buttons;
+    SlideAhead m_ahead;
+    int m_failedInRow = 0;
 };

@@ -1,10 +1,11 @@
 #include "viewer/startup/Handover.h"
 #include "viewer/startup/ViewerKeys.h"
 
+#include "engines/show/LocalNames.h"
 #include "engines/show/PictureTypes.h"
 #include "platform/Settings.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace Handover {
 
@@ -80,12 +81,14 @@ Stored read()
 ArgumentAction decideArgument(const QString& a)
 {
     if (a.isEmpty()) return {};
-    const QFileInfo info(a);
-    if (info.isFile()) {
+    // Looked up by the name's bytes (LocalNames): a name that is not valid UTF-8 is found too.
+    struct stat st {};
+    if (::stat(LocalNames::encode(a).constData(), &st) != 0) return {ArgumentAction::Kind::Missing, a};
+    if (S_ISREG(st.st_mode)) {
         if (PictureTypes::isPicture(a)) return {ArgumentAction::Kind::OpenPicture, a};
         return {};   // an existing file is never tried as a folder
     }
-    if (info.isDir()) return {ArgumentAction::Kind::PlayFolder, withSlash(a)};
+    if (S_ISDIR(st.st_mode)) return {ArgumentAction::Kind::PlayFolder, withSlash(a)};
     return {};
 }
 }

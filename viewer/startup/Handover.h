@@ -49,7 +49,8 @@ Stored read();
 
 // The command-line argument of a normal start.
 struct ArgumentAction {
-    enum class Kind { Nothing, OpenPicture, PlayFolder } kind = Kind::Nothing;
+    // Missing: no file or folder of that name (the picture window says so).
+    enum class Kind { Nothing, OpenPicture, PlayFolder, Missing } kind = Kind::Nothing;
     QString path;
     bool operator==(const ArgumentAction&) const = default;
 };

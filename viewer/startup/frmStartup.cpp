@@ -33,14 +33,23 @@ frmStartup::frmStartup()
     connect(Timer3, &FormTimer::timeout, this, &frmStartup::Timer3_Timer);
 }
 
-void frmStartup::Main(const QString& argument)
+namespace {
+void sayNoPictures(frm_main* main)
+{
+    MsgBox(QStringLiteral("None of the pictures of this show can be found or opened. The slide show has been stopped."),
+           Mb::Information, QStringLiteral("Slide Show Stopped"), main);
+}
+}
+
+void frmStartup::Main(const QStringList& arguments)
 {
     const Handover::Decision d = Handover::decide(Handover::read());
     for (const Handover::Write& w : d.writes) Settings::set(w.key, w.value);
     if (d.action == Handover::Action::NormalStart) {
-        instance()->ContinueStartup(argument);
+        instance()->ContinueStartup(arguments);
     } else {
         frm_main* main = frm_main::instance();
+        main->showsOpenedNothing = 0;
         switch (d.action) {
         case Handover::Action::GeneralFavourites: main->mnuViewFavorites_Click(); break;
         case Handover::Action::SaveFolderShow: main->start_slideshow(d.path, d.listMode); break;
@@ -50,6 +59,7 @@ void frmStartup::Main(const QString& argument)
         case Handover::Action::NoShow:
         case Handover::Action::NormalStart: break;
         }
+        if (main->showsOpenedNothing > 0) sayNoPictures(main);
         // A hand-over that opened no window leaves the user the main window, not an
         // invisible process.
         if (main->isHidden()) main->show();
@@ -57,16 +67,20 @@ void frmStartup::Main(const QString& argument)
     CreateDefaultFavoritesFolder();
 }
 
-void frmStartup::ContinueStartup(const QString& argument)
+void frmStartup::ContinueStartup(const QStringList& arguments)
 {
     Launcher::instance().start(QStringLiteral("brevant"), {}, Launcher::Show::Minimized);
     Timer3->setEnabled(true);
-    const Handover::ArgumentAction a = Handover::decideArgument(argument);
-    if (a.kind == Handover::ArgumentAction::Kind::Nothing) return;
-    frm_main* main = frm_main::instance();
-    main->show();
-    if (a.kind == Handover::ArgumentAction::Kind::OpenPicture) main->file_open(a.path);
-    else main->start_slideshow(a.path);
+    for (const QString& argument : arguments) {
+        const Handover::ArgumentAction a = Handover::decideArgument(argument);
+        if (a.kind == Handover::ArgumentAction::Kind::Nothing) continue;
+        frm_main* main = frm_main::instance();
+        main->show();
+        main->showsOpenedNothing = 0;
+        if (a.kind == Handover::ArgumentAction::Kind::PlayFolder) main->start_slideshow(a.path);
+        else main->file_open(a.path);   // a missing path: the window's "File could not be verified"
+        if (main->showsOpenedNothing > 0) sayNoPictures(main);
+    }
 }
 
 void frmStartup::Timer3_Timer()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QStringList>
 
 class FormTimer;
 
@@ -10,12 +11,14 @@ class frmStartup final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmStartup)
 public:
-    // The program's entry: argument is the whole argument text of the process.
-    static void Main(const QString& argument);
+    // The program's entry with the process's arguments, each one path (several pictures open
+    // in several windows). A start that shows nothing says why: a missing path gets the
+    // picture window's file message, a show with no picture the show's no-pictures message.
+    static void Main(const QStringList& arguments);
     static frmStartup* instance();
     static void release();
 
-    void ContinueStartup(const QString& argument);
+    void ContinueStartup(const QStringList& arguments);
     void Timer3_Timer();
     // Makes the default favourites root and its ten folders when Favorites is empty.
     static void CreateDefaultFavoritesFolder();

@@ -3,10 +3,11 @@
 #include "viewer/mainwindow/frm_main.h"
 
 #include "engines/show/FolderScan.h"
+#include "engines/show/LocalNames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace mod_globals {
 
@@ -31,7 +32,9 @@ QString SelectFolder(QWidget* owner)
 
 bool PathExists(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    // By the name's bytes: a name that is not valid UTF-8 exists too (LocalNames).
+    struct stat st {};
+    return !path.isEmpty() && ::stat(LocalNames::encode(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool OpenSingleInsteadOfShow(const QString& folder, int count)

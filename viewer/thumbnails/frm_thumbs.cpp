@@ -9,11 +9,11 @@
 #include "platform/Artwork.h"
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
-#include "platform/Picture.h"
 #include "shared/mdXpThemeSupport.h"
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
 
@@ -75,18 +75,41 @@ void frm_thumbs::display_pic(int Index, int picindex)
     PictureControl* box = img_thumb[Index];
     const QString name = arrThumbs.value(picindex);
     const QString path = strThumbFolder + name;
+    m_tags[Index] = QString();
+    box->setToolTip(QString());
     if (mod_globals::PathExists(path)) {
-        // Decoded at the box's size: the box stretches the picture to it in any case.
-        if (const auto picture = Picture::render(path, box->size(), Qt::white, false)) {
-            box->setPicture(QPixmap::fromImage(*picture));
-            box->setToolTip(QStringLiteral("Double click to open ") + name);
-            m_tags[Index] = path;
-            return;
-        }
+        // Decoded at the box's size (the box stretches the picture to it in any case); a
+        // large picture on the decoders' threads, the box filled when it is ready. Loading a
+        // box again drops the work of the page it showed before.
+        box->setPicture(QPixmap());
+        QPointer<frm_thumbs> self(this);
+        const Picture::Status status = box->load(path, box->size(), [self, Index, path, name](bool ok) {
+            if (!self) return;
+            if (!ok) {
+                self->showPlaceholder(Index);
+                return;
+            }
+            self->img_thumb[Index]->setToolTip(QStringLiteral("Double click to open ") + name);
+            self->m_tags[Index] = path;
+        });
+        if (status == Picture::Status::Ok) return;
     }
+    showPlaceholder(Index);
+}
+
+void frm_thumbs::showPlaceholder(int Index)
+{
+    PictureControl* box = img_thumb[Index];
     box->setPicture(drawArtwork(QStringLiteral(":/viewer/noimage.svg"), QSize(16, 16)));
     box->setToolTip(QString());
     m_tags[Index] = QString();
+}
+
+bool frm_thumbs::filling() const
+{
+    for (const PictureControl* box : img_thumb)
+        if (box->decoding()) return true;
+    return false;
 }
 
 void frm_thumbs::img_thumb_DblClick(int Index)

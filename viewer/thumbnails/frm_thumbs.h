@@ -21,12 +21,16 @@ public:
     void display_thumbs();
     void display_pic(int Index, int picindex);
     void img_thumb_DblClick(int Index);
+    // Some box of the page is still being decoded.
+    bool filling() const;
 
     // The full path a box shows; empty for none or the placeholder.
     QString tagOf(int Index) const { return m_tags.value(Index); }
     const QStringList& thumbs() const { return arrThumbs; }
 
 private:
+    void showPlaceholder(int Index);
+
     QStringList arrThumbs;
     QString strThumbFolder;
     QStringList m_tags;

@@ -1,0 +1,222 @@
+// Camera photos and hostile pictures in the picture window, the shows and the thumbnail
+// page, decoded on the real image plugins off the window's thread.
+#include "ViewerFixture.h"
+
+#include "viewer/fullscreen/frm_fullscreen.h"
+#include "viewer/picturewindow/PictureControl.h"
+#include "viewer/picturewindow/frm_image.h"
+#include "viewer/slideshow/frm_slideshow.h"
+#include "viewer/thumbnails/frm_thumbs.h"
+
+#include "engines/show/LocalNames.h"
+#include "tests/shared/TestPictures.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+template <typename F> bool waitFor(F done, int ms = 60000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Runs `work` with an event posted just before it; how long the event waited for the
+// window's thread.
+qint64 answerAround(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    qint64 latency = -1;
+    QTimer::singleShot(0, [&] { latency = t.elapsed(); });
+    work();
+    waitFor([&] { return latency >= 0; });
+    return latency;
+}
+
+// The camera photos, made once per test binary.
+QString cameraFolder()
+{
+    static const QString dir = [] {
+        const QString d = TestEnv::makeDir(QStringLiteral("camera"));
+        EXPECT_TRUE(TestPictures::jpeg(d + QStringLiteral("/cam36mp.jpg"), {7360, 4912}));
+        EXPECT_TRUE(TestPictures::jpeg(d + QStringLiteral("/cam49mp.jpg"), {8576, 5720}));
+        return d + QLatin1Char('/');
+    }();
+    return dir;
+}
+
+} // namespace
+
+class PictureTest : public ViewerTest {
+protected:
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frm_fullscreen*>(w)) delete w;
+        ViewerTest::TearDown();
+    }
+};
+
+TEST_F(PictureTest, CameraPhotosOpenAtTheWindowsSizeWhileTheWindowKeepsAnswering)
+{
+    main()->show();
+    for (const char* name : {"cam36mp.jpg", "cam49mp.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString photo = cameraFolder() + QLatin1String(name);
+        frm_image* w = nullptr;
+        const qint64 latency = answerAround([&] {
+            main()->file_open(photo);
+            w = childrenOf<frm_image>().value(childrenOf<frm_image>().size() - 1);
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(w->loading());   // a photo is never decoded on the window's thread
+        });
+        ASSERT_TRUE(w);
+        EXPECT_GE(latency, 0);
+        EXPECT_LT(latency, 1000);   // generous: the opening reads the header only
+        ASSERT_TRUE(waitFor([w] { return !w->loading(); }));
+        EXPECT_TRUE(w->img_image->hasPicture());
+        // Decoded at the size shown (the window maximised in the main window), not at 36 or
+        // 49 megapixels.
+        const QSize decoded = w->img_image->picture().size();
+        const QSize viewport = main()->mdi()->viewport()->size();
+        EXPECT_GE(decoded.width(), w->img_image->width());
+        EXPECT_GE(decoded.height(), w->img_image->height());
+        EXPECT_LE(decoded.width(), viewport.width());
+        EXPECT_LE(decoded.height(), viewport.height());
+        EXPECT_EQ(w->Tag, QString());
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(childrenOf<frm_image>().size(), 2);
+}
+
+TEST_F(PictureTest, PicturesThatCannotBeShownTakeTheLoadFailureAndLeaveNoWindow)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("hostile")) + QLatin1Char('/');
+    ASSERT_TRUE(TestPictures::hugePng(dir + QStringLiteral("huge.png"), 20000));
+    ASSERT_TRUE(TestPictures::hugePng(dir + QStringLiteral("huge-as.jpg"), 20000));
+    ASSERT_TRUE(TestPictures::empty(dir + QStringLiteral("zero.jpg")));
+    ASSERT_TRUE(TestPictures::jpeg(dir + QStringLiteral("whole.jpg"), {800, 600}));
+    ASSERT_TRUE(TestPictures::truncated(dir + QStringLiteral("whole.jpg"), dir + QStringLiteral("cut.jpg"), 0.003));
+    ASSERT_TRUE(TestPictures::png(dir + QStringLiteral("png-as.jpg")));
+    struct Case {
+        const char* name;
+        bool opens;
+    };
+    const Case cases[] = {{"huge.png", false}, {"huge-as.jpg", false}, {"zero.jpg", false}, {"cut.jpg", false}, {"png-as.jpg", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.calls.clear();
+        QElapsedTimer t;
+        t.start();
+        main()->file_open(dir + QLatin1String(c.name));
+        ASSERT_TRUE(waitFor([this] { return childrenOf<frm_image>().isEmpty() || !childrenOf<frm_image>().last()->loading(); }));
+        settle();
+        EXPECT_LT(t.elapsed(), 5000);   // refused by its header, not after a 1.6 GB decode
+        EXPECT_EQ(childrenOf<frm_image>().size(), c.opens ? 1 : 0);
+        EXPECT_EQ(messageTitles(), c.opens ? QStringList() : QStringList({"Error 232"}));
+        for (QMdiSubWindow* s : children()) s->close();
+        settle();
+    }
+}
+
+TEST_F(PictureTest, ZoomDecodesThePartOnScreenAgainWhenItNeedsMorePixels)
+{
+    main()->show();
+    main()->file_open(cameraFolder() + QStringLiteral("cam36mp.jpg"));
+    frm_image* w = childrenOf<frm_image>().last();
+    ASSERT_TRUE(waitFor([w] { return !w->loading(); }));
+    EXPECT_EQ(w->img_image->wanted(), std::nullopt);   // fitted: the pixels held suffice
+    const QPointF middle(w->img_image->width() / 2.0, w->img_image->height() / 2.0);
+    w->img_image_MouseDown(Qt::LeftButton, middle);
+    w->img_image_MouseDown(Qt::LeftButton, middle);
+    const auto wanted = w->img_image->wanted();
+    ASSERT_TRUE(wanted);
+    EXPECT_FALSE(wanted->source.isEmpty());   // the part on screen, not the whole photo
+    EXPECT_LE(wanted->out.width(), w->width());
+    ASSERT_TRUE(waitFor([w] { return !w->img_image->decoding() && !w->img_image->wanted(); }));
+}
+
+TEST_F(PictureTest, ThumbnailsFillFromTheDecodersAndALeftPagesWorkIsDropped)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("thumbs")) + QLatin1Char('/');
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(TestPictures::jpeg(dir + QStringLiteral("s%1.jpg").arg(i), {64, 48}));
+    ASSERT_TRUE(QFile::copy(cameraFolder() + QStringLiteral("cam36mp.jpg"), dir + QStringLiteral("cam.jpg")));
+    ASSERT_TRUE(QFile::copy(cameraFolder() + QStringLiteral("cam49mp.jpg"), dir + QStringLiteral("cam2.jpg")));
+    ASSERT_TRUE(TestPictures::hugePng(dir + QStringLiteral("hostile.jpg"), 20000));
+    main()->start_thumbnails(dir);
+    frm_thumbs* page = childrenOf<frm_thumbs>().value(0);
+    ASSERT_TRUE(page);
+    const QStringList& order = page->thumbs();
+    auto checkPage = [&](int first) {
+        for (int box = 0; box < 12; ++box) {
+            const QString name = order.at(first + box);
+            const QString expected = name == QLatin1String("hostile.jpg") ? QString() : dir + name;
+            EXPECT_EQ(page->tagOf(box), expected) << "box " << box;
+        }
+    };
+    for (int first : {0, 1, 2, 3}) {
+        SCOPED_TRACE(first);
+        // Scroll on while the photos of the page before are still decoding.
+        const qint64 latency = answerAround([&] {
+            if (first > 0) page->hsc_scroll->setValue(first);
+        });
+        EXPECT_GE(latency, 0);
+        EXPECT_LT(latency, 1000);
+        if (first < 3) continue;
+        ASSERT_TRUE(waitFor([page] { return !page->filling(); }));
+        QCoreApplication::processEvents();
+        checkPage(first);
+    }
+}
+
+TEST_F(PictureTest, TheNextSlideIsDecodedAheadAndShownAtItsTurn)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("ahead")) + QLatin1Char('/');
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) ASSERT_TRUE(TestPictures::jpeg(dir + QLatin1String(n), {4000, 3000}));
+    main()->show();
+    main()->start_slideshow(dir);
+    frm_slideshow* s = childrenOf<frm_slideshow>().value(0);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(waitFor([s] { return !s->img_image->decoding() && s->nextSlideReady(); }));
+    clock->advance(5000);
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Playing 2 of 3 - b.jpg"));
+    // On screen at once: no decode was left to do at the tick.
+    EXPECT_FALSE(s->img_image->decoding());
+    EXPECT_EQ(s->img_image->picture().size(), s->img_image->size());
+    ASSERT_TRUE(waitFor([s] { return s->nextSlideReady(); }));
+
+    s->tlb_control_ButtonClick(QStringLiteral("fullscreen"));
+    frm_fullscreen* f = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* ff = qobject_cast<frm_fullscreen*>(w)) f = ff;
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([f] { return f->zoomLevel() == 0; }));
+    // At its own size on screen, decoded at no more than twice the screen.
+    EXPECT_EQ(f->img_image->size(), QSize(4000, 3000));
+    EXPECT_LE(f->img_image->picture().width(), 2 * f->width());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(PictureTest, ANameThatIsNotUtf8IsCountedAndShown)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("bytes"));
+    ASSERT_TRUE(TestPictures::jpeg(dir + QStringLiteral("/b.jpg"), {40, 30}));
+    ASSERT_TRUE(TestPictures::jpeg(dir + QStringLiteral("/tmp.jpg"), {40, 30}));
+    const QString odd = TestPictures::renameToBytes(dir + QStringLiteral("/tmp.jpg"), dir, QByteArray("caf\xe9.jpg"));
+    ASSERT_FALSE(odd.isEmpty());
+    main()->start_slideshow(dir + QLatin1Char('/'));
+    frm_slideshow* s = childrenOf<frm_slideshow>().value(0);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->indLastSlide(), 1);
+    s->tlb_control_ButtonClick(QStringLiteral("forward"));
+    EXPECT_EQ(s->currentName(), LocalNames::decode("caf\xe9.jpg"));
+    EXPECT_TRUE(s->img_image->hasPicture());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
