@@ -4,6 +4,9 @@
 #include <QVector>
 #include <deque>
 #include <functional>
+#include <memory>
+
+class QProcess;
 
 // A text entry of another program's browser window, as read at one moment.
 struct AddressBox {
@@ -42,22 +45,29 @@ public:
     static void setInstance(BrowserWindowSource* source);
 };
 
-// Over AT-SPI (libatspi). Each call walks the frames of the listed applications and the
-// chrome below them (never into a page's document), with short time-outs and at most 250 ms
-// of reading per call (entries beyond that are not read; an address bar comes early). Its
-// own process is never asked, so a program cannot wait on itself.
+// Over AT-SPI, through the bus reader program (platform/AtspiReading.h), so that a browser
+// which does not answer never holds the window. Each call asks the reader for a fresh reading
+// and waits for it at most kWaitMs; a reading not ready by then is taken by a later call, which
+// meanwhile answers the last reading taken. Its own process is never read.
 class AtspiWindowSource : public BrowserWindowSource {
 public:
     explicit AtspiWindowSource(QStringList applications = browserApplications());
     ~AtspiWindowSource() override;
     QVector<BrowserWindow> windows() override;
-    // Whether an accessibility bus answered (false before the first call).
-    bool connected() const { return m_state == State::Ready; }
+    // Whether an accessibility bus answered (false before the first reading arrived).
+    bool connected() const { return m_bus; }
+
+    static constexpr int kWaitMs = 40;
+
 private:
-    enum class State { Unknown, Ready, Absent };
-    bool ensureBus();
+    bool startReader();
+    void stopReader();
     QStringList m_applications;
-    State m_state = State::Unknown;
+    std::unique_ptr<QProcess> m_reader;
+    bool m_failed = false;  // the reader program could not be started: nothing is read
+    bool m_asked = false;   // a reading is on its way
+    bool m_bus = false;
+    QVector<BrowserWindow> m_last;
 };
 
 // Test double: each call answers the next scripted snapshot, then keeps answering the last.

@@ -4,6 +4,7 @@
 #include "platform/TextFiles.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtDebug>
 
 namespace QueueLinkFiles {
@@ -38,6 +39,31 @@ bool handToRun()
         return false;
     }
     QFile::remove(collected());
+    return true;
+}
+
+bool keepFor(const QStringList& files)
+{
+    if (QFile::exists(collected()) || !QFile::exists(current()))
+        return true;
+    const auto lines = TextFiles::readLines(current());
+    if (!lines) {
+        qWarning() << "queued link lines not kept: cannot read" << current();
+        return false;
+    }
+    const QSet<QString> wanted(files.begin(), files.end());
+    QStringList kept;
+    for (const QString& line : *lines) {
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        if (blank >= 0 && wanted.contains(line.left(blank)))
+            kept << line;
+    }
+    if (kept.isEmpty())
+        return true;
+    if (!TextFiles::appendLines(collected(), kept)) {
+        qWarning() << "queued link lines not kept: cannot write" << collected();
+        return false;
+    }
     return true;
 }
 

@@ -180,4 +180,13 @@ void frmSkin2::connectBrowserHandlers()
     command(mnuDown, &frmSkin2::mnuDown_Click);
     Controls::onChange(lstQ, this, guarded(&frmSkin2::lstQ_Click));
     mouseDown(lstQ, &frmSkin2::lstQ_MouseDown, &frmSkin2::lstQ_Click);
+    // A Ctrl+click deselects the chosen site: then no site is current either, so no command
+    // acts on an entry that shows as not chosen.
+    connect(lstQ, &QListWidget::itemSelectionChanged, this, [this] {
+        const QListWidgetItem* current = lstQ->currentItem();
+        if (current && !current->isSelected()) {
+            const QSignalBlocker quiet(lstQ);
+            lstQ->setCurrentRow(-1);
+        }
+    });
 }

@@ -11,6 +11,8 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCursor>
@@ -68,6 +70,11 @@ void withdrawResultCommands(frmSkin2& f)
     f.cmdQ->hide();
 }
 
+// The queued site the user has chosen: the current entry. A Ctrl+click that takes the
+// selection off it also ends it being current (see the queue's wiring), so the pop-up, the
+// click and every command go by this one answer.
+int chosenSite(const QListWidget* l) { return l->currentRow(); }
+
 } // namespace
 
 void frmSkin2::subShowQueueTotals()
@@ -92,6 +99,38 @@ void frmSkin2::subQueueEmptied()
     imgQ_disabled->show();
     hideErrors(*this);
     QueueLinkFiles::discard();
+}
+
+void frmSkin2::subQueueRunEnded(int reached)
+{
+    // The run walks the found-files list, which holds the queue's groups as they stood at the
+    // start; it stopped at entry `reached`. An end line there is passed: all of its site's
+    // files were walked.
+    const QStringList lines = texts(lstFilesQ);
+    int walked = std::clamp(reached, 0, int(lines.size()));
+    if (walked < lines.size() && lines[walked] == SiteQueue::groupEnd())
+        ++walked;
+    const QStringList left = lines.mid(walked);
+    if (SiteQueue::groupCount(left) == 0) {
+        {
+            const QSignalBlocker quiet(lstQ);
+            lstQ->clear();
+        }
+        subQueueEmptied();
+        return;
+    }
+    // The sites fetched leave the queue; a site stopped part way keeps the files not walked.
+    const int fetched = SiteQueue::groupCount(lines.mid(0, walked));
+    {
+        const QSignalBlocker quiet(lstQ);
+        for (int i = 0; i < fetched && lstQ->count() > 0; ++i)
+            delete lstQ->takeItem(0);
+        lstQ->setCurrentRow(-1);
+        lstQ->clearSelection();
+    }
+    setTexts(lstFilesQ, left);
+    subShowQueueTotals();
+    QueueLinkFiles::keepFor(left);
 }
 
 void frmSkin2::cmdQ_Click()
@@ -179,11 +218,11 @@ void frmSkin2::lstQ_Click()
         return;
     }
     // A selection taken off the list (emptied, deselected) opens no page.
-    const QListWidgetItem* entry = lstQ->currentItem();
-    if (lstQ->count() == 0 || !entry)
+    const int chosen = chosenSite(lstQ);
+    if (lstQ->count() == 0 || chosen < 0)
         return;
     indQclick = true;
-    Controls::setText(txtAddress, entry->text());
+    Controls::setText(txtAddress, lstQ->item(chosen)->text());
     web->navigate(txtAddress->text());
     Controls::setText(txtUrl, txtAddress->text());
 }
@@ -191,7 +230,7 @@ void frmSkin2::lstQ_Click()
 void frmSkin2::lstQ_MouseDown(Qt::MouseButton Button)
 {
     if (Button == Qt::LeftButton) {
-        varQIndex = static_cast<int16_t>(lstQ->currentRow());
+        varQIndex = static_cast<int16_t>(chosenSite(lstQ));
         return;
     }
     if (Button != Qt::RightButton)
@@ -208,7 +247,7 @@ void frmSkin2::lstQ_MouseDown(Qt::MouseButton Button)
         mnuTarvek2->setEnabled(false);
     }
     const bool queued = lstQ->count() > 0;
-    const int row = lstQ->currentRow();
+    const int row = chosenSite(lstQ);
     mnuTarvekQue->setEnabled(queued);
     mnuTarvekQ->setEnabled(queued);
     mnuRemove2->setEnabled(queued && row >= 0);
@@ -290,8 +329,8 @@ void frmSkin2::imgRemove_Click()
         Beep();
         return;
     }
-    const int k = lstQ->currentRow();
-    if (k < 0 || !lstQ->currentItem()->isSelected()) {
+    const int k = chosenSite(lstQ);
+    if (k < 0) {
         MsgBox(QStringLiteral("Error removing item from the download Que list. Please click on the web "
                               "site you want to remove."),
                Mb::Information | Mb::OKOnly, QStringLiteral("Error Removing Item From Que List"), this);
@@ -322,7 +361,7 @@ void frmSkin2::mnuDown_Click() { moveQueueEntry(1); }
 
 void frmSkin2::moveQueueEntry(int step)
 {
-    const int k = lstQ->currentRow();
+    const int k = chosenSite(lstQ);
     if (k < 0)
         return;
     const int to = k + step;

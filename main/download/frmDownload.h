@@ -320,6 +320,9 @@ public:
     void mnuViewer_Click();
     // The pictures and movies of the run to the viewer (slideshow.txt, DownloadList) and the
     // player; imgPicViewer shows its pressed look first.
+    // The just-downloaded show's restart: the in-window show plays on from the list's first
+    // picture, and nothing is opened on the way there.
+    void restartShowAtFirstPicture();
     void mnuViewDL_Click();
     void imgPicViewer_Click();
     // The command menu's openers and its own commands.

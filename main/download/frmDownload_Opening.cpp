@@ -47,6 +47,7 @@ void frmDownload::Form_Load()
     m_loaded = true;
     frmSkin2& main = frmSkin2::instance();
     varFavoritesNumber = 0;
+    nEntryNumber = 0; // nothing of this opening's list walked yet
     indSkins = 0;
     if (main.indCancel == 1) {
         indCC = 1;
@@ -303,16 +304,8 @@ void frmDownload::Form_Unload()
             main.lblErrorText->setText(QStringLiteral("List Was Not Cleared Because Errors Occured While Downloading!"));
             main.lblErrorText->show();
         } else {
-            main.lstFilesQ->clear();
-            main.lstQ->clear();
-            main.indQ = false;
-            main.varP = 0;
-            main.lblSites->setText(QStringLiteral("Total Sites: 0"));
-            main.lblFiles->setText(QStringLiteral("Total Files: 0"));
-            main.mnuTarvekQ->setEnabled(false);
-            main.imgQ_disabled->show();
-            main.mnuRemove2->setEnabled(false);
-            main.mnuClear2->setEnabled(false);
+            // A run stopped part way keeps the sites it did not fetch.
+            main.subQueueRunEnded(nEntryNumber);
         }
     } else if (!main.indQ) {
         if (main.lstQ->count() > 0) {

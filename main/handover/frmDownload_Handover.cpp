@@ -5,6 +5,7 @@
 #include "main/downloadstep/MovieList.h"
 #include "main/handover/HandoverMessages.h"
 #include "main/startup/KeyTable.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
@@ -228,6 +229,28 @@ void frmDownload::imgPicViewer_Click()
         mnuViewDL_Click();
 }
 
+void frmDownload::restartShowAtFirstPicture()
+{
+    int first = 0;
+    while (first < lstDownloaded->count() && !isShowPicture(lstDownloaded->item(first)->text()))
+        ++first;
+    if (first == lstDownloaded->count())
+        return;
+    // The moves run with the list's click silenced: passing a movie entry starts no player.
+    indLD = true;
+    Controls::setListIndex(lstDownloaded, first);
+    cmdPause_Click();
+    // Play from the last entry starts over at the top; the restart stays on its picture.
+    if (loaded() && lstDownloaded->currentRow() != first)
+        Controls::setListIndex(lstDownloaded, first);
+    indLD = false;
+    if (!loaded())
+        return;
+    displayLoad(lstDownloaded->item(first)->text());
+    setShowCaption();
+    subTrunk();
+}
+
 void frmDownload::mnuViewDL_Click()
 {
     // The lists are read, not walked: the selection and the list's enabled state stay as they
@@ -266,7 +289,7 @@ void frmDownload::mnuViewDL_Click()
     }
     const bool written = HandoverLists::writeSlideList(pictures);
     if (wasPlaying) {
-        cmdPause_Click();
+        restartShowAtFirstPicture();
         if (!loaded())
             return;
     }

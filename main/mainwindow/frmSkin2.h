@@ -381,6 +381,10 @@ public:
     void subShowQueueTotals();
     // The empty queue's state: lists, counts, run items, link file.
     void subQueueEmptied();
+    // A queue run without download errors has ended at entry `reached` of its list (the list's
+    // size when it walked all of it): the sites fetched leave the queue, the others stay with
+    // their link lines.
+    void subQueueRunEnded(int reached);
     void moveQueueEntry(int step);
 
 signals:

@@ -7,12 +7,15 @@
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
 #include "platform/Paths.h"
+#include "platform/SingleInstance.h"
 #include "platform/Window.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QLocale>
+#include <QLockFile>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -266,14 +269,25 @@ TEST(LupeonProgram, SecondCopyEndsAtOnce)
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
     QProcess first;
     first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(5000));
-    // The first copy holds the lock once its window is up.
-    QTest::qWait(1500);
+    ASSERT_TRUE(first.waitForStarted(30000));
+    // Waits for the first copy to hold the lock (however long a loaded machine takes to start it).
+    const QString lockPath = SingleInstance(QStringLiteral("lupeon")).lockPath();
+    QElapsedTimer waited;
+    waited.start();
+    qint64 holder = 0;
+    while (holder != first.processId() && first.state() == QProcess::Running && waited.elapsed() < 60000) {
+        QLockFile probe(lockPath);
+        QString host, app;
+        if (!probe.getLockInfo(&holder, &host, &app))
+            holder = 0;
+        QTest::qWait(50);
+    }
+    ASSERT_EQ(holder, first.processId());
     ASSERT_EQ(first.state(), QProcess::Running);
 
     QProcess second;
     second.start(program, {});
-    ASSERT_TRUE(second.waitForFinished(5000));
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);

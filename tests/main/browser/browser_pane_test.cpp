@@ -3,6 +3,7 @@
 #include "tests/main/MainFixture.h"
 
 #include "main/browser/BrowserAddress.h"
+#include "platform/BrowserWindowSource.h"
 #include "platform/Controls.h"
 #include "platform/ScriptErrorGuard.h"
 #include "platform/TextFiles.h"
@@ -28,6 +29,9 @@ protected:
         launcher.calls.clear();
     }
     FakeBrowserView* browser() { return dynamic_cast<FakeBrowserView*>(f().web); }
+    // The locator polls once the window has grown in: it reads no real accessibility bus,
+    // whose answers and timing are the machine's.
+    ScriptedWindowSource windows;
     void foundFiles() { f().lstFoundFiles->addItems({"http://x.test/1.jpg", "http://x.test/2.jpg"}); }
 };
 

@@ -1,6 +1,8 @@
 // The site queue: adding searched pages, the link lines they collect, the queue run with its
 // site-log block, a refused run, and clearing, removing and moving sites.
 #include "tests/main/MainFixture.h"
+#include "tests/main/download/Pictures.h"
+#include "tests/support/FakeTransfer.h"
 
 #include "main/browser/QueueLinkFiles.h"
 #include "main/scan/SiteLog.h"
@@ -196,8 +198,6 @@ TEST_F(QueueTest, QueueRunWritesTheSiteLogBlockAndHandsEveryGroupOver)
     const QLocale here = QLocale::system();
     EXPECT_TRUE(log[0] == SiteLog::entry(t0, here, {})[0] || log[0] == SiteLog::entry(t1, here, {})[0]) << log[0].toStdString();
     EXPECT_EQ(log.mid(1), (QStringList{"http://a.test/", "http://b.test/", "http://c.test/", ""}));
-    // Addresses are logged without credentials.
-    EXPECT_EQ(SiteLog::entry(t0, here, {"https://user:secret@h.test/x?q=1"})[1], QStringLiteral("https://h.test/x?q=1"));
     EXPECT_EQ(QFile::permissions(SiteLog::path()) & 0x0077, 0);
     EXPECT_EQ(items(f().lstFoundFiles).size(), 10);
     EXPECT_EQ(items(f().lstFoundFiles), items(f().lstFilesQ));
@@ -383,6 +383,53 @@ TEST_F(QueueTest, MouseOnTheQueueList)
     EXPECT_EQ(browser()->commands.size(), 2);
 }
 
+// A Ctrl+click on the chosen site deselects it: from then on no site is chosen, for the
+// pop-up and for every command alike, until a plain click chooses one again.
+TEST_F(QueueTest, CtrlClickLeavesNoSiteChosen)
+{
+    add(a, {"f1"});
+    add(b, {"f2"});
+    add(c, {"f3"});
+    select(-1);
+    dialogs.clear();
+    QListWidget* l = f().lstQ;
+    auto at = [l](int row) { return l->visualItemRect(l->item(row)).center(); };
+    struct Popup { bool remove, up, down; bool operator==(const Popup&) const = default; };
+    auto popup = [&] {
+        QTest::mouseClick(l->viewport(), Qt::RightButton, {}, at(2));
+        EXPECT_TRUE(f().mnuPopup2->isVisible());
+        f().mnuPopup2->hide();
+        EXPECT_TRUE(f().mnuClear2->isEnabled());
+        return Popup{f().mnuRemove2->isEnabled(), f().mnuUp->isEnabled(), f().mnuDown->isEnabled()};
+    };
+
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(1));
+    ASSERT_EQ(browser()->commands, QStringList{QStringLiteral("navigate ") + b});
+    EXPECT_EQ(popup(), (Popup{true, true, true}));
+
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::ControlModifier, at(1));
+    EXPECT_FALSE(l->item(1)->isSelected());
+    EXPECT_EQ(browser()->commands.size(), 1); // no page opened again
+    EXPECT_EQ(popup(), (Popup{false, false, false}));
+    f().mnuUp_Click();
+    f().mnuDown_Click();
+    EXPECT_EQ(items(l), (QStringList{a, b, c}));
+    EXPECT_EQ(dialogs.beeps(), 0);
+    f().imgRemove_Click();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Error Removing Item From Que List"));
+    EXPECT_EQ(items(l), (QStringList{a, b, c}));
+
+    // A plain click chooses the site again, and the commands act on it.
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(browser()->commands.size(), 2);
+    EXPECT_EQ(popup(), (Popup{true, true, true}));
+    f().mnuUp->trigger();
+    EXPECT_EQ(items(l), (QStringList{b, a, c}));
+    EXPECT_TRUE(l->item(0)->isSelected());
+    EXPECT_EQ(browser()->commands.size(), 2);
+}
+
 TEST_F(QueueTest, PopUpMenuFollowsTheSelection)
 {
     add(a, {"f1"});
@@ -407,23 +454,108 @@ TEST_F(QueueTest, PopUpMenuFollowsTheSelection)
     EXPECT_TRUE(f().mnuDown->isEnabled());
 }
 
+// Closing the download window after a queue run: the sites the run fetched leave the queue and
+// their link lines go; a run stopped part way keeps the sites, and the files of a site, that it
+// did not reach, with their link lines, and the next run fetches them. Download errors keep the
+// whole queue.
 TEST_F(QueueTest, ClosingTheDownloadWindowEndsTheQueueRun)
 {
-    for (const bool errors : {true, false}) {
-        SCOPED_TRACE(errors ? "with download errors" : "without");
+    const QStringList sa{"http://a.test/1.png", "http://a.test/2.png"};
+    const QStringList sb{"http://b.test/1.png", "http://b.test/2.png"};
+    const QStringList sc{"http://c.test/1.png"};
+    const QString la = "http://a.test/1.png http://a.test/t1.png";
+    const QString lb = "http://b.test/2.png http://b.test/t2.png";
+    const QString lc = "http://c.test/1.png http://c.test/t1.png";
+    const QStringList all = sa + QStringList{"#"} + sb + QStringList{"#"} + sc + QStringList{"#"};
+    const struct {
+        const char* name;
+        QString stopAt;   // the Stop button is pressed while this file is fetched
+        QString failing;  // this file fails (answered Yes: the run goes on, the error counted)
+        QStringList sites;
+        QStringList files;
+        QStringList links; // 1download.txt after the close
+    } cases[] = {
+        {"whole run", {}, {}, {}, {}, {}},
+        {"stopped at site 2's first file", sb[0], {}, {b, c}, sb + QStringList{"#"} + sc + QStringList{"#"}, {lb, lc}},
+        {"stopped at site 2's second file", sb[1], {}, {b, c}, {sb[1], "#", sc[0], "#"}, {lb, lc}},
+        {"stopped at site 3", sc[0], {}, {c}, {sc[0], "#"}, {lc}},
+        {"with a download error", {}, sb[0], {a, b, c}, all, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
         TearDown();
         SetUp();
-        addThree();
+        FakeTransfer transfer;
+        for (const QString& u : sa + sb + sc)
+            transfer.serve(u, png(Qt::red));
+        if (!k.failing.isEmpty())
+            transfer.fail(k.failing);
+        transfer.during = [&](const TransferRequest& r) {
+            if (r.address.toString() == k.stopAt)
+                frmDownload::instance().cmdCancel_Click();
+        };
+        dialogs.queueAnswer(Mb::Yes);
+        set(QStringLiteral("Destination"), f().txtToFolder->text());
+        set(QStringLiteral("FirstSize"), QStringLiteral("2"));
+        add(a, sa, {la});
+        add(b, sb, {lb});
+        add(c, sc, {lc});
         f().imgLoadQ_Click();
-        ASSERT_TRUE(f().indQ);
-        frmDownload& d = frmDownload::instance();
-        d.cmdCancel_Click();
-        d.lblError->setVisible(errors);
-        d.unload();
+        ASSERT_TRUE(frmDownload::exists());
+        EXPECT_EQ(transfer.count(sc[0]), k.stopAt.isEmpty() ? 1 : int(k.stopAt == sc[0]));
+        frmDownload::instance().cmdExit_Click();
+        clock->advance(2000);
+
         EXPECT_FALSE(f().indQ);
         EXPECT_FALSE(f().indQLoad);
-        EXPECT_EQ(f().lstQ->count(), errors ? 3 : 0);
-        EXPECT_EQ(Controls::isShown(f().lblError), errors);
+        EXPECT_EQ(items(f().lstQ), k.sites);
+        EXPECT_EQ(items(f().lstFilesQ), k.files);
+        expectTotals(k.sites.size(), k.files.size() - k.files.count("#"));
+        EXPECT_EQ(Controls::isShown(f().lblError), !k.failing.isEmpty());
+        EXPECT_EQ(Controls::isShown(f().imgQ_disabled), k.sites.isEmpty());
+        EXPECT_EQ(f().lstQ->currentRow(), k.failing.isEmpty() ? -1 : 2);
+        if (k.failing.isEmpty()) {
+            EXPECT_EQ(TextFiles::readLines(QueueLinkFiles::collected()).value_or(QStringList{"<missing>"}),
+                      k.links.isEmpty() ? QStringList{"<missing>"} : k.links);
+        }
         EXPECT_TRUE(browser()->commands.isEmpty());
+        if (!k.stopAt.isEmpty()) {
+            // The next run fetches what was left, only that, and empties the queue.
+            transfer.during = {};
+            QHash<QString, int> before;
+            for (const QString& u : sa + sb + sc)
+                before[u] = transfer.count(u);
+            f().imgLoadQ_Click();
+            for (const QString& u : sa + sb + sc)
+                EXPECT_EQ(transfer.count(u) - before[u], int(k.files.contains(u))) << u.toStdString();
+            frmDownload::instance().cmdExit_Click();
+            clock->advance(2000);
+            expectEmptyState();
+        }
+    }
+}
+
+// Credentials never reach the site log, also from addresses that do not parse: those lose
+// everything before the last "@" of their authority, or are left out.
+TEST(SiteLog, NoUserNameOrPasswordIsEverWritten)
+{
+    const struct { const char* address; const char* logged; } cases[] = {
+        {"https://user:secret@h.test/x?q=1", "https://h.test/x?q=1"},
+        {"http://plain.test/a@b", "http://plain.test/a@b"},
+        {"http://user:pass@host:99999/", "http://host:99999/"},
+        {"http://user:pass@ho%st/", "http://ho%st/"},
+        {"user:pass@host/", "host/"},
+        {"http://a@b:pass@host:99999/p?x#y", "http://host:99999/p?x#y"},
+        {"http://user:pass@ho st:1:2", "http://ho st:1:2"},
+        {"http:/user:pass@host/", nullptr},
+        {"http://user:p/ss@host:99999/", nullptr},
+        {"http://host:99999/p@q", nullptr},
+        {"no address", "no address"},
+    };
+    const QDateTime when(QDate(2026, 12, 13), QTime(16, 29, 5));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.address);
+        const QStringList lines = SiteLog::entry(when, QLocale::c(), {QString::fromUtf8(k.address)});
+        EXPECT_EQ(lines.mid(1), k.logged ? QStringList{QString::fromUtf8(k.logged)} : QStringList());
     }
 }

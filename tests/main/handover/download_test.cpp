@@ -3,6 +3,7 @@
 #include "tests/main/MainFixture.h"
 
 #include "main/download/frmDownload.h"
+#include "main/downloadstep/MovieList.h"
 #include "main/about/frmTip.h"
 #include "platform/Controls.h"
 #include "platform/OpenWithDialog.h"
@@ -390,9 +391,64 @@ TEST_F(DownloadHandoverTest, JustDownloadedShowKeepsTheListAsItWas)
     d->mnuViewDL->trigger();
     EXPECT_TRUE(d->showPlaying());
     EXPECT_TRUE(d->timerShow->enabled());
-    EXPECT_EQ(d->lstDownloaded->currentRow(), row);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(d->lstDownloaded->currentRow(), 1); // it plays on from the first picture
     EXPECT_TRUE(d->lstDownloaded->isEnabled());
     EXPECT_EQ(status(), QStringLiteral("Tarvek Viewer Opening"));
+}
+
+// A playing show restarts at its first picture wherever it stood, and the restart opens
+// nothing: the movies go to the player once, from the hand-over itself.
+TEST_F(DownloadHandoverTest, JustDownloadedShowRestartsAtItsFirstPicture)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("dl-restart"));
+    const struct {
+        const char* name;
+        QStringList names;
+        int sitting;
+        int first;
+    } rows[] = {
+        {"from the last entry", {"a.avi", "b.jpg", "c.jpg"}, 2, 1},
+        {"from a movie entry", {"a.avi", "b.jpg", "c.jpg"}, 0, 1},
+        {"from a later picture", {"a.avi", "b.jpg", "c.jpg", "d.avi"}, 2, 1},
+        {"the only picture is the last entry", {"a.avi", "b.avi", "c.jpg"}, 0, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QStringList files, movies;
+        for (const QString& n : r.names) {
+            files << dir + QLatin1Char('/') + n;
+            if (n.endsWith(QLatin1String(".avi")))
+                movies << files.back();
+            QFile out(files.back());
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(int(MovieList::kMinimumSize) + 10, 'x'));
+        }
+        if (d->showPlaying())
+            d->cmdPause_Click();
+        fill(d->lstDownloaded, files);
+        fill(d->lstDownloaded2, movies);
+        d->lstDownloaded->setEnabled(true);
+        d->cmdPause_Click();
+        ASSERT_TRUE(d->showPlaying());
+        {
+            const QSignalBlocker block(d->lstDownloaded);
+            d->lstDownloaded->setCurrentRow(r.sitting);
+        }
+        QFile::remove(HandoverLists::movieListFile());
+        ASSERT_TRUE(HandoverLists::writeMovieList({3, {"/earlier/one.avi"}}));
+        clearStatus();
+
+        d->mnuViewDL->trigger();
+        EXPECT_EQ(started(), (QStringList{"cinvor", "tarvekviewer"}));
+        EXPECT_EQ(movieList(), crlf(movies));
+        EXPECT_TRUE(d->showPlaying());
+        EXPECT_TRUE(d->timerShow->enabled());
+        EXPECT_EQ(d->lstDownloaded->currentRow(), r.first);
+        EXPECT_EQ(d->windowTitle(), frmDownload::caption(QStringLiteral("Playing %1 of %2").arg(r.first + 1).arg(files.size())));
+        EXPECT_FALSE(d->indLD);
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+    }
 }
 
 TEST_F(DownloadHandoverTest, JustDownloadedShowFailuresLeaveNothingArmed)
