@@ -76,34 +76,22 @@ public:
             return MediaOutcome::Failed;
         setString("loop-file", repeat ? "inf" : "no");
         m_stopped = false;
+        m_eof = false;
         m_held = -1;
-        return setFlag("pause", false) ? MediaOutcome::Done : MediaOutcome::Failed;
+        return setPause(false) ? MediaOutcome::Done : MediaOutcome::Failed;
     }
 
-    MediaOutcome pause() override
-    {
-        if (!m_open)
-            return MediaOutcome::NotOpen;
-        m_stopped = false;
-        return setFlag("pause", true) ? MediaOutcome::Done : MediaOutcome::Failed;
-    }
-
-    MediaOutcome stop() override
-    {
-        if (!m_open)
-            return MediaOutcome::NotOpen;
-        m_stopped = true;
-        return setFlag("pause", true) ? MediaOutcome::Done : MediaOutcome::Failed;
-    }
+    MediaOutcome pause() override { return standStill(false); }
+    MediaOutcome stop() override { return standStill(true); }
 
     MediaOutcome seek(int64_t ms) override
     {
         if (!m_open)
             return MediaOutcome::NotOpen;
         m_stopped = true;
-        setFlag("pause", true);
-        const int64_t length = lengthMs();
-        ms = std::clamp<int64_t>(ms, 0, std::max<int64_t>(length, 0));
+        m_eof = false;
+        setPause(true);
+        ms = std::clamp<int64_t>(ms, 0, std::max<int64_t>(m_lengthMs, 0));
         return seekTo(ms) ? MediaOutcome::Done : MediaOutcome::Failed;
     }
 
@@ -112,8 +100,10 @@ public:
         if (!m_open)
             return MediaOutcome::NotOpen;
         double v = std::clamp(perMille, 10, 2000) / 1000.0;
-        return mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &v) >= 0 ? MediaOutcome::Done
-                                                                              : MediaOutcome::Failed;
+        if (mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &v) < 0)
+            return MediaOutcome::Failed;
+        m_speed = int(std::lround(v * 1000));
+        return MediaOutcome::Done;
     }
 
     MediaOutcome setVolume(int percent) override
@@ -133,6 +123,9 @@ public:
         return MediaOutcome::Done;
     }
 
+    // A medium that stands (paused, stopped, at its end) changes only through this device's
+    // own commands, so its state is answered from what they left, without asking the
+    // player: a player polled while it stands costs next to nothing.
     MediaStatus status() override
     {
         MediaStatus s;
@@ -141,20 +134,25 @@ public:
         drain();
         s.ready = true;
         s.hasVideo = m_hasVideo;
-        s.lengthMs = lengthMs();
-        s.speed = int(std::lround(number("speed", 1.0) * 1000));
-        s.atEnd = flag("eof-reached");
-        s.pictureShown = m_hasVideo && pictureShown();
-        if (s.atEnd) {
+        s.lengthMs = m_lengthMs;
+        s.speed = m_speed;
+        if (!m_paused && flag("eof-reached")) {
+            m_eof = true;     // the player stands at the end by itself (it keeps the medium open)
+            m_paused = true;
+        }
+        s.atEnd = m_eof;
+        if (!m_shown && m_hasVideo)
+            m_shown = pictureShown();
+        s.pictureShown = m_shown;
+        if (m_eof) {
             s.mode = MediaStatus::Mode::Stopped;
             s.positionMs = s.lengthMs;
+        } else if (!m_paused) {
+            s.mode = MediaStatus::Mode::Playing;
+            s.positionMs = positionNow();
         } else {
-            s.mode = mode();
-            if (m_held >= 0 && s.mode != MediaStatus::Mode::Playing)
-                s.positionMs = m_held;
-            else
-                s.positionMs = std::clamp<int64_t>(std::llround(number("time-pos", 0) * 1000), 0,
-                                                   std::max<int64_t>(s.lengthMs, 0));
+            s.mode = m_stopped ? MediaStatus::Mode::Stopped : MediaStatus::Mode::Paused;
+            s.positionMs = m_held >= 0 ? m_held : positionNow();
         }
         return s;
     }
@@ -242,7 +240,7 @@ private:
             return MediaOutcome::Failed;
         drain();
         forget();
-        setFlag("pause", true);
+        setPause(true);
         setString("loop-file", "no");
         double normal = 1.0;
         mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &normal);
@@ -268,7 +266,8 @@ private:
         // A file the player took for a list of other files is not a medium.
         int64_t entries = 0;
         mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
-        if (!loaded || entries != 1 || lengthMs() < 0) {
+        m_lengthMs = lengthMs();
+        if (!loaded || entries != 1 || m_lengthMs < 0) {
             if (!ended)
                 stopAsync();   // still loading, or loaded as something else: let it go, unwaited
             return MediaOutcome::Failed;
@@ -277,6 +276,7 @@ private:
         m_disc = !discDevice.isEmpty();
         m_stopped = true;
         m_held = 0;      // an opened medium stands at its start
+        m_speed = 1000;
         m_hasVideo = detectVideo();
         settleOutput();
         return MediaOutcome::Done;
@@ -286,7 +286,7 @@ private:
     // video output is never torn down between media. A disc is let go (its drive may change).
     void unload()
     {
-        setFlag("pause", true);
+        setPause(true);
         if (m_disc)
             stopAsync();
         forget();
@@ -295,6 +295,8 @@ private:
     void forget()
     {
         m_open = false;
+        m_eof = false;
+        m_shown = false;
         m_disc = false;
         m_hasVideo = false;
         m_stopped = false;
@@ -381,11 +383,27 @@ private:
         }
     }
 
-    MediaStatus::Mode mode()
+    MediaOutcome standStill(bool stopped)
     {
-        if (!flag("pause"))
-            return MediaStatus::Mode::Playing;
-        return m_stopped ? MediaStatus::Mode::Stopped : MediaStatus::Mode::Paused;
+        if (!m_open)
+            return MediaOutcome::NotOpen;
+        if (!setPause(true))
+            return MediaOutcome::Failed;
+        m_stopped = stopped;
+        if (m_held < 0 && !m_eof)
+            m_held = positionNow();   // where it stands from now on
+        return MediaOutcome::Done;
+    }
+
+    bool setPause(bool on)
+    {
+        m_paused = on;
+        return setFlag("pause", on);
+    }
+
+    int64_t positionNow()
+    {
+        return std::clamp<int64_t>(std::llround(number("time-pos", 0) * 1000), 0, std::max<int64_t>(m_lengthMs, 0));
     }
 
     int64_t lengthMs()
@@ -424,8 +442,13 @@ private:
     bool m_open = false;
     bool m_disc = false;
     bool m_stopped = false;
+    bool m_paused = true;      // as this device last set the player
+    bool m_eof = false;        // stands at its end
+    bool m_shown = false;      // a frame of this medium was on the output
+    int64_t m_lengthMs = 0;
+    int m_speed = 1000;
     bool m_hasVideo = false;
-    int64_t m_held = -1;       // the position a seek asked for, while the device stands there
+    int64_t m_held = -1;       // where the device stands (a seek's target, or where it paused); -1 while it plays
 };
 
 } // namespace

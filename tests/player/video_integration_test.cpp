@@ -27,6 +27,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
+#include <ctime>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -52,6 +55,24 @@ bool waitUntil(const std::function<bool()>& done, int boundMs)
 void runFor(int ms)
 {
     waitUntil([] { return false; }, ms);
+}
+
+// Processor time of the whole process (all its threads) while its event loop runs idle for
+// ms, as a share of one core.
+double idleShareOfACore(int ms)
+{
+    const auto cpuNs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+    };
+    QElapsedTimer wall;
+    const double before = cpuNs();
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (cpuNs() - before) / double(wall.nsecsElapsed());
 }
 
 long residentKb()
@@ -176,6 +197,24 @@ TEST_F(PlayerVideoTest, PauseAndResumeKeepRepeatPastTheEnd)
     ASSERT_TRUE(waitUntil([&] { return statusMs("position") < length / 2; }, 30000)) << "stopped at its end";
     EXPECT_TRUE(IsPlayingMedia(kAlias));
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(PlayerVideoTest, APausedOrStoppedMovieCostsAlmostNoProcessor)
+{
+    const QString clip = movie(QStringLiteral("standing.avi"), 3.0);
+    ASSERT_FALSE(clip.isEmpty());
+    start({clip}, false);
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    w->Command6_Click();
+    const double paused = idleShareOfACore(10000);
+    w->Command1_Click();
+    const double stopped = idleShareOfACore(10000);
+    std::printf("processor while paused: %.3f %%, stopped: %.3f %% of a core\n", paused * 100, stopped * 100);
+    // The goal is under 0.3 % of a core. On a busy virtual machine the same idle loop is
+    // charged several times that (each wake-up runs cold), so the bound is generous, yet it
+    // still fails a player that polls many times a second.
+    EXPECT_LT(paused, 0.02);
+    EXPECT_LT(stopped, 0.02);
 }
 
 TEST_F(PlayerVideoTest, AFileThatCannotPlayReturnsAtOnceWithItsNameOnAVisibleWindow)
