@@ -240,10 +240,15 @@ private:
             return MediaOutcome::Failed;
         drain();
         forget();
-        setPause(true);
-        setString("loop-file", "no");
+        // Queued without waiting; the player takes requests in order, so they hold before
+        // the load.
+        m_paused = true;
+        int yes = 1;
+        mpv_set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &yes);
+        const char* no = "no";
+        mpv_set_property_async(m_mpv, 0, "loop-file", MPV_FORMAT_STRING, &no);
         double normal = 1.0;
-        mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &normal);
+        mpv_set_property_async(m_mpv, 0, "speed", MPV_FORMAT_DOUBLE, &normal);
         if (!discDevice.isEmpty())
             setString("cdrom-device", discDevice.constData());
         const char* cmd[] = {"loadfile", target.constData(), "replace", nullptr};
@@ -320,19 +325,33 @@ private:
         return number("time-pos", -1) >= 0;
     }
 
+    // One question for the whole track list: a picture track that is not cover art.
     bool detectVideo()
     {
-        int64_t n = 0;
-        mpv_get_property(m_mpv, "track-list/count", MPV_FORMAT_INT64, &n);
-        for (int64_t i = 0; i < n; ++i) {
-            const QByteArray base = "track-list/" + QByteArray::number(i) + "/";
-            char* type = mpv_get_property_string(m_mpv, (base + "type").constData());
-            const bool video = type && qstrcmp(type, "video") == 0;
-            mpv_free(type);
-            if (video && !flag((base + "albumart").constData()))
-                return true;
+        mpv_node list;
+        if (mpv_get_property(m_mpv, "track-list", MPV_FORMAT_NODE, &list) < 0)
+            return false;
+        bool video = false;
+        if (list.format == MPV_FORMAT_NODE_ARRAY) {
+            for (int i = 0; i < list.u.list->num && !video; ++i) {
+                const mpv_node& track = list.u.list->values[i];
+                if (track.format != MPV_FORMAT_NODE_MAP)
+                    continue;
+                bool isVideo = false;
+                bool coverArt = false;
+                for (int k = 0; k < track.u.list->num; ++k) {
+                    const char* key = track.u.list->keys[k];
+                    const mpv_node& v = track.u.list->values[k];
+                    if (qstrcmp(key, "type") == 0 && v.format == MPV_FORMAT_STRING)
+                        isVideo = qstrcmp(v.u.string, "video") == 0;
+                    if (qstrcmp(key, "albumart") == 0 && v.format == MPV_FORMAT_FLAG)
+                        coverArt = v.u.flag != 0;
+                }
+                video = isVideo && !coverArt;
+            }
         }
-        return false;
+        mpv_free_node_contents(&list);
+        return video;
     }
 
     bool seekTo(int64_t ms)
