@@ -249,7 +249,9 @@ void frmMoviePlayer::positionTick(bool downloadedList)
         Controls::setValue(HScroll2, elapsed);
     paceTicks(playing);
     const double length = statusNumber(QStringLiteral("length"));
-    Label1->setText(FormatSeconds(elapsed) + QStringLiteral(" - ") + FormatSeconds(PlayRules::wholeSeconds(length)));
+    const QString times = FormatSeconds(elapsed) + QStringLiteral(" - ") + FormatSeconds(PlayRules::wholeSeconds(length));
+    if (Label1->text() != times)   // a standing medium repaints nothing
+        Label1->setText(times);
     ShowPlayingCount();
     // The end is where the device says it is: the position has reached the length.
     if (position < length)

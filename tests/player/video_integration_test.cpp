@@ -226,8 +226,11 @@ TEST_F(PlayerVideoTest, AFileThatCannotPlayReturnsAtOnceWithItsNameOnAVisibleWin
     QElapsedTimer t;
     t.start();
     w->cmdOpen_Click();
-    // The fault this guards against waited 2 s for an event it had already consumed.
-    EXPECT_LT(t.elapsed(), 1000);
+    const qint64 took = t.elapsed();
+    std::printf("a failing open returned after %lld ms\n", static_cast<long long>(took));
+    // The goal is 200 ms; the bound leaves a loaded machine room, and still fails the fault
+    // this guards against (a 2 s wait for an event already consumed).
+    EXPECT_LT(took, 1000);
     ASSERT_EQ(dialogs.messages().size(), 1);
     const MessageRequest box = dialogs.messages().first();
     EXPECT_TRUE(box.text.contains(bad)) << box.text.toStdString();
