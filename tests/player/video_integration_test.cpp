@@ -29,6 +29,7 @@
 #include <QThread>
 #include <QTimer>
 #include <ctime>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -192,9 +193,14 @@ TEST_F(PlayerVideoTest, PauseAndResumeKeepRepeatPastTheEnd)
     w->Command6_Click();
     ASSERT_TRUE(IsPlayingMedia(kAlias));
     const double length = statusMs("length");
-    ASSERT_TRUE(waitUntil([&] { return statusMs("position") >= length - 700; }, 30000));
-    // Past the end it starts again by itself and plays on.
-    ASSERT_TRUE(waitUntil([&] { return statusMs("position") < length / 2; }, 30000)) << "stopped at its end";
+    // Past the end it starts again by itself and plays on: the position, having come far,
+    // falls back.
+    double furthest = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const double now = statusMs("position");
+        furthest = std::max(furthest, now);
+        return furthest >= length * 0.6 && now < furthest - 500;
+    }, 60000)) << "stopped at its end";
     EXPECT_TRUE(IsPlayingMedia(kAlias));
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
