@@ -1,32 +1,216 @@
-// Opening a 1-minute 720p movie and reaching "playing" through the player's command layer,
-// against the mpv command-line player reaching its first frame on the same file (null
-// outputs both). Prints the ratio; the goal is 1.2 or less.
+// The movie player's time to its first picture, on a 1-minute 720p movie, under a private X
+// display (the benchmark starts itself under xvfb-run when it has none):
+//  (a) in-process: open and play through the player's command layer until the video output
+//      shows the first frame, against a bare libmpv handle given the same options, window
+//      and file (goal: ratio 1.1 or less);
+//  (b) process start until the first frame is on screen: cinvor playing its movie list
+//      against the mpv command-line player, both on the x11 video output with null audio
+//      (goal: ratio 1.2 or less); the same on each program's default outputs, for reference.
+// Medians of 7 runs. A run whose first frame never comes fails the benchmark.
 #include "engines/media/MediaDevice.h"
 #include "player/mci/DeviceMci.h"
 #include "player/mci/MediaCommands.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
+#include <mpv/client.h>
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
+
+constexpr int kRuns = 7;
+constexpr int kBoundMs = 20000;
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// Runs the event loop until `done` holds; the elapsed ms, or nullopt past the bound.
+std::optional<double> timeUntil(const QElapsedTimer& t, const std::function<bool()>& done)
+{
+    while (!done()) {
+        if (t.elapsed() > kBoundMs)
+            return std::nullopt;
+        QCoreApplication::processEvents();
+        QThread::usleep(300);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The movie's magenta bar on screen: enough strongly magenta pixels anywhere.
+bool magentaOnScreen()
+{
+    const QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    int hits = 0;
+    for (int y = 0; y < img.height(); y += 4) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); x += 4) {
+            const QRgb p = row[x];
+            hits += qRed(p) > 170 && qGreen(p) < 80 && qBlue(p) > 170 ? 1 : 0;
+        }
+    }
+    return hits > 150;
+}
+
+// (a), ours: the player's own path, a fresh command layer and video window per run.
+std::optional<double> oursInProcess(const QString& movie)
+{
+    QElapsedTimer t;
+    t.start();
+    DeviceMci mci(DeviceMci::mpvFactory());
+    MciService::setInstance(&mci);
+    OpenMedia(movie, QStringLiteral("zelvideo"), QStringLiteral("MPG"), 0);
+    int16_t indR = 0;
+    PlayMedia(QStringLiteral("zelvideo"), false, indR);
+    const auto ms = timeUntil(t, [&] {
+        const auto s = mci.deviceStatus(QStringLiteral("zelvideo"));
+        return s && s->pictureShown;
+    });
+    CloseMedia(QStringLiteral("zelvideo"));
+    mci.shutdown();
+    MciService::setInstance(nullptr);
+    return ms;
+}
+
+// (a), bare: the same options, a native window of the same size, load, play.
+std::optional<double> bareInProcess(const QString& movie)
+{
+    QElapsedTimer t;
+    t.start();
+    QWidget window;
+    window.setAttribute(Qt::WA_NativeWindow);
+    window.resize(480, 360);
+    window.show();
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* mpv = mpv_create();
+    MediaOutputs out;
+    out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT");
+    out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
+    out.window = quintptr(window.winId());
+    for (const auto& o : mpvOptions(out))
+        mpv_set_option_string(mpv, o.first.constData(), o.second.constData());
+    int64_t wid = int64_t(out.window);
+    mpv_set_option(mpv, "wid", MPV_FORMAT_INT64, &wid);
+    mpv_initialize(mpv);
+    const QByteArray file = movie.toUtf8();
+    const char* cmd[] = {"loadfile", file.constData(), "replace", nullptr};
+    mpv_command(mpv, cmd);
+    int pause = 0;
+    mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &pause);
+    const auto ms = timeUntil(t, [&] {
+        while (mpv_wait_event(mpv, 0)->event_id != MPV_EVENT_NONE) {
+        }
+        mpv_node info;
+        if (mpv_get_property(mpv, "video-frame-info", MPV_FORMAT_NODE, &info) < 0)
+            return false;
+        mpv_free_node_contents(&info);
+        return true;
+    });
+    mpv_terminate_destroy(mpv);
+    return ms;
+}
+
+// (b): a program started until the first frame is on screen; then it is ended and the
+// screen left empty for the next run.
+std::optional<double> toScreen(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    const auto ms = timeUntil(t, [&] { return magentaOnScreen() || p.state() == QProcess::NotRunning; });
+    const bool alive = p.state() == QProcess::Running;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    QElapsedTimer gone;
+    gone.start();
+    while (magentaOnScreen() && gone.elapsed() < 5000)
+        QThread::msleep(20);
+    return alive ? ms : std::nullopt;
+}
+
+struct Figure {
+    std::vector<double> runs;
+    bool failed = false;
+};
+
+void add(Figure& f, std::optional<double> ms)
+{
+    if (ms)
+        f.runs.push_back(*ms);
+    else
+        f.failed = true;
+}
+
+bool report(const char* what, const Figure& ours, const char* ourName, const Figure& theirs, const char* theirName,
+            double goal)
+{
+    std::printf("%s\n", what);
+    if (ours.failed || theirs.failed) {
+        std::printf("  FAILED: a run never showed its first frame (%s %s, %s %s)\n", ourName,
+                    ours.failed ? "failed" : "ok", theirName, theirs.failed ? "failed" : "ok");
+        return false;
+    }
+    const double a = median(ours.runs);
+    const double b = median(theirs.runs);
+    std::printf("  %s: %.1f ms, %s: %.1f ms (medians of %d)\n", ourName, a, theirName, b, kRuns);
+    if (goal > 0)
+        std::printf("  ratio: %.2f (goal %.1f or less)\n", a / b, goal);
+    else
+        std::printf("  ratio: %.2f\n", a / b);
+    return true;
+}
+
+int underDisplay(const QString& self)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty()) {
+        std::printf("bench_player: xvfb-run is not installed (scripts/deps): no X display to measure on\n");
+        return 1;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("BENCH_PLAYER_DISPLAY"), QStringLiteral("1"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1200x24"), self});
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("BENCH_PLAYER_DISPLAY")) {
+        QCoreApplication core(argc, argv);
+        return underDisplay(QCoreApplication::applicationFilePath());
+    }
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString movie = dir.filePath(QStringLiteral("bench.mpg"));
     QProcess ff;
@@ -37,41 +221,68 @@ int main(int argc, char** argv)
         std::printf("bench_player: ffmpeg could not make the movie\n");
         return 1;
     }
-    const int runs = 7;
-    std::vector<double> ours;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        DeviceMci mci([](quintptr) { return makeMpvDevice(MediaOutputs{}); }, false);
-        MciService::setInstance(&mci);
-        OpenMedia(movie, QStringLiteral("zelvideo"), QStringLiteral("MPG"), 0);
-        int16_t indR = 0;
-        PlayMedia(QStringLiteral("zelvideo"), false, indR);
-        while (!IsPlayingMedia(QStringLiteral("zelvideo")) && t.elapsed() < 20000)
-            QThread::usleep(200);
-        ours.push_back(t.nsecsElapsed() / 1e6);
-        CloseMedia(QStringLiteral("zelvideo"));
-        MciService::setInstance(nullptr);
-    }
-    const double ourMs = median(ours);
-    std::printf("command layer, open to playing: %.1f ms (median of %d)\n", ourMs, runs);
-
     const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
     if (mpv.isEmpty()) {
-        std::printf("mpv command-line player not installed (scripts/deps --bench): no ratio\n");
-        return 0;
+        std::printf("bench_player: the mpv command-line player is not installed (scripts/deps --bench)\n");
+        return 1;
     }
-    std::vector<double> theirs;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QProcess p;
-        p.start(mpv, {"--no-config", "--really-quiet", "--vo=null", "--ao=null", "--frames=1", movie});
-        p.waitForFinished(20000);
-        theirs.push_back(t.nsecsElapsed() / 1e6);
+    bool ok = true;
+
+    // (a) The same outputs for both: x11 video into a window of ours, null audio.
+    qputenv("TARVEK_VIDEO_OUTPUT", "x11");
+    qputenv("TARVEK_AUDIO_OUTPUT", "null");
+    Figure oursA, bareA;
+    for (int i = 0; i < kRuns; ++i) {
+        add(oursA, oursInProcess(movie));
+        add(bareA, bareInProcess(movie));
     }
-    const double theirMs = median(theirs);
-    std::printf("mpv, start to first frame: %.1f ms (median of %d)\n", theirMs, runs);
-    std::printf("ratio: %.2f (goal 1.2 or less)\n", ourMs / theirMs);
-    return 0;
+    ok &= report("(a) in-process, open to the first frame shown (x11, null audio)", oursA, "command layer", bareA,
+                 "bare libmpv", 1.1);
+
+    // (b) Whole programs, start to the first frame on screen.
+    const QString cinvor = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cinvor"));
+    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+    base.remove(QStringLiteral("BENCH_PLAYER_DISPLAY"));
+    base.remove(QStringLiteral("TARVEK_VIDEO_OUTPUT"));
+    base.remove(QStringLiteral("TARVEK_AUDIO_OUTPUT"));
+    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const char* sub : {"config", "data", "run"}) {
+        QDir().mkpath(dir.filePath(QLatin1String(sub)));
+    }
+    base.insert(QStringLiteral("TARVEK_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+    base.insert(QStringLiteral("TARVEK_DATA_DIR"), dir.filePath(QStringLiteral("data")));
+    base.insert(QStringLiteral("TARVEK_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
+    QFile list(dir.filePath(QStringLiteral("data/mplayer.txt")));
+    if (!list.open(QIODevice::WriteOnly) || list.write(movie.toUtf8() + "\r\n") < 0) {
+        std::printf("bench_player: the movie list could not be written\n");
+        return 1;
+    }
+    list.close();
+    struct Setup {
+        const char* what;
+        QStringList ourEnv;
+        QStringList mpvArgs;
+        double goal;
+    };
+    const Setup setups[] = {
+        {"(b) process start to the first frame on screen, x11 video and null audio for both",
+         {QStringLiteral("TARVEK_VIDEO_OUTPUT=x11"), QStringLiteral("TARVEK_AUDIO_OUTPUT=null")},
+         {QStringLiteral("--vo=x11"), QStringLiteral("--ao=null")}, 1.2},
+        {"    the same on each program's default outputs (for reference)", {}, {}, 0},
+    };
+    for (const Setup& s : setups) {
+        QProcessEnvironment env = base;
+        for (const QString& kv : s.ourEnv)
+            env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+        QStringList mpvArgs{QStringLiteral("--no-config"), QStringLiteral("--really-quiet"),
+                            QStringLiteral("--keep-open=yes")};
+        mpvArgs << s.mpvArgs << movie;
+        Figure ours, theirs;
+        for (int i = 0; i < kRuns; ++i) {
+            add(ours, toScreen(cinvor, {}, env));
+            add(theirs, toScreen(mpv, mpvArgs, base));
+        }
+        ok &= report(s.what, ours, "cinvor", theirs, "mpv", s.goal);
+    }
+    return ok ? 0 : 1;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
@@ -14,6 +17,7 @@ struct MediaStatus {
     bool ready = false;         // a medium is open
     bool hasVideo = false;      // the medium has a picture track (cover art does not count)
     bool atEnd = false;         // played to its end (not while repeating)
+    bool pictureShown = false;  // the video output has shown a frame of this medium
     bool operator==(const MediaStatus&) const = default;
 };
 
@@ -27,7 +31,9 @@ enum class MediaOutcome {
 
 // Where a device sends its picture and sound.
 struct MediaOutputs {
-    QString video = QStringLiteral("null");  // video output driver; "null" shows nothing, "" the player's choice
+    // Video output: "null" shows nothing, "" the player's choice; a chain "a,b" is tried in
+    // order once per process, and what it gave is kept for every later load and device.
+    QString video = QStringLiteral("null");
     QString audio = QStringLiteral("null");  // audio output driver; "null" is silent, "" the player's choice
     quintptr window = 0;                      // native window to draw into; 0: none
     int openTimeoutMs = 8000;
@@ -65,3 +71,11 @@ public:
 
 // The libmpv device.
 std::unique_ptr<MediaDevice> makeMpvDevice(const MediaOutputs& outputs);
+
+// The video output this process chose from a chain ("" until a medium with a picture was
+// shown through one).
+QString chosenVideoOutput();
+
+// The player options every libmpv device starts with for these outputs (name, value), in
+// order; a bare libmpv program given the same options opens media the same way.
+QList<QPair<QByteArray, QByteArray>> mpvOptions(const MediaOutputs& outputs);

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMutex>
 #include <mpv/client.h>
 #include <algorithm>
 #include <clocale>
@@ -21,6 +22,25 @@ QString acceptedFile(const QString& path)
     if (!fi.isFile())
         return QString();
     return fi.absoluteFilePath();
+}
+
+// The output a chain gave this process; guarded because devices may live on any thread.
+QMutex g_outputLock;
+QString g_chosenOutput;
+
+QString chosen()
+{
+    const QMutexLocker lock(&g_outputLock);
+    return g_chosenOutput;
+}
+
+// The outputs a device asks for: a chain is replaced by what it gave earlier in this process.
+QString videoOutputFor(const MediaOutputs& outputs)
+{
+    const QString kept = chosen();
+    if (outputs.video.contains(QLatin1Char(',')) && !kept.isEmpty())
+        return kept;
+    return outputs.video;
 }
 
 class MpvMediaDevice final : public MediaDevice {
@@ -56,34 +76,22 @@ public:
             return MediaOutcome::Failed;
         setString("loop-file", repeat ? "inf" : "no");
         m_stopped = false;
+        m_eof = false;
         m_held = -1;
-        return setFlag("pause", false) ? MediaOutcome::Done : MediaOutcome::Failed;
+        return setPause(false) ? MediaOutcome::Done : MediaOutcome::Failed;
     }
 
-    MediaOutcome pause() override
-    {
-        if (!m_open)
-            return MediaOutcome::NotOpen;
-        m_stopped = false;
-        return setFlag("pause", true) ? MediaOutcome::Done : MediaOutcome::Failed;
-    }
-
-    MediaOutcome stop() override
-    {
-        if (!m_open)
-            return MediaOutcome::NotOpen;
-        m_stopped = true;
-        return setFlag("pause", true) ? MediaOutcome::Done : MediaOutcome::Failed;
-    }
+    MediaOutcome pause() override { return standStill(false); }
+    MediaOutcome stop() override { return standStill(true); }
 
     MediaOutcome seek(int64_t ms) override
     {
         if (!m_open)
             return MediaOutcome::NotOpen;
         m_stopped = true;
-        setFlag("pause", true);
-        const int64_t length = lengthMs();
-        ms = std::clamp<int64_t>(ms, 0, std::max<int64_t>(length, 0));
+        m_eof = false;
+        setPause(true);
+        ms = std::clamp<int64_t>(ms, 0, std::max<int64_t>(m_lengthMs, 0));
         return seekTo(ms) ? MediaOutcome::Done : MediaOutcome::Failed;
     }
 
@@ -92,8 +100,10 @@ public:
         if (!m_open)
             return MediaOutcome::NotOpen;
         double v = std::clamp(perMille, 10, 2000) / 1000.0;
-        return mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &v) >= 0 ? MediaOutcome::Done
-                                                                              : MediaOutcome::Failed;
+        if (mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &v) < 0)
+            return MediaOutcome::Failed;
+        m_speed = int(std::lround(v * 1000));
+        return MediaOutcome::Done;
     }
 
     MediaOutcome setVolume(int percent) override
@@ -113,6 +123,9 @@ public:
         return MediaOutcome::Done;
     }
 
+    // A medium that stands (paused, stopped, at its end) changes only through this device's
+    // own commands, so its state is answered from what they left, without asking the
+    // player: a player polled while it stands costs next to nothing.
     MediaStatus status() override
     {
         MediaStatus s;
@@ -121,19 +134,25 @@ public:
         drain();
         s.ready = true;
         s.hasVideo = m_hasVideo;
-        s.lengthMs = lengthMs();
-        s.speed = int(std::lround(number("speed", 1.0) * 1000));
-        s.atEnd = flag("eof-reached");
-        if (s.atEnd) {
+        s.lengthMs = m_lengthMs;
+        s.speed = m_speed;
+        if (!m_paused && flag("eof-reached")) {
+            m_eof = true;     // the player stands at the end by itself (it keeps the medium open)
+            m_paused = true;
+        }
+        s.atEnd = m_eof;
+        if (!m_shown && m_hasVideo)
+            m_shown = pictureShown();
+        s.pictureShown = m_shown;
+        if (m_eof) {
             s.mode = MediaStatus::Mode::Stopped;
             s.positionMs = s.lengthMs;
+        } else if (!m_paused) {
+            s.mode = MediaStatus::Mode::Playing;
+            s.positionMs = positionNow();
         } else {
-            s.mode = mode();
-            if (m_held >= 0 && s.mode != MediaStatus::Mode::Playing)
-                s.positionMs = m_held;
-            else
-                s.positionMs = std::clamp<int64_t>(std::llround(number("time-pos", 0) * 1000), 0,
-                                                   std::max<int64_t>(s.lengthMs, 0));
+            s.mode = m_stopped ? MediaStatus::Mode::Stopped : MediaStatus::Mode::Paused;
+            s.positionMs = m_held >= 0 ? m_held : positionNow();
         }
         return s;
     }
@@ -175,24 +194,9 @@ private:
         m_mpv = mpv_create();
         if (!m_mpv)
             return false;
-        // Nothing of the user's configuration, no scripts, no key bindings, no network
-        // helpers, no following of references inside files.
-        const char* const options[][2] = {
-            {"config", "no"}, {"terminal", "no"}, {"load-scripts", "no"}, {"ytdl", "no"},
-            {"osc", "no"}, {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
-            {"load-auto-profiles", "no"}, {"input-default-bindings", "no"},
-            {"input-vo-keyboard", "no"}, {"access-references", "no"},
-            {"load-unsafe-playlists", "no"}, {"idle", "yes"}, {"keep-open", "always"},
-            {"hr-seek", "yes"}, {"audio-display", "no"}, {"audio-fallback-to-null", "yes"},
-            {"force-window", "no"},
-        };
-        for (const auto& o : options)
-            mpv_set_option_string(m_mpv, o[0], o[1]);
-        if (!m_outputs.video.isEmpty())
-            mpv_set_option_string(m_mpv, "vo", m_outputs.video.toUtf8().constData());
-        if (!m_outputs.audio.isEmpty())
-            mpv_set_option_string(m_mpv, "ao", m_outputs.audio.toUtf8().constData());
-        if (m_outputs.window) {
+        for (const auto& o : mpvOptions(m_outputs))
+            mpv_set_option_string(m_mpv, o.first.constData(), o.second.constData());
+        if (m_outputs.window && m_outputs.video != QLatin1String("null")) {
             int64_t wid = int64_t(m_outputs.window);
             mpv_set_option(m_mpv, "wid", MPV_FORMAT_INT64, &wid);
         }
@@ -204,84 +208,170 @@ private:
         return true;
     }
 
+    // A chain of outputs is tried once per process: the first medium with a picture settles
+    // which one works here, and the log says which.
+    void settleOutput()
+    {
+        if (!m_hasVideo || !m_outputs.video.contains(QLatin1Char(',')) || !chosen().isEmpty())
+            return;
+        char* vo = mpv_get_property_string(m_mpv, "current-vo");
+        const QString got = vo ? QString::fromUtf8(vo) : QString();
+        mpv_free(vo);
+        if (got.isEmpty())
+            return;
+        {
+            const QMutexLocker lock(&g_outputLock);
+            if (!g_chosenOutput.isEmpty())
+                return;
+            g_chosenOutput = got;
+        }
+        const QString first = m_outputs.video.section(QLatin1Char(','), 0, 0);
+        if (got == first)
+            qInfo("media: video output %s", qPrintable(got));
+        else
+            qInfo("media: video output %s (%s is not available here)", qPrintable(got), qPrintable(first));
+    }
+
+    // Replaces whatever the player holds with the new medium (the video output stays as it
+    // is) and returns as soon as the player has either loaded or refused it.
     MediaOutcome load(const QByteArray& target, const QByteArray& discDevice)
     {
         if (!ensure())
             return MediaOutcome::Failed;
-        if (m_open)
-            unload();
         drain();
-        setFlag("pause", true);
-        setString("loop-file", "no");
+        forget();
+        // Queued without waiting; the player takes requests in order, so they hold before
+        // the load.
+        m_paused = true;
+        int yes = 1;
+        mpv_set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &yes);
+        const char* no = "no";
+        mpv_set_property_async(m_mpv, 0, "loop-file", MPV_FORMAT_STRING, &no);
         double normal = 1.0;
-        mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &normal);
+        mpv_set_property_async(m_mpv, 0, "speed", MPV_FORMAT_DOUBLE, &normal);
         if (!discDevice.isEmpty())
             setString("cdrom-device", discDevice.constData());
         const char* cmd[] = {"loadfile", target.constData(), "replace", nullptr};
         if (mpv_command(m_mpv, cmd) < 0)
             return MediaOutcome::Failed;
-        bool started = false;
+        // Events of the medium replaced are told apart by their play-list entry.
+        int64_t entry = -1;
         bool loaded = false;
+        bool ended = false;
         waitFor([&](const mpv_event* e) {
             if (e->event_id == MPV_EVENT_START_FILE)
-                started = true;
-            if (started && e->event_id == MPV_EVENT_FILE_LOADED) {
+                entry = static_cast<const mpv_event_start_file*>(e->data)->playlist_entry_id;
+            if (entry >= 0 && e->event_id == MPV_EVENT_FILE_LOADED)
                 loaded = true;
-                return true;
-            }
-            return started && e->event_id == MPV_EVENT_END_FILE;
+            if (entry >= 0 && e->event_id == MPV_EVENT_END_FILE
+                && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == entry)
+                ended = true;
+            return loaded || ended;
         }, m_outputs.openTimeoutMs);
         // A file the player took for a list of other files is not a medium.
         int64_t entries = 0;
         mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
-        if (!loaded || entries != 1 || lengthMs() < 0) {
-            m_open = true;
-            unload();
+        m_lengthMs = lengthMs();
+        if (!loaded || entries != 1 || m_lengthMs < 0) {
+            if (!ended)
+                stopAsync();   // still loading, or loaded as something else: let it go, unwaited
             return MediaOutcome::Failed;
         }
         m_open = true;
         m_disc = !discDevice.isEmpty();
         m_stopped = true;
         m_held = 0;      // an opened medium stands at its start
+        m_speed = 1000;
         m_hasVideo = detectVideo();
+        settleOutput();
         return MediaOutcome::Done;
     }
 
+    // Closing keeps the medium in the player, paused, until the next load replaces it, so the
+    // video output is never torn down between media. A disc is let go (its drive may change).
     void unload()
     {
-        const char* cmd[] = {"stop", nullptr};
-        mpv_command(m_mpv, cmd);
-        waitFor([](const mpv_event* e) { return e->event_id == MPV_EVENT_END_FILE; }, 2000);
+        setPause(true);
+        if (m_disc)
+            stopAsync();
+        forget();
+    }
+
+    void forget()
+    {
         m_open = false;
+        m_eof = false;
+        m_shown = false;
         m_disc = false;
         m_hasVideo = false;
         m_stopped = false;
         m_held = -1;
     }
 
+    void stopAsync()
+    {
+        const char* cmd[] = {"stop", nullptr};
+        mpv_command_async(m_mpv, 0, cmd);
+    }
+
+    // A frame of this medium is on the output: the output reports a current frame and the
+    // player has a position in this medium.
+    bool pictureShown()
+    {
+        mpv_node info;
+        if (mpv_get_property(m_mpv, "video-frame-info", MPV_FORMAT_NODE, &info) < 0)
+            return false;
+        mpv_free_node_contents(&info);
+        return number("time-pos", -1) >= 0;
+    }
+
+    // One question for the whole track list: a picture track that is not cover art.
     bool detectVideo()
     {
-        int64_t n = 0;
-        mpv_get_property(m_mpv, "track-list/count", MPV_FORMAT_INT64, &n);
-        for (int64_t i = 0; i < n; ++i) {
-            const QByteArray base = "track-list/" + QByteArray::number(i) + "/";
-            char* type = mpv_get_property_string(m_mpv, (base + "type").constData());
-            const bool video = type && qstrcmp(type, "video") == 0;
-            mpv_free(type);
-            if (video && !flag((base + "albumart").constData()))
-                return true;
+        mpv_node list;
+        if (mpv_get_property(m_mpv, "track-list", MPV_FORMAT_NODE, &list) < 0)
+            return false;
+        bool video = false;
+        if (list.format == MPV_FORMAT_NODE_ARRAY) {
+            for (int i = 0; i < list.u.list->num && !video; ++i) {
+                const mpv_node& track = list.u.list->values[i];
+                if (track.format != MPV_FORMAT_NODE_MAP)
+                    continue;
+                bool isVideo = false;
+                bool coverArt = false;
+                for (int k = 0; k < track.u.list->num; ++k) {
+                    const char* key = track.u.list->keys[k];
+                    const mpv_node& v = track.u.list->values[k];
+                    if (qstrcmp(key, "type") == 0 && v.format == MPV_FORMAT_STRING)
+                        isVideo = qstrcmp(v.u.string, "video") == 0;
+                    if (qstrcmp(key, "albumart") == 0 && v.format == MPV_FORMAT_FLAG)
+                        coverArt = v.u.flag != 0;
+                }
+                video = isVideo && !coverArt;
+            }
         }
-        return false;
+        mpv_free_node_contents(&list);
+        return video;
     }
 
     bool seekTo(int64_t ms)
     {
         const QByteArray secs = QByteArray::number(double(ms) / 1000.0, 'f', 3);
         const char* cmd[] = {"seek", secs.constData(), "absolute+exact", nullptr};
-        drain();   // a restart still queued from an earlier start is not this seek's
+        drain();
         if (mpv_command(m_mpv, cmd) < 0)
             return false;
-        waitFor([](const mpv_event* e) { return e->event_id == MPV_EVENT_PLAYBACK_RESTART; }, 3000);
+        // The seek is done when the player restarts at the target; a restart of an earlier
+        // load or seek can still arrive first, so the position decides. The bound only
+        // guards against a player that never answers.
+        const double target = double(ms) / 1000.0;
+        waitFor([&](const mpv_event* e) {
+            if (e->event_id == MPV_EVENT_END_FILE)
+                return true;
+            if (e->event_id != MPV_EVENT_PLAYBACK_RESTART)
+                return false;
+            return flag("eof-reached") || std::fabs(number("time-pos", -1e9) - target) <= 0.25;
+        }, 20000);
         // Until it plays again the device stands where it was sent, not on the nearest
         // frame or sound packet the player found there.
         m_held = ms;
@@ -312,11 +402,27 @@ private:
         }
     }
 
-    MediaStatus::Mode mode()
+    MediaOutcome standStill(bool stopped)
     {
-        if (!flag("pause"))
-            return MediaStatus::Mode::Playing;
-        return m_stopped ? MediaStatus::Mode::Stopped : MediaStatus::Mode::Paused;
+        if (!m_open)
+            return MediaOutcome::NotOpen;
+        if (!setPause(true))
+            return MediaOutcome::Failed;
+        m_stopped = stopped;
+        if (m_held < 0 && !m_eof)
+            m_held = positionNow();   // where it stands from now on
+        return MediaOutcome::Done;
+    }
+
+    bool setPause(bool on)
+    {
+        m_paused = on;
+        return setFlag("pause", on);
+    }
+
+    int64_t positionNow()
+    {
+        return std::clamp<int64_t>(std::llround(number("time-pos", 0) * 1000), 0, std::max<int64_t>(m_lengthMs, 0));
     }
 
     int64_t lengthMs()
@@ -355,8 +461,13 @@ private:
     bool m_open = false;
     bool m_disc = false;
     bool m_stopped = false;
+    bool m_paused = true;      // as this device last set the player
+    bool m_eof = false;        // stands at its end
+    bool m_shown = false;      // a frame of this medium was on the output
+    int64_t m_lengthMs = 0;
+    int m_speed = 1000;
     bool m_hasVideo = false;
-    int64_t m_held = -1;       // the position a seek asked for, while the device stands there
+    int64_t m_held = -1;       // where the device stands (a seek's target, or where it paused); -1 while it plays
 };
 
 } // namespace
@@ -364,4 +475,30 @@ private:
 std::unique_ptr<MediaDevice> makeMpvDevice(const MediaOutputs& outputs)
 {
     return std::make_unique<MpvMediaDevice>(outputs);
+}
+
+QString chosenVideoOutput() { return chosen(); }
+
+QList<QPair<QByteArray, QByteArray>> mpvOptions(const MediaOutputs& outputs)
+{
+    // Nothing of the user's configuration, no scripts, no key bindings, no network helpers,
+    // no following of references inside files. With a window the video output is made once
+    // and kept while the player idles between media.
+    QList<QPair<QByteArray, QByteArray>> o{
+        {"config", "no"}, {"terminal", "no"}, {"load-scripts", "no"}, {"ytdl", "no"},
+        {"osc", "no"}, {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"}, {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"}, {"access-references", "no"},
+        {"load-unsafe-playlists", "no"}, {"idle", "yes"}, {"keep-open", "always"},
+        {"hr-seek", "yes"}, {"audio-display", "no"}, {"audio-fallback-to-null", "yes"},
+    };
+    const QString video = videoOutputFor(outputs);
+    const bool drawn = outputs.window && video != QLatin1String("null");
+    using Option = QPair<QByteArray, QByteArray>;
+    o.append(Option("force-window", drawn ? "yes" : "no"));
+    if (!video.isEmpty())
+        o.append(Option("vo", video.toUtf8()));
+    if (!outputs.audio.isEmpty())
+        o.append(Option("ao", outputs.audio.toUtf8()));
+    return o;
 }

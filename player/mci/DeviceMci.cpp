@@ -3,16 +3,19 @@
 #include "engines/media/MediaDevice.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "platform/TimerHold.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QWidget>
 #include <cmath>
 
 namespace {
 MciService* g_instance = nullptr;
 
-DeviceMci::Reply fail(const QString& why) { return {false, QString(), why}; }
-DeviceMci::Reply done(const QString& text = QString()) { return {true, text, QString()}; }
+DeviceMci::Reply fail(const QString& why, const QString& file = QString()) { return {false, QString(), why, file}; }
+DeviceMci::Reply done(const QString& text = QString()) { return {true, text, QString(), QString()}; }
 
 QString modeName(MediaStatus::Mode m)
 {
@@ -36,12 +39,45 @@ bool isNumber(const QString& s)
 QString outcomeText(MediaOutcome o)
 {
     switch (o) {
-    case MediaOutcome::NotOpen: return QStringLiteral("The device is not open.");
-    case MediaOutcome::Refused: return QStringLiteral("The file does not exist or cannot be played.");
-    case MediaOutcome::Failed: return QStringLiteral("The device could not play the file.");
+    case MediaOutcome::NotOpen: return QStringLiteral("No movie is open.");
+    case MediaOutcome::Refused: return QStringLiteral("The file does not exist or is not a file the player can be given.");
+    case MediaOutcome::Failed: return QStringLiteral("The player could not do this with the movie.");
     case MediaOutcome::Done: break;
     }
     return QString();
+}
+
+QString openFailureText(MediaOutcome o)
+{
+    if (o == MediaOutcome::Failed)
+        return QStringLiteral("The file could not be opened: it holds no movie or sound that this player can play.");
+    return outcomeText(o);
+}
+
+// The file a command whose quoting is broken meant: the text between its first and last quote.
+QString brokenQuotedName(const QString& command)
+{
+    const QChar quote(34);
+    const int first = command.indexOf(quote);
+    const int last = command.lastIndexOf(quote);
+    return first >= 0 && last > first ? command.mid(first + 1, last - first - 1) : QString();
+}
+
+bool isVideoWindow(const QWidget* w) { return qobject_cast<const VideoWindow*>(w) != nullptr; }
+
+// A window the user sees for a box to sit on: the one asked for, else the active one, else
+// any shown window of the program; never a movie's own window, which closes with its medium.
+QWidget* visibleOwner(QWidget* wanted)
+{
+    if (wanted && wanted->isVisible() && !isVideoWindow(wanted))
+        return wanted->window();
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible() && !isVideoWindow(active))
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !isVideoWindow(w) && !w->inherits("QMenu") && !w->inherits("QDialog"))
+            return w;
+    return nullptr;
 }
 } // namespace
 
@@ -62,9 +98,12 @@ void MciService::setInstance(MciService* s) { g_instance = s; }
 struct DeviceMci::Alias {
     std::unique_ptr<MediaDevice> device;
     QPointer<VideoWindow> video;
+    QPointer<QWidget> parent;   // the window the open named; boxes about this device sit on it
+    QString file;               // what is open
     long handle = 0;
     bool open = false;
     bool disc = false;
+    bool repeat = false;        // the last play asked for the device's repeat
     QString drive;
 };
 
@@ -146,9 +185,37 @@ QString DeviceMci::send(const QString& command, int bufLen)
 void DeviceMci::execute(const QString& command)
 {
     const Reply r = run(command);
-    if (!r.ok)
-        MsgBox(r.error + QStringLiteral("\n\n") + command.left(200), Mb::OKOnly | Mb::Critical,
-               QStringLiteral("Media Device Error"));
+    if (r.ok)
+        return;
+    QString text = r.error;
+    if (!r.file.isEmpty())
+        text += QStringLiteral("\n\n") + r.file;
+    // The box waits for the user on a window the user sees; meanwhile no form timer ticks,
+    // so nothing loads or plays behind it.
+    QWidget* owner = nullptr;
+    int quotedAt = -1;
+    const QStringList words = splitCommand(command, &quotedAt);
+    if (words.size() >= 2)
+        if (Alias* a = find(words[0].toLower() == QLatin1String("open") ? openAlias(words) : words[1]))
+            owner = a->parent;
+    const TimerHold hold;
+    MsgBox(text, Mb::OKOnly | Mb::Critical, QStringLiteral("Media Device Error"), visibleOwner(owner));
+}
+
+QString DeviceMci::openAlias(const QStringList& words)
+{
+    for (int i = 2; i + 1 < words.size(); ++i)
+        if (words[i].toLower() == QLatin1String("alias"))
+            return words[i + 1];
+    return QString();
+}
+
+std::optional<MediaStatus> DeviceMci::deviceStatus(const QString& alias)
+{
+    Alias* a = find(alias);
+    if (!a || !a->open)
+        return std::nullopt;
+    return a->device->status();
 }
 
 QWidget* DeviceMci::window(long handle)
@@ -168,32 +235,39 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
     const QString target = words[1];
     QString alias;
     QString type;
+    QString parent;
     for (int i = 2; i < words.size(); ++i) {
         const QString k = words[i].toLower();
         if (i == quotedAt)
-            return fail(QStringLiteral("The command is not understood."));
+            return fail(QStringLiteral("The open command is not understood."), target);
         if ((k == QLatin1String("alias") || k == QLatin1String("type") || k == QLatin1String("parent"))
             && i + 1 < words.size() && i + 1 != quotedAt) {
             if (k == QLatin1String("alias")) alias = words[i + 1];
             if (k == QLatin1String("type")) type = words[i + 1].toLower();
+            if (k == QLatin1String("parent")) parent = words[i + 1];
             ++i;
         } else {
-            return fail(QStringLiteral("The command is not understood."));
+            return fail(QStringLiteral("The open command is not understood."), target);
         }
     }
     if (alias.isEmpty())
-        return fail(QStringLiteral("The command names no device alias."));
+        return fail(QStringLiteral("The open command names no device alias."), target);
     std::shared_ptr<Alias>& slot = m_aliases[alias.toLower()];
     if (!slot)
         slot = std::make_shared<Alias>();
     Alias& a = *slot;
+    if (bool ok = false; !parent.isEmpty()) {
+        const qulonglong id = parent.toULongLong(&ok);
+        if (ok && id != 0)
+            a.parent = QWidget::find(WId(id));
+    }
     if (a.open)
-        return fail(QStringLiteral("The alias is already in use."));
+        return fail(QStringLiteral("Another movie is still open under the same name."), target);
     if (type == QLatin1String("sequencer"))
-        return fail(QStringLiteral("MIDI files cannot be played here."));
+        return fail(QStringLiteral("MIDI files cannot be played here."), target);
     const bool disc = type == QLatin1String("cdaudio");
     if (!type.isEmpty() && !disc && type != QLatin1String("mpegvideo") && type != QLatin1String("avivideo"))
-        return fail(QStringLiteral("Unknown device type."));
+        return fail(QStringLiteral("The player does not know this kind of device."), target);
     if (!a.device) {
         quintptr wid = 0;
         if (m_videoWindows && !disc) {
@@ -205,8 +279,10 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
     }
     const MediaOutcome o = disc ? a.device->openDisc(target) : a.device->open(target);
     if (o != MediaOutcome::Done)
-        return fail(outcomeText(o));
+        return fail(openFailureText(o), target);
     a.open = true;
+    a.file = target;
+    a.repeat = false;
     a.disc = disc;
     a.drive = disc ? target : QString();
     a.handle = 0;
@@ -241,8 +317,12 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
 {
     int quotedAt = -1;
     const QStringList words = splitCommand(command, &quotedAt);
-    if (words.isEmpty())
+    if (words.isEmpty()) {
+        const QString name = brokenQuotedName(command);
+        if (!name.isEmpty())
+            return fail(QStringLiteral("The file name holds a double quote, which the player cannot be given."), name);
         return fail(QStringLiteral("The command is not understood."));
+    }
     const QString verb = words[0].toLower();
     if (verb == QLatin1String("open"))
         return openCommand(words, quotedAt);
@@ -250,11 +330,11 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
         return fail(QStringLiteral("The command is not understood."));
     Alias* a = find(words[1]);
     if (!a || !a->open)
-        return fail(QStringLiteral("The device is not open."));
+        return fail(QStringLiteral("No movie is open."));
     MediaDevice& d = *a->device;
     const QStringList rest = words.mid(2);
     auto lower = [&](int i) { return i < rest.size() ? rest[i].toLower() : QString(); };
-    auto outcome = [](MediaOutcome o) { return o == MediaOutcome::Done ? done() : fail(outcomeText(o)); };
+    auto outcome = [a](MediaOutcome o) { return o == MediaOutcome::Done ? done() : fail(outcomeText(o), a->file); };
 
     if (verb == QLatin1String("status"))
         return status(*a, words);
@@ -272,10 +352,14 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
             return fail(QStringLiteral("The command is not understood."));
         }
         if (a->handle && a->video) a->video->show();
-        return outcome(d.play(lower(0) == QLatin1String("repeat")));
+        // "play from" moves a play on, as it was started; a plain play starts one anew.
+        if (lower(0) != QLatin1String("from"))
+            a->repeat = lower(0) == QLatin1String("repeat");
+        return outcome(d.play(a->repeat));
     }
     if (verb == QLatin1String("pause") && rest.isEmpty()) return outcome(d.pause());
-    if (verb == QLatin1String("resume") && rest.isEmpty()) return outcome(d.play(false));
+    // Resume carries on the play as it was started, the device's repeat included.
+    if (verb == QLatin1String("resume") && rest.isEmpty()) return outcome(d.play(a->repeat));
     if (verb == QLatin1String("stop") && rest.isEmpty()) return outcome(d.stop());
     if (verb == QLatin1String("seek") && rest.size() == 2 && lower(0) == QLatin1String("to") && isNumber(rest[1]))
         return outcome(d.seek(rest[1].toLongLong()));

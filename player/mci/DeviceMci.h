@@ -1,5 +1,6 @@
 #pragma once
 #include "player/mci/MciService.h"
+#include "engines/media/MediaDevice.h"
 
 #include <QHash>
 #include <QPointer>
@@ -7,8 +8,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
-class MediaDevice;
 class VideoWindow;
 
 // The command interface over media devices: parses each command (verb, alias, keywords, at
@@ -32,10 +33,13 @@ public:
     struct Reply {
         bool ok = false;
         QString text;
-        QString error;   // why it failed
+        QString error;   // why it failed, in words
+        QString file;    // the file it failed on, when there is one
     };
     // One command, its whole reply.
     Reply run(const QString& command);
+    // What the alias's device reports, for tools that measure it; nullopt when not open.
+    std::optional<MediaStatus> deviceStatus(const QString& alias);
     // The real devices: libmpv, drawing into the video window where the display allows it.
     static Factory mpvFactory();
 
@@ -44,6 +48,7 @@ private:
     Alias* find(const QString& alias);
     Reply status(Alias& a, const QStringList& words);
     Reply openCommand(const QStringList& words, int quotedAt);
+    static QString openAlias(const QStringList& words);
     Factory m_factory;
     bool m_videoWindows;
     QHash<QString, std::shared_ptr<Alias>> m_aliases;   // by alias in lower case

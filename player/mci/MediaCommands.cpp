@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 
 #include <QRegularExpression>
+#include <QWidget>
 
 namespace {
 const QChar kQuote(34);
@@ -31,7 +32,7 @@ void OpenMedia(const QString& path, const QString& alias, const QString& typeNam
             row = &r;
     if (!row) {
         MsgBox(QStringLiteral("FileType ") + kQuote + typeName + kQuote + QStringLiteral(" Unreconized"),
-               Mb::OKOnly, QStringLiteral("Sorry,"));
+               Mb::OKOnly, QStringLiteral("Sorry,"), parentWindow > 0 ? QWidget::find(WId(parentWindow)) : nullptr);
     } else {
         // The quoted path stays one token: the service refuses a command whose path could
         // end the token early.

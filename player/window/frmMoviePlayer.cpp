@@ -236,10 +236,13 @@ void frmMoviePlayer::buildControls()
     Frame2 = frame(this, QStringLiteral("Frame2"), QString(), 3000, 2910, 2640, 540);
     Frame2->setToolTip(QStringLiteral("Move Bar To Seek"));
     HScroll2 = bar(Frame2, QStringLiteral("HScroll2"), 0, 0, 0, 120, 270, 2400, 225);
-    lblPlaying = label(Frame2, QStringLiteral("lblPlaying"), QString(), 1140, 15, 1440, 240);
+    // The counter spans the frame's width, so "Playing 9999 of 9999" fits; the caption-less
+    // label behind it covers the frame's own caption while the counter shows, so "File Load
+    // Error" (set in both) is drawn once.
+    lblPlaying = label(Frame2, QStringLiteral("lblPlaying"), QString(), 0, 0, 2640, 255);
     lblPlaying->setAutoFillBackground(true);
     lblPlaying->hide();
-    lblPlay = label(Frame2, QStringLiteral("lblPlay"), QStringLiteral("Playing 1 of 1"), 1140, 15, 1410, 240);
+    lblPlay = label(Frame2, QStringLiteral("lblPlay"), QStringLiteral("Playing 1 of 1"), 45, 15, 2535, 240);
     lblPlay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPlay->hide();
     frameView = frame(this, QStringLiteral("frameView"), QString(), 3000, 2910, 2640, 540);
@@ -370,8 +373,8 @@ void frmMoviePlayer::buildControls()
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("CD Player"), QString(), 6000, 6480, 1200, 375);
     Command2->hide();
 
-    Timer1 = new FormTimer(this, kTickMs, false);
-    timerListOpen = new FormTimer(this, kTickMs, false);
+    Timer1 = new FormTimer(this, kIdleTickMs, false);
+    timerListOpen = new FormTimer(this, kIdleTickMs, false);
     Timer2 = new FormTimer(this, 1, true);
     timerOperation = new FormTimer(this, 3000, false);
     timerFlasher = new FormTimer(this, 200, false);

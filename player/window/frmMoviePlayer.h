@@ -237,7 +237,10 @@ public:
     QMenu* mnuPopup = nullptr;
     QMenu* mnuPopup2 = nullptr;
 
-    static constexpr int kTickMs = 25;   // the position ticks' pace
+    // The position ticks' pace: while a medium plays (the end is found within this), and
+    // while it stands (the display changes at most once a second then).
+    static constexpr int kTickMs = 250;
+    static constexpr int kIdleTickMs = 1000;
     static inline const QString kAlias = QStringLiteral("zelvideo");   // the one media device
 
 protected:
@@ -274,6 +277,10 @@ private:
     void stepB(bool withPlay);
     void stepC();
     void endOfMedia(bool downloadedList);
+    void paceTicks(bool playing);
+    void noteLoad(bool loaded);
+    void showLoadError(bool downloadedList);
+    void stopFailedList(QListWidget* list, bool oneEntry);
     void moveList1(int (*rule)(int, int));
     void playFirstEntry();
     bool askToClear(QListWidget* l, const QString& question, const QString& title);
@@ -281,6 +288,7 @@ private:
     void showPressed(QWidget* twin);
 
     QString m_listHeader;      // the header line of the list as loaded
+    int m_failedLoads = 0;     // loads in a row that left nothing to play
     bool m_listMoved = false;  // a panel moved List1 from varListTop / varListHeight
     bool m_showing = false;    // a favourites show is under way
     int m_widthTw = 5835;

@@ -105,7 +105,9 @@ void frmMoviePlayer::ShowPlayingCount()
     // starts playback from here.
     if (a->currentRow() < 0)
         selectByCode(a, 0);
-    lblPlay->setText(QStringLiteral("Playing %1 of %2").arg(a->currentRow() + 1).arg(a->count()));
+    const QString counter = QStringLiteral("Playing %1 of %2").arg(a->currentRow() + 1).arg(a->count());
+    if (lblPlay->text() != counter)   // a standing medium repaints nothing
+        lblPlay->setText(counter);
     lblPlaying->show();
     lblPlay->show();
 }

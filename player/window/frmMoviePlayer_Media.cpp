@@ -105,6 +105,7 @@ void frmMoviePlayer::cmdOpen_Click()
     if (stepA(path, true))
         stepB(true);
     stepC();
+    noteLoad(IsMediaPresent(kAlias));
 }
 
 void frmMoviePlayer::Command5_Click()
@@ -114,11 +115,8 @@ void frmMoviePlayer::Command5_Click()
     const QString text = item ? item->text() : QString();
     const QFileInfo fi(text);
     if (text.isEmpty() || !fi.isFile() || fi.size() < 256) {
-        lblPlay->setText(kLoadError);
-        lblPlaying->show();
-        lblPlay->show();
-        if (source == List1)
-            Frame2->setTitle(kLoadError);
+        showLoadError(source == List1);
+        noteLoad(false);
         return;
     }
     lblPlay->clear();
@@ -130,8 +128,21 @@ void frmMoviePlayer::Command5_Click()
     if (stepA(strCurrentFile, false))
         stepB(false);
     stepC();
+    noteLoad(IsMediaPresent(kAlias));
     Timer2->setEnabled(true);
 }
+
+// The load-error marker: Play does nothing while it stands.
+void frmMoviePlayer::showLoadError(bool downloadedList)
+{
+    lblPlay->setText(kLoadError);
+    lblPlaying->show();
+    lblPlay->show();
+    if (downloadedList)
+        Frame2->setTitle(kLoadError);
+}
+
+void frmMoviePlayer::noteLoad(bool loaded) { m_failedLoads = loaded ? 0 : m_failedLoads + 1; }
 
 void frmMoviePlayer::Command3_Click()
 {
@@ -142,6 +153,7 @@ void frmMoviePlayer::Command3_Click()
     Controls::setValue(HScroll3, 255);
     WindowRoutines::CenterWindowOnScreen(MciService::instance().window(GetMediaWindow(kAlias)));
     PlayMedia(kAlias, Controls::value(chkRepeat) == 1, indR);
+    paceTicks(true);
     ShowPlayingCount();
     Timer2->setEnabled(true);
 }
@@ -150,7 +162,7 @@ void frmMoviePlayer::Command6_Click()
 {
     if (panelOpen())
         return;
-    TogglePause(kAlias);
+    paceTicks(!TogglePause(kAlias));
     Timer2->setEnabled(true);
 }
 
@@ -159,6 +171,7 @@ void frmMoviePlayer::Command1_Click()
     if (panelOpen())
         return;
     StopMedia(kAlias, int64_t(HScroll2->minimum()) * 1000);
+    paceTicks(false);
     Controls::setValue(HScroll2, 0);
     Timer2->setEnabled(true);
 }
@@ -231,10 +244,14 @@ void frmMoviePlayer::positionTick(bool downloadedList)
 {
     const double position = statusNumber(QStringLiteral("position"));
     const int elapsed = PlayRules::wholeSeconds(position);
-    if (IsPlayingMedia(kAlias) && elapsed <= 32767)
+    const bool playing = IsPlayingMedia(kAlias);
+    if (playing && elapsed <= 32767)
         Controls::setValue(HScroll2, elapsed);
+    paceTicks(playing);
     const double length = statusNumber(QStringLiteral("length"));
-    Label1->setText(FormatSeconds(elapsed) + QStringLiteral(" - ") + FormatSeconds(PlayRules::wholeSeconds(length)));
+    const QString times = FormatSeconds(elapsed) + QStringLiteral(" - ") + FormatSeconds(PlayRules::wholeSeconds(length));
+    if (Label1->text() != times)   // a standing medium repaints nothing
+        Label1->setText(times);
     ShowPlayingCount();
     // The end is where the device says it is: the position has reached the length.
     if (position < length)
@@ -252,6 +269,15 @@ void frmMoviePlayer::endOfMedia(bool downloadedList)
     o.autoPlay = Controls::value(chkAuto) == 1;
     o.loop = Controls::value(chkLoop) == 1;
     const PlayRules::EndDecision d = PlayRules::atEnd(o, list->currentRow(), list->count());
+    // Loading again what failed in this pass would fail again: a list whose every entry
+    // failed (or a repeat of one that did) stops here and says so once.
+    if (m_failedLoads > 0
+        && ((d.action == PlayRules::EndAction::Advance && m_failedLoads >= list->count())
+            || d.action == PlayRules::EndAction::Replay)) {
+        own->setEnabled(false);
+        stopFailedList(list, d.action == PlayRules::EndAction::Replay || list->count() == 1);
+        return;
+    }
     switch (d.action) {
     case PlayRules::EndAction::None:
         return;
@@ -284,6 +310,31 @@ void frmMoviePlayer::endOfMedia(bool downloadedList)
     Command3_Click();
     if (downloadedList)
         rereadList1();
+}
+
+void frmMoviePlayer::stopFailedList(QListWidget* list, bool oneEntry)
+{
+    m_failedLoads = 0;
+    Timer1->setEnabled(false);
+    timerListOpen->setEnabled(false);
+    CloseMedia(kAlias);
+    showLoadError(list == List1);
+    Command5->setEnabled(true);
+    Timer2->setEnabled(true);
+    MsgBox(oneEntry ? QStringLiteral("The movie could not be played, so playback has stopped.\n\n") + strCurrentFile
+                    : QStringLiteral("None of the %1 movies in the list could be played, so playback has stopped.")
+                          .arg(list->count()),
+           Mb::OKOnly | Mb::Exclamation, QStringLiteral("Playback Stopped"), this);
+}
+
+// Ticks at the pace the display needs: quick enough to find the end while a medium plays,
+// once a second while it stands.
+void frmMoviePlayer::paceTicks(bool playing)
+{
+    const int ms = playing ? kTickMs : kIdleTickMs;
+    for (FormTimer* t : {Timer1, timerListOpen})
+        if (t->interval() != ms)
+            t->setInterval(ms);
 }
 
 void frmMoviePlayer::Timer2_Timer()

@@ -89,8 +89,8 @@ protected:
         w = std::make_unique<frmMoviePlayer>();
         w->Form_Load();
     }
-    // Ticks of the position timers and one-shot timers.
-    void tick(int times = 1) { clock->advance(int64_t(frmMoviePlayer::kTickMs) * times); }
+    // Ticks of the position timers (at either pace) and one-shot timers.
+    void tick(int times = 1) { clock->advance(int64_t(frmMoviePlayer::kIdleTickMs) * times); }
     QStringList deviceLog() const { return world.log; }
     bool playing() const { return device && device->isOpen() && device->mode() == MediaStatus::Mode::Playing; }
     QString openedFile() const

@@ -142,11 +142,47 @@ TEST(DeviceMciTest, RepliesFollowTheDeviceAndTheBuffer)
     mci.execute(QStringLiteral("OPEN \"%1/none.avi\" TYPE AVIVIDEO ALIAS zelvideo parent 1").arg(TestEnv::root()));
     mci.execute(QStringLiteral("OPEN \"%1\" TYPE sequencer ALIAS zelvideo parent 1").arg(clip));
     mci.send(QStringLiteral("resume zelvideo"), 0);
-    EXPECT_EQ(dialogs.messages().size(), 3);
+    ASSERT_EQ(dialogs.messages().size(), 3);
+    // Each box says in words what failed and names the file, never the raw command.
+    const QStringList texts = dialogs.messageTexts();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("No movie is open."))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].endsWith(TestEnv::root() + QStringLiteral("/none.avi"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("MIDI files cannot be played here."))) << texts[2].toStdString();
+    EXPECT_TRUE(texts[2].endsWith(clip)) << texts[2].toStdString();
+    for (const QString& t : texts)
+        EXPECT_FALSE(t.contains(QStringLiteral("ALIAS"), Qt::CaseInsensitive) || t.contains(QStringLiteral("zelvideo"))) << t.toStdString();
     // A path that would end its quotes early is refused, not split into words.
     mci.send(QStringLiteral("OPEN \"%1\" ALIAS x \".avi\" ALIAS zelvideo").arg(clip), 0);
     EXPECT_EQ(mci.send(QStringLiteral("status zelvideo media present"), 5), QString());
     EXPECT_EQ(mci.send(QStringLiteral("status x media present"), 5), QString());
+}
+
+TEST(DeviceMciTest, ResumeCarriesOnThePlayAsItWasStarted)
+{
+    ScriptedDialogs dialogs;
+    FakeMediaDevice::World world;
+    DeviceMci mci([&](quintptr) { return std::make_unique<FakeMediaDevice>(world); }, false);
+    const QString clip = mediaFile(QStringLiteral("again.mpg"));
+    mci.send(QStringLiteral("OPEN \"%1\" ALIAS zelvideo").arg(clip), 0);
+    struct Row { const char* command; const char* play; };
+    const Row rows[] = {
+        {"PLAY zelvideo Repeat", "play repeat"},
+        {"resume zelvideo", "play repeat"},         // after a pause too
+        {"play zelvideo from 1000", "play repeat"}, // the seek bar moves the play on
+        {"PLAY zelvideo", "play"},
+        {"resume zelvideo", "play"},
+    };
+    for (const Row& r : rows) {
+        mci.execute(QStringLiteral("pause zelvideo"));
+        mci.execute(QLatin1String(r.command));
+        EXPECT_EQ(world.log.last(), QLatin1String(r.play)) << r.command;
+    }
+    // A new open starts plainly.
+    mci.execute(QStringLiteral("CLOSE zelvideo"));
+    mci.send(QStringLiteral("OPEN \"%1\" ALIAS zelvideo").arg(clip), 0);
+    mci.execute(QStringLiteral("resume zelvideo"));
+    EXPECT_EQ(world.log.last(), QStringLiteral("play"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST(DeviceMciTest, DiscCommandsAnswerFromTheDrive)

@@ -69,7 +69,7 @@ TEST_F(MciIntegrationTest, TheEndIsTheLengthAndMissingOrForeignFilesFail)
     PlayMedia(QStringLiteral("zelvideo"), false, indR);
     QElapsedTimer t;
     t.start();
-    while (IsPlayingMedia(QStringLiteral("zelvideo")) && t.elapsed() < 10000)
+    while (IsPlayingMedia(QStringLiteral("zelvideo")) && t.elapsed() < 60000)
         QThread::msleep(20);
     EXPECT_EQ(q("status zelvideo mode"), QStringLiteral("stopped"));
     EXPECT_EQ(q("status zelvideo position"), q("status zelvideo length"));

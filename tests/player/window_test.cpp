@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QFocusEvent>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 namespace {
@@ -608,6 +610,99 @@ TEST_F(PlayerWindowTest, FoldersAndHelpOpenThroughTheDesktop)
     w->menuItem(QStringLiteral("mnuOnline2"))->trigger();
     EXPECT_EQ(dialogs.messages().last().title, QStringLiteral("Browser Search Error 2"));
     EXPECT_EQ(dialogs.messages().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerWindowTest, AListWhoseEveryEntryFailsStopsOnceAndSaysSo)
+{
+    // Names with a double quote: the command layer refuses them, so nothing opens.
+    const QString q1 = mediaFile(QStringLiteral("say \"a\".mpg"));
+    const QString q2 = mediaFile(QStringLiteral("say \"b\".mpg"));
+    struct Row { QStringList entries; bool repeat; const char* text; };
+    const Row rows[] = {
+        {{q1, q2}, false, "None of the 2 movies in the list could be played, so playback has stopped."},
+        {{q1}, false, "The movie could not be played, so playback has stopped."},
+        {{q1}, true, "The movie could not be played, so playback has stopped."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.entries.join(QLatin1Char('|')).toStdString() + (r.repeat ? " repeat" : ""));
+        dialogs.calls.clear();
+        recorder.log.clear();
+        writeList(r.entries);
+        PlayerSettings::write(PlayerSettings::Repeat, r.repeat ? QStringLiteral("1") : QStringLiteral("0"));
+        PlayerSettings::write(PlayerSettings::AutoPlay, r.repeat ? QStringLiteral("0") : QStringLiteral("1"));
+        load();
+        tick(20);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QLatin1String(r.text))) << dialogs.messages()[0].text.toStdString();
+        EXPECT_EQ(dialogs.messages()[0].parent, w.get());
+        // One pass: each entry was tried once, and nothing runs on.
+        EXPECT_EQ(recorder.log.filter(QStringLiteral(": OPEN ")).size(), r.entries.size());
+        EXPECT_FALSE(w->Timer1->enabled());
+        EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+        w.reset();
+    }
+}
+
+TEST_F(PlayerWindowTest, AFailedEntryIsPassedOverWhileAnotherPlays)
+{
+    writeList({mediaFile(QStringLiteral("say \"a\".mpg")), a});
+    load();
+    tick(2);
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(openedFile(), a);
+    finishMedium();                      // Loop: back over the failed entry to the good one
+    tick(2);
+    EXPECT_EQ(openedFile(), a);
+    EXPECT_TRUE(playing());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(PlayerWindowTest, AStandingMediumIsAskedAboutOnceASecond)
+{
+    writeList({a});
+    load();
+    struct Row { const char* step; int most; };
+    const Row rows[] = {{"pause", 11}, {"stop", 11}, {"play", 44}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.step);
+        const QString step = QLatin1String(r.step);
+        if (step == QLatin1String("pause")) w->Command6_Click();
+        if (step == QLatin1String("stop")) w->Command1_Click();
+        if (step == QLatin1String("play")) w->Command3_Click();
+        recorder.log.clear();
+        clock->advance(10000);
+        const qsizetype queries = recorder.log.filter(QStringLiteral("status zelvideo position")).size();
+        EXPECT_GE(queries, 9);
+        EXPECT_LE(queries, r.most);
+    }
+}
+
+TEST_F(PlayerWindowTest, TheCounterFitsItsLabelAndTheLoadErrorShowsOnce)
+{
+    load();
+    for (int n : {1, 41, 200, 9999}) {
+        const QString text = QStringLiteral("Playing %1 of %1").arg(n);
+        EXPECT_LE(w->lblPlay->fontMetrics().horizontalAdvance(text), w->lblPlay->contentsRect().width()) << n;
+    }
+    // With the marker standing in both, the frame's own caption lies under the counter's
+    // backing label, so the text is drawn once.
+    w->lblPlay->setText(QStringLiteral("File Load Error"));
+    w->Frame2->setTitle(QStringLiteral("File Load Error"));
+    QStyleOptionGroupBox opt;
+    opt.initFrom(w->Frame2);
+    opt.text = w->Frame2->title();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    opt.textAlignment = w->Frame2->alignment();
+    const QRect caption = w->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, w->Frame2);
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_TRUE(w->lblPlaying->geometry().contains(caption)) << caption.x() << "," << caption.y() << " "
+                                                              << caption.width() << "x" << caption.height();
+    EXPECT_TRUE(w->lblPlaying->autoFillBackground());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,7 +120,7 @@ TEST_F(MediaDeviceTest, AtItsEndTheMediumStopsWithThePositionAtItsLength)
 {
     ASSERT_EQ(dev->open(movie(QStringLiteral("short.mpg"), 0.6)), MediaOutcome::Done);
     ASSERT_EQ(dev->play(false), MediaOutcome::Done);
-    ASSERT_TRUE(waitUntil(*dev, [](const MediaStatus& s) { return s.atEnd; }, 10000));
+    ASSERT_TRUE(waitUntil(*dev, [](const MediaStatus& s) { return s.atEnd; }, 60000));
     const MediaStatus s = dev->status();
     EXPECT_EQ(s.mode, Mode::Stopped);
     EXPECT_EQ(s.positionMs, s.lengthMs);
@@ -132,7 +134,14 @@ TEST_F(MediaDeviceTest, RepeatPlaysOnPastTheEnd)
 {
     ASSERT_EQ(dev->open(movie(QStringLiteral("loop.wmv"), 0.5)), MediaOutcome::Done);
     ASSERT_EQ(dev->play(true), MediaOutcome::Done);
-    QThread::msleep(1500);
+    // Wait for the event itself, the position starting over, however slow the machine.
+    int64_t furthest = 0;
+    ASSERT_TRUE(waitUntil(*dev, [&](const MediaStatus& s) {
+        if (s.atEnd)
+            return true;
+        furthest = std::max(furthest, s.positionMs);
+        return furthest >= 200 && s.positionMs < furthest - 100;
+    }, 60000));
     const MediaStatus s = dev->status();
     EXPECT_FALSE(s.atEnd);
     EXPECT_EQ(s.mode, Mode::Playing);

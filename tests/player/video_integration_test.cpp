@@ -1,0 +1,268 @@
+// The player window on real libmpv drawing into its video window on an X display (run under
+// xvfb-run, software rendering), with movies made by ffmpeg and the real clock.
+#include "engines/media/MediaDevice.h"
+#include "player/mci/DeviceMci.h"
+#include "player/mci/MediaCommands.h"
+#include "player/window/MovieList.h"
+#include "player/window/PlayerSettings.h"
+#include "player/window/frmMoviePlayer.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/FormTimer.h"
+#include "platform/Launcher.h"
+#include "platform/ProgramEnd.h"
+#include "tests/engines/media/MediaFixtures.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <ctime>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAlias = QStringLiteral("zelvideo");
+
+// Runs the event loop until `done` holds; the bound only ends a wait that would never end.
+bool waitUntil(const std::function<bool()>& done, int boundMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > boundMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Runs the event loop for ms, whatever happens.
+void runFor(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+// Processor time of the whole process (all its threads) while its event loop runs idle for
+// ms, as a share of one core.
+double idleShareOfACore(int ms)
+{
+    const auto cpuNs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+    };
+    QElapsedTimer wall;
+    const double before = cpuNs();
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (cpuNs() - before) / double(wall.nsecsElapsed());
+}
+
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+double statusMs(const char* item)
+{
+    return leadingNumber(MciService::instance().send(QStringLiteral("status zelvideo ") + QLatin1String(item), 256));
+}
+
+class PlayerVideoTest : public ::testing::Test {
+protected:
+    ScriptedDialogs dialogs;
+    FakeLauncher launcher;
+    DeviceMci mci{DeviceMci::mpvFactory()};
+    std::unique_ptr<frmMoviePlayer> w;
+
+    void SetUp() override
+    {
+        TestEnv::resetStore();
+        MciService::setInstance(&mci);
+        ProgramEnd::setHook([] {});
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run with the xcb platform";
+    }
+    void TearDown() override
+    {
+        w.reset();
+        mci.shutdown();
+        MciService::setInstance(nullptr);
+        ProgramEnd::setHook({});
+    }
+    static QString movie(const QString& name, double seconds)
+    {
+        return MediaFixtures::make(TestEnv::root() + QStringLiteral("/media"), name, seconds, true,
+                                   QStringLiteral("320x240"));
+    }
+    static QString textFile(const QString& name)
+    {
+        const QString path = TestEnv::makeDir(QStringLiteral("bad")) + QLatin1Char('/') + name;
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray(1000, 'x'));
+        return path;
+    }
+    void start(const QStringList& entries, bool repeat)
+    {
+        ASSERT_TRUE(MovieList::write(MovieList::file(), QString(), entries));
+        PlayerSettings::write(PlayerSettings::Loop, QStringLiteral("1"));
+        PlayerSettings::write(PlayerSettings::AutoPlay, repeat ? QStringLiteral("0") : QStringLiteral("1"));
+        PlayerSettings::write(PlayerSettings::Repeat, repeat ? QStringLiteral("1") : QStringLiteral("0"));
+        PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
+        w = std::make_unique<frmMoviePlayer>();
+        w->Form_Load();
+    }
+    // The movie's own window shows a picture (the test source is anything but black).
+    bool pictureOnScreen()
+    {
+        QWidget* video = mci.window(GetMediaWindow(kAlias));
+        if (!video || !video->isVisible())
+            return false;
+        const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
+        int lit = 0;
+        for (int y = 0; y < img.height(); y += 8)
+            for (int x = 0; x < img.width(); x += 8)
+                lit += qGray(img.pixel(x, y)) > 40 ? 1 : 0;
+        return lit > 100;
+    }
+};
+
+TEST_F(PlayerVideoTest, FiftyLoadsThroughALoopingListKeepTheProgramItsPictureAndItsMemory)
+{
+    QStringList clips;
+    for (const char* name : {"one.mpg", "two.avi", "three.wmv", "four.mpg"})
+        clips << movie(QLatin1String(name), 3.0);
+    ASSERT_FALSE(clips.contains(QString())) << "ffmpeg made no fixture";
+    start(clips, false);
+    long rssAtTen = 0;
+    for (int load = 1; load <= 50; ++load) {
+        SCOPED_TRACE(load);
+        if (load > 1) {
+            if (load % 4 == 0)
+                w->cmdPrevious_Click();
+            else
+                w->cmdNext_Click();
+        }
+        ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+        ASSERT_TRUE(waitUntil([this] { return pictureOnScreen(); }, 30000)) << "the movie's window stays black";
+        if (load == 10)
+            rssAtTen = residentKb();
+    }
+    EXPECT_LT(residentKb() - rssAtTen, 40 * 1024) << "memory grows with every load";
+    // The chain settled on one output for the process and the program still talks to X.
+    EXPECT_FALSE(chosenVideoOutput().isEmpty());
+    QGuiApplication::sync();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PlayerVideoTest, PauseAndResumeKeepRepeatPastTheEnd)
+{
+    const QString clip = movie(QStringLiteral("repeat.mpg"), 2.0);
+    ASSERT_FALSE(clip.isEmpty());
+    start({clip}, true);
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    EXPECT_EQ(w->indR, -1);
+    w->Command6_Click();
+    EXPECT_FALSE(IsPlayingMedia(kAlias));
+    runFor(300);
+    w->Command6_Click();
+    ASSERT_TRUE(IsPlayingMedia(kAlias));
+    const double length = statusMs("length");
+    // Past the end it starts again by itself and plays on: the position, having come far,
+    // falls back.
+    double furthest = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const double now = statusMs("position");
+        furthest = std::max(furthest, now);
+        return furthest >= length * 0.6 && now < furthest - 500;
+    }, 60000)) << "stopped at its end";
+    EXPECT_TRUE(IsPlayingMedia(kAlias));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(PlayerVideoTest, APausedOrStoppedMovieCostsAlmostNoProcessor)
+{
+    const QString clip = movie(QStringLiteral("standing.avi"), 3.0);
+    ASSERT_FALSE(clip.isEmpty());
+    start({clip}, false);
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    w->Command6_Click();
+    const double paused = idleShareOfACore(10000);
+    w->Command1_Click();
+    const double stopped = idleShareOfACore(10000);
+    std::printf("processor while paused: %.3f %%, stopped: %.3f %% of a core\n", paused * 100, stopped * 100);
+    // The goal is under 0.3 % of a core. On a busy virtual machine the same idle loop is
+    // charged several times that (each wake-up runs cold), so the bound is generous, yet it
+    // still fails a player that polls many times a second.
+    EXPECT_LT(paused, 0.02);
+    EXPECT_LT(stopped, 0.02);
+}
+
+TEST_F(PlayerVideoTest, AFileThatCannotPlayReturnsAtOnceWithItsNameOnAVisibleWindow)
+{
+    const QString good = movie(QStringLiteral("good.mpg"), 2.0);
+    const QString bad = textFile(QStringLiteral("notes.avi"));
+    start({}, false);
+    dialogs.queueFile(bad);
+    QElapsedTimer t;
+    t.start();
+    w->cmdOpen_Click();
+    const qint64 took = t.elapsed();
+    std::printf("a failing open returned after %lld ms\n", static_cast<long long>(took));
+    // The goal is 200 ms; the bound leaves a loaded machine room, and still fails the fault
+    // this guards against (a 2 s wait for an event already consumed).
+    EXPECT_LT(took, 1000);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const MessageRequest box = dialogs.messages().first();
+    EXPECT_TRUE(box.text.contains(bad)) << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains(QStringLiteral("ALIAS"), Qt::CaseInsensitive)) << box.text.toStdString();
+    ASSERT_TRUE(box.parent);
+    EXPECT_TRUE(box.parent->isVisible());
+    // The player stays usable: the next file plays.
+    dialogs.queueFile(good);
+    w->cmdOpen_Click();
+    EXPECT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+}
+
+TEST_F(PlayerVideoTest, AListOfOnlyUnplayableEntriesWithLoopStopsOnceWithOneMessage)
+{
+    // A text file named as a movie, and a real movie whose name the command layer refuses.
+    const QString text = textFile(QStringLiteral("readme.mpg"));
+    const QString quoted = TestEnv::makeDir(QStringLiteral("quoted")) + QStringLiteral("/say \"hi\".mpg");
+    ASSERT_TRUE(QFile::copy(movie(QStringLiteral("q.mpg"), 1.0), quoted));
+    start({text, quoted}, false);
+    ASSERT_TRUE(waitUntil([this] { return !dialogs.messages().isEmpty(); }, 30000));
+    runFor(4000);   // several paces of the position ticks: nothing more may happen
+    EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(w->Timer1->enabled());
+    EXPECT_FALSE(w->timerListOpen->enabled());
+    EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+    EXPECT_FALSE(IsMediaPresent(kAlias));
+}
+
+} // namespace
