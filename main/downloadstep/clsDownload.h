@@ -28,7 +28,7 @@ private:
     struct Failure {
         QString what;
         int localError = 0;
-        QString file;
+        QString file{};
     };
 
     enum class HandOff { A, B, C };

@@ -210,8 +210,9 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
             std::printf("main window back %lld ms after the close\n", qint64(sinceStop.elapsed()));
             EXPECT_TRUE(QTest::qWaitFor([this] { return !f().timerLF->enabled(); }, 10000)); // grown in
         } else {
-            if (c.way == Way::Cancel)
+            if (c.way == Way::Cancel) {
                 EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
+            }
             d.cmdExit_Click();
         }
         frmDownload::release();
