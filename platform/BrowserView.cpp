@@ -15,6 +15,8 @@
 #include <QWebEngineView>
 
 namespace {
+const QString kProcessEnded = QStringLiteral("Page Not Readable - The Browser's Page Process Ended");
+
 BrowserView::Factory& factory()
 {
     static BrowserView::Factory f;
@@ -75,7 +77,10 @@ QWebEngineView* WebBrowserView::ensureView()
     m_view->setPage(page);
     m_view->setGeometry(rect());
     m_view->show();
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_busy = true;
+        m_processEnded = false;
+    });
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
@@ -94,8 +99,15 @@ QWebEngineView* WebBrowserView::ensureView()
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status != QWebEnginePage::NormalTerminationStatus)
-                    failSnapshots(QStringLiteral("Page Not Readable - The Browser's Page Process Ended"));
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                // The page is gone (a hostile page can crash it): whatever waits for it ends.
+                m_processEnded = true;
+                m_busy = false;
+                failSnapshots(kProcessEnded);
+                QPointer<WebBrowserView> self(this);
+                if (self)
+                    emit documentComplete(m_view->url().toString());
             });
     return m_view;
 }
@@ -121,6 +133,10 @@ void WebBrowserView::snapshot(SnapshotDone done)
 {
     if (!m_view) {
         done(PageSnapshot());
+        return;
+    }
+    if (m_processEnded) {
+        done(PageSnapshot::unreadable(m_view->url(), kProcessEnded));
         return;
     }
     const uint64_t id = ++m_lastSnapshot;

@@ -47,7 +47,7 @@ signals:
     // Before every navigation, frames included.
     void beforeNavigate(const QString& url, bool mainFrame);
     // The page finished loading and is shown, also when the server answered it with an
-    // error status.
+    // error status; also when the page's process ended (its snapshot is then unreadable).
     void documentComplete(const QString& url);
     // The page could not be loaded and nothing of it is shown.
     void navigateError(const QString& url, int status);
@@ -56,8 +56,8 @@ signals:
 // Over QWebEngineView. Remote pages cannot read local files; the main frame goes only to
 // http, https, about:blank and data: addresses. The snapshot is read from the live document
 // by a script in a world of its own (page scripts neither see nor change it), also while the
-// page is still loading and after stop(). A snapshot asked for while the page's process
-// ends is handed over empty, marked unreadable.
+// page is still loading and after stop(). When the page's process ends, pending and later
+// snapshots are handed over empty, marked unreadable, and the page counts as complete.
 class WebBrowserView : public BrowserView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WebBrowserView)
@@ -89,6 +89,7 @@ private:
     };
     QWebEngineView* m_view = nullptr;
     bool m_busy = false;
+    bool m_processEnded = false;   // the page's process died; until the next load
     uint64_t m_lastSnapshot = 0;
     // Snapshots asked for and not handed over yet, by id.
     std::map<uint64_t, Pending> m_pending;

@@ -289,34 +289,53 @@ TEST_F(ScanIntegration, NothingIsListedFromNoscript)
     EXPECT_TRUE(TextFiles::readLines(frmSkin2::linkFilePath()).value_or(QStringList{"<none>"}).isEmpty());
 }
 
-// A script builds a DOM far deeper than any parsed page: the search ends with what was
-// found before it and says why; the window goes on answering.
+// A script builds a DOM far deeper than any parsed page. The walk stops at its depth cap
+// with what it found before; an engine whose page process dies of such a page (this one's
+// does, before the load ends) leaves nothing to read. Either way the search ends and says
+// why, and the window goes on answering.
 TEST_F(ScanIntegration, AScriptBuiltDeepDocumentEndsTheSearch)
 {
     PageServer server;
     ASSERT_TRUE(server.isListening());
-    server.pages["/deep.html"] = {200,
-                                  "<html><body><a href='first.jpg'>first</a><div id='d'></div><script>"
-                                  "let e = document.getElementById('d');"
-                                  "for (let i = 0; i < 100000; ++i) { const c = document.createElement('div'); "
-                                  "e.appendChild(c); e = c; }"
-                                  "e.innerHTML = \"<a href='deep.jpg'>deep</a>\";"
-                                  "</script></body></html>",
-                                  false};
+    auto deep = [](int levels) {
+        return "<html><body><a href='first.jpg'>first</a><div id='d'></div><script>"
+               "let e = document.getElementById('d');"
+               "for (let i = 0; i < " + QByteArray::number(levels) + "; ++i) {"
+               " const c = document.createElement('div'); e.appendChild(c); e = c; }"
+               "e.innerHTML = \"<a href='deep.jpg'>deep</a>\";"
+               "</script></body></html>";
+    };
+    server.pages["/deep1500.html"] = {200, deep(1500), false};
+    server.pages["/deep100000.html"] = {200, deep(100000), false};
+    server.pages["/sound.html"] = {200, "<html><body><a href='s.jpg'>s</a></body></html>", false};
     loadReal();
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(50);
-    search(server.url("/deep.html"));
-    ASSERT_TRUE(waitResult());
+    for (const char* page : {"/deep1500.html", "/deep100000.html"}) {
+        SCOPED_TRACE(page);
+        search(server.url(page));
+        ASSERT_TRUE(waitResult());
+        EXPECT_TRUE(Controls::isShown(f().lblSearching));
+        const QString why = f().lblSearching->text();
+        if (why.startsWith(QLatin1String("Page Too Deep")))
+            EXPECT_EQ(found(), QStringList{server.url("/first.jpg")});
+        else
+            EXPECT_EQ(why, QStringLiteral("Page Not Readable - The Browser's Page Process Ended"));
+        // A page deeper than the cap but one the engine lays out is read up to the cap.
+        if (QByteArray(page) == "/deep1500.html")
+            EXPECT_TRUE(why.startsWith(QLatin1String("Page Too Deep"))) << why.toStdString();
+        // Still answering: a reset, then a new search of a sound page.
+        f().imgNew_Click();
+        EXPECT_TRUE(Controls::isShown(f().Image1));
+        search(server.url("/sound.html"));
+        ASSERT_TRUE(waitResult());
+        EXPECT_EQ(found(), QStringList{server.url("/s.jpg")});
+        EXPECT_FALSE(Controls::isShown(f().lblSearching));
+        f().imgNew_Click();
+    }
     EXPECT_GT(ticks, 0);
-    EXPECT_EQ(found(), QStringList{server.url("/first.jpg")});
-    EXPECT_TRUE(Controls::isShown(f().lblSearching));
-    EXPECT_TRUE(f().lblSearching->text().startsWith(QLatin1String("Page Too Deep"))) << f().lblSearching->text().toStdString();
-    // Still answering: a reset and a new search run.
-    f().imgNew_Click();
-    EXPECT_TRUE(Controls::isShown(f().Image1));
 }
 
 // A window torn down while its snapshot is on the way: the reply finds nothing to call.
