@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +113,11 @@ void fill(const ScanResult& r, QTreeWidget& tree, QListWidget& list)
 
 int main(int argc, char** argv)
 {
+    // As the tests run the engine: root on a build machine has no sandbox, and no GPU.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update");
     QApplication app(argc, argv);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
@@ -135,31 +141,43 @@ int main(int argc, char** argv)
     QObject::connect(view, &BrowserView::documentComplete, [&] { complete = true; });
     int status = 0;
 
-    std::printf("%10s %10s %12s %14s %8s %10s\n", "elements", "files", "live ms", "html+parse ms", "ratio",
-                "us/elem");
+    std::printf("%10s %8s %12s %12s %12s %14s %8s %10s\n", "elements", "files", "snapshot ms", "scan+tree ms",
+                "to list ms", "html+parse ms", "ratio", "us/elem");
     for (int elements : sizes) {
         complete = false;
         view->navigate(base + QString::number(elements));
+        // Pictures are not fetched: the load ends with the document, not with thousands
+        // of picture requests.
+        static_cast<WebBrowserView*>(view)->engine()->settings()->setAttribute(QWebEngineSettings::AutoLoadImages,
+                                                                              false);
         if (!waitFor([&] { return complete; })) {
             std::fprintf(stderr, "page %d did not load\n", elements);
             return 1;
         }
         const int runs = elements >= 100000 ? 3 : 10;
-        double live = 1e18, html = 1e18;
+        double snap = 1e18, scan = 1e18, live = 1e18, html = 1e18;
         qsizetype files = 0;
         const QUrl address(base + QString::number(elements));
         for (int r = 0; r < runs; ++r) {
             bool got = false;
             QElapsedTimer t;
             t.start();
+            double read = 0;
+            double filled = 0;
             view->snapshot([&](const PageSnapshot& page) {
+                read = t.nsecsElapsed() / 1e6;
+                QElapsedTimer s;
+                s.start();
                 const ScanResult result = PageScan::scan(page, options);
                 fill(result, tree, list);
+                filled = s.nsecsElapsed() / 1e6;
                 files = result.fileLines.size();
                 got = true;
             });
             waitFor([&] { return got; });
             live = std::min(live, t.nsecsElapsed() / 1e6);
+            snap = std::min(snap, read);
+            scan = std::min(scan, filled);
 
             got = false;
             t.restart();
@@ -170,8 +188,8 @@ int main(int argc, char** argv)
             waitFor([&] { return got; });
             html = std::min(html, t.nsecsElapsed() / 1e6);
         }
-        std::printf("%10d %10lld %12.2f %14.2f %8.2f %10.3f\n", elements, static_cast<long long>(files), live, html,
-                    live / html, live * 1000.0 / elements);
+        std::printf("%10d %8lld %12.2f %12.2f %12.2f %14.2f %8.2f %10.3f\n", elements, static_cast<long long>(files),
+                    snap, scan, live, html, snap / html, live * 1000.0 / elements);
     }
 
     // The deep document: from "load finished" to the scan's end.

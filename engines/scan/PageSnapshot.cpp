@@ -261,9 +261,11 @@ namespace {
 
 // One walk of the live document in document order, with no recursion: each element's tag,
 // its place among the document's elements, and for pictures and links what the browser
-// made of src and href. The lists are flat: images [src, alt, text, index]..., links
-// [href, text, index]..., tables [index, first, count]..., table elements [tag, image,
-// link]...
+// made of src and href. A link's text is its text content, white space made one blank on
+// this side: the rendered innerText costs the engine a layout walk per link and grows
+// faster than the page (3 times slower at 10,000 elements). The lists are flat: images
+// [src, alt, text, index]..., links [href, text, index]..., tables [index, first,
+// count]..., table elements [tag, image, link]...
 const char* const kWalk = R"JS(
 (function (maxDepth, maxElements, maxMillis, maxText) {
   'use strict';
@@ -290,7 +292,7 @@ const char* const kWalk = R"JS(
       out.i.push(node.src || '', node.getAttribute('alt') || '', '', own);
     } else if (html && (tag === 'a' || tag === 'area') && node.hasAttribute('href')) {
       link = out.l.length / 3;
-      out.l.push(node.href, String(node.innerText || '').slice(0, maxText), own);
+      out.l.push(node.href, String(node.textContent || '').slice(0, maxText), own);
     }
     if (open.length > 0)
       out.e.push(tag, image, link);
