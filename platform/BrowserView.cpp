@@ -7,6 +7,7 @@
 #include <utility>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QWebEngineLoadingInfo>
@@ -105,9 +106,11 @@ QWebEngineView* WebBrowserView::ensureView()
                 m_processEnded = true;
                 m_busy = false;
                 failSnapshots(kProcessEnded);
-                QPointer<WebBrowserView> self(this);
-                if (self)
-                    emit documentComplete(m_view->url().toString());
+                // Reported from the event loop, not from inside the engine's signal.
+                QTimer::singleShot(0, this, [this] {
+                    if (m_view && m_processEnded)
+                        emit documentComplete(m_view->url().toString());
+                });
             });
     return m_view;
 }
