@@ -4,7 +4,6 @@
 #include "engines/scan/PageSnapshot.h"
 
 #include <QPainter>
-#include <utility>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <utility>
 
 namespace {
 const QString kProcessEnded = QStringLiteral("Page Not Readable - The Browser's Page Process Ended");

@@ -96,7 +96,8 @@ private:
 };
 
 // Test double: records commands; tests raise the events themselves. Its document is the
-// HTML a test gives it, read by the same snapshot code as the real view's.
+// HTML a test gives it, parsed as the browser would (PageSnapshot::fromHtml, with the live
+// walk's caps and without <noscript> content); addresses resolve by QUrl, not the engine.
 class FakeBrowserView : public BrowserView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FakeBrowserView)
