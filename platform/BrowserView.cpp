@@ -6,11 +6,18 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QUrl>
+#include <QVariant>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+#include <utility>
 
 namespace {
+const QString kProcessEnded = QStringLiteral("Page Not Readable - The Browser's Page Process Ended");
+
 BrowserView::Factory& factory()
 {
     static BrowserView::Factory f;
@@ -51,7 +58,15 @@ WebBrowserView::WebBrowserView(QWidget* parent) : BrowserView(parent)
     setAutoFillBackground(false);
 }
 
-WebBrowserView::~WebBrowserView() = default;
+WebBrowserView::~WebBrowserView()
+{
+    // The page runs its pending script callbacks as it goes: they must find nothing to hand
+    // over, while this view's members still exist and before the window around it is torn
+    // down.
+    m_pending.clear();
+    delete std::exchange(m_view, nullptr);
+    m_pending.clear();
+}
 
 QWebEngineView* WebBrowserView::ensureView()
 {
@@ -63,15 +78,40 @@ QWebEngineView* WebBrowserView::ensureView()
     m_view->setPage(page);
     m_view->setGeometry(rect());
     m_view->show();
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_busy = true;
+        m_processEnded = false;
+    });
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
         m_busy = false;
         const QString url = m_view->url().toString();
-        if (ok)
+        // A page that the server answered with an error status is shown like any other;
+        // a failure the browser shows its own error page for, or a stop, shows nothing.
+        const bool shown = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+            || (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+                && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && !info.isErrorPage());
+        if (shown)
             emit documentComplete(url);
         else
-            emit navigateError(url, 0);
+            emit navigateError(url, info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+                                        ? info.errorCode() : 0);
     });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                // The page is gone (a hostile page can crash it): whatever waits for it ends.
+                m_processEnded = true;
+                m_busy = false;
+                failSnapshots(kProcessEnded);
+                // Reported from the event loop, not from inside the engine's signal.
+                QTimer::singleShot(0, this, [this] {
+                    if (m_view && m_processEnded)
+                        emit documentComplete(m_view->url().toString());
+                });
+            });
     return m_view;
 }
 
@@ -98,12 +138,44 @@ void WebBrowserView::snapshot(SnapshotDone done)
         done(PageSnapshot());
         return;
     }
+    if (m_processEnded) {
+        done(PageSnapshot::unreadable(m_view->url(), kProcessEnded));
+        return;
+    }
+    const uint64_t id = ++m_lastSnapshot;
+    m_pending.emplace(id, Pending{std::move(done), m_view->url()});
     QPointer<WebBrowserView> self(this);
-    const QUrl address = m_view->url();
-    m_view->page()->toHtml([self, address, done = std::move(done)](const QString& html) {
-        if (self)
-            done(PageSnapshot::fromHtml(html.toUtf8(), address));
-    });
+    m_view->page()->runJavaScript(PageSnapshot::walkScript(), QWebEngineScript::ApplicationWorld,
+                                  [self, id](const QVariant& reply) {
+                                      if (self)
+                                          self->snapshotRead(id, reply);
+                                  });
+}
+
+void WebBrowserView::snapshotRead(uint64_t id, const QVariant& reply)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    Pending p = std::move(it->second);
+    m_pending.erase(it);
+    // A script that did not run (the page's process is gone) answers nothing.
+    const PageSnapshot page = reply.typeId() == QMetaType::QString
+        ? PageSnapshot::fromWalk(reply.toString().toUtf8(), p.address)
+        : PageSnapshot::unreadable(p.address, QStringLiteral("Page Not Readable"));
+    p.done(page);
+}
+
+void WebBrowserView::failSnapshots(const QString& why)
+{
+    std::map<uint64_t, Pending> pending;
+    pending.swap(m_pending);
+    QPointer<WebBrowserView> self(this);
+    for (auto& [id, p] : pending) {
+        if (!self)
+            return;
+        p.done(PageSnapshot::unreadable(p.address, why));
+    }
 }
 
 void WebBrowserView::resizeEvent(QResizeEvent* e)

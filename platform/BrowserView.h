@@ -1,7 +1,10 @@
 #pragma once
 #include <QString>
+#include <QUrl>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QWebEngineView;
@@ -43,14 +46,18 @@ public:
 signals:
     // Before every navigation, frames included.
     void beforeNavigate(const QString& url, bool mainFrame);
-    // The page finished loading.
+    // The page finished loading and is shown, also when the server answered it with an
+    // error status; also when the page's process ended (its snapshot is then unreadable).
     void documentComplete(const QString& url);
-    // The page could not be loaded.
+    // The page could not be loaded and nothing of it is shown.
     void navigateError(const QString& url, int status);
 };
 
 // Over QWebEngineView. Remote pages cannot read local files; the main frame goes only to
-// http, https, about:blank and data: addresses.
+// http, https, about:blank and data: addresses. The snapshot is read from the live document
+// by a script in a world of its own (page scripts neither see nor change it), also while the
+// page is still loading and after stop(). When the page's process ends, pending and later
+// snapshots are handed over empty, marked unreadable, and the page counts as complete.
 class WebBrowserView : public BrowserView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WebBrowserView)
@@ -74,12 +81,23 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 private:
     QWebEngineView* ensureView();
+    void snapshotRead(uint64_t id, const QVariant& reply);
+    void failSnapshots(const QString& why);
+    struct Pending {
+        SnapshotDone done;
+        QUrl address;
+    };
     QWebEngineView* m_view = nullptr;
     bool m_busy = false;
+    bool m_processEnded = false;   // the page's process died; until the next load
+    uint64_t m_lastSnapshot = 0;
+    // Snapshots asked for and not handed over yet, by id.
+    std::map<uint64_t, Pending> m_pending;
 };
 
 // Test double: records commands; tests raise the events themselves. Its document is the
-// HTML a test gives it, read by the same snapshot code as the real view's.
+// HTML a test gives it, parsed as the browser would (PageSnapshot::fromHtml, with the live
+// walk's caps and without <noscript> content); addresses resolve by QUrl, not the engine.
 class FakeBrowserView : public BrowserView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FakeBrowserView)

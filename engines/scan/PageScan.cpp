@@ -1,6 +1,7 @@
 #include "engines/scan/PageScan.h"
 
 #include <QHash>
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <vector>
@@ -190,15 +191,47 @@ public:
     }
 
     // Pairs each link in a table with the picture right after it, rows and cells apart.
+    // Each table is walked over all its elements, nested tables' included, so a pair inside
+    // an inner table is met once for every table around it; the pairing state carries from
+    // one table to the next. Done without walking each table: a picture pairs when the
+    // element before it (rows and cells apart) is a qualifying link, so inside a table the
+    // pairs are the page's pairs, except at the table's first element, which pairs with what
+    // the previous table left pending. Linear in the elements plus the lines written.
     void tablePass()
     {
         m_r.linkFileWritten = true;
         const int root = m_tree.add(-1, QStringLiteral("AllImages"), QStringLiteral("All Images Found"),
                                     NodePicture::Root);
         const qsizetype limit = m_r.files.size();
-        bool linkPending = false;
-        int href = -1;      // the last link met, index into links
-        int src = -1;       // the last picture met, index into images
+        const QVector<SnapshotElement>& all = m_page.tableElements;
+        const qsizetype count = all.size();
+        enum Kind : char { Ignored, Picture, PendingLink, Other };
+        std::vector<char> kind(static_cast<size_t>(count));
+        for (qsizetype k = 0; k < count; ++k) {
+            const SnapshotElement& e = all[k];
+            if (e.tag == QLatin1String("tr") || e.tag == QLatin1String("td"))
+                kind[k] = Ignored;
+            else if (e.tag == QLatin1String("img"))
+                kind[k] = Picture;
+            else if (e.tag == QLatin1String("a") && e.link >= 0 && qualifies(m_linkText[e.link]))
+                kind[k] = PendingLink;
+            else
+                kind[k] = Other;
+        }
+        // The nearest element at or after / at or before each place that is no row or cell.
+        std::vector<qsizetype> nextOwn(static_cast<size_t>(count) + 1, count);
+        for (qsizetype k = count - 1; k >= 0; --k)
+            nextOwn[k] = kind[k] != Ignored ? k : nextOwn[k + 1];
+        std::vector<qsizetype> lastOwn(static_cast<size_t>(count), -1);
+        std::vector<qsizetype> pairs;   // pictures whose element before is a qualifying link
+        for (qsizetype k = 0; k < count; ++k) {
+            const qsizetype before = k > 0 ? lastOwn[k - 1] : -1;
+            lastOwn[k] = kind[k] != Ignored ? k : before;
+            if (kind[k] == Picture && before >= 0 && kind[before] == PendingLink)
+                pairs.push_back(k);
+        }
+
+        qsizetype pending = -1;   // the qualifying link left pending by the previous table
         for (qsizetype n = 0; n < m_page.tables.size(); ++n) {
             const SnapshotTable& table = m_page.tables[n];
             QString text = QStringLiteral("Table : ");
@@ -206,28 +239,18 @@ public:
             text.append(QLatin1String(",SourceIndex : "));
             appendNumber(text, table.sourceIndex);
             m_tree.add(root, keyOf(QLatin1String("tt"), n), text, NodePicture::Table);
-            for (const SnapshotElement& e : m_page.elementsOf(table)) {
-                if (e.tag == QLatin1String("tr") || e.tag == QLatin1String("td"))
-                    continue;
-                const bool picture = e.tag == QLatin1String("img");
-                if (picture)
-                    src = e.image;
-                if (picture && linkPending) {
-                    linkPending = false;
-                    if (m_r.linkPairs.size() < limit && src >= 0 && listable(m_linkText[href])
-                        && listable(m_imageText[src])) {
-                        m_r.linkPairs.push_back({m_page.links[href].href, m_page.images[src].src});
-                        if (!m_thumbnails.contains(m_linkText[href]))
-                            m_thumbnails.insert(m_linkText[href], m_page.images[src].src);
-                    }
-                } else if (!picture) {
-                    linkPending = false;
-                }
-                if (e.tag == QLatin1String("a")) {
-                    href = e.link;
-                    linkPending = href >= 0 && qualifies(m_linkText[href]);
-                }
-            }
+            const qsizetype first = table.first;
+            const qsizetype end = first + table.count;
+            const qsizetype own = first < count ? nextOwn[first] : count;
+            if (own >= end)
+                continue;   // rows and cells only: the state goes on unchanged
+            if (kind[own] == Picture && pending >= 0)
+                write(pending, own, limit);
+            for (auto it = std::upper_bound(pairs.begin(), pairs.end(), own);
+                 it != pairs.end() && *it < end && m_r.linkPairs.size() < limit; ++it)
+                write(lastOwn[*it - 1], *it, limit);
+            const qsizetype last = lastOwn[end - 1];
+            pending = kind[last] == PendingLink ? last : -1;
         }
     }
 
@@ -244,6 +267,18 @@ public:
     }
 
 private:
+    // A link-file line for the link and the picture at these places of the table elements.
+    void write(qsizetype linkAt, qsizetype pictureAt, qsizetype limit)
+    {
+        const int href = m_page.tableElements[linkAt].link;
+        const int src = m_page.tableElements[pictureAt].image;
+        if (m_r.linkPairs.size() >= limit || src < 0 || !listable(m_linkText[href]) || !listable(m_imageText[src]))
+            return;
+        m_r.linkPairs.push_back({m_page.links[href].href, m_page.images[src].src});
+        if (!m_thumbnails.contains(m_linkText[href]))
+            m_thumbnails.insert(m_linkText[href], m_page.images[src].src);
+    }
+
     void list(const QUrl& address, const QString& text, FileKind kind)
     {
         m_r.files.push_back({address, kind, QUrl()});
@@ -284,6 +319,15 @@ QStringList ScanResult::linkFileLines() const
     for (const LinkPair& p : linkPairs)
         out.push_back(p.line());
     return out;
+}
+
+QString PageScan::shortened(const QString& text, qsizetype max)
+{
+    if (text.size() <= max)
+        return text;
+    const qsizetype tail = max / 4;
+    const qsizetype head = max - tail - 1;
+    return text.left(head) + QChar(0x2026) + text.right(tail);
 }
 
 bool PageScan::mayList(const QUrl& address) { return address.isValid() && listable(encoded(address)); }

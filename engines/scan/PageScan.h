@@ -82,4 +82,7 @@ namespace PageScan {
 ScanResult scan(const PageSnapshot& page, const FindOptions& options);
 // Whether an address may be listed or written to the link file: http or https only.
 bool mayList(const QUrl& address);
+// A text as a window shows it in one line: one longer than `max` characters keeps its
+// beginning and its end around an ellipsis (an inline picture's address is megabytes long).
+QString shortened(const QString& text, qsizetype max = 160);
 }

@@ -49,6 +49,9 @@ struct SnapshotTable {
 struct PageSnapshot {
     QUrl address;
     QString title;
+    // Why the document was read only in part ("" when it was read whole): the walk met one
+    // of its caps, or the page could not be read at all. The lists hold what was read.
+    QString incomplete;
     QVector<SnapshotImage> images;
     QVector<SnapshotLink> links;
     QVector<SnapshotTable> tables;
@@ -65,6 +68,22 @@ struct PageSnapshot {
     // Parses UTF-8 HTML (as the browser serialises its document) loaded from `address`.
     // Any text parses; a document without elements gives empty lists.
     static PageSnapshot fromHtml(const QByteArray& html, const QUrl& address);
+
+    // The live document as the browser holds it: `walkScript()` runs in the page (in a
+    // world of its own) and answers with the JSON text that `fromWalk` reads. Addresses are
+    // the browser's own resolution of src and href. Elements inside <noscript> are not
+    // read. The walk stops at the first element deeper than kMaxDepth, past kMaxElements
+    // elements, or after kMaxWalkMillis, and says so.
+    static constexpr int kMaxDepth = 1000;
+    static constexpr int kMaxElements = 300000;
+    static constexpr int kMaxWalkMillis = 3000;
+    static constexpr int kMaxText = 4096;   // characters of a link's inner text
+    static const QString& walkScript();
+    // A reply that is no walk's (not JSON of the expected shape) gives an empty snapshot
+    // marked unreadable.
+    static PageSnapshot fromWalk(const QByteArray& json, const QUrl& address);
+    // The snapshot of a page the browser could not read: empty, marked with `why`.
+    static PageSnapshot unreadable(const QUrl& address, const QString& why);
 
     bool operator==(const PageSnapshot&) const = default;
 };

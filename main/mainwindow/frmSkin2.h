@@ -298,6 +298,8 @@ public:
     // Button: 1 left, 2 right, 4 middle.
     void trv_MouseDown(int Button, int Shift, int x, int y);
     void trv_NodeClick(QTreeWidgetItem* Node);
+    // Data of a found-files tree node shown shortened: its full text.
+    static constexpr int kNodeFullTextRole = Qt::UserRole + 3;
     void mnuStop4_Click();
     // The link file download.txt in the data folder.
     static QString linkFilePath();
@@ -475,6 +477,9 @@ private:
     // Counts the main frame's navigations: a snapshot asked for before the latest one
     // belongs to a page that is gone.
     uint64_t m_navigations = 0;
+    // Counts search starts and resets: a snapshot asked for by an earlier search, or before
+    // a reset, is not scanned.
+    uint64_t m_searches = 0;
     // Of the hand-over commands: results of the last folder probes and the movie list's
     // header number for the next movie probe (0 = none).
     int16_t indPicturesFound = 0;

@@ -1,6 +1,7 @@
 // The hand-off of the found files to the download window, with the site log; the reset of
 // a search; the found-files tree's pop-ups and node click.
 #include "main/mainwindow/frmSkin2.h"
+#include "engines/scan/PageScan.h"
 #include "main/browser/frmIEspy.h"
 #include "main/download/frmDownload.h"
 #include "main/scan/SiteLog.h"
@@ -95,6 +96,7 @@ void frmSkin2::mnuTarvek3_Click()
 
 void frmSkin2::imgNew_Click()
 {
+    ++m_searches;
     indTimeOutDue = 0;
     timerCheckSearch->setEnabled(false);
     Image1->show();
@@ -160,8 +162,9 @@ void frmSkin2::trv_NodeClick(QTreeWidgetItem* Node)
 {
     if (!Node)
         return;
-    setWindowTitle(QStringLiteral("Index = ") + QString::number(Node->data(0, kNodeIndexRole).toInt())
-                   + QStringLiteral(" Text:") + Node->text(0));
+    setWindowTitle(PageScan::shortened(QStringLiteral("Index = ")
+                                       + QString::number(Node->data(0, kNodeIndexRole).toInt())
+                                       + QStringLiteral(" Text:") + Node->text(0)));
 }
 
 void frmSkin2::mnuStop4_Click()

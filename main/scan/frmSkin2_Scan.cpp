@@ -95,10 +95,12 @@ void frmSkin2::requestScan(bool afterStop)
         return;
     }
     const uint64_t navigation = m_navigations;
-    web->snapshot([this, navigation, afterStop](const PageSnapshot& page) {
-        // The document is read asynchronously: a page that was left meanwhile is not
-        // scanned, and a full scan tests its guards again.
-        if (navigation != m_navigations)
+    const uint64_t search = m_searches;
+    web->snapshot([this, navigation, search, afterStop](const PageSnapshot& page) {
+        // The document is read asynchronously: a page that was left meanwhile, or a reply
+        // for a search that was reset or followed by another, is not scanned; a full scan
+        // tests its guards again.
+        if (navigation != m_navigations || search != m_searches)
             return;
         if (!afterStop && (indUnloading == -1 || Controls::isShown(imgNew)))
             return;
@@ -110,10 +112,11 @@ void frmSkin2::addressFollowUp()
 {
     const QString location = web->address();
     if (!location.isEmpty() && location != QLatin1String("http:///")) {
-        lblURL->setText(location);
-        lblURL->setToolTip(location);
+        const QString shown = PageScan::shortened(location);
+        lblURL->setText(shown);
+        lblURL->setToolTip(shown);
         txtAddress->setText(location);
-        txtAddress->setToolTip(location);
+        txtAddress->setToolTip(shown);
     }
     stopLocator();
     Controls::setText(txtUrl, txtAddress->text());
@@ -139,16 +142,24 @@ void frmSkin2::scanDocument(const PageSnapshot& page, bool afterStop)
         return;
     }
     const QString location = page.address.toString();
-    lblURL->setText(location);
-    lblURL->setToolTip(location);
+    const QString shown = PageScan::shortened(location);
+    lblURL->setText(shown);
+    lblURL->setToolTip(shown);
     txtAddress->setText(location);
-    txtAddress->setToolTip(location);
+    txtAddress->setToolTip(shown);
     indFoundFiles = 0;
     subClearFoundFiles();
     showScanResult(r);
     if (r.linkFileWritten && !TextFiles::writeLines(linkFilePath(), r.linkFileLines()))
         qWarning() << "link file not written:" << linkFilePath();
+    const uint64_t search = m_searches;
     endOfSearch(afterStop);
+    // A page read only in part ends the search all the same; the status line says why,
+    // unless the result was reset meanwhile (the end of search can wait on the user).
+    if (!page.incomplete.isEmpty() && search == m_searches && Controls::isShown(imgNew)) {
+        lblSearching->setText(page.incomplete);
+        lblSearching->show();
+    }
 }
 
 void frmSkin2::showScanResult(const ScanResult& r)
@@ -169,7 +180,10 @@ void frmSkin2::showScanResult(const ScanResult& r)
     QList<QTreeWidgetItem*> topLevel;
     for (qsizetype i = 0; i < r.nodes.size(); ++i) {
         const TreeNode& node = r.nodes[i];
-        auto* item = new QTreeWidgetItem(QStringList{node.text});
+        // Long addresses (inline pictures) are shown shortened: the full text is the data.
+        auto* item = new QTreeWidgetItem(QStringList{PageScan::shortened(node.text)});
+        if (item->text(0).size() != node.text.size())
+            item->setData(0, kNodeFullTextRole, node.text);
         item->setIcon(0, iconOf(node.picture));
         item->setData(0, kNodeIndexRole, static_cast<int>(i + 1));
         item->setData(0, kNodeKeyRole, node.key);

@@ -2,6 +2,7 @@
 // question, the address box and the search menu items; and the wiring of the page
 // search's handlers.
 #include "main/mainwindow/frmSkin2.h"
+#include "engines/scan/PageScan.h"
 #include "main/browser/EventHook.h"
 #include "main/browser/frmIEspy.h"
 #include "main/mainwindow/FormParts.h"
@@ -156,6 +157,7 @@ void frmSkin2::Image1_Click()
     stopLocator();
     indCancel = 0;
     flag = true;
+    ++m_searches;
     imgStop->show();
     lstWindows3->setEnabled(false);
     imgOneFound->hide();
@@ -179,8 +181,8 @@ void frmSkin2::Image1_Click()
     Timer1->setEnabled(true);
     const QString address = txtUrl->text();
     web->navigate(address);
-    lblURL->setText(address);
-    txtAddress->setText(lblURL->text());
+    lblURL->setText(PageScan::shortened(address));
+    txtAddress->setText(address);
     lblURL->setToolTip(lblURL->text());
     txtAddress->setToolTip(lblURL->toolTip());
     imgLoad->hide();

@@ -243,3 +243,170 @@ TEST(PageScan, TheBrowsersErrorPageIsNotScanned)
     EXPECT_TRUE(r.files.isEmpty());
     EXPECT_FALSE(r.linkFileWritten);
 }
+
+// ---- The live document's reply ------------------------------------------------------------
+
+TEST(PageSnapshot, ReadsTheLiveWalksReply)
+{
+    const QByteArray reply = R"J({"t":"Live","s":"",
+        "i":["http://h.test/t.jpg","T","",5, "","","",9],
+        "l":["http://h.test/big.jpg"," Big \n one ",4, "javascript:x()","",8],
+        "b":[2,0,4],
+        "e":["tbody",-1,-1, "a",-1,0, "img",0,-1, "td",-1,-1]})J";
+    const PageSnapshot s = PageSnapshot::fromWalk(reply, kPage);
+    EXPECT_EQ(s.title, QStringLiteral("Live"));
+    EXPECT_TRUE(s.incomplete.isEmpty());
+    ASSERT_EQ(s.images.size(), 2);
+    EXPECT_EQ(s.images[0], (SnapshotImage{QUrl("http://h.test/t.jpg"), "T", "", 5}));
+    EXPECT_TRUE(s.images[1].src.isEmpty());
+    ASSERT_EQ(s.links.size(), 2);
+    EXPECT_EQ(s.links[0], (SnapshotLink{QUrl("http://h.test/big.jpg"), "Big one", 4}));
+    ASSERT_EQ(s.tables.size(), 1);
+    const auto run = s.elementsOf(s.tables[0]);
+    ASSERT_EQ(run.size(), 4u);
+    EXPECT_EQ(run[1].href, QUrl("http://h.test/big.jpg"));
+    EXPECT_EQ(run[2].src, QUrl("http://h.test/t.jpg"));
+    // A link in a table followed by its picture pairs as on a parsed page.
+    const ScanResult r = PageScan::scan(s, options(false, true, false));
+    EXPECT_EQ(r.linkFileLines(), QStringList{"http://h.test/big.jpg http://h.test/t.jpg"});
+}
+
+TEST(PageSnapshot, AReplyThatIsNoWalkIsUnreadableAndACapKeepsWhatWasRead)
+{
+    struct Case {
+        const char* reply;
+        const char* incomplete;   // start of the status text
+        int links;
+    };
+    const Case cases[] = {
+        {"", "Page Not Readable", 0},
+        {"[1,2]", "Page Not Readable", 0},
+        {R"({"l":["http://h.test/a.jpg","",1,"x"]})", "Page Not Readable", 0},
+        // A table run that reaches past the elements.
+        {R"({"b":[1,0,5],"e":["tr",-1,-1]})", "Page Not Readable", 0},
+        {R"({"s":"depth","l":["http://h.test/a.jpg","",1]})", "Page Too Deep", 1},
+        {R"({"s":"elements","l":["http://h.test/a.jpg","",1]})", "Page Too Large", 1},
+        {R"({"s":"time","l":["http://h.test/a.jpg","",1]})", "Page Too Slow", 1},
+        // Indexes out of range are no element's.
+        {R"({"l":["http://h.test/a.jpg","",1],"b":[0,0,1],"e":["a",-1,7]})", "", 1},
+    };
+    for (const Case& c : cases) {
+        const PageSnapshot s = PageSnapshot::fromWalk(c.reply, kPage);
+        if (*c.incomplete)
+            EXPECT_TRUE(s.incomplete.startsWith(QLatin1String(c.incomplete))) << c.reply;
+        else
+            EXPECT_TRUE(s.incomplete.isEmpty()) << c.reply;
+        EXPECT_EQ(s.links.size(), c.links) << c.reply;
+        EXPECT_EQ(s.address, kPage);
+        for (const SnapshotElement& e : s.tableElements)
+            EXPECT_EQ(e.link, -1) << c.reply;
+    }
+}
+
+TEST(PageSnapshot, NoscriptContentIsNotThePages)
+{
+    const PageSnapshot s = PageSnapshot::fromHtml(
+        "<body><noscript><img src='n1.jpg'><a href='n2.jpg'>n</a></noscript><a href='r.jpg'>r</a></body>", kPage);
+    EXPECT_TRUE(s.images.isEmpty());
+    ASSERT_EQ(s.links.size(), 1);
+    EXPECT_EQ(s.links[0].href, QUrl(kDir + "r.jpg"));
+}
+
+TEST(PageSnapshot, AVeryDeepDocumentEndsAtTheCapWithoutExhaustingTheStack)
+{
+    // Spans nest without limit in the parser; the parsed tree is freed without recursion.
+    QByteArray html = "<body><a href='first.jpg'>f</a>";
+    const int levels = 400000;
+    html.reserve(html.size() + levels * 6 + 64);
+    for (int i = 0; i < levels; ++i)
+        html += "<span>";
+    html += "<a href='deep.jpg'>d</a>";
+    const PageSnapshot s = PageSnapshot::fromHtml(html, kPage);
+    EXPECT_TRUE(s.incomplete.startsWith(QLatin1String("Page Too Deep"))) << s.incomplete.toStdString();
+    ASSERT_EQ(s.links.size(), 1);
+    EXPECT_EQ(s.links[0].href, QUrl(kDir + "first.jpg"));
+
+    QByteArray wide = "<body>";
+    for (int i = 0; i < PageSnapshot::kMaxElements + 10; ++i)
+        wide += "<i></i>";
+    const PageSnapshot w = PageSnapshot::fromHtml(wide, kPage);
+    EXPECT_TRUE(w.incomplete.startsWith(QLatin1String("Page Too Large"))) << w.incomplete.toStdString();
+}
+
+// Tables nested `depth` deep, each opening with a link and its picture: table k holds the
+// pairs k .. depth-1, and the line limit is the number of listed pictures.
+TEST(PageScan, DeeplyNestedTablesPairOncePerTableAroundThemUpToTheLimit)
+{
+    const int depth = 20000;
+    PageSnapshot s;
+    s.address = kPage;
+    for (int k = 0; k < depth; ++k) {
+        const QString n = QString::number(k);
+        s.links.push_back({QUrl(kDir + "p/" + n + ".jpg"), QString(), 4 * k + 1});
+        s.images.push_back({QUrl(kDir + "t/" + n + ".jpg"), QString(), QString(), 4 * k + 2});
+    }
+    // Elements of table 0 are those of the whole nest: tr td a img table tr td a img ...
+    for (int k = 0; k < depth; ++k) {
+        if (k > 0)
+            s.tableElements.push_back({"table", QUrl(), QUrl(), -1, -1});
+        s.tableElements.push_back({"tr", QUrl(), QUrl(), -1, -1});
+        s.tableElements.push_back({"td", QUrl(), QUrl(), -1, -1});
+        s.tableElements.push_back({"a", QUrl(), s.links[k].href, -1, k});
+        s.tableElements.push_back({"img", s.images[k].src, QUrl(), k, -1});
+    }
+    const int total = static_cast<int>(s.tableElements.size());
+    for (int k = 0; k < depth; ++k) {
+        const int first = k == 0 ? 0 : 5 * k;   // after table k's own "table" element
+        s.tables.push_back({4 * k, first, total - first});
+    }
+    const ScanResult r = PageScan::scan(s, options(true, true, false));
+    ASSERT_EQ(r.files.size(), 2 * depth);
+    QStringList expected;
+    auto line = [](int k) {
+        const QString n = QString::number(k);
+        return kDir + "p/" + n + ".jpg " + kDir + "t/" + n + ".jpg";
+    };
+    for (int k = 0; k < depth; ++k)
+        expected << line(k);
+    for (int k = 1; k < depth; ++k)
+        expected << line(k);
+    expected << line(2);
+    EXPECT_EQ(r.linkFileLines(), expected);
+    EXPECT_EQ(r.nodes.size(), 4 + 3 * depth + depth + depth * 2);
+}
+
+TEST(PageScan, APendingLinkCarriesIntoTheNextTable)
+{
+    // The first table ends with a link and the second opens with its picture; in the third
+    // a bold element breaks the pair.
+    const PageSnapshot s = PageSnapshot::fromWalk(R"({
+        "i":["http://h.test/t0.jpg","","",2, "http://h.test/t/1.jpg","","",5, "http://h.test/t/2.jpg","","",10],
+        "l":["http://h.test/p/1.jpg","",3, "http://h.test/p/2.jpg","",7],
+        "b":[0,0,3, 4,3,1, 6,4,2, 9,6,1],
+        "e":["td",-1,-1, "img",0,-1, "a",-1,0, "img",1,-1, "a",-1,1, "b",-1,-1, "img",2,-1]})",
+                                                  kPage);
+    ASSERT_TRUE(s.incomplete.isEmpty());
+    const ScanResult r = PageScan::scan(s, options(true, true, false));
+    EXPECT_EQ(r.linkFileLines(), QStringList{"http://h.test/p/1.jpg http://h.test/t/1.jpg"});
+}
+
+TEST(PageScan, LongTextsAreShortenedAroundAnEllipsis)
+{
+    const QString longText = QStringLiteral("data:image/png;base64,") + QString(1 << 20, QLatin1Char('A')) + "END";
+    struct Case {
+        QString text;
+        qsizetype max;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"short", 160, "short"},
+        {QString(160, 'x'), 160, QString(160, 'x')},
+        {"abcdefghij", 8, QStringLiteral("abcde\u2026ij")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageScan::shortened(c.text, c.max), c.expected) << c.text.toStdString();
+    const QString shown = PageScan::shortened(longText);
+    EXPECT_EQ(shown.size(), 160);
+    EXPECT_TRUE(shown.startsWith(QLatin1String("data:image/png;base64,AAA")));
+    EXPECT_TRUE(shown.endsWith(QLatin1String("AEND")));
+}

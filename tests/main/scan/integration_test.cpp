@@ -1,11 +1,18 @@
-// One search through the real browser engine, against a gallery page served on the
-// loopback: the page adds a picture by script, and the scan sees it; its frame's links are
-// not the page's.
+// Searches through the real browser engine, against pages served on the loopback: the scan
+// reads the live document (scripts' additions, a page still loading, error pages, the
+// engine's own addresses), and hostile or vanishing pages end the search cleanly.
 #include "tests/main/scan/ScanFixture.h"
 
+#include "engines/scan/PageSnapshot.h"
+
+#include <QLabel>
+#include <QMap>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -51,6 +58,48 @@ public:
     }
 };
 
+// Serves pages by path with a status of their own; a path marked hanging is never answered
+// (its connection stays open until the server goes). Records the paths asked for.
+class PageServer : public QTcpServer {
+public:
+    struct Page {
+        int status = 200;
+        QByteArray body;
+        bool hang = false;
+    };
+    PageServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QMap<QByteArray, Page> pages;
+    QList<QByteArray> asked;
+    QString url(const char* path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(path));
+    }
+private:
+    void answer(QTcpSocket* s)
+    {
+        const QByteArray path = s->readAll().split(' ').value(1);
+        asked << path;
+        const auto it = pages.constFind(path);
+        const Page page = it != pages.constEnd() ? *it : Page{404, "not here", false};
+        if (page.hang)
+            return;
+        const QByteArray reason = page.status == 200 ? "OK" : page.status == 404 ? "Not Found" : "Error";
+        s->write("HTTP/1.1 " + QByteArray::number(page.status) + " " + reason
+                 + "\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                 + QByteArray::number(page.body.size()) + "\r\n\r\n" + page.body);
+        s->disconnectFromHost();
+    }
+};
+
 class ScanIntegration : public MainTest {
 protected:
     void SetUp() override
@@ -58,6 +107,33 @@ protected:
         MainTest::SetUp();
         BrowserView::setFactory({});
         set(QStringLiteral("Tips"), QStringLiteral("1"));
+    }
+
+    frmSkin2& loadReal()
+    {
+        loadAndGrow();
+        EXPECT_NE(dynamic_cast<WebBrowserView*>(f().web), nullptr);
+        f().txtToFolder->setText(TestEnv::makeDir(QStringLiteral("save")));
+        return f();
+    }
+
+    void search(const QString& url)
+    {
+        f().txtUrl->setText(url);
+        f().Image1_Click();
+    }
+
+    bool waitResult(int ms = 90000)
+    {
+        return QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, ms);
+    }
+
+    QStringList found()
+    {
+        QStringList list;
+        for (int i = 0; i < f().lstFoundFiles->count(); ++i)
+            list << f().lstFoundFiles->item(i)->text();
+        return list;
     }
 };
 
@@ -89,4 +165,223 @@ TEST_F(ScanIntegration, SearchOfALoopbackGalleryEndsWithTreeListAndLinkFile)
                                   base + "big/two.jpg " + base + "thumbs/two.jpg",
                                   base + "big/three.jpg " + base + "thumbs/three.jpg"}));
     EXPECT_TRUE(f().cmdLoad->isEnabled());
+}
+
+TEST_F(ScanIntegration, StopWhileThePageStillLoadsListsWhatTheDocumentHolds)
+{
+    PageServer server;
+    ASSERT_TRUE(server.isListening());
+    server.pages["/slow.html"] = {200,
+                                  "<html><body><a href='big1.jpg'><img src='t1.jpg'></a><a href='big2.jpg'>two</a>"
+                                  "<img src='/hang.jpg'></body></html>",
+                                  false};
+    server.pages["/hang.jpg"] = {200, "", true};
+    loadReal();
+    search(server.url("/slow.html"));
+    // The parser reached the last picture: the whole document is there, its load never ends.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.asked.contains("/hang.jpg"); }, 60000));
+    EXPECT_TRUE(Controls::isShown(f().imgStop));
+    f().imgStop_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f().lstFoundFiles->count() > 0; }, 60000));
+    EXPECT_EQ(found(), QStringList({server.url("/big1.jpg"), server.url("/big2.jpg")}));
+    EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize - 2 Pictures Found"));
+    EXPECT_TRUE(f().cmdLoad->isEnabled());
+}
+
+// A page the server answers with an error status but a body is shown, so it is scanned; a
+// navigation that shows nothing keeps the search running for the time-out or the stop.
+TEST_F(ScanIntegration, ErrorStatusPagesWithABodyAreScannedEmptyOnesAreNot)
+{
+    PageServer server;
+    ASSERT_TRUE(server.isListening());
+    const QByteArray gallery = "<html><body><a href='big.jpg'><img src='t.jpg'></a></body></html>";
+    server.pages["/missing.html"] = {404, gallery, false};
+    server.pages["/broken.html"] = {500, gallery, false};
+    server.pages["/empty404.html"] = {404, "", false};
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    loadReal();
+
+    for (const char* path : {"/missing.html", "/broken.html"}) {
+        SCOPED_TRACE(path);
+        search(server.url(path));
+        ASSERT_TRUE(waitResult());
+        EXPECT_EQ(found(), QStringList{server.url("/big.jpg")});
+        f().imgNew_Click();
+    }
+    for (const QString& url : {server.url("/empty404.html"), refused}) {
+        SCOPED_TRACE(url.toStdString());
+        QSignalSpy failed(f().web, &BrowserView::navigateError);
+        search(url);
+        ASSERT_TRUE(failed.wait(60000));
+        QTest::qWait(300);
+        EXPECT_TRUE(Controls::isShown(f().imgStop));
+        EXPECT_FALSE(Controls::isShown(f().imgNew));
+        EXPECT_TRUE(found().isEmpty());
+        f().imgStop_Click();
+        ASSERT_TRUE(waitResult());
+        f().imgNew_Click();
+    }
+}
+
+// What is listed is what the browser itself would fetch.
+TEST_F(ScanIntegration, AddressesAreTheEnginesOwn)
+{
+    PageServer server;
+    ASSERT_TRUE(server.isListening());
+    server.pages["/dir/addr.html"] = {200,
+                                      "<html><body>"
+                                      "<a href='images\\big\\photo1.jpg'>1</a>"
+                                      "<a href='pho\tto2.jpg'>2</a>"
+                                      "<a href='pho\nto3.jpg'>3</a>"
+                                      "<a href='http:photo4.jpg'>4</a>"
+                                      "<a href='ftp://127.0.0.1/photo5.jpg'>5</a>"
+                                      "<a href='file:///tmp/photo6.jpg'>6</a>"
+                                      "</body></html>",
+                                      false};
+    server.pages["/dir/jsbase.html"] = {200,
+                                        "<html><head><base href='javascript:alert(1)'></head><body>"
+                                        "<a href='b1.jpg'>1</a></body></html>",
+                                        false};
+    server.pages["/dir/database.html"] = {200,
+                                          "<html><head><base href='data:text/html,x'></head><body>"
+                                          "<a href='b2.jpg'>2</a></body></html>",
+                                          false};
+    loadReal();
+    struct Case {
+        const char* page;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"/dir/addr.html",
+         {server.url("/dir/images/big/photo1.jpg"), server.url("/dir/photo2.jpg"), server.url("/dir/photo3.jpg"),
+          server.url("/dir/photo4.jpg")}},
+        {"/dir/jsbase.html", {server.url("/dir/b1.jpg")}},
+        {"/dir/database.html", {server.url("/dir/b2.jpg")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        search(server.url(c.page));
+        ASSERT_TRUE(waitResult());
+        EXPECT_EQ(found(), c.files);
+        f().imgNew_Click();
+    }
+}
+
+TEST_F(ScanIntegration, NothingIsListedFromNoscript)
+{
+    PageServer server;
+    ASSERT_TRUE(server.isListening());
+    QByteArray page = "<html><body><noscript>";
+    for (int i = 0; i < 200; ++i)
+        page += "<a href='n" + QByteArray::number(i) + ".jpg'><img src='t" + QByteArray::number(i) + ".jpg'></a>";
+    page += "<table><tr><td><a href='nt.jpg'><img src='ntt.jpg'></a></td></tr></table>";
+    page += "</noscript><a href='real.jpg'>real</a></body></html>";
+    server.pages["/noscript.html"] = {200, page, false};
+    loadReal();
+    f().mnuSaveJunkGraphics->setChecked(true);
+    search(server.url("/noscript.html"));
+    ASSERT_TRUE(waitResult());
+    EXPECT_EQ(found(), QStringList{server.url("/real.jpg")});
+    EXPECT_EQ(f().txtJunkFound->text(), QStringLiteral("0"));
+    EXPECT_TRUE(TextFiles::readLines(frmSkin2::linkFilePath()).value_or(QStringList{"<none>"}).isEmpty());
+}
+
+// A script builds a DOM far deeper than any parsed page. The walk stops at its depth cap
+// with what it found before; an engine whose page process dies of such a page (this one's
+// does, before the load ends) leaves nothing to read. Either way the search ends and says
+// why, and the window goes on answering.
+TEST_F(ScanIntegration, AScriptBuiltDeepDocumentEndsTheSearch)
+{
+    PageServer server;
+    ASSERT_TRUE(server.isListening());
+    auto deep = [](int levels) {
+        return "<html><body><a href='first.jpg'>first</a><div id='d'></div><script>"
+               "let e = document.getElementById('d');"
+               "for (let i = 0; i < " + QByteArray::number(levels) + "; ++i) {"
+               " const c = document.createElement('div'); e.appendChild(c); e = c; }"
+               "e.innerHTML = \"<a href='deep.jpg'>deep</a>\";"
+               "</script></body></html>";
+    };
+    server.pages["/deep1500.html"] = {200, deep(1500), false};
+    server.pages["/deep100000.html"] = {200, deep(100000), false};
+    server.pages["/sound.html"] = {200, "<html><body><a href='s.jpg'>s</a></body></html>", false};
+    loadReal();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    for (const char* page : {"/deep1500.html", "/deep100000.html"}) {
+        SCOPED_TRACE(page);
+        search(server.url(page));
+        ASSERT_TRUE(waitResult());
+        EXPECT_TRUE(Controls::isShown(f().lblSearching));
+        const QString why = f().lblSearching->text();
+        if (why.startsWith(QLatin1String("Page Too Deep")))
+            EXPECT_EQ(found(), QStringList{server.url("/first.jpg")});
+        else
+            EXPECT_EQ(why, QStringLiteral("Page Not Readable - The Browser's Page Process Ended"));
+        // A page deeper than the cap but one the engine lays out is read up to the cap.
+        if (QByteArray(page) == "/deep1500.html")
+            EXPECT_TRUE(why.startsWith(QLatin1String("Page Too Deep"))) << why.toStdString();
+        // Still answering: a reset, then a new search of a sound page.
+        f().imgNew_Click();
+        EXPECT_TRUE(Controls::isShown(f().Image1));
+        search(server.url("/sound.html"));
+        ASSERT_TRUE(waitResult());
+        EXPECT_EQ(found(), QStringList{server.url("/s.jpg")});
+        EXPECT_FALSE(Controls::isShown(f().lblSearching));
+        f().imgNew_Click();
+    }
+    EXPECT_GT(ticks, 0);
+}
+
+// A window torn down while its snapshot is on the way: the reply finds nothing to call.
+TEST_F(ScanIntegration, TeardownWithASnapshotPendingCallsNothing)
+{
+    PageServer server;
+    ASSERT_TRUE(server.isListening());
+    server.pages["/page.html"] = {200, "<html><body><a href='a.jpg'><img src='t.jpg'></a></body></html>", false};
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded ? "loaded" : "loading");
+        auto* window = new QWidget;
+        auto* label = new QLabel(window);
+        BrowserView* view = BrowserView::create(window);
+        ASSERT_NE(dynamic_cast<WebBrowserView*>(view), nullptr);
+        auto* after = new QLabel(window);
+        window->resize(400, 300);
+        window->show();
+        QSignalSpy complete(view, &BrowserView::documentComplete);
+        view->navigate(server.url("/page.html"));
+        if (loaded)
+            ASSERT_TRUE(complete.wait(60000));
+        int calls = 0;
+        view->snapshot([&calls, label, after](const PageSnapshot& page) {
+            ++calls;
+            label->setText(page.address.toString());
+            after->setText(page.title);
+        });
+        view->snapshot([&calls](const PageSnapshot&) { ++calls; });
+        delete window;
+        QTest::qWait(500);
+        EXPECT_EQ(calls, 0);
+    }
+    // A view that lives on hands its snapshot over.
+    BrowserView* view = BrowserView::create(nullptr);
+    QSignalSpy complete(view, &BrowserView::documentComplete);
+    view->navigate(server.url("/page.html"));
+    ASSERT_TRUE(complete.wait(60000));
+    PageSnapshot got;
+    bool done = false;
+    view->snapshot([&](const PageSnapshot& page) {
+        got = page;
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+    ASSERT_EQ(got.links.size(), 1);
+    EXPECT_EQ(got.links[0].href, QUrl(server.url("/a.jpg")));
+    EXPECT_TRUE(got.incomplete.isEmpty());
+    delete view;
 }

@@ -1,6 +1,7 @@
 // The page search of the main window over the fake browser: the search start, the scan of
 // fixture pages, the end of search, the stop, the reset, the hand-off and the site log.
 #include "tests/main/scan/ScanFixture.h"
+#include "engines/scan/PageSnapshot.h"
 #include "main/scan/SiteLog.h"
 
 #include <QApplication>
@@ -632,4 +633,86 @@ TEST_F(ScanTest, TreeRightClickOffersWhatTheSearchStateAllows)
     f().mnuSearch3_Click();
     EXPECT_TRUE(shown(f().Image1));
     EXPECT_FALSE(shown(f().imgNew));
+}
+
+// ---- Replies that come late, pages read in part, long addresses -------------------------
+
+// The stop's rescan answers after the reset (Stop then the reset button, or "No" to the
+// time-out question): the window stays idle and a new search can start.
+TEST_F(ScanTest, ARescanReplyAfterTheResetIsDropped)
+{
+    for (const bool timeOut : {false, true}) {
+        SCOPED_TRACE(timeOut ? "time-out No" : "stop, then reset");
+        web().holdSnapshots = true;
+        f().txtUrl->setText(kDir + QStringLiteral("page.html"));
+        f().Image1_Click();
+        web().setHtml(fixtureHtml(QStringLiteral("gallery_table.html")));
+        if (timeOut) {
+            dialogs.queueAnswer(Mb::No);
+            clock->advance(240000);
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            dialogs.clear();
+        } else {
+            f().imgStop_Click();
+            f().imgNew_Click();
+        }
+        web().releaseSnapshots();
+        EXPECT_FALSE(shown(f().imgNew));
+        EXPECT_TRUE(shown(f().Image1));
+        EXPECT_TRUE(found().isEmpty());
+        EXPECT_EQ(f().trv->topLevelItemCount(), 0);
+        EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize"));
+        // Enter in the address box searches again.
+        web().commands.clear();
+        int16_t enter = 13;
+        f().txtUrl_KeyPress(enter);
+        EXPECT_TRUE(web().commands.contains(QStringLiteral("navigate ") + kDir + QStringLiteral("page.html")));
+        EXPECT_TRUE(shown(f().imgStop));
+        web().holdSnapshots = false;
+        f().imgStop_Click();
+        f().imgNew_Click();
+    }
+}
+
+TEST_F(ScanTest, APageReadOnlyInPartEndsTheSearchWithWhatWasFoundAndSaysWhy)
+{
+    QString html = QStringLiteral("<body><a href='first.jpg'>f</a>");
+    for (int i = 0; i < PageSnapshot::kMaxDepth + 10; ++i)
+        html += QStringLiteral("<span>");
+    html += QStringLiteral("<a href='deep.jpg'>d</a>");
+    f().txtUrl->setText(kDir + QStringLiteral("deep.html"));
+    f().Image1_Click();
+    web().setHtml(html);
+    web().completeLoad();
+    EXPECT_EQ(found(), QStringList{kDir + QStringLiteral("first.jpg")});
+    EXPECT_TRUE(shown(f().imgNew));
+    EXPECT_TRUE(shown(f().lblSearching));
+    EXPECT_TRUE(f().lblSearching->text().startsWith(QLatin1String("Page Too Deep")));
+    f().imgNew_Click();
+    EXPECT_FALSE(shown(f().lblSearching));
+}
+
+TEST_F(ScanTest, LongAddressesAreShownShortenedAndKeptWhole)
+{
+    const QString inline1 = QStringLiteral("data:image/png;base64,") + QString(1 << 20, QLatin1Char('A'));
+    const QString page = kDir + QStringLiteral("long.html?") + QString(5000, QLatin1Char('q'));
+    f().mnuSaveJunkGraphics->setChecked(true);
+    f().txtUrl->setText(page);
+    f().Image1_Click();
+    EXPECT_LE(f().lblURL->text().size(), 160);
+    EXPECT_EQ(f().txtAddress->text(), page);
+    web().setHtml(QStringLiteral("<body><img src='") + inline1 + QStringLiteral("'><a href='x.jpg'>x</a></body>"));
+    web().completeLoad();
+    EXPECT_EQ(found(), QStringList{kDir + QStringLiteral("x.jpg")});
+    QTreeWidgetItem* entry = f().trv->topLevelItem(0)->child(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_LE(entry->text(0).size(), 160);
+    EXPECT_TRUE(entry->text(0).startsWith(QLatin1String("num: 0  |  idx: 3  |  data:image/png;base64,AAA")));
+    EXPECT_EQ(entry->data(0, frmSkin2::kNodeFullTextRole).toString(),
+              QStringLiteral("num: 0  |  idx: 3  |  ") + inline1);
+    f().trv_NodeClick(entry);
+    EXPECT_LE(f().windowTitle().size(), 160);
+    EXPECT_TRUE(f().windowTitle().startsWith(QLatin1String("Index = 2 Text:num: 0")));
+    EXPECT_LE(f().lblURL->text().size(), 160);
+    EXPECT_LE(f().lblURL->toolTip().size(), 160);
 }

@@ -1,0 +1,218 @@
+// The page scan over the live document in the real browser engine: pages of 1,000, 10,000
+// and 100,000 elements served on the loopback; time from "load finished" to the found-files
+// list and tree filled (snapshot + scan + tree), against the document's HTML taken from the
+// engine plus the gumbo parse of it on the same page. Goal: 10,000 elements under 100 ms,
+// linear, and no slower than twice the HTML path. Then a script-built 50,000-deep document:
+// the search must end within 2 s of the load.
+#include "engines/scan/PageScan.h"
+#include "engines/scan/PageSnapshot.h"
+#include "platform/BrowserView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A gallery of about `elements` elements, as the HTML benchmark makes it.
+QByteArray gallery(int elements)
+{
+    QByteArray html = "<html><head><title>Gallery</title></head><body><table>";
+    int made = 6;
+    int n = 0;
+    while (made < elements) {
+        const QByteArray i = QByteArray::number(n++);
+        html += "<tr><td><a href=\"big/p" + i + ".jpg\"><img src=\"thumbs/p" + i + ".jpg\" alt=\"Picture " + i
+            + "\"></a></td><td><span>Picture " + i + "</span></td></tr>";
+        made += 6;
+        if (n % 10 == 0) {
+            html += "<tr><td><a href=\"movies/m" + i + ".mpg\">Movie " + i + "</a> <a href=\"page" + i
+                + ".html\">more</a></td></tr>";
+            made += 4;
+        }
+    }
+    html += "</table></body></html>";
+    return html;
+}
+
+const QByteArray kDeep = "<html><body><a href='first.jpg'>first</a><div id='d'></div><script>"
+                         "let e = document.getElementById('d');"
+                         "for (let i = 0; i < 50000; ++i) { const c = document.createElement('div');"
+                         " e.appendChild(c); e = c; }"
+                         "</script></body></html>";
+
+// Serves the page of the path's number of elements ("/1000"), the deep page at "/deep";
+// pictures get a small 404.
+class Pages : public QTcpServer {
+public:
+    Pages()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [s] {
+                    const QByteArray path = s->readAll().split(' ').value(1);
+                    const int n = path.mid(1).toInt();
+                    const bool page = path == "/deep" || n > 0;
+                    const QByteArray body = path == "/deep" ? kDeep : n > 0 ? gallery(n) : QByteArray("no");
+                    s->write(QByteArray(page ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found")
+                             + "\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                             + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+};
+
+// Waits in the event loop until `done` holds or 120 s pass.
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return done();
+}
+
+// The list and tree of the main window as the scan fills them.
+void fill(const ScanResult& r, QTreeWidget& tree, QListWidget& list)
+{
+    tree.clear();
+    list.clear();
+    QVector<QTreeWidgetItem*> items;
+    items.reserve(r.nodes.size());
+    QList<QTreeWidgetItem*> top;
+    for (const TreeNode& node : r.nodes) {
+        auto* item = new QTreeWidgetItem(QStringList{PageScan::shortened(node.text)});
+        if (node.parent < 0)
+            top.push_back(item);
+        else
+            items[node.parent]->addChild(item);
+        items.push_back(item);
+    }
+    tree.addTopLevelItems(top);
+    list.addItems(r.fileLines);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // As the tests run the engine: root on a build machine has no sandbox, and no GPU.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update");
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {1000, 10000, 100000};
+    Pages server;
+    if (!server.isListening()) {
+        std::fprintf(stderr, "no loopback server\n");
+        return 1;
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    FindOptions options;
+    options.junkImages = true;
+    QTreeWidget tree;
+    QListWidget list;
+    BrowserView* view = BrowserView::create(nullptr);
+    view->resize(800, 600);
+    view->show();
+    bool complete = false;
+    QObject::connect(view, &BrowserView::documentComplete, [&] { complete = true; });
+    int status = 0;
+
+    std::printf("%10s %8s %12s %12s %12s %14s %8s %10s\n", "elements", "files", "snapshot ms", "scan+tree ms",
+                "to list ms", "html+parse ms", "ratio", "us/elem");
+    for (int elements : sizes) {
+        complete = false;
+        view->navigate(base + QString::number(elements));
+        // Pictures are not fetched: the load ends with the document, not with thousands
+        // of picture requests.
+        static_cast<WebBrowserView*>(view)->engine()->settings()->setAttribute(QWebEngineSettings::AutoLoadImages,
+                                                                              false);
+        if (!waitFor([&] { return complete; })) {
+            std::fprintf(stderr, "page %d did not load\n", elements);
+            return 1;
+        }
+        const int runs = elements >= 100000 ? 3 : 10;
+        double snap = 1e18, scan = 1e18, live = 1e18, html = 1e18;
+        qsizetype files = 0;
+        const QUrl address(base + QString::number(elements));
+        for (int r = 0; r < runs; ++r) {
+            bool got = false;
+            QElapsedTimer t;
+            t.start();
+            double read = 0;
+            double filled = 0;
+            view->snapshot([&](const PageSnapshot& page) {
+                read = t.nsecsElapsed() / 1e6;
+                QElapsedTimer s;
+                s.start();
+                const ScanResult result = PageScan::scan(page, options);
+                fill(result, tree, list);
+                filled = s.nsecsElapsed() / 1e6;
+                files = result.fileLines.size();
+                got = true;
+            });
+            waitFor([&] { return got; });
+            live = std::min(live, t.nsecsElapsed() / 1e6);
+            snap = std::min(snap, read);
+            scan = std::min(scan, filled);
+
+            got = false;
+            t.restart();
+            static_cast<WebBrowserView*>(view)->engine()->page()->toHtml([&](const QString& text) {
+                (void)PageSnapshot::fromHtml(text.toUtf8(), address);
+                got = true;
+            });
+            waitFor([&] { return got; });
+            html = std::min(html, t.nsecsElapsed() / 1e6);
+        }
+        std::printf("%10d %8lld %12.2f %12.2f %12.2f %14.2f %8.2f %10.3f\n", elements, static_cast<long long>(files),
+                    snap, scan, live, html, snap / html, live * 1000.0 / elements);
+    }
+
+    // The deep document: from "load finished" to the scan's end.
+    complete = false;
+    view->navigate(base + QStringLiteral("deep"));
+    if (!waitFor([&] { return complete; })) {
+        std::fprintf(stderr, "deep page did not load\n");
+        return 1;
+    }
+    QElapsedTimer t;
+    t.start();
+    bool got = false;
+    QString why;
+    view->snapshot([&](const PageSnapshot& page) {
+        fill(PageScan::scan(page, options), tree, list);
+        why = page.incomplete;
+        got = true;
+    });
+    waitFor([&] { return got; });
+    const double deep = t.nsecsElapsed() / 1e6;
+    std::printf("50,000-deep document: search ended after %.1f ms (%s)\n", deep, qPrintable(why));
+    if (!got || deep > 2000)
+        status = 1;
+    delete view;
+    return status;
+}
