@@ -12,6 +12,7 @@
 #include "tests/shared/TestPictures.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMdiArea>
@@ -58,8 +59,13 @@ class PictureTest : public ViewerTest {
 protected:
     void TearDown() override
     {
+        // Deleting one window can take others with it: hold guarded pointers.
+        QList<QPointer<frm_fullscreen>> shows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frm_fullscreen*>(w)) delete w;
+            if (auto* f = qobject_cast<frm_fullscreen*>(w))
+                shows << f;
+        for (const QPointer<frm_fullscreen>& f : shows)
+            delete f.data();
         ViewerTest::TearDown();
     }
 };

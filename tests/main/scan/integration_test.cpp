@@ -319,10 +319,11 @@ TEST_F(ScanIntegration, AScriptBuiltDeepDocumentEndsTheSearch)
         ASSERT_TRUE(waitResult());
         EXPECT_TRUE(Controls::isShown(f().lblSearching));
         const QString why = f().lblSearching->text();
-        if (why.startsWith(QLatin1String("Page Too Deep")))
+        if (why.startsWith(QLatin1String("Page Too Deep"))) {
             EXPECT_EQ(found(), QStringList{server.url("/first.jpg")});
-        else
+        } else {
             EXPECT_EQ(why, QStringLiteral("Page Not Readable - The Browser's Page Process Ended"));
+        }
         // A page deeper than the cap but one the engine lays out is read up to the cap.
         if (QByteArray(page) == "/deep1500.html")
             EXPECT_TRUE(why.startsWith(QLatin1String("Page Too Deep"))) << why.toStdString();
@@ -355,8 +356,9 @@ TEST_F(ScanIntegration, TeardownWithASnapshotPendingCallsNothing)
         window->show();
         QSignalSpy complete(view, &BrowserView::documentComplete);
         view->navigate(server.url("/page.html"));
-        if (loaded)
+        if (loaded) {
             ASSERT_TRUE(complete.wait(60000));
+        }
         int calls = 0;
         view->snapshot([&calls, label, after](const PageSnapshot& page) {
             ++calls;
