@@ -6,5 +6,5 @@ namespace SystemInfo {
 QString osName();        // for example "Debian GNU/Linux 12 (bookworm)"
 QString osVersion();     // for example "12"
 QString kernelVersion();
-QString browserEngineVersion(); // the embedded browser engine's version, "major.minor"
+QString browserEngineVersion(); // the embedded browser engine's version, "major.minor" (library tarvek_web)
 }
