@@ -1,6 +1,7 @@
 // The page scan on synthetic gallery pages: time from HTML text to the filled download
 // list, against gumbo's bare parse of the same text. The scan should grow linearly and stay
 // within twice the bare parse; a 10,000-element page well under 100 ms.
+#include "bench/Gallery.h"
 #include "engines/scan/PageScan.h"
 #include "engines/scan/PageSnapshot.h"
 
@@ -13,27 +14,6 @@
 
 namespace {
 
-// A gallery of about `elements` elements: a table of linked thumbnails, some plain
-// pictures, picture and movie links outside the table.
-QByteArray gallery(int elements)
-{
-    QByteArray html = "<html><head><title>Gallery</title></head><body><table>";
-    int made = 6;
-    int n = 0;
-    while (made < elements) {
-        const QByteArray i = QByteArray::number(n++);
-        html += "<tr><td><a href=\"big/p" + i + ".jpg\"><img src=\"thumbs/p" + i + ".jpg\" alt=\"Picture " + i
-            + "\"></a></td><td><span>Picture " + i + "</span></td></tr>";
-        made += 6;
-        if (n % 10 == 0) {
-            html += "<tr><td><a href=\"movies/m" + i + ".mpg\">Movie " + i + "</a> <a href=\"page" + i
-                + ".html\">more</a></td></tr>";
-            made += 4;
-        }
-    }
-    html += "</table></body></html>";
-    return html;
-}
 
 // Milliseconds one call of f takes.
 template <typename F>

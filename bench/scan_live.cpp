@@ -4,6 +4,7 @@
 // engine plus the gumbo parse of it on the same page. Goal: 10,000 elements under 100 ms,
 // linear, and no slower than twice the HTML path. Then a script-built 50,000-deep document:
 // the search must end within 2 s of the load.
+#include "bench/Gallery.h"
 #include "engines/scan/PageScan.h"
 #include "engines/scan/PageSnapshot.h"
 #include "platform/BrowserView.h"
@@ -27,26 +28,6 @@
 
 namespace {
 
-// A gallery of about `elements` elements, as the HTML benchmark makes it.
-QByteArray gallery(int elements)
-{
-    QByteArray html = "<html><head><title>Gallery</title></head><body><table>";
-    int made = 6;
-    int n = 0;
-    while (made < elements) {
-        const QByteArray i = QByteArray::number(n++);
-        html += "<tr><td><a href=\"big/p" + i + ".jpg\"><img src=\"thumbs/p" + i + ".jpg\" alt=\"Picture " + i
-            + "\"></a></td><td><span>Picture " + i + "</span></td></tr>";
-        made += 6;
-        if (n % 10 == 0) {
-            html += "<tr><td><a href=\"movies/m" + i + ".mpg\">Movie " + i + "</a> <a href=\"page" + i
-                + ".html\">more</a></td></tr>";
-            made += 4;
-        }
-    }
-    html += "</table></body></html>";
-    return html;
-}
 
 const QByteArray kDeep = "<html><body><a href='first.jpg'>first</a><div id='d'></div><script>"
                          "let e = document.getElementById('d');"
