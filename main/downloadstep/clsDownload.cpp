@@ -260,8 +260,10 @@ void clsDownload::savedPictureLoad()
         const uint32_t token = StartGdiPlus();
         QPixmap picture;
         try {
-            int width = -1;
-            int height = -1;
+            // Decoded at the display's size, which stretches the picture to it: a camera photo
+            // costs what the display shows, not its whole size.
+            int width = w.Image1->width() > 0 ? w.Image1->width() : -1;
+            int height = w.Image1->height() > 0 ? w.Image1->height() : -1;
             picture = LoadPictureGDIPlus(file, width, height, 0x00FFFFFF, false);
         } catch (const PictureLoadError& e) {
             StopGdiPlus(token);

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QBuffer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -414,6 +415,24 @@ TEST_F(DownloadTest, NoWithTheCheckBoxEndsTheRunAndIgnoresErrorsFromThenOn)
     EXPECT_TRUE(f().varKeepProcessing);
     EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Tarvek - Download Error"));
     EXPECT_TRUE(d.cmdExit->isEnabled());
+}
+
+// A camera photo is decoded at the display's size, which stretches it anyway: it costs what the
+// display shows, not its whole size.
+TEST_F(DownloadTest, ASavedPhotoIsDecodedAtTheDisplaysSize)
+{
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(photo.save(&buffer, "JPEG", 60));
+    transfer.serve(kSite + "photo.jpg", jpeg);
+    frmDownload& d = open({kSite + "photo.jpg"});
+    EXPECT_EQ(items(d.lstDownloaded), (QStringList{"1_photo.jpg"}));
+    const QPixmap shown = d.Image1->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), d.Image1->size());
 }
 
 TEST_F(DownloadTest, AFailedDownloadNeverDeletesAFileTheUserHad)
