@@ -127,6 +127,16 @@ struct RawTableElement {
     int link = -1;      // index into links when the element is one
 };
 
+// A table element carries the address of the image or link it is, as the scan reads it.
+SnapshotElement withAddresses(SnapshotElement e, const PageSnapshot& s)
+{
+    if (e.image >= 0)
+        e.src = s.images[e.image].src;
+    if (e.link >= 0)
+        e.href = s.links[e.link].href;
+    return e;
+}
+
 } // namespace
 
 PageSnapshot PageSnapshot::fromHtml(const QByteArray& html, const QUrl& address)
@@ -248,11 +258,7 @@ PageSnapshot PageSnapshot::fromHtml(const QByteArray& html, const QUrl& address)
         e.tag = std::move(raw.tag);
         e.image = raw.image;
         e.link = raw.link;
-        if (raw.image >= 0)
-            e.src = s.images[raw.image].src;
-        if (raw.link >= 0)
-            e.href = s.links[raw.link].href;
-        s.tableElements.push_back(std::move(e));
+        s.tableElements.push_back(withAddresses(std::move(e), s));
     }
     return s;
 }
@@ -419,11 +425,7 @@ PageSnapshot PageSnapshot::fromWalk(const QByteArray& json, const QUrl& address)
             e.image = -1;
         if (e.link >= s.links.size())
             e.link = -1;
-        if (e.image >= 0)
-            e.src = s.images[e.image].src;
-        if (e.link >= 0)
-            e.href = s.links[e.link].href;
-        s.tableElements.push_back(std::move(e));
+        s.tableElements.push_back(withAddresses(std::move(e), s));
     }
     return s;
 }
