@@ -66,7 +66,7 @@ QWidget* midRun()
     d.lstDownloaded->addItems({folder + QStringLiteral("/14_photo1.jpg"), folder + QStringLiteral("/14_photo2.png")});
     d.lstDownloaded->setCurrentRow(1);
     d.lstDownloaded->setEnabled(false);
-    d.Image1->setPixmap(QPixmap(samplePicture()));
+    d.displayPicture(QPixmap(samplePicture()));
     d.txtFileName->setText(folder + QStringLiteral("/14_photo2.png"));
     d.txtFrom->setText(QStringLiteral("http://www.example.com/gallery/photo3.jpg"));
     d.txtTo->setText(folder + QStringLiteral("/14_photo3.jpg"));

@@ -9,11 +9,13 @@
 #include <array>
 #include <cstdint>
 
+class PictureLoader;
 class QAction;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPixmap;
 class QProgressBar;
 class QPushButton;
 
@@ -208,8 +210,12 @@ public:
     struct StepTrace {
         QString addedEntry;      // path appended to lstDownloaded ("" = none)
         QStringList createdFiles;
+        bool saved = false;      // the entry's file is saved (it is not fetched again)
     };
     StepTrace stepTrace;
+    // Entries of the work list the run is through with: those before the current entry, and
+    // the current one once its file is saved.
+    int entriesDone() const;
 
     // ---- Opening and closing --------------------------------------------------------------
     void Form_Load();
@@ -244,6 +250,9 @@ public:
     void lstDownloaded_Click();
     // The display load of the show: blank first, a file that is no picture leaves it blank.
     void displayLoad(const QString& path);
+    // Puts `picture` on the display. Every picture reaches Image1 through here, and each one
+    // cancels every decode still pending for it: an older picture never replaces a newer one.
+    void displayPicture(const QPixmap& picture);
     // The command pop-up menu's items for the window's state (a run, an empty list, the show
     // playing, the width); from the list, Play and Pause are both offered.
     void ShowPictureMenu(bool fromList);
@@ -371,6 +380,8 @@ private:
     void enableShowButtons(bool withSteps);
     // Waits, yielding, until `done` holds or the window went away; false when it went away.
     bool waitFor(const std::function<bool()>& done);
+    // The decoders of the display, made with it on first use.
+    PictureLoader& displayLoader();
 
     QHash<QString, QWidget*> m_controls;
     QHash<QString, QAction*> m_items;

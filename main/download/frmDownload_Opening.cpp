@@ -304,8 +304,8 @@ void frmDownload::Form_Unload()
             main.lblErrorText->setText(QStringLiteral("List Was Not Cleared Because Errors Occured While Downloading!"));
             main.lblErrorText->show();
         } else {
-            // A run stopped part way keeps the sites it did not fetch.
-            main.subQueueRunEnded(nEntryNumber);
+            // A run stopped part way keeps the files it did not save.
+            main.subQueueRunEnded(entriesDone());
         }
     } else if (!main.indQ) {
         if (main.lstQ->count() > 0) {

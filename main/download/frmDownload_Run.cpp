@@ -13,6 +13,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -77,6 +79,7 @@ void frmDownload::cmdDownload_Click()
     QString folder;
     bool first = true;
     while (nEntryNumber != lstFoundFiles->count()) {
+        stepTrace = {};
         Pause(0);
         if (!loaded())
             return;
@@ -89,7 +92,6 @@ void frmDownload::cmdDownload_Click()
         if (entry == QLatin1String("#")) {
             indQ2 = true;
         } else {
-            stepTrace = {};
             setTextAndTip(txtFrom, entry);
             if (!first)
                 setTextAndTip(txtTo, folder);
@@ -146,6 +148,12 @@ void frmDownload::cmdDownload_Click()
     endOfRun();
 }
 
+int frmDownload::entriesDone() const
+{
+    const int count = lstFoundFiles->count();
+    return nEntryNumber < count && stepTrace.saved ? nEntryNumber + 1 : std::min(nEntryNumber, count);
+}
+
 void frmDownload::removeFailedFile()
 {
     // Only what the failed step itself added and created; never a path rebuilt from text.
@@ -169,8 +177,11 @@ void frmDownload::removeFailedFile()
 void frmDownload::endOfRun()
 {
     // However the last file ended (saved, dropped, refused), the run shows that it is over.
-    if (windowTitle() != caption(QStringLiteral("Finished Saving!")))
-        setWindowTitle(caption(indNo == 1 ? QStringLiteral("Download Stopped") : QStringLiteral("Finished Saving!")));
+    // A run stopped after an error says so, though its last step had shown the finish.
+    if (indNo == 1)
+        setWindowTitle(caption(QStringLiteral("Download Stopped")));
+    else if (windowTitle() != caption(QStringLiteral("Finished Saving!")))
+        setWindowTitle(caption(QStringLiteral("Finished Saving!")));
     if (txtTo->text() == QLatin1String("Error Downloading!") && isHidden() && indSkins == 0) {
         frmSkin2& main = frmSkin2::instance();
         main.moveTo(KeyTable::readPosition(QStringLiteral("Left")).value_or(0),

@@ -32,28 +32,38 @@ QString currentText(const QListWidget* l)
 }
 } // namespace
 
+PictureLoader& frmDownload::displayLoader()
+{
+    auto* loader = Image1->findChild<PictureLoader*>();
+    return loader ? *loader : *new PictureLoader(Image1);
+}
+
+void frmDownload::displayPicture(const QPixmap& picture)
+{
+    displayLoader().cancelAll();
+    Image1->setPixmap(picture);
+}
+
 void frmDownload::displayLoad(const QString& path)
 {
-    Image1->setPixmap(QPixmap());
+    displayPicture(QPixmap());
     if (indOS == 1) {
         // Decoded at the display's size (it stretches the picture to it); a large picture on
-        // the decoders' threads, shown when ready. A failure leaves the display blank.
-        auto* loader = Image1->findChild<PictureLoader*>();
-        if (!loader) loader = new PictureLoader(Image1);
-        loader->cancelAll();
+        // the decoders' threads, shown when ready unless a newer picture came first. A failure
+        // leaves the display blank.
         const Picture::Header header = Picture::probe(path);
         if (header.status != Picture::Status::Ok) return;
         const Picture::Request request{path, Image1->size(), QRect(), Qt::white};
         if (PictureLoader::quick(header, request)) {
-            if (const auto image = Picture::decode(request)) Image1->setPixmap(QPixmap::fromImage(*image));
+            if (const auto image = Picture::decode(request)) displayPicture(QPixmap::fromImage(*image));
             return;
         }
-        QPointer display(Image1);
-        loader->start(request, [display](std::optional<QImage> image) {
-            if (display && image) display->setPixmap(QPixmap::fromImage(*image));
+        QPointer window(this);
+        displayLoader().start(request, [window](std::optional<QImage> image) {
+            if (window && image) window->displayPicture(QPixmap::fromImage(*image));
         });
     } else {
-        Image1->setPixmap(QPixmap(path));
+        displayPicture(QPixmap(path));
     }
 }
 

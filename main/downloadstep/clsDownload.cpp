@@ -249,6 +249,7 @@ void clsDownload::transfer(const QString& url, const QString& save)
     }
     if (!r.ok())
         throw Failure{QStringLiteral("transfer of %1 failed: %2").arg(url, r.reason), r.localError, save};
+    w.stepTrace.saved = true;
     if (!existed)
         w.stepTrace.createdFiles << save;
 }
@@ -270,12 +271,12 @@ void clsDownload::savedPictureLoad()
             throw Failure{e.description};
         }
         StopGdiPlus(token);
-        w.Image1->setPixmap(picture);
+        w.displayPicture(picture);
     } else {
         const QPixmap picture(file);
         if (picture.isNull())
             throw Failure{QStringLiteral("Error loading picture ") + file};
-        w.Image1->setPixmap(picture);
+        w.displayPicture(picture);
     }
     w.indPic = true;
     checked();
@@ -289,10 +290,7 @@ void clsDownload::movieHandOff(HandOff point)
     if (!file.isFile())
         throw Failure{QStringLiteral("the saved movie %1 is missing").arg(file.filePath())};
     if (file.size() < MovieList::kMinimumSize) {
-        w.indDE = 1;
-        ++w.varDownloadErrors;
-        w.lblError->setText(QStringLiteral("Download Errors: %1").arg(w.varDownloadErrors));
-        w.lblError->show();
+        countError();
         // Too small to be a movie: the run drops it, and it never reaches the player.
         w.indSecureDownloadError = 1;
         throw End{false};
@@ -437,6 +435,37 @@ void clsDownload::courseB(const QString& url, const QString& save, bool movie)
 
 // ---- Failures ---------------------------------------------------------------------------
 
+namespace {
+// The save folder itself refuses the file: no right to write there, a read-only disk, no room,
+// a quota or a file-size limit. Every further file of the run would fail the same way.
+bool saveFolderRefuses(int error)
+{
+    switch (error) {
+    case EACCES: case EPERM: case EROFS: case ENOSPC: case EDQUOT: case EFBIG:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The system's reason and the file, on a line of their own under the prompt.
+QString withLocalReason(const QString& prompt, int error, const QString& file)
+{
+    if (error == 0)
+        return prompt;
+    return prompt + QStringLiteral("\n\n") + QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ")
+        + QDir::toNativeSeparators(file);
+}
+} // namespace
+
+void clsDownload::countError()
+{
+    w.indDE = 1;
+    ++w.varDownloadErrors;
+    w.lblError->setText(QStringLiteral("Download Errors: %1").arg(w.varDownloadErrors));
+    w.lblError->show();
+}
+
 bool clsDownload::handleFailure(const Failure& f)
 {
     if (!w.loaded())
@@ -449,6 +478,8 @@ bool clsDownload::handleFailure(const Failure& f)
         return false;
     }
     w.timerShow->setEnabled(false);
+    if (saveFolderRefuses(f.localError))
+        return saveFolderStop(f);
     if (w.strThumbLink_temp != w.txtFrom->text()) {
         Get_File();
         if (!w.strThumbLink.isEmpty()) {
@@ -464,10 +495,7 @@ bool clsDownload::handleFailure(const Failure& f)
             return w.lstDownloaded->currentRow() != w.txtTotalImages->text().toInt() - 1;
         }
     }
-    w.indDE = 1;
-    ++w.varDownloadErrors;
-    w.lblError->setText(QStringLiteral("Download Errors: %1").arg(w.varDownloadErrors));
-    w.lblError->show();
+    countError();
     if (m_transfer == 1) {
         w.pbDownload2->setValue(100);
         w.Timer2->setEnabled(false);
@@ -493,19 +521,6 @@ bool clsDownload::handleFailure(const Failure& f)
     return question(false, f);
 }
 
-namespace {
-// The save folder has no room left: every further file would fail the same way.
-bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
-// The system's reason and the file, on a line of their own under the prompt.
-QString withLocalReason(const QString& prompt, int error, const QString& file)
-{
-    if (error == 0)
-        return prompt;
-    return prompt + QStringLiteral("\n\n") + QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ")
-        + QDir::toNativeSeparators(file);
-}
-} // namespace
 
 void clsDownload::stopRun(bool afterDisplay)
 {
@@ -524,29 +539,26 @@ void clsDownload::stopRun(bool afterDisplay)
         w.subCancel();
 }
 
-bool clsDownload::fullDiskStop(bool afterDisplay, const Failure& f)
+bool clsDownload::saveFolderStop(const Failure& f)
 {
-    // One box for the whole run, Ignore Errors or not: the run stops here, so the box asks
-    // nothing and keeps only the statement of its question.
-    const bool several = w.lstDownloaded->count() > 1;
-    const QString title = several ? QStringLiteral("Download Picture Error")
-                                  : QStringLiteral("Web Site Security Features Might Be ON");
-    const QString prompt = several
-        ? QStringLiteral("Error downloading, loading or playing file! This could be caused by a communication "
-                         "problem with the server on the target web site!")
-        : QStringLiteral("Error downloading, loading or playing file! Security features might be in place on "
-                         "the target web site or there could be a communication problem with the server!");
-    MsgBox(withLocalReason(prompt, f.localError, f.file), Mb::OKOnly | Mb::Exclamation, title, &w);
+    // Not the web site's failure: counted, told once in a box of its own, Ignore Errors or
+    // not, and the run stops here.
+    countError();
+    w.pbDownload2->setValue(100);
+    w.Timer2->setEnabled(false);
+    const QString folder = f.file.isEmpty() ? w.varDestinationPath : QFileInfo(f.file).absolutePath();
+    const QString prompt = QStringLiteral("Cannot save files into the folder %1! The download has been stopped.")
+                               .arg(QDir::toNativeSeparators(folder));
+    MsgBox(withLocalReason(prompt, f.localError, f.file), Mb::OKOnly | Mb::Exclamation,
+           QStringLiteral("Save Folder Error"), &w);
     if (!w.loaded())
         return false;
-    stopRun(afterDisplay);
+    stopRun(false);
     return false;
 }
 
 bool clsDownload::question(bool afterDisplay, const Failure& f)
 {
-    if (diskFull(f.localError))
-        return fullDiskStop(afterDisplay, f);
     frmSkin2& main = frmSkin2::instance();
     const bool several = w.lstDownloaded->count() > 1;
     const QString title = several ? QStringLiteral("Download Picture Error")

@@ -49,9 +49,12 @@ private:
     void pauseTest();
     void countUp(const QString& key);
     bool webShowOn() const;
+    // One more error of the run, counted for the current file and shown.
+    void countError();
     bool handleFailure(const Failure& f);
     bool question(bool afterDisplay, const Failure& f);
-    bool fullDiskStop(bool afterDisplay, const Failure& f);
+    // The save folder refused the file: one box with the system's reason, and the run stops.
+    bool saveFolderStop(const Failure& f);
     void stopRun(bool afterDisplay);
     // The new file passed the step's check: the user's file it replaced is let go.
     void checked() { m_kept.drop(); }

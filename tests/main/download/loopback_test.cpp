@@ -21,6 +21,7 @@
 #include <cstring>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -295,60 +296,67 @@ TEST_F(DownloadLoopbackTest, OverwriteModeKeepsTheUsersFileUnlessTheNewOneIsGood
     d.cmdExit_Click();
 }
 
-// A save folder with no room: the first failure names the system's reason and the file, and
-// the run stops there with one box, Ignore Errors or not.
-TEST_F(DownloadLoopbackTest, AFullDiskNamesItsReasonAndStopsTheRunWithOneBox)
+// A save folder that refuses the files (no room, a read-only disk): the first failure gets
+// one box that speaks of the folder and gives the system's reason, Ignore Errors or not, the
+// run fetches nothing more, and its end says it stopped, also where the failing file was the
+// last one and the finish had already been shown.
+TEST_F(DownloadLoopbackTest, ASaveFolderThatRefusesFilesGetsOneBoxWithItsReasonAndStopsTheRun)
 {
     LoopbackServer server;
     server.serve("/big.png", LoopbackServer::bytes(png(Qt::red) + QByteArray(300000, 'x'), "image/png"));
     server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
     server.serve("/b.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
-    for (const bool ignore : {true, false}) {
-        const QString folder = freshFolder(QStringLiteral("full-%1").arg(ignore));
-        QStringList texts;
+    enum class Refusal { Full, ReadOnly };
+    const struct {
+        const char* name;
+        Refusal refusal;
+        QStringList paths;
+        bool ignoreErrors;
+    } cases[] = {
+        {"full, asking", Refusal::Full, {"/big.png", "/a.png", "/b.png"}, false},
+        {"full, ignoring errors", Refusal::Full, {"/big.png", "/a.png", "/b.png"}, true},
+        {"read-only, asking", Refusal::ReadOnly, {"/a.png", "/b.png"}, false},
+        {"read-only, ignoring errors", Refusal::ReadOnly, {"/a.png", "/b.png"}, true},
+        {"read-only, one file", Refusal::ReadOnly, {"/b.png"}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString folder = freshFolder(QStringLiteral("refusing-%1").arg(&k - cases));
+        const int asked = int(server.requests().size());
+        std::optional<SmallDisk> full;
+        std::optional<ReadOnlyFolder> locked;
         int error = 0;
-        {
-            const SmallDisk disk(folder, 64 * 1024);
-            error = disk.error();
-            frmDownload& d = prepare(server, {"/big.png", "/a.png", "/b.png"}, folder, true, ignore);
-            d.Form_Load();
-            texts = dialogs.messageTexts();
-            EXPECT_EQ(dialogs.messageTitles(), QStringList{"Web Site Security Features Might Be ON"});
-            EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 1"));
-            EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
-            EXPECT_EQ(everything(folder), QStringList());
-            d.cmdExit_Click();
-            frmDownload::release();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (k.refusal == Refusal::Full) {
+            full.emplace(folder, 64 * 1024);
+            error = full->error();
+        } else {
+            locked.emplace(folder);
+            if (!locked->usable())
+                GTEST_SKIP() << "this process writes into read-only folders";
+            error = locked->error();
         }
-        ASSERT_EQ(texts.size(), 1);
-        EXPECT_TRUE(texts[0].endsWith("\n\n" + QString::fromLocal8Bit(std::strerror(error)) + ": " + folder + "/1_big.png"))
-            << texts[0].toStdString();
-        EXPECT_EQ(server.requests().count("/a.png"), 0);
-    }
-}
+        frmDownload& d = prepare(server, k.paths, folder, true, k.ignoreErrors);
+        dialogs.queueAnswer(Mb::Yes); // what a question would be answered: the run must stop anyway
+        d.Form_Load();
 
-// A read-only save folder names its reason in each question, and the run's end caption is
-// shown though its last file failed.
-TEST_F(DownloadLoopbackTest, AReadOnlyFolderNamesItsReasonInEachQuestion)
-{
-    LoopbackServer server;
-    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
-    server.serve("/b.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
-    const QString locked = freshFolder(QStringLiteral("locked"));
-    const ReadOnlyFolder ro(locked);
-    if (!ro.usable())
-        GTEST_SKIP() << "this process writes into read-only folders";
-    frmDownload& d = prepare(server, {"/a.png", "/b.png"}, locked, false, false);
-    d.Form_Load(); // each question is answered Yes
-    const QString reason = QString::fromLocal8Bit(std::strerror(ro.error()));
-    const QStringList texts = dialogs.messageTexts();
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].endsWith("\n\n" + reason + ": " + locked + "/a.png")) << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].endsWith("\n\n" + reason + ": " + locked + "/b.png")) << texts[1].toStdString();
-    EXPECT_TRUE(texts[0].startsWith("Error downloading, loading or playing file!"));
-    EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Finished Saving!")));
-    d.cmdExit_Click();
+        EXPECT_EQ(dialogs.messageTitles(), QStringList{"Save Folder Error"});
+        const QStringList texts = dialogs.messageTexts();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].startsWith("Cannot save files into the folder " + folder + "!")) << texts[0].toStdString();
+        const QString first = folder + "/1_" + k.paths[0].mid(1);
+        EXPECT_TRUE(texts[0].endsWith("\n\n" + QString::fromLocal8Bit(std::strerror(error)) + ": " + first))
+            << texts[0].toStdString();
+        EXPECT_FALSE(texts[0].contains("web site"));
+        EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 1"));
+        EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
+        EXPECT_EQ(d.lstDownloaded->count(), 0);
+        EXPECT_EQ(everything(folder), QStringList());
+        for (const QString& later : k.paths.mid(1))
+            EXPECT_EQ(server.requests().mid(asked).count(later), 0) << later.toStdString();
+        d.cmdExit_Click();
+        frmDownload::release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The download window's picture box on camera photos and hostile files: decoded at the box's
 // size by the real decoder, large ones off the window's thread.
 #include "tests/main/MainFixture.h"
+#include "tests/main/download/Pictures.h"
 #include "tests/shared/TestPictures.h"
+#include "tests/support/FakeTransfer.h"
 
 #include "main/download/frmDownload.h"
 #include "platform/PictureLoader.h"
@@ -9,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QThreadPool>
 
 namespace {
@@ -51,4 +55,47 @@ TEST_F(PictureBoxTest, PhotosShowAtTheBoxSizeAndTheLastFileShownWins)
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(d).toImage().pixelColor(5, 5), small);
     EXPECT_EQ(small, QColor(200, 40, 40));
+}
+
+// A camera photo still decoding when the download step shows the picture it saved: the step's
+// picture stays, and the photo's decode never reaches the display.
+TEST_F(PictureBoxTest, TheStepsSavedPictureStaysWhenAnOlderPhotoFinishesDecoding)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("box-step")) + QLatin1Char('/');
+    ASSERT_TRUE(TestPictures::jpeg(dir + QStringLiteral("photo.jpg"), {8000, 6000}));
+    const QString folder = TestEnv::makeDir(QStringLiteral("box-step-saved"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    set(QStringLiteral("Destination"), folder);
+    set(QStringLiteral("FirstSize"), QStringLiteral("2"));
+    f().txtToFolder->setText(folder);
+    f().indCancel = 0;
+    f().timerLF->setEnabled(false);
+    f().hide();
+    const QString address = QStringLiteral("http://site.test/g/saved.png");
+    f().lstFoundFiles->clear();
+    f().lstFoundFiles->addItem(address);
+    f().indFoundFiles = 1;
+    FakeTransfer transfer;
+    transfer.serve(address, png(Qt::blue));
+    frmDownload& d = frmDownload::instance();
+    bool pending = false;
+    transfer.during = [&](const TransferRequest&) {
+        // The photo is selected while the file is on its way: its decode is under way when
+        // the step shows what it saved.
+        d.indOS = 1;
+        d.displayLoad(dir + QStringLiteral("photo.jpg"));
+        pending = shown(d).isNull();
+    };
+
+    d.Form_Load(); // the run saves the one file and shows it
+
+    ASSERT_TRUE(pending);
+    ASSERT_EQ(d.lstDownloaded->count(), 1);
+    PictureLoader::pool().waitForDone(); // the photo's decode has ended, or was never begun
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(shown(d).isNull());
+    EXPECT_EQ(shown(d).toImage().pixelColor(shown(d).width() / 2, shown(d).height() / 2), QColor(Qt::blue));
+    d.cmdExit_Click();
 }

@@ -9,12 +9,14 @@
 #include "platform/TextFiles.h"
 
 #include "platform/Controls.h"
+#include "platform/FormTimer.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -110,4 +112,80 @@ TEST_F(DownloadRoad, ASecondSiteOfAQueueRunTakesTheNextNumber)
     EXPECT_TRUE(dialogs.messages().isEmpty());
     ASSERT_TRUE(frmDownload::exists());
     frmDownload::instance().cmdExit_Click();
+}
+
+// A queue run stopped a moment after a file was saved, its window closed, and the queue run
+// again: every file is fetched once. Stopped during the saved file's own caption, during the
+// caption before the next file, and during the next file's wait before its transfer.
+TEST_F(DownloadRoad, AQueueRunStoppedJustAfterASaveNeverFetchesThatFileAgain)
+{
+    LoopbackServer server;
+    const QList<QStringList> sites{{"q1_1.jpg"}, {"q2_1.jpg", "q2_2.jpg", "q2_3.jpg"}, {"q3_1.jpg"}};
+    QStringList names;
+    for (int s = 0; s < sites.size(); ++s) {
+        QByteArray page = "<html><body><table><tr>";
+        for (const QString& n : sites[s]) {
+            page += "<td><a href='big/" + n.toLatin1() + "'><img src='thumbs/" + n.toLatin1() + "'></a></td>";
+            server.serve("/big/" + n, LoopbackServer::bytes(png(Qt::red), "image/png"));
+            server.serve("/thumbs/" + n, LoopbackServer::bytes(png(Qt::green), "image/png"));
+            names << n;
+        }
+        server.serve(QStringLiteral("/q%1.html").arg(s + 1), LoopbackServer::bytes(page + "</tr></table></body></html>", "text/html"));
+    }
+    loadAndGrow();
+    f().indSaveLog = 0;
+    for (const int stopAfterMs : {200, 700, 1100}) {
+        SCOPED_TRACE(stopAfterMs);
+        const QString folder = TestEnv::makeDir(QStringLiteral("road-stop-%1").arg(stopAfterMs));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        f().txtToFolder->setText(folder);
+        set(QStringLiteral("Destination"), folder);
+        const int asked = int(server.requests().size());
+        for (int s = 1; s <= sites.size(); ++s) {
+            f().txtUrl->setText(server.url(QStringLiteral("/q%1.html").arg(s)).toString());
+            f().Image1_Click();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, 90000)) << s;
+            ASSERT_EQ(f().lstFoundFiles->count(), sites[s - 1].size()) << s;
+            f().cmdQ_Click();
+        }
+        ASSERT_EQ(f().lstQ->count(), 3);
+        f().varKeepProcessing = false;
+        dialogs.clear();
+
+        // The stop comes `stopAfterMs` after the second file of site 2 was saved.
+        frmDownload& d = frmDownload::instance();
+        bool stopped = false;
+        const QString second = folder + "/2_q2_2.jpg";
+        QObject::connect(&d, &QWidget::windowTitleChanged, &d, [&](const QString& t) {
+            if (stopped || t != frmDownload::caption(QStringLiteral("File Saved!")) || !QFile::exists(second))
+                return;
+            stopped = true;
+            FormTimer::singleShot(stopAfterMs, &d, [&d] { d.cmdCancel_Click(); });
+        });
+        f().imgLoadQ_Click(); // the run happens inside, until the stop
+        ASSERT_TRUE(stopped);
+        ASSERT_TRUE(frmDownload::exists());
+        QObject::disconnect(&d, &QWidget::windowTitleChanged, &d, nullptr);
+        d.cmdExit_Click();
+        clock->advance(2000);
+        ASSERT_GT(f().lstQ->count(), 0); // the stop left part of the queue
+
+        f().imgLoadQ_Click(); // the rest
+        ASSERT_TRUE(frmDownload::exists());
+        frmDownload::instance().cmdExit_Click();
+        clock->advance(2000);
+
+        EXPECT_EQ(f().lstQ->count(), 0);
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+        const QStringList saved = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        EXPECT_EQ(saved.size(), names.size()) << saved.join(' ').toStdString();
+        EXPECT_TRUE(saved.contains("2_q2_2.jpg"));
+        const QStringList requests = server.requests().mid(asked);
+        for (const QString& n : names) {
+            EXPECT_EQ(saved.filter(QRegularExpression("^\\d+[a-z]*_" + QRegularExpression::escape(n) + "$")).size(), 1)
+                << n.toStdString();
+            EXPECT_EQ(requests.count("/big/" + n), 1) << n.toStdString();
+        }
+    }
 }
