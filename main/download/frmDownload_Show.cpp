@@ -53,7 +53,7 @@ void frmDownload::displayLoad(const QString& path)
             if (display && image) display->setPixmap(QPixmap::fromImage(*image));
         });
     } else {
-        Image1->setPixmap(QPixmap(path));
+        if (const auto image = Picture::readWhole(path, false)) Image1->setPixmap(QPixmap::fromImage(*image));
     }
 }
 
