@@ -56,6 +56,18 @@ void fifo(const QString& path)
     ASSERT_EQ(::mkfifo(native(path).constData(), 0600), 0);
 }
 
+} // namespace
+
+namespace TextFiles {
+void PrintTo(const Lines& l, std::ostream* os)
+{
+    *os << "{lines " << ::testing::PrintToString(l.lines) << ", cut " << l.cut << ", leftOut " << l.leftOut
+        << ", lastLeftOut " << l.lastLeftOut << "}";
+}
+} // namespace TextFiles
+
+namespace {
+
 // One short list line, numbered.
 QByteArray numberedLine(int n) { return QByteArray("/pics/") + QByteArray::number(n).rightJustified(8, '0') + ".jpg"; }
 
