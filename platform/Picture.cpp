@@ -1,12 +1,12 @@
 #include "platform/Picture.h"
 
 #include "engines/show/LocalNames.h"
+#include "platform/TextFiles.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <cmath>
-#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -16,12 +16,14 @@ namespace {
 
 int toWhole(double v) { return int(std::nearbyint(v)); } // halves to even
 
-// The file opened by its bytes (names need not be valid UTF-8).
+// The file opened by its bytes (names need not be valid UTF-8); only a regular file, never
+// waiting on a FIFO or opening a device.
 bool openFile(QFile& f, const QString& path)
 {
     if (path.isEmpty()) return false;
-    const int fd = ::open(LocalNames::encode(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const TextFiles::Opened opened = TextFiles::openRegular(LocalNames::encode(path));
+    if (opened.outcome != TextFiles::ReadOutcome::Read) return false;
+    const int fd = opened.fd;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
@@ -175,6 +177,19 @@ std::optional<QImage> load(const QString& path, const QColor& back)
     const auto size = naturalSize(path);
     if (!size) return std::nullopt;
     return render(path, *size, back, false);
+}
+
+std::optional<QImage> readWhole(const QString& path, bool upright)
+{
+    if (probe(path).status != Status::Ok) return std::nullopt;
+    QFile f;
+    if (!openFile(f, path)) return std::nullopt;
+    QImageReader r;
+    prepare(r, f);
+    r.setAutoTransform(upright);
+    QImage img = r.read();
+    if (img.isNull()) return std::nullopt;
+    return img;
 }
 
 } // namespace Picture

@@ -10,6 +10,8 @@
 // Picture loading and scaling: files are read with QImageReader (no orientation tags
 // applied: pictures keep their natural size) and drawn onto a canvas of the background
 // colour with smooth scaling. Paths may hold names that are not valid UTF-8 (LocalNames).
+// A picture is a regular file (links followed): a FIFO, a device, a folder, a dangling link or
+// a link loop is no picture and is never opened for reading, so no read waits on it.
 //
 // Every picture is first measured from its header. A picture is refused (never decoded) when
 // a side is over kMaxSide pixels, when it has more than kMaxPixels pixels, or when its format
@@ -74,4 +76,8 @@ std::optional<QImage> render(const QString& path, QSize canvas, const QColor& ba
 
 // The picture at its natural size over `back`; nullopt when the file cannot be read.
 std::optional<QImage> load(const QString& path, const QColor& back);
+
+// The picture as stored (natural size, transparency kept), turned upright by its orientation
+// tag when `upright`; nullopt when the file cannot be read or is refused by the bounds above.
+std::optional<QImage> readWhole(const QString& path, bool upright);
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -77,15 +78,12 @@ bool lineIsSafe(const QString& line)
     return true;
 }
 
-RawRead readRegular(const QString& path, qint64 maxBytes)
+Opened openRegular(const QByteArray& nativePath)
 {
-    RawRead r;
-    if (path.isEmpty())
+    Opened r;
+    if (nativePath.isEmpty())
         return r;
-    // O_NONBLOCK: opening a FIFO with no writer would wait for one for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
+    const auto failed = [&r](int error) {
         if (error == ENOENT || error == ENOTDIR || error == ENXIO) {
             r.outcome = ReadOutcome::Missing;
         } else {
@@ -93,17 +91,51 @@ RawRead readRegular(const QString& path, qint64 maxBytes)
             r.reason = systemReason(error);
         }
         return r;
-    }
-    Fd file(fd);
-    if (::fstat(fd, &r.info) != 0) {
-        r.outcome = ReadOutcome::Failed;
-        r.reason = systemReason(errno);
+    };
+    // Looked at before the open: opening a device can have effects of its own.
+    struct stat named {};
+    if (::stat(nativePath.constData(), &named) != 0)
+        return failed(errno);
+    if (!S_ISREG(named.st_mode)) {
+        r.outcome = ReadOutcome::NotRegular;
         return r;
     }
+    // O_NONBLOCK: a FIFO put under the name since would otherwise wait for a writer for ever.
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    Fd file(fd);
+    if (::fstat(fd, &r.info) != 0)
+        return failed(errno);
     if (!S_ISREG(r.info.st_mode)) {
         r.outcome = ReadOutcome::NotRegular;
         return r;
     }
+    if (r.info.st_dev != named.st_dev || r.info.st_ino != named.st_ino) {
+        r.outcome = ReadOutcome::Failed;
+        r.reason = QStringLiteral("the file was replaced while it was opened");
+        return r;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return failed(errno);
+    r.outcome = ReadOutcome::Read;
+    r.fd = file.fd;
+    file.fd = -1;
+    return r;
+}
+
+RawRead readRegular(const QString& path, qint64 maxBytes)
+{
+    RawRead r;
+    Opened opened = openRegular(QFile::encodeName(path));
+    r.outcome = opened.outcome;
+    r.reason = opened.reason;
+    if (opened.outcome != ReadOutcome::Read)
+        return r;
+    Fd file(opened.fd);
+    const int fd = opened.fd;
+    r.info = opened.info;
     const qint64 want = qMin<qint64>(maxBytes, r.info.st_size);
     r.data.resize(want);
     qint64 got = 0;
@@ -143,19 +175,25 @@ std::optional<Lines> read(const QString& path, qint64 maxBytes, qint64 maxLineBy
     Lines out;
     out.cut = raw.cut;
     const QByteArray& data = raw.data;
+    // CR LF, LF or a lone CR ends a line.
+    const char* const bytes = data.constData();
+    const qsizetype size = data.size();
     qsizetype start = 0;
-    while (start < data.size()) {
-        qsizetype end = data.indexOf('\n', start);
-        if (end < 0) {
-            if (raw.cut)
-                break;   // the rest of this line lies past the cap
-            end = data.size();
+    while (start < size) {
+        const qsizetype end =
+            std::find_if(bytes + start, bytes + size, [](char c) { return c == '\n' || c == '\r'; }) - bytes;
+        const bool ended = end < size;
+        if (!ended && raw.cut) {
+            out.lastLeftOut = true;   // the rest of this line lies past the cap
+            break;
         }
-        QByteArrayView line(data.constData() + start, end - start);
+        const QByteArrayView line(bytes + start, end - start);
         start = end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.size() > maxLineBytes || line.contains('\0')) {
+        if (ended && bytes[end] == '\r' && start < size && bytes[start] == '\n')
+            ++start;
+        const bool left = line.size() > maxLineBytes || line.contains('\0');
+        out.lastLeftOut = left || raw.cut;
+        if (left) {
             ++out.leftOut;
             continue;
         }
@@ -164,7 +202,7 @@ std::optional<Lines> read(const QString& path, qint64 maxBytes, qint64 maxLineBy
     return out;
 }
 
-std::optional<QStringList> readLines(const QString& path)
+std::optional<Lines> readTold(const QString& path)
 {
     std::optional<Lines> r = read(path);
     if (!r)
@@ -175,6 +213,14 @@ std::optional<QStringList> readLines(const QString& path)
     if (r->leftOut > 0)
         qWarning("%s: %d lines were left out (longer than %lld bytes or holding NUL)", qPrintable(path), r->leftOut,
                  static_cast<long long>(kMaxLineBytes));
+    return r;
+}
+
+std::optional<QStringList> readLines(const QString& path)
+{
+    std::optional<Lines> r = readTold(path);
+    if (!r)
+        return std::nullopt;
     return std::move(r->lines);
 }
 
@@ -241,6 +287,10 @@ bool appendLines(const QString& path, const QStringList& lines)
         return false;
     const QByteArray native = QFile::encodeName(path);
     const QByteArray data = encode(lines);
+    // A FIFO, a device or a folder under the name is refused unopened.
+    struct stat named {};
+    if (::lstat(native.constData(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISLNK(named.st_mode))
+        return false;
     // O_NOFOLLOW: a link is never appended through; O_NONBLOCK: a FIFO never holds us.
     const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(native.constData(), flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
@@ -252,7 +302,7 @@ bool appendLines(const QString& path, const QStringList& lines)
         if (old.outcome == ReadOutcome::Failed || old.outcome == ReadOutcome::NotRegular || old.cut)
             return false;
         QByteArray whole = old.data;
-        if (!whole.isEmpty() && !whole.endsWith('\n'))
+        if (!whole.isEmpty() && !whole.endsWith('\n') && !whole.endsWith('\r'))
             whole += "\r\n";
         const WriteResult r = replaceFile(path, whole + data);
         if (!r.ok)

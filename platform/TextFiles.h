@@ -5,12 +5,12 @@
 #include <optional>
 #include <sys/stat.h>
 
-// The hand-over files (UTF-8, CR LF line ends; readers accept CR LF or LF).
+// The hand-over files (UTF-8, CR LF line ends; readers accept CR LF, LF or a lone CR).
 // A line never holds a control character: a line with CR, LF or NUL is refused.
 //
 // Readers open regular files only and never block: a FIFO, a device or a folder under the name
-// (also behind a link) counts as no file. They read at most kMaxFileBytes and keep lines of at
-// most kMaxLineBytes; past either they keep what fits and say so once.
+// (also behind a link) counts as no file and is never opened. They read at most kMaxFileBytes
+// and keep lines of at most kMaxLineBytes; past either they keep what fits and say so once.
 // Writers never write through a symbolic link: the new file is written beside the name and
 // renamed over it, so a link under the name is replaced by a file of our own, and neither its
 // target nor (for a dangling link) a file where it points is ever touched.
@@ -25,6 +25,19 @@ enum class ReadOutcome {
     NotRegular,  // a FIFO, socket, device or folder: never opened for reading
     Failed,      // there but unreadable; reason says why
 };
+
+struct Opened {
+    ReadOutcome outcome = ReadOutcome::Missing; // Read: fd is open
+    int fd = -1;             // the caller closes it
+    QString reason;          // Failed: the system's reason
+    struct stat info {};     // Read: the opened file's status
+};
+
+// Opens a regular file (links followed) for reading without ever blocking or opening anything
+// else: the name is looked at first and what is not a regular file is refused unopened; the
+// open (O_NONBLOCK, then cleared) is then confirmed to be that same regular file. For every
+// file read by name: the hand-over lists, settings and pictures.
+Opened openRegular(const QByteArray& nativePath);
 
 struct RawRead {
     ReadOutcome outcome = ReadOutcome::Missing;
@@ -41,6 +54,7 @@ struct Lines {
     QStringList lines;
     bool cut = false;        // only the first kMaxFileBytes were read
     int leftOut = 0;         // lines longer than kMaxLineBytes or holding NUL, left out
+    bool lastLeftOut = false; // the file's last line was left out or lies past the size cap
     bool operator==(const Lines&) const = default;
 };
 
@@ -50,6 +64,8 @@ struct Lines {
 std::optional<Lines> read(const QString& path, qint64 maxBytes = kMaxFileBytes,
                           qint64 maxLineBytes = kMaxLineBytes);
 // read(), telling the log once per call when anything was cut or left out.
+std::optional<Lines> readTold(const QString& path);
+// readTold()'s lines.
 std::optional<QStringList> readLines(const QString& path);
 
 struct WriteResult {

@@ -2,6 +2,7 @@
 
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "platform/Picture.h"
 #include "platform/TextFiles.h"
 
 #include <QBuffer>
@@ -13,7 +14,6 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QFile>
-#include <QImageReader>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -66,17 +66,16 @@ QString Wallpaper::copyPath()
 Wallpaper::Result Wallpaper::makeCopy(const QString& source)
 {
     const QString target = copyPath();
-    QImageReader reader(source);
-    reader.setAutoTransform(true); // the desktop shows the picture upright
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    // Upright: the desktop shows the picture as it was taken.
+    const std::optional<QImage> image = Picture::readWhole(source, true);
+    if (!image) {
         QFile::remove(target);
         return {false, QStringLiteral("The picture could not be read: ") + source};
     }
     QByteArray png;
     QBuffer buffer(&png);
     // Renamed over the name (mode 0600): a link there is replaced, its target never written.
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")
+    if (!buffer.open(QIODevice::WriteOnly) || !image->save(&buffer, "PNG")
         || !TextFiles::replaceFile(target, png).ok) {
         QFile::remove(target);
         return {false, QStringLiteral("The wallpaper copy could not be written: ") + target};

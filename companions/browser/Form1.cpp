@@ -150,10 +150,11 @@ Form1::~Form1() = default;
 
 QString Form1::readHandOver()
 {
-    const auto lines = TextFiles::readLines(Paths::dataFile(QStringLiteral("prefs.txt")));
-    if (!lines || lines->isEmpty())
+    const auto read = TextFiles::readTold(Paths::dataFile(QStringLiteral("prefs.txt")));
+    // The last line is the address: when it was left out (over the line cap), there is none.
+    if (!read || read->lastLeftOut || read->lines.isEmpty())
         return {};
-    return lines->last();
+    return read->lines.last();
 }
 
 void Form1::Form_Load()

@@ -21,8 +21,9 @@ std::optional<QStringList> listFiles(const QString& folder)
         const QByteArray name(e->d_name);
         if (name == "." || name == "..") continue;
         struct stat st {};
-        // A name that cannot be looked at (a broken link) is listed like a file.
-        if (::fstatat(dirFd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) continue;
+        // Only regular files, links followed: a folder, a FIFO, a device, a dangling link or a
+        // link loop is no file of the show (a read of it could wait for ever or never succeed).
+        if (::fstatat(dirFd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         names << LocalNames::decode(name);
     }
     ::closedir(dir);

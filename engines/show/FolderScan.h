@@ -5,8 +5,9 @@
 #include <optional>
 #include <random>
 
-// One listing of a folder for a show: its files (hidden ones too, no sub-folders) sorted by
-// name with letter case ignored, and one entry for every picture-type row a name matches.
+// One listing of a folder for a show: its regular files, links followed (hidden ones too; no
+// sub-folders, FIFOs, devices or dangling links), sorted by name with letter case ignored, and
+// one entry for every picture-type row a name matches.
 // Names keep their bytes (LocalNames): one that is not valid UTF-8 is listed too.
 struct FolderScan {
     QStringList entries;      // file names in listing order, a name once per matching row
@@ -19,7 +20,7 @@ struct FolderScan {
 
 namespace FolderScanner {
 inline constexpr int kMaxCount = 32767;
-// The names of the folder's files in listing order; nullopt when it cannot be listed.
+// The names of the folder's regular files in listing order; nullopt when it cannot be listed.
 std::optional<QStringList> listFiles(const QString& folder);
 // perFile runs once before each file is tested (the caller lets its windows breathe there).
 FolderScan scan(const QString& folder, const std::function<void()>& perFile = {});

@@ -63,7 +63,8 @@ void frmDownload::displayLoad(const QString& path)
             if (window && image) window->displayPicture(QPixmap::fromImage(*image));
         });
     } else {
-        displayPicture(QPixmap(path));
+        const auto image = Picture::readWhole(path, false);
+        displayPicture(image ? QPixmap::fromImage(*image) : QPixmap());
     }
 }
 

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +56,18 @@ void fifo(const QString& path)
     ASSERT_EQ(::mkfifo(native(path).constData(), 0600), 0);
 }
 
+} // namespace
+
+namespace TextFiles {
+void PrintTo(const Lines& l, std::ostream* os)
+{
+    *os << "{lines " << ::testing::PrintToString(l.lines) << ", cut " << l.cut << ", leftOut " << l.leftOut
+        << ", lastLeftOut " << l.lastLeftOut << "}";
+}
+} // namespace TextFiles
+
+namespace {
+
 // One short list line, numbered.
 QByteArray numberedLine(int n) { return QByteArray("/pics/") + QByteArray::number(n).rightJustified(8, '0') + ".jpg"; }
 
@@ -92,7 +107,18 @@ TEST(ListFiles, ReadersTakeRegularFilesWithinTheirCaps)
         {"a line holding NUL is left out",
          [&] { put(name, QByteArray("a\r\nb\0c\r\nd", 9)); },
          TextFiles::Lines{{QStringLiteral("a"), QStringLiteral("d")}, false, 1}},
+        {"a lone CR ends a line",
+         [&] { put(name, "a a_t\rb b_t\r"); },
+         TextFiles::Lines{{QStringLiteral("a a_t"), QStringLiteral("b b_t")}, false, 0}},
+        {"CR LF, LF and lone CR mixed; a CR LF is one end",
+         [&] { put(name, "a\r\nb\rc\nd\r\r\ne"); },
+         TextFiles::Lines{{"a", "b", "c", "d", "", "e"}, false, 0}},
+        {"a last line over the line cap is told as left out",
+         [&] { put(name, "http://a/\r\n" + QByteArray(64 * 1024, 'x') + "\r\n"); },
+         TextFiles::Lines{{QStringLiteral("http://a/")}, false, 1, true}},
         {"a FIFO is no file", [&] { fifo(name); }, std::nullopt},
+        {"a link to /dev/zero is no file", [&] { link(QStringLiteral("/dev/zero"), name); }, std::nullopt},
+        {"a link loop is no file", [&] { link(name, name); }, std::nullopt},
         {"a link to a FIFO is no file",
          [&] {
              fifo(outside + QStringLiteral("/pipe"));
@@ -129,11 +155,65 @@ TEST(ListFiles, ReadersTakeRegularFilesWithinTheirCaps)
             EXPECT_EQ(got->lines.first(), QString::fromLatin1(numberedLine(0)));
             EXPECT_EQ(got->lines.last(), QString::fromLatin1(numberedLine(fullLines - 1)));
             EXPECT_EQ(got->leftOut, 0);
+            EXPECT_TRUE(got->lastLeftOut);
         } else {
             EXPECT_EQ(*got, *c.expected);
         }
     }
     QFile::remove(name);
+}
+
+// What is not a regular file is refused before any open: a FIFO's open is seen by the kernel's
+// open events and would let a blocked writer go on; a device is never touched.
+TEST(ListFiles, ReadersNeverOpenWhatIsNoRegularFile)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("unopened"));
+    const QString pipe = dir + QStringLiteral("/pipe");
+    const QString viaLink = dir + QStringLiteral("/download.txt");
+    const QString regular = dir + QStringLiteral("/prefs.txt");
+    fifo(pipe);
+    link(pipe, viaLink);
+    put(regular, "http://a/\r\n");
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(::inotify_add_watch(events, native(pipe).constData(), IN_OPEN), 0);
+    ASSERT_GE(::inotify_add_watch(events, native(regular).constData(), IN_OPEN), 0);
+    const auto opens = [events] {
+        alignas(inotify_event) char buffer[4096];
+        int n = 0;
+        for (ssize_t got; (got = ::read(events, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + got; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                ++n;
+        return n;
+    };
+
+    for (const QString& name : {pipe, viaLink}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(TextFiles::readRegular(name, 100).outcome, TextFiles::ReadOutcome::NotRegular);
+        EXPECT_FALSE(TextFiles::read(name).has_value());
+        EXPECT_EQ(TextFiles::openRegular(native(name)).outcome, TextFiles::ReadOutcome::NotRegular);
+        EXPECT_FALSE(TextFiles::appendLines(name, {QStringLiteral("x")}));
+        EXPECT_EQ(opens(), 0) << "the FIFO was opened";
+        // No reader holds it open: a writer that does not wait is told there is none.
+        errno = 0;
+        EXPECT_EQ(::open(native(name).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC), -1);
+        EXPECT_EQ(errno, ENXIO);
+    }
+    const QString zero = dir + QStringLiteral("/mplayer.txt");
+    link(QStringLiteral("/dev/zero"), zero);
+    EXPECT_EQ(TextFiles::readRegular(zero, 100).outcome, TextFiles::ReadOutcome::NotRegular);
+    EXPECT_EQ(TextFiles::openRegular(native(zero)).outcome, TextFiles::ReadOutcome::NotRegular);
+
+    // The watch does see a reader's open: the regular file is opened once and read.
+    const TextFiles::Opened opened = TextFiles::openRegular(native(regular));
+    ASSERT_EQ(opened.outcome, TextFiles::ReadOutcome::Read);
+    EXPECT_EQ(::fcntl(opened.fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(::fcntl(opened.fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    ::close(opened.fd);
+    EXPECT_EQ(opens(), 1);
+    EXPECT_EQ(*TextFiles::readLines(regular), QStringList{QStringLiteral("http://a/")});
+    EXPECT_EQ(opens(), 1);
+    ::close(events);
 }
 
 // A writer replaces whatever stands under the name with a file of its own: a link's target is

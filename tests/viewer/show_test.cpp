@@ -314,15 +314,17 @@ TEST_F(ListModeTest, PlaysOnlyTheListedPicturesPresentCountedOnceAndStartsOver)
     EXPECT_TRUE(dialogs.calls.isEmpty());
 }
 
-TEST_F(ListModeTest, TheWritersBytesAreReadAsUtf8WithEitherLineEnd)
+TEST_F(ListModeTest, TheWritersBytesAreReadAsUtf8WithAnyLineEnd)
 {
     writeFile(dir + QStringLiteral("été.jpg"));
     QFile f(Paths::dataFile(QStringLiteral("slideshow.txt")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write((dir + QStringLiteral("été.jpg\r\n") + dir + QStringLiteral("c.jpg\n")).toUtf8());
+    f.write((dir + QStringLiteral("été.jpg\r\n") + dir + QStringLiteral("c.jpg\n") + dir + QStringLiteral("e.jpg\r"))
+                .toUtf8());
     f.close();
     frm_slideshow* s = play(dir, true);
-    EXPECT_EQ(captions(s, 1), QStringList({"Playing 1 of 2 - c.jpg", "Playing 2 of 2 - été.jpg"}));
+    EXPECT_EQ(captions(s, 2),
+              QStringList({"Playing 1 of 3 - c.jpg", "Playing 2 of 3 - e.jpg", "Playing 3 of 3 - été.jpg"}));
 }
 
 TEST_F(ListModeTest, AMissingListSaysSoOnceAndPlaysTheWholeFolderFromItsFirstPicture)

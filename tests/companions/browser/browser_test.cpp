@@ -200,6 +200,13 @@ TEST_F(SmallBrowser, HandOverFileLastLineWinsAndOnlyWebOrLocalAddressesOpen)
         {"data address", QByteArray("data:text/html,<b>x</b>\r\n"), nullptr, ""},
         {"other scheme", QByteArray("ftp://files.example/x\r\n"), nullptr, ""},
         {"local file", QByteArray("/home/user/Pictures/Tarvek/page.html\r\n"), "file:///home/user/Pictures/Tarvek/page.html", "/home/user/Pictures/Tarvek/page.html"},
+        {"lone carriage returns", QByteArray("http://a.example/\rhttp://d.example/\r"), "http://d.example/", "http://d.example/"},
+        {"a 64 KB last line over the line cap",
+         QByteArray("http://a.example/\r\nhttp://e.example/?q=") + QByteArray(64 * 1024, 'x') + "\r\n", nullptr, ""},
+        {"a 64 KB last line without a line end",
+         QByteArray("http://a.example/\r\nhttp://e.example/?q=") + QByteArray(64 * 1024, 'x'), nullptr, ""},
+        {"a 64 KB line before the last one",
+         QByteArray("http://e.example/?q=") + QByteArray(64 * 1024, 'x') + "\r\nhttp://f.example/\r\n", "http://f.example/", "http://f.example/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -182,6 +182,30 @@ TEST_F(QueueTest, LinkFileWithoutDownloadTxtAndAtStart)
     EXPECT_FALSE(QFile::exists(QueueLinkFiles::collected()));
 }
 
+// A download.txt whose lines end with a lone CR is read line by line, and its lines are
+// collected into 1download.txt without a word of failure.
+TEST_F(QueueTest, LinkLinesEndedByALoneCrAreCollected)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type >= QtWarningMsg)
+            warnings << m;
+    });
+    searched(a, {"http://a.test/1.jpg"});
+    QFile list(QueueLinkFiles::current());
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("a a_t\rb b_t\r");
+    list.close();
+    f().cmdQ_Click();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(items(f().lstQ), QStringList{a});
+    EXPECT_EQ(bytes(QueueLinkFiles::collected()), QByteArray("a a_t\r\nb b_t\r\n"));
+    EXPECT_EQ(warnings, QStringList());
+    ASSERT_TRUE(QueueLinkFiles::handToRun());
+    EXPECT_EQ(*TextFiles::readLines(QueueLinkFiles::current()), (QStringList{"a a_t", "b b_t"}));
+}
+
 TEST_F(QueueTest, QueueRunWritesTheSiteLogBlockAndHandsEveryGroupOver)
 {
     addThree();
