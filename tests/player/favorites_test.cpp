@@ -7,6 +7,7 @@
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
 #include "platform/Settings.h"
+#include "platform/TimerHold.h"
 #include "shared/favorites/FavouritesStore.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -147,6 +149,29 @@ TEST_F(PlayerFavouritesTest, AddsFileTheLoadedFileUnderItsOwnName)
         EXPECT_EQ(c.n > 0 && lit(c.n), c.n > 0);
         settle();
     }
+}
+
+// A copy that runs off the window's thread and lasts past the status time: its result still
+// shows its full three seconds after the copy.
+TEST_F(PlayerFavouritesTest, TheResultOfALongCopyShowsItsFullTimeAfterTheCopy)
+{
+    useRoot(root);
+    loadFile(QStringLiteral("long.avi"), 50 * 1000 * 1000);
+    settle();
+    bool insideCopy = false;
+    QTimer::singleShot(0, [&] {
+        insideCopy = TimerHold::active();
+        clock->advance(3500);
+    });
+    w->lblSlot_Click(3);
+    EXPECT_TRUE(insideCopy);
+    EXPECT_EQ(sizeOf(QDir(category(3)).filePath(QStringLiteral("long.avi"))), 50 * 1000 * 1000);
+    QCoreApplication::processEvents();   // ticks held during the copy arrive
+    EXPECT_EQ(status(), QStringLiteral("Favorite Movies Updated"));
+    clock->advance(2999);
+    EXPECT_EQ(status(), QStringLiteral("Favorite Movies Updated"));
+    clock->advance(1);
+    EXPECT_EQ(status(), QString());
 }
 
 TEST_F(PlayerFavouritesTest, WithNothingLoadedAnAddDoesNothing)

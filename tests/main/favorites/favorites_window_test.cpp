@@ -3,6 +3,7 @@
 #include "main/download/frmDownload.h"
 #include "main/downloadstep/MovieList.h"
 #include "platform/TextFiles.h"
+#include "platform/TimerHold.h"
 #include "shared/favorites/FavouritesStore.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextDocument>
+#include <QTimer>
 
 // Opens the window's handlers without a download run.
 class frmDownloadProbe {
@@ -177,6 +179,28 @@ TEST_F(FavouritesTest, FirstUseSetsUpTheFolderAndNeverOverwrites)
     EXPECT_EQ(QFileInfo(QDir(chosen).filePath(QStringLiteral("4/photo.jpg"))).size(), 3);
     EXPECT_EQ(filesIn(QDir(chosen).filePath(QStringLiteral("4"))), (QStringList{"photo.jpg", "photo_a.jpg"}));
     EXPECT_EQ(status(), QStringLiteral("Favorite Pictures Updated"));
+}
+
+// A copy that runs off the window's thread and lasts past the status time: its result still
+// shows its full three seconds after the copy.
+TEST_F(FavouritesTest, TheResultOfALongCopyShowsItsFullTimeAfterTheCopy)
+{
+    useRoot(root);
+    current(QStringLiteral("long.jpg"), 50 * 1000 * 1000);
+    bool insideCopy = false;
+    QTimer::singleShot(0, [&] {
+        insideCopy = TimerHold::active();
+        clock->advance(3500);
+    });
+    w->lblSlot_Click(3);
+    EXPECT_TRUE(insideCopy);
+    EXPECT_EQ(QFileInfo(QDir(root).filePath(QStringLiteral("3/long.jpg"))).size(), 50 * 1000 * 1000);
+    QCoreApplication::processEvents();   // ticks held during the copy arrive
+    EXPECT_EQ(status(), QStringLiteral("Favorite Pictures Updated"));
+    clock->advance(2999);
+    EXPECT_EQ(status(), QStringLiteral("Favorite Pictures Updated"));
+    clock->advance(1);
+    EXPECT_EQ(status(), QString());
 }
 
 TEST_F(FavouritesTest, AMissingCategoryFolderAsksForTheFolderAndCopiesNothing)
