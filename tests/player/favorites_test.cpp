@@ -7,8 +7,8 @@
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
 #include "platform/Settings.h"
-#include "platform/TimerHold.h"
 #include "shared/favorites/FavouritesStore.h"
+#include "tests/support/LongCopyStatus.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -158,20 +157,9 @@ TEST_F(PlayerFavouritesTest, TheResultOfALongCopyShowsItsFullTimeAfterTheCopy)
     useRoot(root);
     loadFile(QStringLiteral("long.avi"), 50 * 1000 * 1000);
     settle();
-    bool insideCopy = false;
-    QTimer::singleShot(0, [&] {
-        insideCopy = TimerHold::active();
-        clock->advance(3500);
-    });
-    w->lblSlot_Click(3);
-    EXPECT_TRUE(insideCopy);
+    expectStatusOutlastsALongCopy(
+        clock.clock, [&] { w->lblSlot_Click(3); }, [&] { return status(); }, QStringLiteral("Favorite Movies Updated"));
     EXPECT_EQ(sizeOf(QDir(category(3)).filePath(QStringLiteral("long.avi"))), 50 * 1000 * 1000);
-    QCoreApplication::processEvents();   // ticks held during the copy arrive
-    EXPECT_EQ(status(), QStringLiteral("Favorite Movies Updated"));
-    clock->advance(2999);
-    EXPECT_EQ(status(), QStringLiteral("Favorite Movies Updated"));
-    clock->advance(1);
-    EXPECT_EQ(status(), QString());
 }
 
 TEST_F(PlayerFavouritesTest, WithNothingLoadedAnAddDoesNothing)

@@ -9,9 +9,9 @@
 #include "engines/show/LocalNames.h"
 #include "platform/FormTimer.h"
 #include "platform/ImageButton.h"
-#include "platform/TimerHold.h"
 #include "shared/favorites/FavouritesStore.h"
 #include "tests/shared/TestPictures.h"
+#include "tests/support/LongCopyStatus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QToolBar>
 
 #include <dirent.h>
@@ -606,23 +605,11 @@ TEST_F(FavouritesTest, TheResultOfALongCopyShowsItsFullTimeAfterTheCopy)
             bar = openShow(pics);   // opens on big.jpg
         ASSERT_TRUE(bar);
         clock->advance(3000);   // the opening status and the light run are over
-        // Inside the copy, more than the status time goes by.
-        bool insideCopy = false;
-        QTimer::singleShot(0, [&] {
-            insideCopy = TimerHold::active();
-            clock->advance(3500);
-        });
-        bar->lblSlot[n]->click();
-        EXPECT_TRUE(insideCopy);
+        expectStatusOutlastsALongCopy(
+            clock.clock, [&] { bar->lblSlot[n]->click(); },
+            [&] { return bar->lblInfo->isHidden() ? QString() : bar->lblInfo->text(); }, kUpdated);
         EXPECT_EQ(bytes(root + QStringLiteral("/%1/big.jpg").arg(n)), original);
         EXPECT_TRUE(dialogs.messages().isEmpty());
-        QCoreApplication::processEvents();   // ticks held during the copy arrive
-        EXPECT_EQ(bar->lblInfo->text(), kUpdated);
-        EXPECT_FALSE(bar->lblInfo->isHidden());
-        clock->advance(2999);
-        EXPECT_FALSE(bar->lblInfo->isHidden());
-        clock->advance(1);
-        EXPECT_TRUE(bar->lblInfo->isHidden());
         main()->mdi()->closeAllSubWindows();
         settle();
     }

@@ -3,8 +3,8 @@
 #include "main/download/frmDownload.h"
 #include "main/downloadstep/MovieList.h"
 #include "platform/TextFiles.h"
-#include "platform/TimerHold.h"
 #include "shared/favorites/FavouritesStore.h"
+#include "tests/support/LongCopyStatus.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextDocument>
-#include <QTimer>
 
 // Opens the window's handlers without a download run.
 class frmDownloadProbe {
@@ -187,20 +186,9 @@ TEST_F(FavouritesTest, TheResultOfALongCopyShowsItsFullTimeAfterTheCopy)
 {
     useRoot(root);
     current(QStringLiteral("long.jpg"), 50 * 1000 * 1000);
-    bool insideCopy = false;
-    QTimer::singleShot(0, [&] {
-        insideCopy = TimerHold::active();
-        clock->advance(3500);
-    });
-    w->lblSlot_Click(3);
-    EXPECT_TRUE(insideCopy);
+    expectStatusOutlastsALongCopy(
+        clock.clock, [&] { w->lblSlot_Click(3); }, [&] { return status(); }, QStringLiteral("Favorite Pictures Updated"));
     EXPECT_EQ(QFileInfo(QDir(root).filePath(QStringLiteral("3/long.jpg"))).size(), 50 * 1000 * 1000);
-    QCoreApplication::processEvents();   // ticks held during the copy arrive
-    EXPECT_EQ(status(), QStringLiteral("Favorite Pictures Updated"));
-    clock->advance(2999);
-    EXPECT_EQ(status(), QStringLiteral("Favorite Pictures Updated"));
-    clock->advance(1);
-    EXPECT_EQ(status(), QString());
 }
 
 TEST_F(FavouritesTest, AMissingCategoryFolderAsksForTheFolderAndCopiesNothing)
