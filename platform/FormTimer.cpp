@@ -18,6 +18,7 @@ void FormTimer::setEnabled(bool on)
     if (on == m_enabled)
         return; // enabling a running timer does not restart it
     m_enabled = on;
+    ++m_run;
     Clock::instance().timerChanged(this);
 }
 

@@ -29,6 +29,9 @@ signals:
 
 private:
     friend class RealClock;
+    friend class TimerHold;
+    // Counts enablings: a tick held before the timer was disabled and enabled again is dropped.
+    quint64 m_run = 0;
     bool m_enabled = false;
     int m_interval = 0;
     QTimer* m_qtimer = nullptr; // real clock only

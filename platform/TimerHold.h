@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QtGlobal>
 
 class FormTimer;
@@ -6,7 +7,8 @@ class FormTimer;
 // While at least one TimerHold exists, every FormTimer tick that falls due is held instead of
 // delivered. When the last hold ends, each timer that was held gets one tick (however many
 // fell due), delivered through the event loop, so it reaches the timer's handler only when the
-// code that held the timers next yields. A timer disabled or destroyed meanwhile gets none.
+// code that held the timers next yields. A timer disabled or destroyed meanwhile gets none, nor
+// one disabled and enabled again: its new count runs its full time.
 // Works alike on the real and the virtual clock. Used around calls that wait on another
 // thread (a transfer) so no form timer's handler runs inside them. GUI thread only.
 class TimerHold {
@@ -17,8 +19,11 @@ public:
 
     static bool active();
 
+    struct Held;
+
 private:
     friend class FormTimer;
     // A tick of `t` fell due while holds are active.
     static void keep(FormTimer* t);
+    static void deliver(const QList<Held>& timers);
 };

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QPointer>
 #include <QTextDocument>
 #include <QTimer>
@@ -74,11 +73,11 @@ QString slotTip(const FavouritesStore& store, int n, const QString& prefix)
 FileResult fileIntoShowing(const FavouritesStore& store, int n, const QString& file, NameClash clash,
                            const std::function<void(const QString&)>& status)
 {
-    const QFileInfo source(file);
-    if (!source.isFile() || source.size() <= FavouritesStore::kLargeCopyBytes || !QCoreApplication::instance())
+    const std::optional<qint64> size = FavouritesStore::regularFileSize(file);
+    if (!size || *size <= FavouritesStore::kLargeCopyBytes || !QCoreApplication::instance())
         return store.fileInto(n, file, clash);
     std::atomic<qint64> done{0};
-    std::atomic<qint64> total{source.size()};
+    std::atomic<qint64> total{*size};
     const auto show = [&] {
         if (status)
             status(QStringLiteral("Copying %1%").arg(total > 0 ? done * 100 / total : 0));

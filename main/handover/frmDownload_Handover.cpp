@@ -134,6 +134,8 @@ void frmDownload::showFavoritesStatus(const QString& text)
 {
     lblInfo2->setText(text);
     lblInfo2->show();
+    // Each text stays its full time: the result of a long copy outlasts its progress texts.
+    timerOperation->setEnabled(false);
     timerOperation->setEnabled(true);
 }
 

@@ -1,8 +1,7 @@
 #include "shared/favorites/FavouritesStore.h"
+#include "engines/show/LocalNames.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +13,27 @@ namespace {
 
 constexpr int kMaxNameBytes = 255;
 
-bool fitsAName(const QString& name) { return name.toUtf8().size() <= kMaxNameBytes; }
+// Every name goes to the file system as its own bytes (LocalNames): a name that is not valid
+// UTF-8 must never be looked up as the U+FFFD lookalike Qt's own conversion would make of it.
+QByteArray native(const QString& path) { return LocalNames::encode(path); }
+
+bool fitsAName(const QString& name) { return native(name).size() <= kMaxNameBytes; }
+
+// What is under `path`, links followed (`follow`) or not; nullopt when nothing is.
+std::optional<struct stat> statOf(const QString& path, bool follow = true)
+{
+    struct stat st {};
+    const QByteArray p = native(path);
+    if ((follow ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) != 0)
+        return std::nullopt;
+    return st;
+}
+
+bool isDir(const QString& path)
+{
+    const auto st = statOf(path);
+    return st && S_ISDIR(st->st_mode);
+}
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -23,7 +42,7 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 QString copyNew(const QString& source, const QString& target, const FavouritesStore::CopyProgress& progress)
 {
     constexpr qint64 kPiece = 1024 * 1024;
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int in = ::open(native(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return QStringLiteral("%1 cannot be read: %2").arg(source, systemReason(errno));
     struct stat st {};
@@ -31,7 +50,7 @@ QString copyNew(const QString& source, const QString& target, const FavouritesSt
         ::close(in);
         return QStringLiteral("%1 is not a file").arg(source);
     }
-    const QByteArray out = QFile::encodeName(target);
+    const QByteArray out = native(target);
     const int fd = ::open(out.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int error = errno;
@@ -75,11 +94,7 @@ QString copyNew(const QString& source, const QString& target, const FavouritesSt
 }
 
 // Anything under the name, a folder or a dangling link included, takes it.
-bool taken(const QString& path)
-{
-    const QFileInfo fi(path);
-    return fi.exists() || fi.isSymLink();
-}
+bool taken(const QString& path) { return statOf(path, false).has_value(); }
 
 } // namespace
 
@@ -165,6 +180,14 @@ QString FavouritesStore::letteredName(const QString& bare, QChar letter)
     return dot < 0 ? bare + suffix : bare.left(dot) + suffix + bare.mid(dot);
 }
 
+std::optional<qint64> FavouritesStore::regularFileSize(const QString& path)
+{
+    const auto st = statOf(path);
+    if (!st || !S_ISREG(st->st_mode))
+        return std::nullopt;
+    return qint64(st->st_size);
+}
+
 bool FavouritesStore::isMovie(const QString& path)
 {
     for (const char* mark : {".mpg", ".avi", ".wmv", ".mpeg"})
@@ -193,17 +216,16 @@ FileResult FavouritesStore::plan(int n, const QString& file, NameClash clash) co
     const std::optional<QString> bare = bareName(file);
     if (!bare)
         return end(FileOutcome::Refused, QStringLiteral("the name of %1 cannot be stored").arg(file));
-    const QFileInfo source(file);
-    if (!source.isFile())
+    const std::optional<qint64> size = regularFileSize(file);
+    if (!size)
         return end(FileOutcome::CopyFailed, QStringLiteral("%1 is missing").arg(file));
-    if (!QFileInfo(dir).isDir())
+    if (!isDir(dir))
         return end(FileOutcome::FolderMissing, QStringLiteral("%1 is missing").arg(dir));
 
     const QString target = QDir(dir).filePath(*bare);
     if (!taken(target))
         return end(FileOutcome::Copied, {}, target);
-    const QFileInfo present(target);
-    if (clash == NameClash::Refuse || (present.isFile() && present.size() == source.size()))
+    if (clash == NameClash::Refuse || regularFileSize(target) == size)
         return end(FileOutcome::AlreadyThere, {}, target);
     // Lettered names are tested for presence only: any file under one takes it.
     for (char letter = 'a'; letter <= 'z'; ++letter) {
@@ -226,7 +248,7 @@ FileResult FavouritesStore::fileInto(int n, const QString& file, NameClash clash
     const QString failed = copyNew(file, r.storedPath, progress);
     if (failed.isEmpty())
         return r;
-    r.outcome = QFileInfo(folder(n)).isDir() ? FileOutcome::CopyFailed : FileOutcome::FolderMissing;
+    r.outcome = isDir(folder(n)) ? FileOutcome::CopyFailed : FileOutcome::FolderMissing;
     r.reason = failed;
     return r;
 }

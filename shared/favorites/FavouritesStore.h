@@ -120,6 +120,9 @@ public:
     static std::optional<QString> bareName(const QString& path);
     // name_a .. name_z: "_" and the letter go before the last "." (readme -> readme_a).
     static QString letteredName(const QString& bare, QChar letter);
+    // The size of the regular file `path` names (links followed), looked up by the name's own
+    // bytes (LocalNames), as every test and copy of the store is; nullopt when there is none.
+    static std::optional<qint64> regularFileSize(const QString& path);
     // Whether the path names a movie: ".mpg", ".avi", ".wmv" or ".mpeg" anywhere, exact case.
     static bool isMovie(const QString& path);
 

@@ -71,6 +71,20 @@ TEST(TimerHold, TimersStoppedOrGoneMeanwhileGetNoTick)
     slowed.timer.setEnabled(false);
     clock->advance(10);
     EXPECT_EQ(slowed.ticks, 1);
+
+    // Restarted (disabled and enabled again) before the delivery: the old tick is dropped and
+    // the new count runs its full time.
+    Counted restarted(3000);
+    {
+        TimerHold hold;
+        clock->advance(3500);
+    }
+    restarted.timer.setEnabled(false);
+    restarted.timer.setEnabled(true);
+    clock->advance(2999);
+    EXPECT_EQ(restarted.ticks, 0);
+    clock->advance(1);
+    EXPECT_EQ(restarted.ticks, 1);
 }
 
 TEST(TimerHold, ANewHoldBeforeDeliveryKeepsTheTickHeld)

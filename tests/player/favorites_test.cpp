@@ -8,6 +8,7 @@
 #include "platform/ImageButton.h"
 #include "platform/Settings.h"
 #include "shared/favorites/FavouritesStore.h"
+#include "tests/support/LongCopyStatus.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -147,6 +148,18 @@ TEST_F(PlayerFavouritesTest, AddsFileTheLoadedFileUnderItsOwnName)
         EXPECT_EQ(c.n > 0 && lit(c.n), c.n > 0);
         settle();
     }
+}
+
+// A copy that runs off the window's thread and lasts past the status time: its result still
+// shows its full three seconds after the copy.
+TEST_F(PlayerFavouritesTest, TheResultOfALongCopyShowsItsFullTimeAfterTheCopy)
+{
+    useRoot(root);
+    loadFile(QStringLiteral("long.avi"), 50 * 1000 * 1000);
+    settle();
+    expectStatusOutlastsALongCopy(
+        clock.clock, [&] { w->lblSlot_Click(3); }, [&] { return status(); }, QStringLiteral("Favorite Movies Updated"));
+    EXPECT_EQ(sizeOf(QDir(category(3)).filePath(QStringLiteral("long.avi"))), 50 * 1000 * 1000);
 }
 
 TEST_F(PlayerFavouritesTest, WithNothingLoadedAnAddDoesNothing)

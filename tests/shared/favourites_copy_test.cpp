@@ -1,6 +1,7 @@
 // Filing a large file into the favourites on the real file system: the copy runs off the
 // window's thread, the window's events are served meanwhile and the status shows progress.
 #include "shared/FavouritesSetUp.h"
+#include "tests/shared/TestPictures.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 QByteArray bytesOf(const QString& path)
@@ -81,4 +83,61 @@ TEST(FavouritesCopy, LargeCopiesRunOffTheWindowThreadAndShowProgress)
     EXPECT_EQ(cut.outcome, FileOutcome::CopyFailed);
     EXPECT_TRUE(cut.reason.contains(QStringLiteral("large.avi"))) << cut.reason.toStdString();
     EXPECT_EQ(QDir(root + QStringLiteral("/4")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A name that is not valid UTF-8 is tested and copied by its own bytes, small or large (the
+// copy the windows run off their thread), beside its U+FFFD lookalike and without it; these
+// are the copies of the viewer, the download window and the player alike.
+TEST(FavouritesCopy, ANameThatIsNotUtf8IsFiledByItsOwnBytes)
+{
+    const QString root = TestEnv::makeDir(QStringLiteral("fav-bytes-root"));
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    const FavouritesStore store(root);
+    const QByteArray oddName("\xff\xfe.avi");
+    const QString lookalikeName = QStringLiteral("\uFFFD\uFFFD.avi");
+    auto sizeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(LocalNames::encode(path).constData(), &st) == 0 ? qint64(st.st_size) : qint64(-1);
+    };
+    struct Case {
+        const char* name;
+        qint64 size;
+        bool neighbour;
+    };
+    const Case cases[] = {
+        {"small, beside its lookalike", 1000, true},
+        {"small, alone", 1000, false},
+        {"large, beside its lookalike", FavouritesStore::kLargeCopyBytes + 4096, true},
+        {"large, alone", FavouritesStore::kLargeCopyBytes + 4096, false},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = TestEnv::makeDir(QStringLiteral("fav-bytes-%1").arg(n));
+        {
+            QFile f(dir + QStringLiteral("/tmp.avi"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(QByteArray(c.size, 'o')), c.size);
+        }
+        const QString odd = TestPictures::renameToBytes(dir + QStringLiteral("/tmp.avi"), dir, oddName);
+        ASSERT_FALSE(odd.isEmpty());
+        if (c.neighbour) {
+            QFile f(dir + QLatin1Char('/') + lookalikeName);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write("the other file"), 14);
+        }
+        QStringList statuses;
+        const FileResult r = FavouritesSetUp::fileIntoShowing(store, n, odd, NameClash::Lettered,
+                                                              [&](const QString& t) { statuses << t; });
+        EXPECT_EQ(r.outcome, FileOutcome::Copied) << r.reason.toStdString();
+        const QString filed = root + QStringLiteral("/%1/").arg(n) + LocalNames::decode(oddName);
+        EXPECT_EQ(r.storedPath, filed);
+        EXPECT_EQ(sizeOf(filed), c.size);
+        EXPECT_EQ(sizeOf(root + QStringLiteral("/%1/").arg(n) + lookalikeName), -1);
+        EXPECT_EQ(statuses.isEmpty(), c.size <= FavouritesStore::kLargeCopyBytes);   // the large copy shows progress
+        // The same file again is already there (its own size compared, not the neighbour's).
+        EXPECT_EQ(store.fileInto(n, odd).outcome, FileOutcome::AlreadyThere);
+        QCoreApplication::processEvents();
+        ++n;
+    }
 }

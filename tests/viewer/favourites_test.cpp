@@ -6,9 +6,12 @@
 #include "viewer/picturewindow/frm_image.h"
 #include "viewer/slideshow/frm_slideshow.h"
 
+#include "engines/show/LocalNames.h"
 #include "platform/FormTimer.h"
 #include "platform/ImageButton.h"
 #include "shared/favorites/FavouritesStore.h"
+#include "tests/shared/TestPictures.h"
+#include "tests/support/LongCopyStatus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +21,10 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolBar>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const QString kUpdated = QStringLiteral("Favorite Pictures Updated");
@@ -93,6 +100,31 @@ protected:
         f->pass_slides(dir, 1);
         f->display_pic(true);
         return f;
+    }
+    // A file's contents and a folder's names by their bytes, which need not be valid UTF-8.
+    static QByteArray rawBytes(const QString& path)
+    {
+        QByteArray out;
+        const int fd = ::open(LocalNames::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return out;
+        char buf[65536];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+            out.append(buf, n);
+        ::close(fd);
+        return out;
+    }
+    static QList<QByteArray> rawNames(const QString& dir)
+    {
+        QList<QByteArray> out;
+        if (DIR* d = ::opendir(LocalNames::encode(dir).constData())) {
+            while (const dirent* e = ::readdir(d))
+                if (e->d_type == DT_REG)
+                    out << QByteArray(e->d_name);
+            ::closedir(d);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
     }
     QStringList messageTexts() const { return dialogs.messageTexts(); }
     QStringList folderTitles() const { return dialogs.folderTitles(); }
@@ -545,4 +577,75 @@ TEST_F(FavouritesTest, FolderButtonOpensTheRootThroughTheMainWindow)
     w->imgFavoritesFolder2->click();
     EXPECT_EQ(messageTitles(), QStringList({kNotFound}));
     EXPECT_TRUE(w->imgFavorites_Folder2_pressed->isHidden());
+}
+
+// A copy long enough to run off the window's thread (50 MB) that lasts past the status time:
+// its result still shows its full three seconds after the copy, in both windows with slots.
+TEST_F(FavouritesTest, TheResultOfALongCopyShowsItsFullTimeAfterTheCopy)
+{
+    const QString root = makeRoot(QStringLiteral("longroot"));
+    const QString pics = folder(QStringLiteral("long"), pictures(1));
+    // A picture followed by padding its decoder never reads.
+    const QString big = pics + QStringLiteral("big.jpg");
+    writeFile(big);
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_EQ(f.write(QByteArray(50 * 1000 * 1000, '\0')), 50 * 1000 * 1000);
+    }
+    const QByteArray original = bytes(big);
+    for (const Win win : {Win::Picture, Win::SlideShow}) {
+        SCOPED_TRACE(win == Win::Picture ? "picture window" : "slide show");
+        dialogs.clear();
+        const int n = win == Win::Picture ? 4 : 5;
+        FavoritesBar* bar = nullptr;
+        if (win == Win::Picture)
+            bar = openPicture(big);
+        else
+            bar = openShow(pics);   // opens on big.jpg
+        ASSERT_TRUE(bar);
+        clock->advance(3000);   // the opening status and the light run are over
+        expectStatusOutlastsALongCopy(
+            clock.clock, [&] { bar->lblSlot[n]->click(); },
+            [&] { return bar->lblInfo->isHidden() ? QString() : bar->lblInfo->text(); }, kUpdated);
+        EXPECT_EQ(bytes(root + QStringLiteral("/%1/big.jpg").arg(n)), original);
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+        main()->mdi()->closeAllSubWindows();
+        settle();
+    }
+}
+
+// A picture whose name is not valid UTF-8 is filed under its own bytes, never as the picture
+// its U+FFFD lookalike names; without that neighbour it is filed too, not "missing".
+TEST_F(FavouritesTest, ANameThatIsNotUtf8IsFiledByItsOwnBytes)
+{
+    const QString root = makeRoot(QStringLiteral("bytesroot"));
+    const QString dir = TestEnv::makeDir(QStringLiteral("oddnames"));
+    const QByteArray oddName("\xff\xfe.jpg");
+    ASSERT_TRUE(TestPictures::jpeg(dir + QStringLiteral("/tmp.jpg"), {40, 30}));
+    const QString odd = TestPictures::renameToBytes(dir + QStringLiteral("/tmp.jpg"), dir, oddName);
+    ASSERT_FALSE(odd.isEmpty());
+    const QString lookalike = dir + QStringLiteral("/\uFFFD\uFFFD.jpg");
+    ASSERT_TRUE(TestPictures::jpeg(lookalike, {64, 48}));
+    ASSERT_NE(rawBytes(odd), rawBytes(lookalike));
+
+    frm_image* w = openPicture(odd);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->picturePath(), odd);
+    w->lblSlot[1]->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(w->lblInfo->text(), kUpdated);
+    EXPECT_EQ(rawNames(root + QStringLiteral("/1")), QList<QByteArray>({oddName}));
+    EXPECT_EQ(rawBytes(root + QStringLiteral("/1/") + LocalNames::decode(oddName)), rawBytes(odd));
+    // Filed again: the same file under the same name, already there.
+    w->lblSlot[1]->click();
+    EXPECT_EQ(w->lblInfo->text(), kExists);
+    EXPECT_EQ(rawNames(root + QStringLiteral("/1")), QList<QByteArray>({oddName}));
+
+    ASSERT_TRUE(QFile::remove(lookalike));
+    w->lblSlot[2]->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(w->lblInfo->text(), kUpdated);
+    EXPECT_EQ(rawNames(root + QStringLiteral("/2")), QList<QByteArray>({oddName}));
+    EXPECT_EQ(rawBytes(root + QStringLiteral("/2/") + LocalNames::decode(oddName)), rawBytes(odd));
 }

@@ -9,12 +9,14 @@
 #include "viewer/thumbnails/frm_thumbs.h"
 
 #include "engines/show/LocalNames.h"
+#include "shared/favorites/FavouritesStore.h"
 #include "tests/shared/TestPictures.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -224,5 +226,66 @@ TEST_F(PictureTest, ANameThatIsNotUtf8IsCountedAndShown)
     s->tlb_control_ButtonClick(QStringLiteral("forward"));
     EXPECT_EQ(s->currentName(), LocalNames::decode("caf\xe9.jpg"));
     EXPECT_TRUE(s->img_image->hasPicture());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// Back to a slide still decoding, then at once a slot (slide show) or the favourites button
+// (full screen): what is filed is the picture on screen, and the title or note names it until
+// the next picture replaces it.
+TEST_F(PictureTest, AClickDuringASlidesDecodeFilesThePictureOnScreen)
+{
+    const QString root = TestEnv::makeDir(QStringLiteral("decode-root"));
+    ASSERT_TRUE(FavouritesStore::setUp(root));
+    Settings::set(FavouritesStore::rootKey(), root);
+    const QString dir = TestEnv::makeDir(QStringLiteral("decoding")) + QLatin1Char('/');
+    int height = 3000;
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
+        ASSERT_TRUE(TestPictures::jpeg(dir + QLatin1String(n), {4000, height++}));   // three different files
+    auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto filed = [&](const QString& folder) {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    };
+    main()->show();
+    main()->start_slideshow(dir);
+    frm_slideshow* s = childrenOf<frm_slideshow>().value(0);
+    ASSERT_TRUE(s);
+    s->tlb_control_ButtonClick(QStringLiteral("stop"));
+    ASSERT_TRUE(waitFor([&] { return s->img_image->path() == dir + QStringLiteral("a.jpg") && !s->img_image->decoding(); }));
+
+    s->tlb_control_ButtonClick(QStringLiteral("back"));
+    ASSERT_TRUE(s->img_image->decoding());   // c.jpg is on its way, a.jpg still on screen
+    s->lblSlot[3]->click();
+    EXPECT_EQ(s->img_image->path(), dir + QStringLiteral("a.jpg"));
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Playing 1 of 3 - a.jpg"));
+    EXPECT_EQ(filed(root + QStringLiteral("/3")), QStringList({"a.jpg"}));
+    EXPECT_EQ(contents(root + QStringLiteral("/3/a.jpg")), contents(dir + QStringLiteral("a.jpg")));
+    // Title, slot and picture move on together.
+    ASSERT_TRUE(waitFor([&] { return !s->img_image->decoding(); }));
+    EXPECT_EQ(s->img_image->path(), dir + QStringLiteral("c.jpg"));
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Playing 3 of 3 - c.jpg"));
+    s->lblSlot[3]->click();
+    EXPECT_EQ(filed(root + QStringLiteral("/3")), QStringList({"a.jpg", "c.jpg"}));
+
+    s->tlb_control_ButtonClick(QStringLiteral("fullscreen"));   // opens on a.jpg
+    frm_fullscreen* f = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* ff = qobject_cast<frm_fullscreen*>(w)) f = ff;
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->img_image->path() == dir + QStringLiteral("a.jpg") && f->zoomLevel() == 0; }));
+    const QString noteA = f->lbl_note->text();
+    EXPECT_TRUE(noteA.endsWith(QStringLiteral(" - 1/3 - a.jpg"))) << noteA.toStdString();
+    f->tlb_control_ButtonClick(QStringLiteral("back"));
+    f->tlb_control_ButtonClick(QStringLiteral("favorites"));
+    EXPECT_EQ(f->img_image->path(), dir + QStringLiteral("a.jpg"));
+    EXPECT_EQ(f->lbl_note->text(), noteA);
+    EXPECT_EQ(filed(root), QStringList({"a.jpg"}));
+    ASSERT_TRUE(waitFor([&] { return f->img_image->path() == dir + QStringLiteral("c.jpg"); }));
+    EXPECT_TRUE(f->lbl_note->text().endsWith(QStringLiteral(" - 3/3 - c.jpg"))) << f->lbl_note->text().toStdString();
+    f->tlb_control_ButtonClick(QStringLiteral("favorites"));
+    EXPECT_EQ(filed(root), QStringList({"a.jpg", "c.jpg"}));
+    EXPECT_EQ(contents(root + QStringLiteral("/c.jpg")), contents(dir + QStringLiteral("c.jpg")));
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }

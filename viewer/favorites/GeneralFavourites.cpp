@@ -92,7 +92,7 @@ void frm_slideshow::slotCopyFailed() { ViewerFavourites::SetUpFavoritesFolder(th
 // next add ask for a folder, and the setting changes only when one is chosen.
 void frm_fullscreen::subAddToFavorites()
 {
-    const QString name = m_show.current();
+    const QString name = currentName();
     const QString source = name.isEmpty() ? QString() : m_folder + name;
     ViewerFavourites::AddResult r;
     if (!addToGeneral(this, NameClash::Refuse, source, r, m_rootLost))

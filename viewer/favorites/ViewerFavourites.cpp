@@ -90,7 +90,7 @@ AddResult add(QWidget* owner, const AddRules& rules, const QString& source, bool
         result.status = FilingTexts().statusFor(FileResult{r.outcome, r.storedPath, false, {}});
         return result;
     case FileOutcome::CopyFailed:
-        if (QFileInfo(source).isFile())
+        if (FavouritesStore::regularFileSize(source))
             break;
         [[fallthrough]];
     case FileOutcome::Refused:

@@ -115,6 +115,7 @@ void frm_fullscreen::pass_slides(const QString& sPath, int noofspics)
     if (frm_main::exists() && frm_main::instance()->indRandom)
         FolderScanner::shuffle(scan.entries, FolderScanner::processRandom());
     m_show = ShowSequence(scan.entries);
+    m_shownName.clear();
     m_sizes = QVector<QSizeF>(scan.count);
 }
 
@@ -155,7 +156,6 @@ void frm_fullscreen::display_pic(bool restart)
     }
     indZoom = -1;
     img_image->setStretch(false);
-    lbl_note->setText(QStringLiteral("%1 - %2/%3 - %4").arg(m_folder).arg(m_show.index() + 1).arg(m_show.count()).arg(m_show.current()));
     const int index = m_show.index();
     const Picture::Header h = Picture::probe(path);
     if (h.status != Picture::Status::Ok) {
@@ -191,6 +191,9 @@ void frm_fullscreen::slideDecoded(int index, const QString& path, const std::opt
         return;
     }
     img_image->setDecoded(*image, path, natural);
+    // The note names the slide from the moment its picture is on screen, not before.
+    m_shownName = m_show.current();
+    lbl_note->setText(QStringLiteral("%1 - %2/%3 - %4").arg(m_folder).arg(index + 1).arg(m_show.count()).arg(m_shownName));
     m_sizes[index] = QSizeF(natural);
     centre_image();
     ShowSequence next = m_show;

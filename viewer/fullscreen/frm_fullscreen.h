@@ -60,6 +60,9 @@ public:
     const ShowSequence& sequence() const { return m_show; }
     int zoomLevel() const { return indZoom; }
     QString strSlideFolder() const { return m_folder; }
+    // The slide whose picture is on screen ("" before the first): the note line and the
+    // favourites button follow it; the show's position moves ahead of it during a decode.
+    QString currentName() const { return m_shownName; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -72,6 +75,7 @@ private:
     void slideDecoded(int index, const QString& path, const std::optional<QImage>& image, QSize natural);
 
     ShowSequence m_show;
+    QString m_shownName;
     QVector<QSizeF> m_sizes;
     QString m_folder;
     int indZoom = 0;

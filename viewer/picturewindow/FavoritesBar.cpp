@@ -210,6 +210,8 @@ void FavoritesBar::showStatus(const QString& text)
 {
     lblInfo->setText(text);
     lblInfo->show();
+    // Each text stays its full time: the result of a long copy outlasts its progress texts.
+    timerOperation->setEnabled(false);
     timerOperation->setEnabled(true);
 }
 

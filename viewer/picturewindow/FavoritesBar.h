@@ -61,7 +61,7 @@ public:
     void lblShrink_Click();
     // Starts the magnifier after the button's pressed look.
     void imgLupeon2_Click();
-    // Status line: the text, shown for 3 seconds from the last enabling of timerOperation.
+    // Status line: the text, shown for 3 seconds from now (timerOperation starts its count again).
     void showStatus(const QString& text);
     void timerOperation_Timer();
 

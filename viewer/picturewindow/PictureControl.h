@@ -37,6 +37,8 @@ public:
     bool hasPicture() const { return !m_picture.isNull(); }
     // The file's natural size (the size with stretching off); empty without a file.
     QSize natural() const { return m_natural; }
+    // The file of the picture on screen; "" without one (a load under way does not count).
+    QString path() const { return m_path; }
     // A load or a finer decode is under way.
     bool decoding() const;
     void setStretch(bool on);

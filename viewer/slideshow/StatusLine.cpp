@@ -19,5 +19,7 @@ void showStatusLine(QWidget* owner, QLabel* label, FormTimer* timer, const QStri
             return;
         label->setText(after);
     }
+    // The last text stays its full time, whatever an earlier text left of the count.
+    timer->setEnabled(false);
     timer->setEnabled(true);
 }

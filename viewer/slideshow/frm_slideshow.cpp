@@ -110,6 +110,7 @@ int frm_slideshow::scan_folder(const QString& sPath)
     if (frm_main::exists() && frm_main::instance()->indRandom)
         FolderScanner::shuffle(scan.entries, FolderScanner::processRandom());
     m_show = ShowSequence(scan.entries);
+    m_shown = {};
     m_sizes = QVector<QSizeF>(scan.count);
     m_folderLastIndex = scan.count - 1;
     return scan.count;
@@ -151,14 +152,16 @@ void frm_slideshow::enterListMode()
     QStringList names;
     for (int i : DownloadedList::listedSlides(m_folder, m_show.names(), *entries)) names << m_show.at(i);
     m_show = ShowSequence(names);
+    m_shown = {};
     m_sizes = QVector<QSizeF>(names.size());
     m_listActive = true;
 }
 
 QSize frm_slideshow::slideSize() const
 {
+    // A window shrunk to its tool bar still shows its slides, in a picture a pixel high.
     const int top = tlb_control->height();
-    return QSize(width(), height() - top);
+    return QSize(qMax(1, width()), qMax(1, height() - top));
 }
 
 bool frm_slideshow::display_pic(bool restart)
@@ -208,7 +211,6 @@ bool frm_slideshow::display_pic(bool restart)
         showNothingShowable();
         return false;
     }
-    setWindowTitle(QStringLiteral("Playing %1 of %2 - %3").arg(*found + 1).arg(m_show.count()).arg(m_show.current()));
     const QString path = m_folder + m_show.current();
     const int top = tlb_control->height();
     img_image->place(QRectF(0, top, width(), height() - top));
@@ -247,6 +249,9 @@ void frm_slideshow::slideDecoded(const QString& path, const std::optional<QImage
     }
     m_failedInRow = 0;
     if (!image->isNull()) img_image->setDecoded(*image, path, natural);
+    // The title names the slide from the moment its picture is on screen, not before.
+    m_shown = {m_show.index(), m_show.current()};
+    setWindowTitle(QStringLiteral("Playing %1 of %2 - %3").arg(m_shown.index + 1).arg(m_show.count()).arg(m_shown.name));
     // The next slide is decoded while this one is on screen.
     ShowSequence next = m_show;
     next.next();

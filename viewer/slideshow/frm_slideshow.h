@@ -53,11 +53,13 @@ public:
     void imgViewImage_Click();
     void subAddToFavorites();
 
-    // What is on screen.
+    // What is on screen: the slide whose picture the window shows. The title, the slots and
+    // the tool bar's View follow it; the show's position moves ahead of it while the next
+    // slide decodes.
     QString strSlideFolder() const { return m_folder; }
-    int indSlide() const { return m_show.index(); }
+    int indSlide() const { return m_shown.index; }
     int indLastSlide() const { return m_show.lastIndex(); }
-    QString currentName() const { return m_show.current(); }
+    QString currentName() const { return m_shown.name; }
     const ShowSequence& sequence() const { return m_show; }
     int zoomLevel() const { return indZoom; }
     bool playing() const;
@@ -80,7 +82,12 @@ private:
     void showStatusBelowBar(const QString& text, const QString& after = QString());
     void start_fullscreen();
 
+    struct Shown {
+        int index = -1;
+        QString name;
+    };
     ShowSequence m_show;
+    Shown m_shown;
     QVector<QSizeF> m_sizes;
     QString m_folder;
     int m_folderLastIndex = -1;

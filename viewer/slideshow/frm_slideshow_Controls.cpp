@@ -58,7 +58,7 @@ void frm_slideshow::tlb_control_ButtonClick(const QString& key)
     } else if (key == QLatin1String("stop")) {
         stop_slideshow();
     } else if (key == QLatin1String("view")) {
-        const QString path = m_show.count() ? m_folder + m_show.current() : QString();
+        const QString path = currentPicture();
         if (!path.isEmpty() && !LaunchMessages::openPictureInBrowser(path, this)) return;
         lblInfo->setText(QStringLiteral("Open Using IE"));
         lblInfo->show();

@@ -4,6 +4,7 @@
 #include "main/downloadstep/MovieList.h"
 #include "platform/TextFiles.h"
 #include "shared/favorites/FavouritesStore.h"
+#include "tests/support/LongCopyStatus.h"
 
 #include <QAction>
 #include <QDir>
@@ -177,6 +178,17 @@ TEST_F(FavouritesTest, FirstUseSetsUpTheFolderAndNeverOverwrites)
     EXPECT_EQ(QFileInfo(QDir(chosen).filePath(QStringLiteral("4/photo.jpg"))).size(), 3);
     EXPECT_EQ(filesIn(QDir(chosen).filePath(QStringLiteral("4"))), (QStringList{"photo.jpg", "photo_a.jpg"}));
     EXPECT_EQ(status(), QStringLiteral("Favorite Pictures Updated"));
+}
+
+// A copy that runs off the window's thread and lasts past the status time: its result still
+// shows its full three seconds after the copy.
+TEST_F(FavouritesTest, TheResultOfALongCopyShowsItsFullTimeAfterTheCopy)
+{
+    useRoot(root);
+    current(QStringLiteral("long.jpg"), 50 * 1000 * 1000);
+    expectStatusOutlastsALongCopy(
+        clock.clock, [&] { w->lblSlot_Click(3); }, [&] { return status(); }, QStringLiteral("Favorite Pictures Updated"));
+    EXPECT_EQ(QFileInfo(QDir(root).filePath(QStringLiteral("3/long.jpg"))).size(), 50 * 1000 * 1000);
 }
 
 TEST_F(FavouritesTest, AMissingCategoryFolderAsksForTheFolderAndCopiesNothing)
