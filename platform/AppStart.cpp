@@ -91,8 +91,8 @@ void watchQuitSignals(QCoreApplication* app)
         }
         if (g_quit)
             g_quit();
-        else
-            ProgramEnd::endProgram();
+        // Whatever the quit did, the program ends: a signal is not a question.
+        ProgramEnd::endProgram();
     });
 }
 

@@ -30,8 +30,8 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
 // The instance lock create() took for Copies::One (held until exec() returns), else nullptr.
 SingleInstance* heldInstance();
 // What a quit signal (SIGTERM, SIGINT, SIGHUP) runs: the program's own quit, the way its main
-// window ends the program, without questions. Until one is set, ProgramEnd::endProgram().
-// A second signal while the quit runs ends the program the system's way.
+// window ends the program, without questions; ProgramEnd::endProgram() follows in any case.
+// A second signal ends the program the system's way.
 void setQuit(std::function<void()> quit);
 // The line printed when there is no display, the one named cannot be opened or has no such
 // screen ("" when it opens, or a platform other than xcb or Wayland is named). It says how to
