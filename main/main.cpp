@@ -4,23 +4,20 @@
 #include "main/startup/frmStartup.h"
 
 #include "platform/AppStart.h"
-#include "platform/SingleInstance.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    auto app = AppStart::create(argc, argv, QStringLiteral("tarvekon"));
+    auto app = AppStart::create(argc, argv, QStringLiteral("tarvekon"), AppStart::Copies::One);
     if (qEnvironmentVariableIsSet("TARVEK_SCREENSHOTS")) {
         MainScenes::registerAll();
         DownloadScenes::registerAll();
         BrowserScenes::registerAll();
         return AppStart::exec();
     }
-    SingleInstance instance(QStringLiteral("tarvekon"));
-    if (const std::optional<int> refused = AppStart::claimInstance(instance))
-        return *refused;
-    if (!Startup::Main(instance))
+    AppStart::setQuit(&Startup::quit);
+    if (!Startup::Main(*AppStart::heldInstance()))
         return 0;
     return AppStart::exec();
 }

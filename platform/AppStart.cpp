@@ -15,11 +15,15 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -33,16 +37,86 @@ QVector<Scene>& scenes()
     return s;
 }
 QString g_program;
+std::unique_ptr<SingleInstance> g_instance;
+std::function<void()> g_quit;
 
-// Connects and disconnects: a display that refuses us (not running, no permission) would
-// otherwise end the program inside the platform plugin with an abort.
-bool canOpenX(const QByteArray& display)
+// ---- Quit signals ------------------------------------------------------------------------
+// The handler only writes the signal's number into a pipe; the event loop reads it there and
+// runs the program's quit, so the quit runs as any other handler does, never inside a signal.
+
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+int g_quitPipe[2] = {-1, -1};
+
+extern "C" void onQuitSignal(int signal)
 {
-    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
-    const bool ok = c && xcb_connection_has_error(c) == 0;
+    const int saved = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t n = ::write(g_quitPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void catchQuitSignals()
+{
+    if (g_quitPipe[0] >= 0 || ::pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    for (const int s : kQuitSignals) {
+        struct sigaction now {};
+        // A signal the program was started with ignored (nohup, a background job) stays so.
+        if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction sa {};
+        sa.sa_handler = onQuitSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(s, &sa, nullptr);
+    }
+}
+
+// Once the application exists: the pipe's reader, which runs the quit once. A later signal
+// finds the system's handling back and ends the program the system's way.
+void watchQuitSignals(QCoreApplication* app)
+{
+    if (g_quitPipe[0] < 0)
+        return;
+    auto* reader = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, app);
+    QObject::connect(reader, &QSocketNotifier::activated, reader, [reader] {
+        char bytes[16];
+        while (::read(g_quitPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        reader->setEnabled(false);
+        for (const int s : kQuitSignals) {
+            struct sigaction now {};
+            if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == onQuitSignal)
+                std::signal(s, SIG_DFL);
+        }
+        if (g_quit)
+            g_quit();
+        // Whatever the quit did, the program ends: a signal is not a question.
+        ProgramEnd::endProgram();
+    });
+}
+
+// ---- Display ----------------------------------------------------------------------------
+
+enum class XDisplay { Opens, CannotOpen, NoSuchScreen };
+
+// Connects and disconnects: a display that refuses us (not running, no permission) or has no
+// screen of the number named would otherwise end the program inside the platform plugin
+// with an abort.
+XDisplay openX(const QByteArray& display, int* screen)
+{
+    xcb_connection_t* c = xcb_connect(display.constData(), screen);
+    XDisplay r = XDisplay::CannotOpen;
+    const int error = c ? xcb_connection_has_error(c) : XCB_CONN_ERROR;
+    if (error == XCB_CONN_CLOSED_INVALID_SCREEN) {
+        r = XDisplay::NoSuchScreen;
+    } else if (error == 0) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        r = setup && *screen >= 0 && *screen < xcb_setup_roots_length(setup) ? XDisplay::Opens : XDisplay::NoSuchScreen;
+    }
     if (c)
         xcb_disconnect(c);
-    return ok;
+    return r;
 }
 
 bool canOpenWayland(const QByteArray& name)
@@ -151,14 +225,25 @@ int renderScenes(const QString& folder)
 
 namespace AppStart {
 
-std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& programName)
+std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& programName, Copies copies)
 {
+    // A write past the file-size limit fails with EFBIG, and the writer's failure path runs.
+    std::signal(SIGXFSZ, SIG_IGN);
+    catchQuitSignals();
     g_program = programName;
     Launcher::keepStartEnvironment();
     const QString noDisplay = missingDisplay(programName);
     if (!noDisplay.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(programName), qPrintable(noDisplay));
         std::exit(1);
+    }
+    // The lock comes before anything heavy: a second copy ends before it loads a thing.
+    SingleInstance::Claim claim = SingleInstance::Claim::Acquired;
+    if (copies == Copies::One && qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS")) {
+        g_instance = std::make_unique<SingleInstance>(programName);
+        claim = g_instance->claim();
+        if (claim == SingleInstance::Claim::AnotherRuns)
+            std::exit(0);
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (!qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -186,8 +271,23 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     Fonts::install();
     Themes::initialise();
     Settings::setReporter([](const QString& title, const QString& text) { tellUser(title, text); });
+    watchQuitSignals(app.get());
+    if (claim == SingleInstance::Claim::CannotLock) {
+        tellUser(QStringLiteral("Cannot Start"),
+                 QStringLiteral("The program cannot make sure it runs only once: %1").arg(g_instance->problem()));
+        // The box must be seen before the program ends.
+        if (canShowBoxes())
+            QCoreApplication::processEvents();
+        g_instance.reset();
+        app.reset();
+        std::exit(1);
+    }
     return app;
 }
+
+SingleInstance* heldInstance() { return g_instance && g_instance->held() ? g_instance.get() : nullptr; }
+
+void setQuit(std::function<void()> quit) { g_quit = std::move(quit); }
 
 QString missingDisplay(const QString& programName)
 {
@@ -200,10 +300,13 @@ QString missingDisplay(const QString& programName)
     if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("wayland")) {
         return QString(); // offscreen, vnc, ...: the named platform answers for itself
     } else if (platform == "xcb" || (platform.isEmpty() && !x.isEmpty())) {
+        int screen = 0;
         if (x.isEmpty())
             problem = QStringLiteral("there is no display (QT_QPA_PLATFORM is xcb and DISPLAY is not set).");
-        else if (!canOpenX(x))
+        else if (const XDisplay d = openX(x, &screen); d == XDisplay::CannotOpen)
             problem = QStringLiteral("the display \"%1\" cannot be opened.").arg(QString::fromLocal8Bit(x));
+        else if (d == XDisplay::NoSuchScreen)
+            problem = QStringLiteral("the display \"%1\" has no screen %2.").arg(QString::fromLocal8Bit(x)).arg(screen);
     } else if (!wayland.isEmpty()) {
         if (!canOpenWayland(wayland))
             problem = QStringLiteral("the Wayland display \"%1\" cannot be opened.").arg(QString::fromLocal8Bit(wayland));
@@ -227,24 +330,6 @@ void tellUser(const QString& title, const QString& text)
     if (!canShowBoxes())
         return;
     QTimer::singleShot(0, qApp, [title, text] { MsgBox(text, Mb::OKOnly | Mb::Critical, title); });
-}
-
-std::optional<int> claimInstance(SingleInstance& lock)
-{
-    switch (lock.claim()) {
-    case SingleInstance::Claim::Acquired:
-        return std::nullopt;
-    case SingleInstance::Claim::AnotherRuns:
-        return 0;
-    case SingleInstance::Claim::CannotLock:
-        break;
-    }
-    tellUser(QStringLiteral("Cannot Start"),
-             QStringLiteral("The program cannot make sure it runs only once: %1").arg(lock.problem()));
-    // The box must be seen before the program ends.
-    if (canShowBoxes())
-        QCoreApplication::processEvents();
-    return 1;
 }
 
 void showFirstWindow(QWidget* w)
@@ -272,7 +357,9 @@ int exec()
     } else if (const int ms = qEnvironmentVariableIntValue("TARVEK_CLOSE_AFTER"); ms > 0) {
         closeWindowsLater(ms);
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    g_instance.reset(); // the lock goes with the event loop: a new copy may start
+    return code;
 }
 
 int runEmptyWindow(int& argc, char** argv, const QString& programName)

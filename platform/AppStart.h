@@ -2,7 +2,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QApplication;
 class QWidget;
@@ -10,18 +9,33 @@ class SingleInstance;
 
 // Start of every program of the suite.
 namespace AppStart {
-// Before QApplication: keeps the start environment for outside programs, ends the program
+// Whether a program runs as one copy at a time (its instance lock) or as many as are started.
+enum class Copies { Many, One };
+
+// Before QApplication: ignores SIGXFSZ (a write past the file-size limit then fails with EFBIG
+// and takes its failure path instead of ending the program), routes SIGTERM, SIGINT and SIGHUP
+// to the program's quit (setQuit; a signal the program was started with ignored stays ignored),
+// keeps the start environment for outside programs, ends the program
 // (status 1, one line on standard error) when there is no display and no platform is named,
-// or the display named cannot be opened,
+// or the display named cannot be opened or has no such screen; for Copies::One (and no
+// screenshot pass) takes the instance lock, ending at once with status 0 when another copy
+// runs, or with status 1 when the lock cannot be taken (the user is told why, with the path);
 // picks xcb when an X display exists (windows can be placed and captured) or Wayland when only
 // that exists, takes HOME from the user database when it is unset, prepares the browser engine
 // and keeps its informational log off the console unless QT_LOGGING_RULES asks for it.
 // Then creates the application, installs the font table and the look, turns off
 // quit-on-last-window-closed and sends settings failures to the user.
-std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& programName);
-// The line printed when there is no display or the one named cannot be opened ("" when it
-// opens, or a platform other than xcb or Wayland is named). It says how to run without a
-// screen: scripts/run for the main program, offscreen or xvfb-run for the others.
+std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& programName,
+                                     Copies copies = Copies::Many);
+// The instance lock create() took for Copies::One (held until exec() returns), else nullptr.
+SingleInstance* heldInstance();
+// What a quit signal (SIGTERM, SIGINT, SIGHUP) runs: the program's own quit, the way its main
+// window ends the program, without questions; ProgramEnd::endProgram() follows in any case.
+// A second signal ends the program the system's way.
+void setQuit(std::function<void()> quit);
+// The line printed when there is no display, the one named cannot be opened or has no such
+// screen ("" when it opens, or a platform other than xcb or Wayland is named). It says how to
+// run without a screen: scripts/run for the main program, offscreen or xvfb-run for the others.
 QString missingDisplay(const QString& programName);
 // Shows a program's first window as TARVEK_SHOW asks (minimised, normal, maximised).
 void showFirstWindow(QWidget* w);
@@ -38,8 +52,4 @@ int exec();
 // Tells the user what went wrong: one line on standard error and, where a screen can show it,
 // a box (after the running handler, so no handler is interrupted).
 void tellUser(const QString& title, const QString& text);
-// Takes the program's instance lock. Nothing when this is the only copy; otherwise the status
-// to end with: 0 when another copy runs (quietly), 1 when the lock cannot be taken (the user
-// is told why, with the path).
-std::optional<int> claimInstance(SingleInstance& lock);
 }

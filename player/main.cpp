@@ -1,7 +1,6 @@
 #include "player/Scenes.h"
 #include "player/window/frmMoviePlayer.h"
 #include "platform/AppStart.h"
-#include "platform/SingleInstance.h"
 
 #include <QApplication>
 
@@ -11,14 +10,12 @@ int main(int argc, char** argv)
     // own window): the windowing layer need not load and start a GL driver first.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
-    auto app = AppStart::create(argc, argv, QStringLiteral("cinvor"));
+    auto app = AppStart::create(argc, argv, QStringLiteral("cinvor"), AppStart::Copies::One);
     registerPlayerScenes();
     if (!qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS"))
         return AppStart::exec();
 
-    SingleInstance single(QStringLiteral("cinvor"));
-    if (const std::optional<int> refused = AppStart::claimInstance(single))
-        return *refused; // another copy runs (0), or the lock cannot be taken (1, the user is told)
+    AppStart::setQuit([] { frmMoviePlayer::instance()->Form_Unload(); });
     frmMoviePlayer::Form_Initialize();
     frmMoviePlayer::instance()->Form_Load();
     return AppStart::exec();

@@ -1,8 +1,10 @@
 #include "viewer/Scenes.h"
+#include "viewer/mainwindow/frm_main.h"
 #include "viewer/startup/frmStartup.h"
 
 #include "engines/show/LocalNames.h"
 #include "platform/AppStart.h"
+#include "platform/ProgramEnd.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -15,6 +17,12 @@ int main(int argc, char** argv)
     // Each argument by its bytes: a path that is not valid UTF-8 still names its file.
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << LocalNames::decode(QByteArray(argv[i]));
+    AppStart::setQuit([] {
+        if (frm_main::exists())
+            frm_main::instance()->MDIForm_Unload();
+        else
+            ProgramEnd::endProgram();
+    });
     frmStartup::Main(arguments);
     return AppStart::exec();
 }

@@ -3,17 +3,11 @@
 #include "companions/magnifier/SampleScreen.h"
 #include "companions/magnifier/frmLupeon.h"
 #include "platform/AppStart.h"
-#include "platform/SingleInstance.h"
-
 
 namespace Lupeon {
 
-std::optional<int> start()
+void start()
 {
-    static SingleInstance lock(QStringLiteral("lupeon"));
-    if (const std::optional<int> refused = AppStart::claimInstance(lock))
-        return refused;
-
     AppStart::addScene(QStringLiteral("magnifier"), [] {
         static SampleScreen sample(QSize(1280, 800), QPoint(600, 400));
         ScreenSource::setInstance(&sample);
@@ -23,7 +17,6 @@ std::optional<int> start()
     });
 
     frmLupeon::instance().Form_Load();
-    return std::nullopt;
 }
 
 }

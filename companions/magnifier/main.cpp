@@ -5,8 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    auto app = AppStart::create(argc, argv, QStringLiteral("lupeon"));
-    if (const std::optional<int> refused = Lupeon::start())
-        return *refused;
+    auto app = AppStart::create(argc, argv, QStringLiteral("lupeon"), AppStart::Copies::One);
+    Lupeon::start();
     return AppStart::exec();
 }

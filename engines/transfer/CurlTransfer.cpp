@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -105,6 +107,77 @@ QByteArray noProxyList()
 
 // The system's own words for a local failure ("No space left on device").
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// ".tarvek-" + the six letters or digits mkstemp puts in + ".part": the name of a body being
+// written, and nothing else.
+bool isPartName(const char* name)
+{
+    constexpr size_t kPrefix = 8, kLetters = 6, kSuffix = 5;
+    if (std::strlen(name) != kPrefix + kLetters + kSuffix || std::strncmp(name, ".tarvek-", kPrefix) != 0
+        || std::strcmp(name + kPrefix + kLetters, ".part") != 0)
+        return false;
+    for (size_t i = kPrefix; i < kPrefix + kLetters; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the part files in `folder` that no transfer is writing: each transfer holds an flock on
+// its part file while it writes, so one that nobody holds was left by a run that was ended
+// outright (SIGKILL, a power cut). Only our own regular files by that name; nothing is followed.
+void removeStaleParts(const QByteArray& folder)
+{
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isPartName(entry->d_name))
+            continue;
+        struct stat named {};
+        // Looked at before the open: a FIFO or a device is never opened.
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+            || named.st_uid != ::geteuid())
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {}, still {};
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dirFd, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, still)) {
+            if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+                qInfo("removed %s/%s, left by a transfer that was ended outright", folder.constData(), entry->d_name);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new part file in `folder`, locked for as long as it is open; -1 with errno on failure.
+int makePartFile(const QString& folder, QByteArray& path)
+{
+    for (int pass = 0; pass < 4; ++pass) {
+        path = QFile::encodeName(folder + QStringLiteral("/.tarvek-XXXXXX.part"));
+        const int fd = ::mkostemps(path.data(), 5, O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // A sweep in another process may have found it in the instant before the lock.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
 
 QString curlReason(CURLcode code, const char* buffer)
 {
@@ -246,9 +319,14 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
     const QFileInfo target(request.target);
     if (request.target.isEmpty() || target.fileName().isEmpty())
         return {TransferOutcome::Failed, QStringLiteral("no target file"), 0, 0};
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    if (!m_sweptFolders.contains(folder)) {
+        m_sweptFolders.insert(folder);
+        removeStaleParts(folder);
+    }
     // Hidden, so a listing of the save folder passes over it while it is being written.
-    QByteArray temp = QFile::encodeName(target.absolutePath() + QStringLiteral("/.tarvek-XXXXXX.part"));
-    const int fd = ::mkostemps(temp.data(), 5, O_CLOEXEC);
+    QByteArray temp;
+    const int fd = makePartFile(target.absolutePath(), temp);
     if (fd < 0) {
         const int error = errno;
         return {TransferOutcome::Failed, systemReason(error), 0, 0, error};
@@ -314,6 +392,9 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
         result = finish(job, m_handles->multi);
     }
 
+    // The lock stays on a second descriptor until the part file is renamed or removed, so no
+    // sweep takes it for a left-over in between.
+    const int holder = ::dup(fd);
     const bool closed = ::close(fd) == 0;
     if (result.ok() && !closed) {
         const int error = errno;
@@ -325,6 +406,8 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
     }
     if (!result.ok())
         ::unlink(temp.constData());
+    if (holder >= 0)
+        ::close(holder);
     showProgress();
     m_running = false;
     return result;

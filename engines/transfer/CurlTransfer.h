@@ -2,6 +2,7 @@
 #include "engines/transfer/Transfer.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <atomic>
 #include <memory>
 
@@ -25,6 +26,10 @@
 // A local failure (the temporary file cannot be made, written, closed or renamed) is Failed
 // with the system's reason and its errno in `localError`.
 // A fetch started while another runs on this object is Failed at once.
+//
+// The temporary file is ".tarvek-XXXXXX.part", flock'ed while it is written. The first fetch
+// into a folder removes the part files there that nobody holds: those a run left when it was
+// ended outright (SIGKILL, a power cut). Nothing else in the folder is touched.
 class CurlTransfer final : public Transfer {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CurlTransfer)
@@ -46,4 +51,5 @@ private:
     std::atomic<qint64> m_received{0};
     std::atomic<qint64> m_total{0};
     bool m_running = false;
+    QSet<QByteArray> m_sweptFolders;   // folders whose stale part files are gone
 };

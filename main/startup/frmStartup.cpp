@@ -89,4 +89,12 @@ bool Main(SingleInstance& instance)
     return true;
 }
 
+void quit()
+{
+    if (frmSkin2::exists() && frmSkin2::instance().loaded())
+        frmSkin2::instance().Form_Unload();
+    else
+        ProgramEnd::endProgram();
+}
+
 } // namespace Startup

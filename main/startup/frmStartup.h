@@ -28,4 +28,7 @@ private:
 namespace Startup {
 // The program's entry: false when another instance runs (the process then ends at once).
 bool Main(SingleInstance& instance);
+// The program's quit when the system asks for it (a quit signal): the main window's unload
+// when it is loaded (no question about the queue: nobody is there to answer), else the end.
+void quit();
 }

@@ -5,9 +5,16 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QThread>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QStringList waitForLines(const QString& path)
@@ -113,4 +120,94 @@ TEST(SingleInstance, UnusableLockFolderIsNoSecondCopy)
         EXPECT_TRUE(out.contains(c.folder.toLocal8Bit())) << out.constData();
         EXPECT_FALSE(QFile::exists(c.folder + QStringLiteral("/probe.lock")));
     }
+}
+
+// Only a live copy holds the lock. Whatever else stands under the lock's name is stale and is
+// taken over; a link is replaced, and the file it points at stays as it was.
+TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
+{
+    const QString tool = TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool");
+    const QString path = SingleInstance(QStringLiteral("probe")).lockPath();
+    const QByteArray native = QFile::encodeName(path);
+    const QString userFile = TestEnv::makeDir(QStringLiteral("user")) + QStringLiteral("/notes.txt");
+    const QByteArray userText = "the user's own words\n";
+
+    // A process that is gone: its number is free (or taken by something that is no copy).
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    const QByteArray gonePid = QByteArray::number(gone.processId());
+
+    const auto write = [&](const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"empty", [&] { write(""); }},
+        {"other text", [&] { write("not a lock at all"); }},
+        {"old text, two days old",
+         [&] {
+             write("4242\nprobe\nsomehost\n");
+             const timespec old[2] = {{::time(nullptr) - 2 * 86400, 0}, {::time(nullptr) - 2 * 86400, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), old, 0), 0);
+         }},
+        {"a dead process", [&] { write(gonePid + "\nprobe\n" + QSysInfo::machineHostName().toUtf8() + "\n"); }},
+        {"a live process that is no copy",
+         [&] { write(QByteArray::number(::getpid()) + "\nprobe\n" + QSysInfo::machineHostName().toUtf8() + "\n"); }},
+        {"a link to a user file",
+         [&] {
+             QFile u(userFile);
+             ASSERT_TRUE(u.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             u.write(userText);
+             u.close();
+             ASSERT_EQ(::symlink(QFile::encodeName(userFile).constData(), native.constData()), 0);
+         }},
+        {"a dangling link", [&] { ASSERT_EQ(::symlink("/nonexistent/tarvek", native.constData()), 0); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(native.constData());
+        c.make();
+        {
+            SingleInstance lock(QStringLiteral("probe"));
+            ASSERT_EQ(lock.claim(), SingleInstance::Claim::Acquired) << lock.problem().toStdString();
+            struct stat st {};
+            ASSERT_EQ(::lstat(native.constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(::getpid()));
+            // Held now: another process is refused.
+            EXPECT_EQ(TestEnv::run(tool, {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, 10000), 3);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path)) << "the lock is removed when it is let go";
+        QFile u(userFile);
+        if (u.open(QIODevice::ReadOnly))
+            EXPECT_EQ(u.readAll(), userText);
+    }
+
+    // A live copy, whatever its file says, keeps a new start out, and the file stays its own.
+    QProcess live;
+    live.start(tool, {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("60000")});
+    ASSERT_TRUE(live.waitForReadyRead(10000));
+    ASSERT_EQ(live.readAll().trimmed(), "locked");
+    {
+        SingleInstance second(QStringLiteral("probe"));
+        EXPECT_EQ(second.claim(), SingleInstance::Claim::AnotherRuns);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(live.processId()));
+    live.kill();
+    ASSERT_TRUE(live.waitForFinished(10000));
+    // Killed outright, it leaves its file; nobody holds it, so the next start takes it over.
+    EXPECT_TRUE(QFileInfo::exists(path));
+    SingleInstance next(QStringLiteral("probe"));
+    EXPECT_EQ(next.claim(), SingleInstance::Claim::Acquired);
 }

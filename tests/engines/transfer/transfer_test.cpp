@@ -18,7 +18,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -223,6 +226,56 @@ TEST_F(TransferTest, TheProgramsQuitEndsASlowTransferAtOnce)
     EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(filesIn(folder), QStringList());
+}
+
+// Part files that nobody writes any more (a run ended outright) go at the first fetch into
+// their folder; a part file another transfer holds, and everything that only looks like one,
+// stays; a link under such a name is not followed.
+TEST_F(TransferTest, TheFirstFetchIntoAFolderRemovesOnlyPartFilesNobodyWrites)
+{
+    const QString user = TestEnv::makeDir(QStringLiteral("user")) + QStringLiteral("/mine.jpg");
+    const QByteArray mine = picture(700, 'u');
+    const auto put = [&](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    put(user, mine);
+    const QString stale1 = QStringLiteral(".tarvek-Ab3dE9.part"), stale2 = QStringLiteral(".tarvek-000000.part");
+    const QStringList lookAlikes = {QStringLiteral(".tarvek-Ab3dE9.keep"), QStringLiteral(".tarvek-abc.part"),
+                                    QStringLiteral("tarvek-Ab3dE9.part"), QStringLiteral("holiday.part"),
+                                    QStringLiteral(".tarvek-Ab3dE9.part.jpg")};
+    for (const QString& name : QStringList{stale1, stale2} + lookAlikes)
+        put(folder + QLatin1Char('/') + name, "left over");
+    const QString live = QStringLiteral(".tarvek-LiVe01.part");
+    put(folder + QLatin1Char('/') + live, "being written");
+    const QByteArray linkName = QFile::encodeName(folder + QStringLiteral("/.tarvek-LiNk01.part"));
+    ASSERT_EQ(::symlink(QFile::encodeName(user).constData(), linkName.constData()), 0);
+    const QByteArray fifoName = QFile::encodeName(folder + QStringLiteral("/.tarvek-FiFo01.part"));
+    ASSERT_EQ(::mkfifo(fifoName.constData(), 0600), 0);
+    // Another transfer's lock on its own open file.
+    const int held = ::open(QFile::encodeName(folder + QLatin1Char('/') + live).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    server.serve(QStringLiteral("/pic.jpg"), Server::bytes(picture(500)));
+    ASSERT_TRUE(transfer.fetch(request(QStringLiteral("/pic.jpg"))).ok());
+    QStringList expected = lookAlikes + QStringList{live, QStringLiteral(".tarvek-LiNk01.part"),
+                                                    QStringLiteral(".tarvek-FiFo01.part"), QStringLiteral("saved.jpg")};
+    expected.sort();
+    QStringList found = filesIn(folder);
+    found.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(contents(user), mine);
+
+    // Once per folder: a part file left there later waits for the next run.
+    ::close(held);
+    ASSERT_TRUE(transfer.fetch(request(QStringLiteral("/pic.jpg"), QStringLiteral("b.jpg"))).ok());
+    EXPECT_TRUE(filesIn(folder).contains(live));
+    CurlTransfer nextRun;
+    ASSERT_TRUE(nextRun.fetch(request(QStringLiteral("/pic.jpg"), QStringLiteral("c.jpg"))).ok());
+    EXPECT_FALSE(filesIn(folder).contains(live));
+    EXPECT_TRUE(filesIn(folder).contains(QStringLiteral(".tarvek-LiNk01.part")));
 }
 
 TEST_F(TransferTest, LocalWriteFailuresCarryTheSystemsReasonAndLeaveNoFile)
