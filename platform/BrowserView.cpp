@@ -1,4 +1,5 @@
 #include "platform/BrowserView.h"
+#include "platform/EngineSurface.h"
 #include "platform/ScriptErrorGuard.h"
 #include "platform/WebPagePolicy.h"
 #include "engines/scan/PageSnapshot.h"
@@ -56,6 +57,9 @@ void BrowserView::setFactory(Factory f) { factory() = std::move(f); }
 WebBrowserView::WebBrowserView(QWidget* parent) : BrowserView(parent)
 {
     setAutoFillBackground(false);
+    // The engine is made at the first navigation; the window gets its surface now, before it
+    // is shown, so that making the engine does not take the window off the screen.
+    EngineSurface::prepare(this);
 }
 
 WebBrowserView::~WebBrowserView()

@@ -11,8 +11,9 @@ class QWebEngineView;
 struct PageSnapshot;
 
 // The embedded browser control: navigation and its events. The real view wraps a
-// QWebEngineView, created on first navigation so that a form holding a browser costs
-// nothing until it browses; tests install a factory that makes FakeBrowserViews.
+// QWebEngineView, created on first navigation so that a form holding a browser does not load
+// the engine until it browses (its window is given the engine's kind of surface from the start,
+// so it stays on screen then); tests install a factory that makes FakeBrowserViews.
 class BrowserView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BrowserView)

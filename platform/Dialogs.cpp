@@ -47,6 +47,21 @@ QString programTitle()
 
 MessageAnswer QtDialogs::message(const MessageRequest& r) { return showExtendedMessage(r); }
 
+void QtDialogs::notify(const MessageRequest& r, std::function<void()> closed)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (closed) closed();
+        return;
+    }
+    auto* box = new ExtendedMessageBox(r, r.parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QObject::destroyed, [closed = std::move(closed)] {
+        if (closed) closed();
+    });
+    box->show();
+}
+
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& def,
                                         QWidget* parent)
 {
@@ -103,6 +118,22 @@ MessageAnswer ScriptedDialogs::message(const MessageRequest& r)
     if (onCall)
         onCall(calls.back());
     return a;
+}
+
+void ScriptedDialogs::notify(const MessageRequest& r, std::function<void()> closed)
+{
+    calls.push_back({Call::Message, r, false});
+    notices.push_back(closed ? std::move(closed) : [] {});
+    if (onCall)
+        onCall(calls.back());
+}
+
+void ScriptedDialogs::closeNotices()
+{
+    std::vector<std::function<void()>> open;
+    open.swap(notices);
+    for (const auto& closed : open)
+        closed();
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString& def,
@@ -199,14 +230,25 @@ int ScriptedDialogs::beeps() const
 
 // --- the system's calls -----------------------------------------------------------------
 
-int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent)
+static MessageRequest plainBox(const QString& prompt, int style, const QString& title, QWidget* parent)
 {
     MessageRequest r;
     r.text = prompt;
     r.style = style;
     r.title = title.isEmpty() ? programTitle() : title;
     r.parent = parent;
-    return Dialogs::instance().message(r).result;
+    return r;
+}
+
+int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent)
+{
+    return Dialogs::instance().message(plainBox(prompt, style, title, parent)).result;
+}
+
+void MsgBoxNoWait(const QString& prompt, int style, const QString& title, std::function<void()> closed,
+                  QWidget* parent)
+{
+    Dialogs::instance().notify(plainBox(prompt, style, title, parent), std::move(closed));
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& def, QWidget* parent)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 #include <deque>
+#include <vector>
 #include <optional>
 #include <functional>
 
@@ -57,6 +58,9 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual MessageAnswer message(const MessageRequest& r) = 0;
+    // A box that nobody waits for: it stays open while the program goes on (no handler is held,
+    // other windows still take input) and is answered only by closing it; `closed` runs then.
+    virtual void notify(const MessageRequest& r, std::function<void()> closed) = 0;
     // nullopt on Cancel.
     virtual std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& def, QWidget* parent) = 0;
@@ -75,6 +79,7 @@ public:
 class QtDialogs : public Dialogs {
 public:
     MessageAnswer message(const MessageRequest& r) override;
+    void notify(const MessageRequest& r, std::function<void()> closed) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& def,
                                  QWidget* parent) override;
     QString pickFolder(const QString& title, const QString& start, QWidget* parent) override;
@@ -88,23 +93,34 @@ public:
 };
 
 // Test double: records every call and answers from queues. Without a queued answer a
-// message box answers its default button, an input box cancels, a picker cancels.
+// message box answers its default button, an input box cancels, a picker cancels. A box that
+// nobody waits for is recorded as a message and stays open until closeNotices().
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
         enum Kind { Message, Input, Folder, File, Beep } kind;
         MessageRequest request;     // Message; title/text also for the others
+        bool waited = true;         // Message: false for a box shown by notify()
     };
     ScriptedDialogs() { Dialogs::setInstance(this); }
-    ~ScriptedDialogs() override { Dialogs::setInstance(nullptr); }
+    ~ScriptedDialogs() override
+    {
+        Dialogs::setInstance(nullptr);
+        closeNotices();
+    }
 
     MessageAnswer message(const MessageRequest& r) override;
+    void notify(const MessageRequest& r, std::function<void()> closed) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& def,
                                  QWidget* parent) override;
     QString pickFolder(const QString& title, const QString& start, QWidget* parent) override;
     QString pickFile(const QString& title, const QString& start, const QString& filter,
                      QWidget* parent) override;
     void beep() override;
+
+    // Boxes shown by notify() and not closed yet; closeNotices() closes them as OK would.
+    int openNotices() const { return static_cast<int>(notices.size()); }
+    void closeNotices();
 
     void queueAnswer(int result, bool checked = false) { answers.push_back({result, checked}); }
     void queueInput(std::optional<QString> s) { inputs.push_back(std::move(s)); }
@@ -125,6 +141,7 @@ public:
     std::deque<std::optional<QString>> inputs;
     std::deque<QString> folders;
     std::deque<QString> files;
+    std::vector<std::function<void()>> notices;   // the `closed` of each open notify() box
     // Called after each recorded call (a test can act while the "box" is open).
     std::function<void(const Call&)> onCall;
 };
@@ -132,6 +149,9 @@ public:
 // The system's calls, over Dialogs::instance().
 int MsgBox(const QString& prompt, int style = Mb::OKOnly, const QString& title = QString(),
            QWidget* parent = nullptr);
+// The same box, not waited for (Dialogs::notify).
+void MsgBoxNoWait(const QString& prompt, int style, const QString& title, std::function<void()> closed = {},
+                  QWidget* parent = nullptr);
 // Text typed, or "" when cancelled (as the system's input box).
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& def = QString(), QWidget* parent = nullptr);

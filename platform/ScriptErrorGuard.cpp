@@ -1,11 +1,15 @@
 #include "platform/ScriptErrorGuard.h"
 
+#include "platform/AddressPrivacy.h"
 #include "platform/Dialogs.h"
 #include "platform/WebPagePolicy.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace {
 bool g_installed = false;
-bool g_boxOpen = false;
+bool g_boxOpen = false;   // a box is shown, or about to be
 }
 
 void ScriptErrorGuard::install()
@@ -27,27 +31,32 @@ QString ScriptErrorGuard::describe(const QString& message, int line, const QStri
 {
     return QStringLiteral("A script on this page reported an error.\n\nLine: %1\nError: %2\nURL: %3")
         .arg(line)
-        .arg(message, sourceId);
+        .arg(AddressPrivacy::inText(message), AddressPrivacy::inText(sourceId));
 }
 
 bool ScriptErrorGuard::report(const QString& message, int line, const QString& sourceId)
 {
-    if (g_installed || g_boxOpen) return false;
+    if (g_installed || g_boxOpen || !QCoreApplication::instance()) return false;
     g_boxOpen = true;
-    try {
-        MsgBox(describe(message, line, sourceId), Mb::OKOnly | Mb::Exclamation,
-               QStringLiteral("Script Error"));
-    } catch (...) {
-    }
-    g_boxOpen = false;
+    // Not from inside the engine's call: a box there would hold the page until it is closed.
+    QTimer::singleShot(0, QCoreApplication::instance(), [text = describe(message, line, sourceId)] {
+        MsgBoxNoWait(text, Mb::OKOnly | Mb::Exclamation, QStringLiteral("Script Error"),
+                     [] { g_boxOpen = false; });
+    });
     return true;
 }
 
-GuardedWebPage::GuardedWebPage(QObject* parent) : QWebEnginePage(parent) {}
+GuardedWebPage::GuardedWebPage(QObject* parent) : QWebEnginePage(parent) { watchLoads(); }
 
 GuardedWebPage::GuardedWebPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
 {
+    watchLoads();
+}
+
+void GuardedWebPage::watchLoads()
+{
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_toldThisLoad = false; });
 }
 
 void GuardedWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
@@ -57,6 +66,7 @@ void GuardedWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
     // Uncaught script errors arrive as error-level console messages; a page's own
     // console.error() output is no script error.
     WebPagePolicy::logConsoleMessage(level, message, lineNumber, sourceID);
-    if (level == ErrorMessageLevel && message.startsWith(QLatin1String("Uncaught")))
-        ScriptErrorGuard::report(message, lineNumber, sourceID);
+    if (level == ErrorMessageLevel && message.startsWith(QLatin1String("Uncaught")) && !m_toldThisLoad
+        && ScriptErrorGuard::report(message, lineNumber, sourceID))
+        m_toldThisLoad = true;
 }

@@ -1,4 +1,5 @@
 #include "platform/WebPagePolicy.h"
+#include "platform/AddressPrivacy.h"
 
 #include <QLoggingCategory>
 #include <QUrl>
@@ -46,7 +47,10 @@ static QString escapeControls(const QString& text)
 
 QString consoleLine(const QString& message, int line, const QString& source)
 {
-    return QStringLiteral("%1:%2: %3").arg(escapeControls(source)).arg(line).arg(escapeControls(message));
+    return QStringLiteral("%1:%2: %3")
+        .arg(AddressPrivacy::inText(escapeControls(source)))
+        .arg(line)
+        .arg(AddressPrivacy::inText(escapeControls(message)));
 }
 
 Q_LOGGING_CATEGORY(pageConsole, "js")

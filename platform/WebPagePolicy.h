@@ -13,7 +13,8 @@ bool remoteToLocal(const QUrl& from, const QUrl& to);
 // could reach local files or hand the address to another program).
 bool mainFrameAllowed(const QUrl& to);
 // A page's console message as one log line: control characters (line ends and terminal escapes
-// included) are shown as \xNN, so a page can neither drive the terminal nor forge log lines.
+// included) are shown as \xNN, so a page can neither drive the terminal nor forge log lines;
+// addresses in it lose their user name and password.
 QString consoleLine(const QString& message, int line, const QString& source);
 // Logs a page's console message (category "js"; level 0 info, 1 warning, 2 error).
 void logConsoleMessage(int level, const QString& message, int line, const QString& source);

@@ -1,5 +1,6 @@
 #include "shared/WebLink.h"
 
+#include "platform/AddressPrivacy.h"
 #include "platform/Dialogs.h"
 #include "platform/WebOpener.h"
 
@@ -11,7 +12,7 @@ QString errorText(const QString& address)
 {
     return QStringLiteral("The internet browser program is not installed, corrupt or not in the "
                           "correct location! Please open ")
-        + address + QStringLiteral(" in your web browser.");
+        + AddressPrivacy::inText(address) + QStringLiteral(" in your web browser.");
 }
 
 bool open(const QString& address, int number, QWidget* parent)

@@ -8,7 +8,7 @@ class QWidget;
 namespace WebLink {
 // "Browser Search Error " and the number.
 QString errorTitle(int number);
-// The box's text; its second sentence points the user at the address.
+// The box's text; its second sentence points the user at the address (without its user part).
 QString errorText(const QString& address);
 // Opens the address; false after the box was shown.
 bool open(const QString& address, int number, QWidget* parent);

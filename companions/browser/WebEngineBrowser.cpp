@@ -1,6 +1,7 @@
 #include "companions/browser/WebEngineBrowser.h"
 
 #include "companions/browser/AddressPolicy.h"
+#include "platform/EngineSurface.h"
 #include "platform/WebPagePolicy.h"
 
 #include <QWebEngineHistory>
@@ -52,6 +53,8 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     m_view = new QWebEngineView;
     m_view->setObjectName(QStringLiteral("browse"));
     m_view->setPage(m_page);
+    // The window the view is placed in gets the engine's surface before it is first shown.
+    EngineSurface::prepare(m_view);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_stopped = false;

@@ -9,6 +9,7 @@
 #include "main/startup/KeyTable.h"
 
 #include "engines/transfer/Transfer.h"
+#include "platform/AddressPrivacy.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -56,7 +57,7 @@ bool clsDownload::Get_FileB(QString sURLFileName, QString sSaveFileName)
     } catch (const End& e) {
         result = e.result;
     } catch (const Failure& f) {
-        qWarning("download step: %s", qPrintable(f.what));
+        qWarning("download step: %s", qPrintable(AddressPrivacy::inText(f.what)));
         // The user's file is back under its name before anything else (a fall-back included).
         m_kept.restore();
         result = handleFailure(f);

@@ -204,3 +204,23 @@ TEST(WebPagePolicy, ConsoleLinesShowControlCharactersEscaped)
     EXPECT_EQ(WebPagePolicy::consoleLine(QStringLiteral("m"), 1, QStringLiteral("http://x.test/\n")),
               QStringLiteral("http://x.test/\\x0a:1: m"));
 }
+
+// No user name or password reaches the log, from the source nor from addresses in the text.
+TEST(WebPagePolicy, ConsoleLinesShowNoUserPartOfAnyAddress)
+{
+    const struct { const char* source; const char* message; const char* line; } cases[] = {
+        {"http://user:secret@127.0.0.1:8080/p.html", "Uncaught ReferenceError: f is not defined",
+         "http://127.0.0.1:8080/p.html:2: Uncaught ReferenceError: f is not defined"},
+        {"https://user@h.test/a.js", "at 'http://u:secret@h.test/b.js:4:1' and \"ftp://secret@h.test/\"",
+         "https://h.test/a.js:2: at 'http://h.test/b.js:4:1' and \"ftp://h.test/\""},
+        {"http://h.test/p.html", "mail me@h.test, see http://h.test/a@b", // no user part: unchanged
+         "http://h.test/p.html:2: mail me@h.test, see http://h.test/a@b"},
+        {"http://u:secret@h.test:99999/p", "x", "http://h.test:99999/p:2: x"},     // does not parse
+        {"http://u:se\ncret@h.test/", "x", "http://h.test/:2: x"},                 // a control inside
+        {"http://u:p/ss@h.test:99999/", "x", "(address left out):2: x"},
+    };
+    for (const auto& c : cases) {
+        const QString line = WebPagePolicy::consoleLine(QString::fromUtf8(c.message), 2, QString::fromUtf8(c.source));
+        EXPECT_EQ(line, QString::fromUtf8(c.line)) << c.source;
+    }
+}

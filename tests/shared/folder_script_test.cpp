@@ -4,6 +4,7 @@
 #include "shared/ScriptErrorHook.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ TEST(BrowseForFolder, ChosenFolderComesBackWithoutTrailingSlash)
     EXPECT_EQ(dialogs.calls.first().request.title, QStringLiteral("Select Save To Folder Location"));
 }
 
+// Lets the boxes the guard put off reach the dialogs.
+static void showPutOffBoxes() { QCoreApplication::processEvents(); }
+
 TEST(ScriptErrorHook, InstalledGuardSwallowsScriptErrors)
 {
     ScriptedDialogs dialogs;
@@ -42,37 +46,50 @@ TEST(ScriptErrorHook, InstalledGuardSwallowsScriptErrors)
     RemoveScriptErrorHook();
     EXPECT_FALSE(ScriptErrorGuard::installed());
 
-    // Not installed: the error is shown in a box.
+    // Not installed: the error is told in a box that nobody waits for, after the engine's call.
     EXPECT_TRUE(ScriptErrorGuard::report(QStringLiteral("Uncaught ReferenceError: x is not defined"), 12,
                                          QStringLiteral("http://127.0.0.1/page.html")));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    showPutOffBoxes();
     ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_FALSE(dialogs.calls[0].waited);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Script Error"));
     EXPECT_EQ(dialogs.messages()[0].text,
               ScriptErrorGuard::describe(QStringLiteral("Uncaught ReferenceError: x is not defined"), 12,
                                          QStringLiteral("http://127.0.0.1/page.html")));
     EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("Line: 12")));
+    dialogs.closeNotices();
 
     InstallScriptErrorHook();
     InstallScriptErrorHook(); // twice: still one guard, one removal ends it
     EXPECT_TRUE(ScriptErrorGuard::installed());
     EXPECT_FALSE(ScriptErrorGuard::report(QStringLiteral("Uncaught TypeError"), 1, QStringLiteral("u")));
+    showPutOffBoxes();
     EXPECT_EQ(dialogs.messages().size(), 1);
 
     RemoveScriptErrorHook();
     EXPECT_FALSE(ScriptErrorGuard::installed());
     EXPECT_TRUE(ScriptErrorGuard::report(QStringLiteral("Uncaught TypeError"), 1, QStringLiteral("u")));
+    showPutOffBoxes();
     EXPECT_EQ(dialogs.messages().size(), 2);
+    dialogs.closeNotices();
 }
 
 TEST(ScriptErrorHook, OneBoxAtATime)
 {
     ScriptedDialogs dialogs;
     RemoveScriptErrorHook();
-    int nested = 0;
-    dialogs.onCall = [&](const ScriptedDialogs::Call&) {
-        // Another error while the box is open is not shown on top of it.
-        if (!ScriptErrorGuard::report(QStringLiteral("Uncaught again"), 2, QStringLiteral("u"))) ++nested;
-    };
     EXPECT_TRUE(ScriptErrorGuard::report(QStringLiteral("Uncaught first"), 1, QStringLiteral("u")));
-    EXPECT_EQ(nested, 1);
+    // Another error before the box is shown, or while it is open, is not told on top of it.
+    EXPECT_FALSE(ScriptErrorGuard::report(QStringLiteral("Uncaught again"), 2, QStringLiteral("u")));
+    showPutOffBoxes();
+    EXPECT_FALSE(ScriptErrorGuard::report(QStringLiteral("Uncaught again"), 2, QStringLiteral("u")));
+    showPutOffBoxes();
     EXPECT_EQ(dialogs.messages().size(), 1);
+    dialogs.closeNotices();
+    EXPECT_TRUE(ScriptErrorGuard::report(QStringLiteral("Uncaught after"), 3, QStringLiteral("u")));
+    showPutOffBoxes();
+    EXPECT_EQ(dialogs.messageTexts().value(1), ScriptErrorGuard::describe(QStringLiteral("Uncaught after"), 3,
+                                                                           QStringLiteral("u")));
+    dialogs.closeNotices();
 }

@@ -249,3 +249,22 @@ TEST(MsgBoxEx, TimeOutWithTheCheckBoxFocusedFollowsTheCheckMode)
         EXPECT_FALSE(checked); // focused, not ticked
     }
 }
+
+// A box nobody waits for: the call returns with the real box open, other windows still take
+// input, and OK closes it and reports the close once.
+TEST(MsgBoxEx, BoxNotWaitedForStaysOpenUntilOK)
+{
+    int closed = 0;
+    MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
+                 QStringLiteral("Script Error"), [&] { ++closed; });
+    ExtendedMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<ExtendedMessageBox*>(w); b && b->isVisible()) box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Script Error"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(closed, 0);
+    box->buttonFor(Mb::OK)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(closed, 1);
+}

@@ -1,7 +1,9 @@
-// The real browser engine: a page's uncaught script error reaches the guard.
+// The real browser engine: a page's uncaught script errors reach the guard, and its console
+// lines reach the log.
 #include "platform/Dialogs.h"
 #include "platform/ScriptErrorGuard.h"
 #include "shared/ScriptErrorHook.h"
+#include "tests/support/LoopbackPages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,18 +14,24 @@
 
 namespace {
 
-bool loadPage(GuardedWebPage& page, const QString& html)
+bool load(GuardedWebPage& page, const std::function<void()>& start)
 {
     QEventLoop loop;
     bool ok = false;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool r) {
+    auto c = QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool r) {
         ok = r;
         loop.quit();
     });
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    page.setHtml(html, QUrl(QStringLiteral("http://127.0.0.1/page.html")));
+    start();
     loop.exec();
+    QObject::disconnect(c);
     return ok;
+}
+
+bool loadPage(GuardedWebPage& page, const QString& html)
+{
+    return load(page, [&] { page.setHtml(html, QUrl(QStringLiteral("http://127.0.0.1/page.html"))); });
 }
 
 void settle(const std::function<bool()>& done, int ms)
@@ -33,12 +41,29 @@ void settle(const std::function<bool()>& done, int ms)
     while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// Two uncaught errors and a page's own console.error() line.
 const QString kBroken = QStringLiteral(
-    "<html><body><p>x</p><script>console.error('only a log line'); notDefinedAnywhere();</script></body></html>");
+    "<html><body><p>x</p><script>console.error('only a log line'); notDefinedAnywhere();</script>"
+    "<script>alsoNotDefined();</script></body></html>");
+
+// Collects the program's log lines while it lives.
+class LogCapture {
+public:
+    LogCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList lines() { return s_lines; }
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& text)
+    {
+        s_lines << QString::fromUtf8(context.category ? context.category : "") + QLatin1String(": ") + text;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
 
 } // namespace
 
-TEST(ScriptErrorPage, UncaughtErrorsAreShownUnlessTheGuardIsInstalled)
+TEST(ScriptErrorPage, OneBoxForEachLoadThatNeverHoldsThePage)
 {
     ScriptedDialogs dialogs;
     GuardedWebPage page;
@@ -49,9 +74,55 @@ TEST(ScriptErrorPage, UncaughtErrorsAreShownUnlessTheGuardIsInstalled)
     EXPECT_TRUE(dialogs.messages().isEmpty());
 
     RemoveScriptErrorHook();
-    ASSERT_TRUE(loadPage(page, kBroken));
+    ASSERT_TRUE(loadPage(page, kBroken)); // the load ends with the box open
     settle([&] { return !dialogs.messages().isEmpty(); }, 15000);
-    ASSERT_EQ(dialogs.messages().size(), 1); // the page's own console.error() is no script error
+    settle([] { return false; }, 1000);
+    ASSERT_EQ(dialogs.messages().size(), 1); // two errors, one box; console.error() is none
+    EXPECT_FALSE(dialogs.calls[0].waited);
+    EXPECT_EQ(dialogs.openNotices(), 1);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Script Error"));
     EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("notDefinedAnywhere")));
     EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("http://127.0.0.1/page.html")));
+
+    // The next load, with the box still open: it loads, and no box is put over the first.
+    ASSERT_TRUE(loadPage(page, kBroken));
+    settle([] { return false; }, 1500);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+
+    // Once it is closed, the next load tells its error again.
+    dialogs.closeNotices();
+    ASSERT_TRUE(loadPage(page, kBroken));
+    settle([&] { return dialogs.messages().size() > 1; }, 15000);
+    settle([] { return false; }, 1000);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    dialogs.closeNotices();
+}
+
+TEST(ScriptErrorPage, NoPasswordOfThePageAddressReachesTheLogOrTheBox)
+{
+    LoopbackPages server([](const QByteArray&) {
+        return QByteArray("<html><body>\n<script>console.warn('at ' + location.href); notDefinedAnywhere();</script>\n"
+                          "</body></html>");
+    });
+    ASSERT_TRUE(server.isListening());
+    ScriptedDialogs dialogs;
+    RemoveScriptErrorHook();
+    GuardedWebPage page;
+    const QUrl address(QStringLiteral("http://user:secret@127.0.0.1:%1/p.html").arg(server.serverPort()));
+    LogCapture log;
+
+    ASSERT_TRUE(load(page, [&] { page.load(address); }));
+    settle([&] { return !dialogs.messages().isEmpty(); }, 15000);
+    const QStringList lines = LogCapture::lines();
+
+    const QString shown = QStringLiteral("http://127.0.0.1:%1/p.html").arg(server.serverPort());
+    EXPECT_TRUE(lines.contains(QStringLiteral("js: ") + shown + QStringLiteral(":2: Uncaught ReferenceError: "
+                                                                               "notDefinedAnywhere is not defined")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("secret"))) << line.toStdString();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("URL: ") + shown));
+    EXPECT_FALSE(dialogs.messages()[0].text.contains(QStringLiteral("secret")));
+    dialogs.closeNotices();
 }
