@@ -1,4 +1,5 @@
 #include "platform/AppStart.h"
+#include "platform/CaptionFit.h"
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
 #include "platform/Launcher.h"
@@ -126,6 +127,7 @@ int renderScenes(const QString& folder)
 {
     QDir().mkpath(folder);
     int failures = 0;
+    QStringList cut;
     QVector<Scene> list = scenes();
     if (list.isEmpty()) {
         // No scenes: every shown top-level window.
@@ -144,7 +146,15 @@ int renderScenes(const QString& folder)
         const QString file = QDir(folder).filePath(g_program + QLatin1Char('-') + s.name + QStringLiteral(".png"));
         if (!w->grab().save(file))
             ++failures;
+        for (const CaptionFit::Overflow& o : CaptionFit::overflows(w))
+            cut << s.name + QStringLiteral(": ") + CaptionFit::describe(o);
     }
+    // Captions cut by their controls, one line each (the file is empty when all fit).
+    QFile report(QDir(folder).filePath(g_program + QStringLiteral("-captions.txt")));
+    if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate) || report.write(cut.join(QLatin1Char('\n')).toUtf8()) < 0)
+        ++failures;
+    for (const QString& line : cut)
+        std::fprintf(stderr, "%s: caption cut: %s\n", qPrintable(g_program), qPrintable(line));
     return failures == 0 ? 0 : 1;
 }
 } // namespace
@@ -184,6 +194,7 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     QApplication::setOrganizationName(QStringLiteral("Tarvek32"));
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::install();
+    CaptionFit::installOnPaint(app.get());
     Themes::initialise();
     Settings::setReporter([](const QString& title, const QString& text) { tellUser(title, text); });
     return app;
