@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -84,6 +85,42 @@ protected:
                 });
         return QObject::eventFilter(watched, e);
     }
+};
+
+// Only the programs holding the browser engine draw with OpenGL. The others start without the
+// windowing layer's OpenGL integration, which loads and starts a GL driver (tens of MB) that
+// they would never use; a user's own choice of integration stands.
+void leaveOutUnusedOpenGl(const QString& programName)
+{
+    const bool drawsOpenGl = programName == QLatin1String("tarvekon") || programName == QLatin1String("navello");
+    if (!drawsOpenGl && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+// Benchmarks: with TARVEK_FIRST_PAINT_FILE set, the monotonic clock's reading in nanoseconds
+// is written to that file once the program's first paint has reached the screen.
+class FirstPaintReport final : public QObject {
+public:
+    explicit FirstPaintReport(QString file, QObject* parent) : QObject(parent), m_file(std::move(file)) {}
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && watched->isWidgetType()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // After the paint that is running has been flushed.
+            QTimer::singleShot(0, this, [this] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                QFile f(m_file);
+                if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(qint64(now.tv_sec) * 1000000000 + now.tv_nsec)) < 0)
+                    qWarning("The first paint's time cannot be written to %s", qPrintable(m_file));
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, e);
+    }
+private:
+    QString m_file;
 };
 
 bool canShowBoxes()
@@ -186,6 +223,7 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
             flags += " --disable-gpu";
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     }
+    leaveOutUnusedOpenGl(programName);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto app = std::make_unique<QApplication>(argc, argv);
     // The engine's start-up report stays off the console; QT_LOGGING_RULES still wins.
@@ -195,6 +233,8 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::install();
     CaptionFit::installOnPaint(app.get());
+    if (const QString file = qEnvironmentVariable("TARVEK_FIRST_PAINT_FILE"); !file.isEmpty())
+        app->installEventFilter(new FirstPaintReport(file, app.get()));
     Themes::initialise();
     Settings::setReporter([](const QString& title, const QString& text) { tellUser(title, text); });
     return app;
