@@ -6,6 +6,7 @@
 // tarvekon and navello (which hold the browser engine) above 90 MB at its first window.
 // The programs choose their graphics stack themselves; QT_XCB_GL_INTEGRATION set when this
 // benchmark starts is passed on (e.g. xcb_glx to measure with the OpenGL integration loaded).
+// Program names given as arguments measure only those programs.
 #include "bench/Photo.h"
 
 #include <QCoreApplication>
@@ -209,7 +210,11 @@ int main(int argc, char** argv)
     std::printf("  %-16s %-14s %14s %14s %12s   %s\n", "program", "scene", "MB at 1st win", "MB settled", "first paint",
                 "goal (peak MB)");
     bool ok = true;
+    // Program names as arguments measure only those.
+    const QStringList only = QCoreApplication::arguments().mid(1);
     for (const Scene& s : scenes) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(s.program)))
+            continue;
         const bool player = QByteArrayView(s.program) == "cinvor";
         std::vector<double> firsts, peaks, paints;
         for (int i = 0; i < kRuns; ++i)
