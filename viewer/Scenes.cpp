@@ -44,6 +44,17 @@ QString pictureFolder()
     return dir.path() + QLatin1Char('/');
 }
 
+// A full-screen show of the drawn pictures, stopped at its last.
+frm_fullscreen* stoppedFullScreen()
+{
+    auto* f = new frm_fullscreen;
+    f->resize(1024, 640);
+    f->pass_slides(pictureFolder(), 13);
+    f->display_pic(true);
+    f->stop_slideshow();
+    return f;
+}
+
 frm_main* freshMain()
 {
     frm_main* main = frm_main::instance();
@@ -88,11 +99,7 @@ void registerViewerScenes()
         return static_cast<QWidget*>(main);
     });
     AppStart::addScene(QStringLiteral("fullscreen"), [] {
-        auto* f = new frm_fullscreen;
-        f->resize(1024, 640);
-        f->pass_slides(pictureFolder(), 13);
-        f->display_pic(true);
-        f->stop_slideshow();
+        frm_fullscreen* f = stoppedFullScreen();
         f->pointerMoved(frm_fullscreen::Over::Background, 10);
         return static_cast<QWidget*>(f);
     });
@@ -111,11 +118,7 @@ void registerViewerScenes()
         return static_cast<QWidget*>(main);
     });
     AppStart::addScene(QStringLiteral("fullscreen-status"), [] {
-        auto* f = new frm_fullscreen;
-        f->resize(1024, 640);
-        f->pass_slides(pictureFolder(), 13);
-        f->display_pic(true);
-        f->stop_slideshow();
+        frm_fullscreen* f = stoppedFullScreen();
         f->lblInfo->setText(QStringLiteral("Favorite Pictures Updated"));
         f->lblInfo->show();
         return static_cast<QWidget*>(f);
