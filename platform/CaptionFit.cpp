@@ -250,7 +250,8 @@ void fit(QWidget* w)
     static const char* const kFitted = "captionFittedFont";
     if (const auto* l = qobject_cast<const QLabel*>(w); l && isRich(l))
         return;
-    if (room(w) < 0)
+    // A frame's font is its children's too: its title is only checked.
+    if (qobject_cast<const QGroupBox*>(w) || room(w) < 0)
         return;
     // Code that set a font since the last fitting set a new design font.
     const QVariant fitted = w->property(kFitted);
@@ -284,7 +285,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Paint && o->isWidgetType()
-            && (qobject_cast<QLabel*>(o) || qobject_cast<QAbstractButton*>(o) || qobject_cast<QGroupBox*>(o)))
+            && (qobject_cast<QLabel*>(o) || qobject_cast<QAbstractButton*>(o)))
             fit(static_cast<QWidget*>(o));
         return false;
     }

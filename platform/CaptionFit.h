@@ -35,7 +35,8 @@ QString describe(const Overflow& o);
 // caption is cut the largest of the smaller font steps (half a point each, down to
 // kSmallestStep of its design size) at which it fits; a caption that fits at none of them, or
 // fits at the design size, keeps the design font. The design font is the one the control has
-// when it is first fitted, or the one code set since.
+// when it is first fitted, or the one code set since. A frame's title is only checked: its
+// font is its controls' too.
 constexpr double kSmallestStep = 0.8;
 void fit(QWidget* w);
 // Fits every control's caption each time it is painted, so texts set at run time fit as well.
