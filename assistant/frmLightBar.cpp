@@ -345,7 +345,8 @@ void frmLightBar::buildChrome()
     cmdFaster = new QPushButton(QStringLiteral("+"), Frame1);
     cmdFaster->setObjectName(QStringLiteral("cmdFaster"));
     cmdFaster->setGeometry(twRect(2280, 140, 135, 240));
-    cmdFaster->setFont(Fonts::make(QStringLiteral("MS Sans Serif"), 9.75));
+    // The stand-in for the form's font draws a plus sign wider than this nine-pixel button.
+    cmdFaster->setFont(Fonts::make(QStringLiteral("Arial"), 9));
     cmdFaster->setToolTip(QStringLiteral("Increase Presentation Speed By 1 Second (60 sec. Max)"));
     cmdFaster->setStyleSheet(speedStyle);
     connect(cmdSlower, &QPushButton::clicked, this, &frmLightBar::cmdSlower_Click);

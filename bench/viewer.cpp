@@ -14,6 +14,7 @@
 #include "viewer/thumbnails/frm_thumbs.h"
 #include "viewer/startup/frm_loading.h"
 
+#include "bench/Photo.h"
 #include "platform/AppStart.h"
 #include "platform/Picture.h"
 
@@ -98,21 +99,6 @@ double procMb(const char* key)
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
-}
-
-// A photo-like JPEG: a gradient crossed by lines, at quality 90.
-bool makePhoto(const QString& path, QSize size)
-{
-    QImage img(size, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor(40, 120, 200));
-    g.setColorAt(1, QColor(230, 160, 60));
-    p.fillRect(img.rect(), g);
-    p.setPen(QPen(Qt::black, 7));
-    for (int x = 0; x < size.width(); x += 97) p.drawLine(x, 0, size.width() - x, size.height());
-    p.end();
-    return img.save(path, "JPEG", 90);
 }
 
 bool waitUntil(const std::function<bool()>& done, int ms)

@@ -1,4 +1,5 @@
 #include "platform/AppStart.h"
+#include "platform/CaptionFit.h"
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
 #include "platform/Launcher.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -159,6 +161,42 @@ protected:
     }
 };
 
+// Only the programs holding the browser engine draw with OpenGL. The others start without the
+// windowing layer's OpenGL integration, which loads and starts a GL driver (tens of MB) that
+// they would never use; a user's own choice of integration stands.
+void leaveOutUnusedOpenGl(const QString& programName)
+{
+    const bool drawsOpenGl = programName == QLatin1String("tarvekon") || programName == QLatin1String("navello");
+    if (!drawsOpenGl && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+// Benchmarks: with TARVEK_FIRST_PAINT_FILE set, the monotonic clock's reading in nanoseconds
+// is written to that file once the program's first paint has reached the screen.
+class FirstPaintReport final : public QObject {
+public:
+    explicit FirstPaintReport(QString file, QObject* parent) : QObject(parent), m_file(std::move(file)) {}
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && watched->isWidgetType()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // After the paint that is running has been flushed.
+            QTimer::singleShot(0, this, [this] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                QFile f(m_file);
+                if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(qint64(now.tv_sec) * 1000000000 + now.tv_nsec)) < 0)
+                    qWarning("The first paint's time cannot be written to %s", qPrintable(m_file));
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, e);
+    }
+private:
+    QString m_file;
+};
+
 bool canShowBoxes()
 {
     if (!qApp)
@@ -200,6 +238,7 @@ int renderScenes(const QString& folder)
 {
     QDir().mkpath(folder);
     int failures = 0;
+    QStringList cut;
     QVector<Scene> list = scenes();
     if (list.isEmpty()) {
         // No scenes: every shown top-level window.
@@ -218,7 +257,15 @@ int renderScenes(const QString& folder)
         const QString file = QDir(folder).filePath(g_program + QLatin1Char('-') + s.name + QStringLiteral(".png"));
         if (!w->grab().save(file))
             ++failures;
+        for (const CaptionFit::Overflow& o : CaptionFit::overflows(w))
+            cut << s.name + QStringLiteral(": ") + CaptionFit::describe(o);
     }
+    // Captions cut by their controls, one line each (the file is empty when all fit).
+    QFile report(QDir(folder).filePath(g_program + QStringLiteral("-captions.txt")));
+    if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate) || report.write(cut.join(QLatin1Char('\n')).toUtf8()) < 0)
+        ++failures;
+    for (const QString& line : cut)
+        std::fprintf(stderr, "%s: caption cut: %s\n", qPrintable(g_program), qPrintable(line));
     return failures == 0 ? 0 : 1;
 }
 } // namespace
@@ -261,6 +308,7 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
             flags += " --disable-gpu";
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     }
+    leaveOutUnusedOpenGl(programName);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto app = std::make_unique<QApplication>(argc, argv);
     // The engine's start-up report stays off the console; QT_LOGGING_RULES still wins.
@@ -269,6 +317,9 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     QApplication::setOrganizationName(QStringLiteral("Tarvek32"));
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::install();
+    CaptionFit::installOnPaint(app.get());
+    if (const QString file = qEnvironmentVariable("TARVEK_FIRST_PAINT_FILE"); !file.isEmpty())
+        app->installEventFilter(new FirstPaintReport(file, app.get()));
     Themes::initialise();
     Settings::setReporter([](const QString& title, const QString& text) { tellUser(title, text); });
     watchQuitSignals(app.get());

@@ -74,6 +74,12 @@ bool ProcessLauncher::start(const QString& name, const QStringList& args, Show s
         return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("TARVEK_SHOW"));
+    // Each program chooses its own graphics stack at start (AppStart): only the user's choice
+    // is passed on, never the one this program made for itself.
+    const QString gl = QStringLiteral("QT_XCB_GL_INTEGRATION");
+    env.remove(gl);
+    if (startEnvironment().contains(gl))
+        env.insert(gl, startEnvironment().value(gl));
     if (show != Show::Default)
         env.insert(QStringLiteral("TARVEK_SHOW"), showName(show));
     return startDetached(fi.absoluteFilePath(), args, env);

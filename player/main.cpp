@@ -6,10 +6,6 @@
 
 int main(int argc, char** argv)
 {
-    // The player draws no OpenGL of its own (movies are drawn by the media engine into their
-    // own window): the windowing layer need not load and start a GL driver first.
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
     auto app = AppStart::create(argc, argv, QStringLiteral("cinvor"), AppStart::Copies::One);
     registerPlayerScenes();
     if (!qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS"))

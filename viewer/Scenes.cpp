@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -41,6 +42,17 @@ QString pictureFolder()
         }
     }
     return dir.path() + QLatin1Char('/');
+}
+
+// A full-screen show of the drawn pictures, stopped at its last.
+frm_fullscreen* stoppedFullScreen()
+{
+    auto* f = new frm_fullscreen;
+    f->resize(1024, 640);
+    f->pass_slides(pictureFolder(), 13);
+    f->display_pic(true);
+    f->stop_slideshow();
+    return f;
 }
 
 frm_main* freshMain()
@@ -87,12 +99,28 @@ void registerViewerScenes()
         return static_cast<QWidget*>(main);
     });
     AppStart::addScene(QStringLiteral("fullscreen"), [] {
-        auto* f = new frm_fullscreen;
-        f->resize(1024, 640);
-        f->pass_slides(pictureFolder(), 13);
-        f->display_pic(true);
-        f->stop_slideshow();
+        frm_fullscreen* f = stoppedFullScreen();
         f->pointerMoved(frm_fullscreen::Over::Background, 10);
+        return static_cast<QWidget*>(f);
+    });
+    // The longest filing status in a picture window and in a show, and in full screen.
+    AppStart::addScene(QStringLiteral("status"), [] {
+        frm_main* main = freshMain();
+        main->file_open(pictureFolder() + QStringLiteral("picture05.jpg"));
+        main->start_slideshow(pictureFolder());
+        for (QMdiSubWindow* w : main->mdi()->subWindowList()) {
+            if (auto* s = qobject_cast<frm_slideshow*>(w->widget()))
+                s->tlb_control_ButtonClick(QStringLiteral("stop"));
+            if (auto* bar = dynamic_cast<FavoritesBar*>(w->widget()))
+                bar->showStatus(QStringLiteral("Favorite Pictures Updated"));
+        }
+        main->men_win_tilev_Click();
+        return static_cast<QWidget*>(main);
+    });
+    AppStart::addScene(QStringLiteral("fullscreen-status"), [] {
+        frm_fullscreen* f = stoppedFullScreen();
+        f->lblInfo->setText(QStringLiteral("Favorite Pictures Updated"));
+        f->lblInfo->show();
         return static_cast<QWidget*>(f);
     });
     AppStart::addScene(QStringLiteral("thumbnails"), [] {

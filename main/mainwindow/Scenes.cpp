@@ -87,6 +87,14 @@ void registerAll()
         ScanScenes::showSampleResult(frmSkin2::instance());
         return w;
     });
+    AppStart::addScene(QStringLiteral("main-one-found"), [] {
+        QWidget* w = showView(2);
+        frmSkin2& f = frmSkin2::instance();
+        ScanScenes::showSampleResult(f);
+        f.imgLoad->hide();
+        f.imgOneFound->show();
+        return w;
+    });
     AppStart::addScene(QStringLiteral("main-about"), [] { return showAbout(); });
     AppStart::addScene(QStringLiteral("main-tips-1"), [] { return showTip(1); });
     AppStart::addScene(QStringLiteral("main-tips-8"), [] { return showTip(8); });

@@ -85,6 +85,27 @@ TEST(Launcher, OutsideProgramsGetTheStartEnvironment)
     EXPECT_EQ(waitForLines(suite).value(0), QStringLiteral("added-by-the-program"));
 }
 
+// The graphics stack a program chose for itself at start is not passed on to the suite's
+// programs it starts: each chooses its own, and only a user's choice reaches them.
+TEST(Launcher, AProgramsOwnGraphicsStackChoiceIsNotPassedOn)
+{
+    const QString name = QStringLiteral("QT_XCB_GL_INTEGRATION");
+    const bool userSet = Launcher::startEnvironment().contains(name);
+    const QString userValue = Launcher::startEnvironment().value(name);
+    const QByteArray saved = qgetenv("QT_XCB_GL_INTEGRATION");
+    Launcher::keepStartEnvironment();
+    qputenv("QT_XCB_GL_INTEGRATION", "chosen-by-the-program");
+    const QString suite = TestEnv::root() + QStringLiteral("/suite-gl.txt");
+    const bool started = Launcher::instance().start(QStringLiteral("tarvek_platform_tool"),
+                                                    {QStringLiteral("envdump"), suite, name});
+    if (userSet)
+        qputenv("QT_XCB_GL_INTEGRATION", saved);
+    else
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    ASSERT_TRUE(started);
+    EXPECT_EQ(waitForLines(suite).value(0), userSet ? userValue : QString());
+}
+
 TEST(SingleInstance, SecondInstanceIsRefusedUntilTheFirstEnds)
 {
     const QString tool = TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool");

@@ -1,0 +1,194 @@
+// Captions against the room their controls give them: the check itself on small fixtures, the
+// fitting of a cut caption, the suite's artwork, and every window of every program.
+#include "platform/CaptionFit.h"
+#include "platform/Geometry.h"
+#include "platform/ImageButton.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+QFont dejaVu(double points) { return Fonts::make(QStringLiteral("MS Sans Serif"), points, true); }
+
+QStringList names(const QVector<CaptionFit::Overflow>& list)
+{
+    QStringList out;
+    for (const CaptionFit::Overflow& o : list)
+        out << o.control;
+    return out;
+}
+} // namespace
+
+// A label, a check box beside its indicator and a button beside its icon: each is reported
+// exactly when its text needs more than its room, and a hidden control never.
+TEST(Captions, TheCheckFindsTextWiderThanItsRoom)
+{
+    QWidget form;
+    form.resize(400, 200);
+    const QString text = QStringLiteral("Favorite Pictures Updated");
+    auto* wide = new QLabel(text, &form);
+    wide->setObjectName(QStringLiteral("wide"));
+    wide->setFont(dejaVu(8.25));
+    wide->setGeometry(0, 0, 300, 20);
+    auto* narrow = new QLabel(text, &form);
+    narrow->setObjectName(QStringLiteral("narrow"));
+    narrow->setFont(dejaVu(8.25));
+    narrow->setGeometry(0, 20, 100, 20);
+    auto* hidden = new QLabel(text, &form);
+    hidden->setObjectName(QStringLiteral("hidden"));
+    hidden->setGeometry(0, 40, 40, 20);
+    hidden->hide();
+
+    // A check box as wide as its text: the indicator takes room from it.
+    auto* check = new QCheckBox(QStringLiteral("Keep On Top"), &form);
+    check->setObjectName(QStringLiteral("check"));
+    check->setFont(dejaVu(8.25));
+    check->setGeometry(0, 60, check->fontMetrics().horizontalAdvance(check->text()) + 2, 20);
+
+    // A button with room for its text alone, not for its icon as well.
+    auto* button = new QPushButton(QStringLiteral("&Tarvek"), &form);
+    button->setObjectName(QStringLiteral("button"));
+    button->setFont(dejaVu(8.25));
+    const int textWidth = button->fontMetrics().horizontalAdvance(QStringLiteral("Tarvek"));
+    button->setGeometry(0, 90, textWidth + 24, 30);
+    auto* plain = new QPushButton(QStringLiteral("&Tarvek"), &form);
+    plain->setObjectName(QStringLiteral("plain"));
+    plain->setFont(dejaVu(8.25));
+    plain->setGeometry(0, 130, textWidth + 24, 30);
+    QPixmap icon(24, 24);
+    icon.fill(Qt::darkGreen);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(24, 24));
+    form.show();
+
+    EXPECT_EQ(names(CaptionFit::overflows(&form)),
+              (QStringList{QStringLiteral("narrow"), QStringLiteral("check"), QStringLiteral("button")}));
+    EXPECT_LT(CaptionFit::room(check), check->width());
+    EXPECT_EQ(CaptionFit::need(plain), textWidth); // the mnemonic's ampersand is not shown
+    EXPECT_EQ(CaptionFit::room(button), CaptionFit::room(plain) - 24 - 4);
+}
+
+// A cut caption takes the largest smaller step that fits, and its design font again when the
+// text becomes short; one that no step fits, or that fits already, keeps its design font.
+TEST(Captions, FittingShrinksACutCaptionByTheFewestSteps)
+{
+    QWidget form;
+    auto* status = new QLabel(&form);
+    const QString longText = QStringLiteral("Favorite Pictures Updated");
+    QLabel probe(longText);
+    const auto needAt = [&](double points) {
+        probe.setFont(dejaVu(points));
+        return CaptionFit::need(&probe);
+    };
+    // Room for the text a point smaller than designed, not at the design size.
+    status->setGeometry(0, 0, needAt(8.75), 20);
+    const auto fitsBest = [&](double design) {
+        const double got = status->font().pointSizeF();
+        EXPECT_LT(got, design);
+        EXPECT_LE(CaptionFit::need(status), CaptionFit::room(status));
+        EXPECT_GT(needAt(got + 0.5), CaptionFit::room(status)) << "a larger step fits too";
+    };
+
+    status->setFont(dejaVu(9.75));
+    status->setText(longText);
+    CaptionFit::fit(status);
+    fitsBest(9.75);
+
+    status->setText(QStringLiteral("File Already Exists"));
+    CaptionFit::fit(status);
+    EXPECT_DOUBLE_EQ(status->font().pointSizeF(), 9.75);
+
+    status->setText(longText + longText);
+    CaptionFit::fit(status);
+    EXPECT_DOUBLE_EQ(status->font().pointSizeF(), 9.75) << "no step fits: the design font stays";
+
+    // A font set by code is the new design font: its steps are counted from it.
+    status->setText(longText);
+    status->setFont(dejaVu(10.25));
+    CaptionFit::fit(status);
+    fitsBest(10.25);
+    EXPECT_EQ(std::fmod(status->font().pointSizeF() - 10.25, 0.5), 0.0);
+}
+
+// Painting fits: a text set at run time fits once the control is painted.
+TEST(Captions, ACaptionSetAtRunTimeFitsWhenPainted)
+{
+    CaptionFit::installOnPaint(qApp);
+    QWidget form;
+    form.resize(300, 40);
+    auto* status = new QLabel(QStringLiteral("Copying 0%"), &form);
+    status->setFont(dejaVu(9.75));
+    QLabel probe;
+    probe.setFont(dejaVu(9));
+    status->setGeometry(0, 0, probe.fontMetrics().horizontalAdvance(QStringLiteral("Favorite Pictures Updated")) + 1, 20);
+    form.show();
+    status->setText(QStringLiteral("Favorite Pictures Updated"));
+    EXPECT_EQ(CaptionFit::overflows(&form).size(), 1);
+    (void)form.grab();
+    EXPECT_TRUE(CaptionFit::overflows(&form).isEmpty());
+}
+
+// Texts drawn into artwork: a caption beside its icon that runs under the icon or past the
+// drawing's edge is reported; the suite's own artwork has none.
+TEST(Captions, TextsDrawnIntoArtworkStayInsideIt)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, double x, const char* text) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"104\" height=\"32\" viewBox=\"0 0 104 32\">"
+                               "<g id=\"icon\" transform=\"translate(8,6)\"><rect width=\"20\" height=\"20\" fill=\"#246\"/></g>"
+                               "<text x=\"%1\" y=\"21\" text-anchor=\"middle\" font-family=\"DejaVu Sans\" font-weight=\"bold\" "
+                               "font-size=\"13.4\">%2</text></svg>").arg(x).arg(QString::fromLatin1(text)).toUtf8());
+        return path;
+    };
+    EXPECT_TRUE(CaptionFit::artworkOverflows(write("fits.svg", 64, "Tarvek!")).isEmpty());
+    const auto cut = CaptionFit::artworkOverflows(write("cut.svg", 63.2, "Add To Que List"), QStringLiteral("cmdQ"));
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_EQ(cut[0].control, QStringLiteral("cmdQ"));
+    EXPECT_GT(cut[0].need, cut[0].room);
+
+    QStringList found;
+    QDirIterator it(QStringLiteral(TARVEK_RESOURCES_DIR), {QStringLiteral("*.svg")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int drawings = 0;
+    while (it.hasNext()) {
+        ++drawings;
+        for (const CaptionFit::Overflow& o : CaptionFit::artworkOverflows(it.next()))
+            found << CaptionFit::describe(o);
+    }
+    EXPECT_GT(drawings, 100);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every window of every program, as its screenshot scenes show it (statuses set at run time
+// among them): no label's, button's or check box's text is wider than its room.
+TEST(Captions, EveryWindowOfEveryProgramShowsItsCaptionsWhole)
+{
+    for (const char* name : {"tarvekon", "tarvekviewer", "cinvor", "tarvekassistant", "lupeon", "brevant", "navello"}) {
+        SCOPED_TRACE(name);
+        const QString program = QString::fromLatin1(name);
+        const QString shots = TestEnv::makeDir(QStringLiteral("captions-") + program);
+        QByteArray out;
+        const int code = TestEnv::run(TestEnv::programDir() + QLatin1Char('/') + program, {}, 120000,
+                                      {QStringLiteral("TARVEK_SCREENSHOTS=") + shots}, &out);
+        EXPECT_EQ(code, 0) << out.constData();
+        EXPECT_FALSE(QDir(shots).entryList({QStringLiteral("*.png")}).isEmpty());
+        QFile report(QDir(shots).filePath(program + QStringLiteral("-captions.txt")));
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << "no caption report";
+        EXPECT_EQ(report.readAll(), QByteArray());
+    }
+}

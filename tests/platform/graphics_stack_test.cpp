@@ -1,0 +1,161 @@
+// The graphics stack each program starts with, on a real X display (run under xvfb-run): the
+// programs that draw no OpenGL start without the windowing layer's OpenGL integration and its
+// driver; the main program's start-up keeps it, and its browser pane shows a page.
+//
+// This binary starts as the main program does (AppStart, program name "tarvekon"), so the
+// browser pane below runs on the main program's own graphics stack.
+#include "platform/AppStart.h"
+#include "platform/BrowserView.h"
+#include "tests/support/LoopbackServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString programDir() { return qEnvironmentVariable("TARVEK_PROGRAM_DIR"); }
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// What of the OpenGL stack a process has mapped: the windowing layer's integration plugin and
+// the driver it starts (the dispatch libraries the toolkit links are there in every program).
+QStringList openGlParts(const QByteArray& maps)
+{
+    QStringList found;
+    for (const char* part : {"xcbglintegrations", "libqxcb-glx-integration", "libqxcb-egl-integration",
+                             "libGLX_mesa", "libEGL_mesa", "_dri.so", "libgallium", "libLLVM"})
+        if (maps.contains(part))
+            found << QString::fromLatin1(part);
+    return found;
+}
+
+struct Started {
+    bool painted = false;
+    QByteArray maps;
+    QByteArray output;
+};
+
+// Starts a program of the suite on this display with fresh folders, waits until its first
+// window is painted, reads its memory map, and ends it.
+Started startAndMap(const QString& program, const QStringList& extraEnv = {})
+{
+    QTemporaryDir root;
+    for (const char* d : {"home", "config", "data", "run", "programs"})
+        QDir().mkpath(root.filePath(QString::fromLatin1(d)));
+    const QString mark = root.filePath(QStringLiteral("first-paint"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+    env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("TARVEK_CONFIG_DIR"), root.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("TARVEK_DATA_DIR"), root.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("TARVEK_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("TARVEK_PROGRAM_DIR"), root.filePath(QStringLiteral("programs")));
+    env.insert(QStringLiteral("TARVEK_AUDIO_OUTPUT"), QStringLiteral("null"));
+    env.insert(QStringLiteral("TARVEK_FIRST_PAINT_FILE"), mark);
+    for (const QString& kv : extraEnv)
+        env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programDir() + QLatin1Char('/') + program, {});
+    Started s;
+    if (p.waitForStarted(10000)) {
+        // Generous: the main program waits ten seconds before its window, on a busy machine.
+        s.painted = waitFor([&] { return QFileInfo(mark).size() > 0 || p.state() == QProcess::NotRunning; }, 90000)
+            && p.state() == QProcess::Running;
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(p.processId()));
+        if (s.painted && maps.open(QIODevice::ReadOnly))
+            s.maps = maps.readAll();
+    }
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    s.output = p.readAll();
+    return s;
+}
+
+} // namespace
+
+// The five programs that draw no OpenGL: no integration plugin and no driver once their first
+// window is painted; a user's own choice of integration is kept; the two programs with the
+// browser engine load it (which also shows the check can see it).
+TEST(GraphicsStack, ProgramsThatDrawNoOpenGlStartWithoutIt)
+{
+    for (const char* name : {"tarvekviewer", "tarvekassistant", "lupeon", "brevant", "cinvor"}) {
+        SCOPED_TRACE(name);
+        const Started s = startAndMap(QString::fromLatin1(name));
+        ASSERT_TRUE(s.painted) << s.output.constData();
+        EXPECT_EQ(openGlParts(s.maps), QStringList()) << s.output.constData();
+    }
+    {
+        SCOPED_TRACE("tarvekviewer with the user's QT_XCB_GL_INTEGRATION=xcb_glx");
+        const Started s = startAndMap(QStringLiteral("tarvekviewer"), {QStringLiteral("QT_XCB_GL_INTEGRATION=xcb_glx")});
+        ASSERT_TRUE(s.painted) << s.output.constData();
+        EXPECT_TRUE(openGlParts(s.maps).contains(QStringLiteral("libqxcb-glx-integration")));
+    }
+    for (const char* name : {"navello", "tarvekon"}) {
+        SCOPED_TRACE(name);
+        const Started s = startAndMap(QString::fromLatin1(name));
+        ASSERT_TRUE(s.painted) << s.output.constData();
+        EXPECT_TRUE(openGlParts(s.maps).contains(QStringLiteral("xcbglintegrations"))) << s.maps.constData();
+    }
+}
+
+// With the main program's start-up, the browser pane shows a page on the X display: its
+// pixels on screen are the page's colour.
+TEST(GraphicsStack, TheMainProgramsBrowserPaneShowsAPage)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(openGlParts(maps.readAll()).contains(QStringLiteral("xcbglintegrations")));
+
+    LoopbackServer server;
+    server.serve(QStringLiteral("/red.html"),
+                 LoopbackServer::bytes("<html><body style=\"margin:0;background:#d01818\"></body></html>", "text/html"));
+    QWidget window;
+    window.resize(480, 360);
+    BrowserView* pane = BrowserView::create(&window);
+    pane->setGeometry(0, 0, 480, 360);
+    bool complete = false;
+    QObject::connect(pane, &BrowserView::documentComplete, &window, [&] { complete = true; });
+    window.show();
+    pane->navigate(server.url(QStringLiteral("/red.html")).toString());
+    ASSERT_TRUE(waitFor([&] { return complete; }, 60000)) << "the page never completed";
+    const auto redOnScreen = [&] {
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        const QColor c = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        return c.red() > 180 && c.green() < 60 && c.blue() < 60;
+    };
+    EXPECT_TRUE(waitFor(redOnScreen, 30000)) << "the page's colour never reached the screen";
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+    QTemporaryDir home;
+    qputenv("TARVEK_CONFIG_DIR", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("TARVEK_DATA_DIR", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("TARVEK_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("run"))));
+    auto app = AppStart::create(argc, argv, QStringLiteral("tarvekon"));
+    return RUN_ALL_TESTS();
+}
