@@ -126,11 +126,11 @@ protected:
             f.write(QByteArray(1000, 'x'));
         return path;
     }
-    void start(const QStringList& entries, bool repeat)
+    void start(const QStringList& entries, bool repeat, bool loop = true, bool autoPlay = true)
     {
         ASSERT_TRUE(MovieList::write(MovieList::file(), QString(), entries));
-        PlayerSettings::write(PlayerSettings::Loop, QStringLiteral("1"));
-        PlayerSettings::write(PlayerSettings::AutoPlay, repeat ? QStringLiteral("0") : QStringLiteral("1"));
+        PlayerSettings::write(PlayerSettings::Loop, loop ? QStringLiteral("1") : QStringLiteral("0"));
+        PlayerSettings::write(PlayerSettings::AutoPlay, repeat || !autoPlay ? QStringLiteral("0") : QStringLiteral("1"));
         PlayerSettings::write(PlayerSettings::Repeat, repeat ? QStringLiteral("1") : QStringLiteral("0"));
         PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
         w = std::make_unique<frmMoviePlayer>();
@@ -263,6 +263,49 @@ TEST_F(PlayerVideoTest, AListOfOnlyUnplayableEntriesWithLoopStopsOnceWithOneMess
     EXPECT_FALSE(w->timerListOpen->enabled());
     EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
     EXPECT_FALSE(IsMediaPresent(kAlias));
+}
+
+TEST_F(PlayerVideoTest, ATextFileNamedAsAMovieShowsFileLoadError)
+{
+    // 7 KB of text under a movie's name, alone in the list, Loop off: the device cannot open it.
+    const QString path = TestEnv::makeDir(QStringLiteral("text")) + QStringLiteral("/notes.mpg");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 180; ++i)
+            f.write("These are the notes of a movie night, line " + QByteArray::number(i) + ".\n");
+        ASSERT_GE(f.size(), 7000);
+    }
+    const QString good = movie(QStringLiteral("after.mpg"), 2.0);
+    ASSERT_FALSE(good.isEmpty());
+    for (const bool autoPlay : {true, false}) {
+        SCOPED_TRACE(autoPlay ? "auto play" : "no auto play");
+        dialogs.calls.clear();
+        start({path}, false, false, autoPlay);
+        runFor(3000);   // several paces of the position tick
+        EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+        EXPECT_TRUE(w->lblPlay->isVisible());
+        EXPECT_EQ(w->Frame2->title(), QStringLiteral("File Load Error"));
+        EXPECT_FALSE(IsMediaPresent(kAlias));
+        EXPECT_FALSE(w->Timer1->enabled());
+        w->Command3_Click();   // Play does nothing while the marker stands
+        EXPECT_FALSE(IsMediaPresent(kAlias));
+        EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        w.reset();
+    }
+    // Opened through the dialog it is told the same way, in the counter only; a movie opened
+    // next clears the marker and plays.
+    start({}, false, false);
+    dialogs.queueFile(path);
+    w->cmdOpen_Click();
+    EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+    EXPECT_TRUE(w->lblPlay->isVisible());
+    EXPECT_TRUE(w->Frame2->title().isEmpty());
+    dialogs.queueFile(good);
+    w->cmdOpen_Click();
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 2 of 2"));
 }
 
 } // namespace
