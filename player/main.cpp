@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     if (const std::optional<int> refused = AppStart::claimInstance(single))
         return *refused; // another copy runs (0), or the lock cannot be taken (1, the user is told)
     frmMoviePlayer::Form_Initialize();
+    frmMoviePlayer::prepareFirstMovie();
     frmMoviePlayer::instance()->Form_Load();
     return AppStart::exec();
 }

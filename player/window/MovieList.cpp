@@ -40,6 +40,14 @@ std::optional<Stamp> stamp(const QString& path)
                  qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+QString firstEntry(const QString& path)
+{
+    // A path is at most a line long: the head holds the header and the first path unless it
+    // starts with many blank lines.
+    const auto head = TextFiles::read(path, 4 * TextFiles::kMaxLineBytes);
+    return head ? parse(head->lines).entries.value(0) : QString();
+}
+
 int countOffset(const QString& caption)
 {
     if (caption == QLatin1String("Favorites 10:")) return 0;

@@ -33,6 +33,9 @@ struct Stamp {
 // The stamp of what is under path now; nullopt when nothing is.
 std::optional<Stamp> stamp(const QString& path);
 
+// The first entry of the file, read from its head only; "" when the head holds none.
+QString firstEntry(const QString& path);
+
 // Where the count label stands after the caption: its offset from the caption's right edge.
 int countOffset(const QString& caption);
 

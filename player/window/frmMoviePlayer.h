@@ -36,6 +36,9 @@ public:
 
     // --- start-up, options, shut-down ---
     static void Form_Initialize();   // before the window exists
+    // Starts opening the first movie of mplayer.txt while the window is built (its window
+    // stays hidden until the load plays it); the load's own open then takes the result.
+    static void prepareFirstMovie();
     void Form_Load();
     void Form_Unload();
     void cmdExit_Click();
@@ -284,6 +287,7 @@ private:
     void noteLoad(bool loaded);
     void showLoadError(bool downloadedList);
     bool loadErrorShown() const;
+    static bool loadableFile(const QString& path);
     void stopFailedList(QListWidget* list, bool oneEntry);
     void moveList1(int (*rule)(int, int));
     void playFirstEntry();

@@ -117,8 +117,7 @@ void frmMoviePlayer::Command5_Click()
     QListWidget* source = activeList();
     const QListWidgetItem* item = source->currentRow() >= 0 ? source->item(source->currentRow()) : nullptr;
     const QString text = item ? item->text() : QString();
-    const QFileInfo fi(text);
-    if (text.isEmpty() || !fi.isFile() || fi.size() < 256) {
+    if (!loadableFile(text)) {
         showLoadError(source == List1);
         noteLoad(false);
         return;
@@ -144,6 +143,13 @@ void frmMoviePlayer::Command5_Click()
         (source == List1 ? Timer1 : timerListOpen)->setEnabled(true);
     }
     Timer2->setEnabled(true);
+}
+
+// An entry the load hands to the device: an existing file of at least 256 bytes.
+bool frmMoviePlayer::loadableFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    return !path.isEmpty() && fi.isFile() && fi.size() >= 256;
 }
 
 // The load-error marker: Play does nothing while it stands.

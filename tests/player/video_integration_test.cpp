@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -306,6 +307,38 @@ TEST_F(PlayerVideoTest, ATextFileNamedAsAMovieShowsFileLoadError)
     w->cmdOpen_Click();
     ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
     EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 2 of 2"));
+}
+
+TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainStart)
+{
+    const QString first = movie(QStringLiteral("first.mpg"), 2.0);
+    const QString second = movie(QStringLiteral("second.avi"), 2.0);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(MovieList::write(MovieList::file(), MovieList::headerLine(2), {first, second}));
+    PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
+    // As the program starts: the first movie is opened ahead, then the window is built and loaded.
+    frmMoviePlayer::prepareFirstMovie();
+    const auto videoShown = [] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits("VideoWindow") && t->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(videoShown());   // nothing of it shows before the load plays it
+    EXPECT_FALSE(IsMediaPresent(kAlias));
+    w = std::make_unique<frmMoviePlayer>();
+    w->Form_Load();
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    EXPECT_EQ(w->strCurrentFile, first);
+    EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 1 of 2"));
+    EXPECT_EQ(w->lblList1->text(), QStringLiteral("Favorites 2:"));
+    EXPECT_TRUE(waitUntil([this] { return pictureOnScreen(); }, 30000)) << "the movie's window stays black";
+    // The device made ahead plays the next entry too.
+    w->cmdNext_Click();
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    EXPECT_EQ(w->strCurrentFile, second);
+    EXPECT_TRUE(waitUntil([this] { return pictureOnScreen(); }, 30000)) << "the movie's window stays black";
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
