@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 
     AppStart::setQuit([] { frmMoviePlayer::instance()->Form_Unload(); });
     frmMoviePlayer::Form_Initialize();
+    frmMoviePlayer::prepareFirstMovie();
     frmMoviePlayer::instance()->Form_Load();
     return AppStart::exec();
 }

@@ -189,8 +189,10 @@ private:
     {
         if (m_mpv)
             return true;
-        // libmpv refuses to start unless numbers are read the C way.
-        std::setlocale(LC_NUMERIC, "C");
+        // libmpv refuses to start unless numbers are read the C way. Set only when it is not
+        // yet, so a device made on another thread leaves the locale alone.
+        if (const char* now = std::setlocale(LC_NUMERIC, nullptr); !now || qstrcmp(now, "C") != 0)
+            std::setlocale(LC_NUMERIC, "C");
         m_mpv = mpv_create();
         if (!m_mpv)
             return false;

@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
+#include <clocale>
 #include <cmath>
+#include <future>
 
 namespace {
 MciService* g_instance = nullptr;
@@ -97,6 +99,13 @@ void MciService::setInstance(MciService* s) { g_instance = s; }
 
 struct DeviceMci::Alias {
     std::unique_ptr<MediaDevice> device;
+    // A device being made and opened on another thread (prepareOpen), and the file it opens.
+    struct Prepared {
+        std::unique_ptr<MediaDevice> device;
+        MediaOutcome outcome = MediaOutcome::Failed;
+    };
+    std::future<Prepared> prepared;
+    QString preparedFile;
     QPointer<VideoWindow> video;
     QPointer<QWidget> parent;   // the window the open named; boxes about this device sit on it
     QString file;               // what is open
@@ -117,6 +126,8 @@ DeviceMci::~DeviceMci() { shutdown(); }
 void DeviceMci::shutdown()
 {
     for (auto& a : m_aliases) {
+        if (a->prepared.valid())
+            a->prepared.get();
         a->device.reset();
         delete a->video.data();
     }
@@ -268,16 +279,17 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
     const bool disc = type == QLatin1String("cdaudio");
     if (!type.isEmpty() && !disc && type != QLatin1String("mpegvideo") && type != QLatin1String("avivideo"))
         return fail(QStringLiteral("The player does not know this kind of device."), target);
-    if (!a.device) {
-        quintptr wid = 0;
-        if (m_videoWindows && !disc) {
-            a.video = new VideoWindow;
-            if (QGuiApplication::platformName() == QLatin1String("xcb"))
-                wid = quintptr(a.video->winId());
-        }
-        a.device = m_factory(wid);
+    std::optional<MediaOutcome> early;
+    if (a.prepared.valid()) {
+        Alias::Prepared p = a.prepared.get();
+        a.device = std::move(p.device);
+        if (!disc && target == a.preparedFile)
+            early = p.outcome;
+        a.preparedFile.clear();
     }
-    const MediaOutcome o = disc ? a.device->openDisc(target) : a.device->open(target);
+    if (!a.device)
+        a.device = m_factory(videoWindow(a, disc));
+    const MediaOutcome o = early ? *early : disc ? a.device->openDisc(target) : a.device->open(target);
     if (o != MediaOutcome::Done)
         return fail(openFailureText(o), target);
     a.open = true;
@@ -289,6 +301,35 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
     if (a.video && a.device->status().hasVideo)
         a.handle = m_nextHandle++;
     return done();
+}
+
+// A medium with a picture plays in a window of its own, made on the window thread.
+quintptr DeviceMci::videoWindow(Alias& a, bool disc)
+{
+    if (!m_videoWindows || disc)
+        return 0;
+    a.video = new VideoWindow;
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? quintptr(a.video->winId()) : 0;
+}
+
+void DeviceMci::prepareOpen(const QString& alias, const QString& path)
+{
+    std::shared_ptr<Alias>& slot = m_aliases[alias.toLower()];
+    if (!slot)
+        slot = std::make_shared<Alias>();
+    Alias& a = *slot;
+    if (a.device || a.prepared.valid() || path.isEmpty())
+        return;
+    const quintptr wid = videoWindow(a, false);
+    // The media library reads numbers the C way; set here, before its thread starts.
+    std::setlocale(LC_NUMERIC, "C");
+    a.preparedFile = path;
+    a.prepared = std::async(std::launch::async, [factory = m_factory, wid, path] {
+        Alias::Prepared p;
+        p.device = factory(wid);
+        p.outcome = p.device->open(path);
+        return p;
+    });
 }
 
 DeviceMci::Reply DeviceMci::status(Alias& a, const QStringList& words)

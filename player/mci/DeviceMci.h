@@ -27,6 +27,9 @@ public:
     QString send(const QString& command, int bufLen) override;
     void execute(const QString& command) override;
     QWidget* window(long handle) override;
+    // Makes the alias's device (and its hidden video window) and opens the file on another
+    // thread at once; the open command for that file takes the result.
+    void prepareOpen(const QString& alias, const QString& path) override;
     // Ends every device and removes the video windows (before the application goes).
     void shutdown();
 
@@ -48,6 +51,7 @@ private:
     Alias* find(const QString& alias);
     Reply status(Alias& a, const QStringList& words);
     Reply openCommand(const QStringList& words, int quotedAt);
+    quintptr videoWindow(Alias& a, bool disc);
     static QString openAlias(const QStringList& words);
     Factory m_factory;
     bool m_videoWindows;

@@ -16,6 +16,9 @@ public:
     virtual void execute(const QString& command) = 0;
     // The window a "window handle" reply names; nullptr for 0 or an unknown handle.
     virtual QWidget* window(long handle) = 0;
+    // Lets the service start opening `path` for `alias` ahead of the open command that will
+    // name it; nothing is shown or told before that command. A service may ignore it.
+    virtual void prepareOpen(const QString& alias, const QString& path) { Q_UNUSED(alias) Q_UNUSED(path) }
 
     static MciService& instance();
     static void setInstance(MciService* s); // not owned; nullptr restores the real one

@@ -2,6 +2,9 @@
 #include "platform/TextFiles.h"
 #include "shared/HandoverLists.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 namespace MovieList {
 
 Content parse(const QStringList& lines)
@@ -26,6 +29,23 @@ std::optional<Content> read(const QString& path)
     if (!lines)
         return std::nullopt;
     return parse(*lines);
+}
+
+std::optional<Stamp> stamp(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return Stamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                 qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+QString firstEntry(const QString& path)
+{
+    // A path is at most a line long: the head holds the header and the first path unless it
+    // starts with many blank lines.
+    const auto head = TextFiles::read(path, 4 * TextFiles::kMaxLineBytes);
+    return head ? parse(head->lines).entries.value(0) : QString();
 }
 
 int countOffset(const QString& caption)

@@ -21,6 +21,21 @@ Content parse(const QStringList& lines);
 // The file at path; nullopt when it cannot be read.
 std::optional<Content> read(const QString& path);
 
+// One state of a file: its identity (device and inode), size and modification time to the
+// nanosecond. A file rewritten, replaced or appended to gets another stamp.
+struct Stamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+// The stamp of what is under path now; nullopt when nothing is.
+std::optional<Stamp> stamp(const QString& path);
+
+// The first entry of the file, read from its head only; "" when the head holds none.
+QString firstEntry(const QString& path);
+
 // Where the count label stands after the caption: its offset from the caption's right edge.
 int countOffset(const QString& caption);
 

@@ -485,6 +485,14 @@ void frmMoviePlayer::connectHandlers()
     Controls::clickLikeAListBox(List1, [this] { List1_Click(); });
     Controls::clickLikeAListBox(listOpen, [this] { listOpen_Click(); });
     List1->viewport()->installEventFilter(this);
+    // Whatever changes List1 but a load of the whole file makes it differ from the file.
+    QAbstractItemModel* list1 = List1->model();
+    const auto changed = [this] { m_list1Stamp.reset(); };
+    connect(list1, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(list1, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(list1, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(list1, &QAbstractItemModel::modelReset, this, changed);
+    connect(list1, &QAbstractItemModel::dataChanged, this, changed);
     listOpen->viewport()->installEventFilter(this);
 
     connect(HScroll1, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <functional>
+
+#include "player/window/MovieList.h"
 
 class ClickLabel;
 class FormTimer;
@@ -33,6 +36,9 @@ public:
 
     // --- start-up, options, shut-down ---
     static void Form_Initialize();   // before the window exists
+    // Starts opening the first movie of mplayer.txt while the window is built (its window
+    // stays hidden until the load plays it); the load's own open then takes the result.
+    static void prepareFirstMovie();
     void Form_Load();
     void Form_Unload();
     void cmdExit_Click();
@@ -280,6 +286,8 @@ private:
     void paceTicks(bool playing);
     void noteLoad(bool loaded);
     void showLoadError(bool downloadedList);
+    bool loadErrorShown() const;
+    static bool loadableFile(const QString& path);
     void stopFailedList(QListWidget* list, bool oneEntry);
     void moveList1(int (*rule)(int, int));
     void playFirstEntry();
@@ -288,6 +296,9 @@ private:
     void showPressed(QWidget* twin);
 
     QString m_listHeader;      // the header line of the list as loaded
+    // The state of the movie list file that List1 holds whole and unchanged; cleared by any
+    // other change of List1.
+    std::optional<MovieList::Stamp> m_list1Stamp;
     int m_failedLoads = 0;     // loads in a row that left nothing to play
     bool m_listMoved = false;  // a panel moved List1 from varListTop / varListHeight
     bool m_showing = false;    // a favourites show is under way

@@ -54,14 +54,19 @@ void frmMoviePlayer::placeCountLabels()
 void frmMoviePlayer::LoadPlayList()
 {
     indSkipListClick = -1;
+    // Taken before the read: a change made while it reads gives the next look another stamp.
+    const std::optional<MovieList::Stamp> stamp = MovieList::stamp(strPlayListFile);
     const auto content = MovieList::read(strPlayListFile);
     indSkipListClick = 0;
     if (!content)
         return;   // unreadable: the list keeps what it holds
+    const bool whole = List1->count() == 0;
     {
         const QSignalBlocker quiet(List1);
         List1->addItems(content->entries);
     }
+    if (whole)
+        m_list1Stamp = stamp;
     m_listHeader = content->header;
     lblList1->setText(content->caption);
     lblList1_shadow->setText(content->shadowCaption);
@@ -105,8 +110,9 @@ void frmMoviePlayer::ShowPlayingCount()
     // starts playback from here.
     if (a->currentRow() < 0)
         selectByCode(a, 0);
+    // A load error stands until the next load: the counter does not cover it.
     const QString counter = QStringLiteral("Playing %1 of %2").arg(a->currentRow() + 1).arg(a->count());
-    if (lblPlay->text() != counter)   // a standing medium repaints nothing
+    if (lblPlay->text() != counter && !loadErrorShown())   // a standing medium repaints nothing
         lblPlay->setText(counter);
     lblPlaying->show();
     lblPlay->show();
@@ -119,6 +125,10 @@ void frmMoviePlayer::rereadList1()
         Command5->setEnabled(true);
         return;
     }
+    // The file as List1 already holds it: reading it again would give the same list, captions
+    // and selection.
+    if (m_list1Stamp && MovieList::stamp(strPlayListFile) == m_list1Stamp)
+        return;
     const int index = List1->currentRow();
     clearList(List1);
     LoadPlayList();

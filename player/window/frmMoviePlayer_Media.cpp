@@ -102,10 +102,14 @@ void frmMoviePlayer::cmdOpen_Click()
     selectByCode(listOpen, listOpen->count() - 1);
     indList1Active = 0;
     CloseMedia(kAlias);
-    if (stepA(path, true))
+    const bool known = stepA(path, true);
+    if (known)
         stepB(true);
     stepC();
-    noteLoad(IsMediaPresent(kAlias));
+    const bool loaded = IsMediaPresent(kAlias);
+    noteLoad(loaded);
+    if (known && !loaded)
+        showLoadError(false);
 }
 
 void frmMoviePlayer::Command5_Click()
@@ -113,8 +117,7 @@ void frmMoviePlayer::Command5_Click()
     QListWidget* source = activeList();
     const QListWidgetItem* item = source->currentRow() >= 0 ? source->item(source->currentRow()) : nullptr;
     const QString text = item ? item->text() : QString();
-    const QFileInfo fi(text);
-    if (text.isEmpty() || !fi.isFile() || fi.size() < 256) {
+    if (!loadableFile(text)) {
         showLoadError(source == List1);
         noteLoad(false);
         return;
@@ -125,11 +128,28 @@ void frmMoviePlayer::Command5_Click()
     lblPlay->hide();
     lblPlaying->hide();
     strCurrentFile = text;
-    if (stepA(strCurrentFile, false))
+    const bool known = stepA(strCurrentFile, false);
+    if (known)
         stepB(false);
     stepC();
-    noteLoad(IsMediaPresent(kAlias));
+    const bool loaded = IsMediaPresent(kAlias);
+    noteLoad(loaded);
+    if (known && !loaded) {
+        // The device could not open the file: told as every failed load is, so Play does
+        // nothing. The list's position tick still runs once and its end-of-media rules decide
+        // what follows: the next entry, a stop on this one, or the box of a list that fails whole.
+        showLoadError(source == List1);
+        paceTicks(true);
+        (source == List1 ? Timer1 : timerListOpen)->setEnabled(true);
+    }
     Timer2->setEnabled(true);
+}
+
+// An entry the load hands to the device: an existing file of at least 256 bytes.
+bool frmMoviePlayer::loadableFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    return !path.isEmpty() && fi.isFile() && fi.size() >= 256;
 }
 
 // The load-error marker: Play does nothing while it stands.
@@ -142,11 +162,13 @@ void frmMoviePlayer::showLoadError(bool downloadedList)
         Frame2->setTitle(kLoadError);
 }
 
+bool frmMoviePlayer::loadErrorShown() const { return lblPlay->text() == kLoadError; }
+
 void frmMoviePlayer::noteLoad(bool loaded) { m_failedLoads = loaded ? 0 : m_failedLoads + 1; }
 
 void frmMoviePlayer::Command3_Click()
 {
-    if (panelOpen() || lblPlay->text() == kLoadError)
+    if (panelOpen() || loadErrorShown())
         return;
     for (QPushButton* b : {Command1, Command6, cmdNext, cmdPrevious})
         b->setEnabled(true);

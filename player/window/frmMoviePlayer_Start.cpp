@@ -2,7 +2,9 @@
 #include "player/window/frmMoviePlayer.h"
 
 #include "player/manifest/Manifest.h"
+#include "player/mci/MciService.h"
 #include "player/mci/MediaCommands.h"
+#include "player/window/MediaTypes.h"
 #include "player/window/MovieList.h"
 #include "player/window/PlayerSettings.h"
 #include "player/window/WindowRoutines.h"
@@ -36,6 +38,16 @@ int storedTwips(const PlayerSettings::Key& k)
 void frmMoviePlayer::Form_Initialize()
 {
     Manifest::WriteManifest();
+}
+
+void frmMoviePlayer::prepareFirstMovie()
+{
+    // The load opens entry 0 of the list read from this file, when the load step would hand
+    // it to the device at all.
+    const QString first = MovieList::firstEntry(MovieList::file());
+    const QString type = MediaTypes::typeFor(first);
+    if (loadableFile(first) && !type.isEmpty() && type != QLatin1String("MIDI"))
+        MciService::instance().prepareOpen(kAlias, first);
 }
 
 void frmMoviePlayer::Form_Load()

@@ -95,4 +95,54 @@ TEST_F(MciIntegrationTest, TheEndIsTheLengthAndMissingOrForeignFilesFail)
     EXPECT_EQ(dialogs.messages().size(), 2);
 }
 
+TEST_F(MciIntegrationTest, AnOpenPreparedAheadAnswersAsAPlainOpenDoes)
+{
+    const QString a = movie(QStringLiteral("ahead.mpg"));
+    const QString b = movie(QStringLiteral("other.avi"));
+    const QString text = TestEnv::makeDir(QStringLiteral("ahead")) + QStringLiteral("/notes.mpg");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(7000, 'x'));
+    }
+    struct Row { QString prepared, opened, type; bool plays; int boxes; };
+    const Row rows[] = {
+        {a, a, QStringLiteral("MPG"), true, 0},         // the prepared file itself
+        {a, b, QStringLiteral("AVI"), true, 0},         // another file: opened in the same device
+        {text, text, QStringLiteral("MPG"), false, 0},  // refused ahead: a sent open stays silent
+        {text, text, QStringLiteral("AVI"), false, 1},  // an executed one says so, with the name
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE((r.prepared + QStringLiteral(" -> ") + r.opened + QLatin1Char(' ') + r.type).toStdString());
+        dialogs.calls.clear();
+        DeviceMci ahead{[](quintptr) { return makeMpvDevice(MediaOutputs{}); }, false};
+        MciService::setInstance(&ahead);
+        ahead.prepareOpen(QStringLiteral("zelvideo"), r.prepared);
+        EXPECT_FALSE(IsMediaPresent(QStringLiteral("zelvideo")));   // nothing is open before the command
+        OpenMedia(r.opened, QStringLiteral("zelvideo"), r.type, 1);
+        EXPECT_EQ(IsMediaPresent(QStringLiteral("zelvideo")), r.plays);
+        ASSERT_EQ(dialogs.messages().size(), r.boxes);
+        if (r.boxes)
+            EXPECT_TRUE(dialogs.messages()[0].text.contains(r.opened)) << dialogs.messages()[0].text.toStdString();
+        if (r.plays) {
+            EXPECT_EQ(ahead.send(QStringLiteral("status zelvideo mode"), 256), QStringLiteral("stopped"));
+            EXPECT_NEAR(ahead.send(QStringLiteral("status zelvideo length"), 256).toDouble(), 2000.0, 150.0);
+            int16_t indR = 0;
+            PlayMedia(QStringLiteral("zelvideo"), false, indR);
+            EXPECT_TRUE(IsPlayingMedia(QStringLiteral("zelvideo")));
+            // The next file replaces it in the same device.
+            CloseMedia(QStringLiteral("zelvideo"));
+            OpenMedia(a, QStringLiteral("zelvideo"), QStringLiteral("MPG"), 1);
+            EXPECT_TRUE(IsMediaPresent(QStringLiteral("zelvideo")));
+        }
+        ahead.shutdown();
+        MciService::setInstance(&mci);
+    }
+    // Prepared and never opened: the end waits for it and leaves nothing open.
+    DeviceMci unused{[](quintptr) { return makeMpvDevice(MediaOutputs{}); }, false};
+    unused.prepareOpen(QStringLiteral("zelvideo"), a);
+    unused.shutdown();
+    EXPECT_FALSE(unused.deviceStatus(QStringLiteral("zelvideo")));
+}
+
 } // namespace

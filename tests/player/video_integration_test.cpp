@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -126,11 +127,11 @@ protected:
             f.write(QByteArray(1000, 'x'));
         return path;
     }
-    void start(const QStringList& entries, bool repeat)
+    void start(const QStringList& entries, bool repeat, bool loop = true, bool autoPlay = true)
     {
         ASSERT_TRUE(MovieList::write(MovieList::file(), QString(), entries));
-        PlayerSettings::write(PlayerSettings::Loop, QStringLiteral("1"));
-        PlayerSettings::write(PlayerSettings::AutoPlay, repeat ? QStringLiteral("0") : QStringLiteral("1"));
+        PlayerSettings::write(PlayerSettings::Loop, loop ? QStringLiteral("1") : QStringLiteral("0"));
+        PlayerSettings::write(PlayerSettings::AutoPlay, repeat || !autoPlay ? QStringLiteral("0") : QStringLiteral("1"));
         PlayerSettings::write(PlayerSettings::Repeat, repeat ? QStringLiteral("1") : QStringLiteral("0"));
         PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
         w = std::make_unique<frmMoviePlayer>();
@@ -263,6 +264,81 @@ TEST_F(PlayerVideoTest, AListOfOnlyUnplayableEntriesWithLoopStopsOnceWithOneMess
     EXPECT_FALSE(w->timerListOpen->enabled());
     EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
     EXPECT_FALSE(IsMediaPresent(kAlias));
+}
+
+TEST_F(PlayerVideoTest, ATextFileNamedAsAMovieShowsFileLoadError)
+{
+    // 7 KB of text under a movie's name, alone in the list, Loop off: the device cannot open it.
+    const QString path = TestEnv::makeDir(QStringLiteral("text")) + QStringLiteral("/notes.mpg");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 180; ++i)
+            f.write("These are the notes of a movie night, line " + QByteArray::number(i) + ".\n");
+        ASSERT_GE(f.size(), 7000);
+    }
+    const QString good = movie(QStringLiteral("after.mpg"), 2.0);
+    ASSERT_FALSE(good.isEmpty());
+    for (const bool autoPlay : {true, false}) {
+        SCOPED_TRACE(autoPlay ? "auto play" : "no auto play");
+        dialogs.calls.clear();
+        start({path}, false, false, autoPlay);
+        runFor(3000);   // several paces of the position tick
+        EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+        EXPECT_TRUE(w->lblPlay->isVisible());
+        EXPECT_EQ(w->Frame2->title(), QStringLiteral("File Load Error"));
+        EXPECT_FALSE(IsMediaPresent(kAlias));
+        EXPECT_FALSE(w->Timer1->enabled());
+        w->Command3_Click();   // Play does nothing while the marker stands
+        EXPECT_FALSE(IsMediaPresent(kAlias));
+        EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        w.reset();
+    }
+    // Opened through the dialog it is told the same way, in the counter only; a movie opened
+    // next clears the marker and plays.
+    start({}, false, false);
+    dialogs.queueFile(path);
+    w->cmdOpen_Click();
+    EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+    EXPECT_TRUE(w->lblPlay->isVisible());
+    EXPECT_TRUE(w->Frame2->title().isEmpty());
+    dialogs.queueFile(good);
+    w->cmdOpen_Click();
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 2 of 2"));
+}
+
+TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainStart)
+{
+    const QString first = movie(QStringLiteral("first.mpg"), 2.0);
+    const QString second = movie(QStringLiteral("second.avi"), 2.0);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(MovieList::write(MovieList::file(), MovieList::headerLine(2), {first, second}));
+    PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
+    // As the program starts: the first movie is opened ahead, then the window is built and loaded.
+    frmMoviePlayer::prepareFirstMovie();
+    const auto videoShown = [] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits("VideoWindow") && t->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(videoShown());   // nothing of it shows before the load plays it
+    EXPECT_FALSE(IsMediaPresent(kAlias));
+    w = std::make_unique<frmMoviePlayer>();
+    w->Form_Load();
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    EXPECT_EQ(w->strCurrentFile, first);
+    EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 1 of 2"));
+    EXPECT_EQ(w->lblList1->text(), QStringLiteral("Favorites 2:"));
+    EXPECT_TRUE(waitUntil([this] { return pictureOnScreen(); }, 30000)) << "the movie's window stays black";
+    // The device made ahead plays the next entry too.
+    w->cmdNext_Click();
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    EXPECT_EQ(w->strCurrentFile, second);
+    EXPECT_TRUE(waitUntil([this] { return pictureOnScreen(); }, 30000)) << "the movie's window stays black";
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -21,7 +23,9 @@
 #include <QFocusEvent>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -289,6 +293,109 @@ TEST_F(PlayerWindowTest, AdvanceReReadsTheListFileButTheOpenedListIsNot)
     EXPECT_EQ(w->listOpen->currentRow(), 0);   // looped round the opened list
     EXPECT_EQ(openedFile(), c);
     EXPECT_EQ(w->List1->count(), 3);
+}
+
+// A movie list file of just under the reader's cap (16 MiB, about 450,000 entries).
+void writeBigList(const std::function<QString(int)>& entry)
+{
+    QByteArray data;
+    for (int i = 0;; ++i) {
+        const QByteArray line = entry(i).toUtf8() + "\r\n";
+        if (data.size() + line.size() > TextFiles::kMaxFileBytes)
+            break;
+        data += line;
+    }
+    QFile f(MovieList::file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+// Runs a step of the window; the bound only catches a window that hangs.
+template <typename F>
+void answers(const char* step, F&& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    EXPECT_LT(t.elapsed(), 60000) << step << " held the window";
+}
+
+TEST_F(PlayerWindowTest, ASixteenMebibyteListIsKeptWhileItsFileStaysTheSame)
+{
+    const QString unplayable = mediaFile(QStringLiteral("say \"a\".mpg"));   // refused by the command layer
+    const QString gone = TestEnv::root() + QStringLiteral("/gone/movie %1.avi");
+    struct Row { const char* kind; bool loopAndAuto; };
+    const Row rows[] = {{"valid", true}, {"valid", false}, {"missing", true},
+                        {"missing", false}, {"unplayable", true}, {"unplayable", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.kind) + (r.loopAndAuto ? " loop, auto play" : " no loop, no auto play"));
+        const QString kind = QLatin1String(r.kind);
+        writeBigList([&](int i) {
+            return kind == QLatin1String("valid") ? a : kind == QLatin1String("missing") ? gone.arg(i) : unplayable;
+        });
+        const QString on = r.loopAndAuto ? QStringLiteral("1") : QStringLiteral("0");
+        PlayerSettings::write(PlayerSettings::Loop, on);
+        PlayerSettings::write(PlayerSettings::AutoPlay, on);
+        answers("the start", [&] { load(); });
+        const int count = w->List1->count();
+        ASSERT_GT(QFileInfo(MovieList::file()).size(), TextFiles::kMaxFileBytes - 1024);
+        ASSERT_GT(count, 200000);
+        const QSignalSpy filled(w->List1->model(), &QAbstractItemModel::rowsInserted);
+        // Next, Back and the advances at each end of a medium: the file is looked at each
+        // time, and the list read once stays as it is.
+        answers("Next", [&] { w->cmdNext_Click(); });
+        answers("Next", [&] { w->cmdNext_Click(); });
+        answers("Back", [&] { w->cmdPrevious_Click(); });
+        EXPECT_EQ(w->List1->currentRow(), 1);
+        answers("the position ticks", [&] {
+            for (int i = 0; i < 4; ++i) {
+                if (playing())
+                    device->playTo(device->status().lengthMs);
+                tick();
+            }
+        });
+        EXPECT_EQ(w->List1->count(), count);
+        EXPECT_EQ(filled.count(), 0) << "the list was read again";
+        EXPECT_GE(w->List1->currentRow(), 1);
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        w.reset();
+    }
+}
+
+TEST_F(PlayerWindowTest, AChangedListFileIsReadAgainAtNext)
+{
+    struct Row { const char* change; QStringList after; };
+    const Row rows[] = {
+        {"appended", {a, b, c, a}},
+        {"replaced, same size", {a, b, a}},    // "c.wmv" and "a.avi": same length
+        {"touched", {a, b, c}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.change);
+        writeList({a, b, c});
+        load();
+        const QSignalSpy filled(w->List1->model(), &QAbstractItemModel::rowsInserted);
+        const QString change = QLatin1String(r.change);
+        if (change == QLatin1String("appended")) {
+            ASSERT_TRUE(TextFiles::appendLines(MovieList::file(), {a}));
+        } else if (change == QLatin1String("touched")) {
+            QFile f(MovieList::file());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(-60),
+                                      QFileDevice::FileModificationTime));
+        } else {
+            writeList(r.after);
+        }
+        w->cmdNext_Click();
+        QStringList now;
+        for (int i = 0; i < w->List1->count(); ++i)
+            now << w->List1->item(i)->text();
+        EXPECT_EQ(now, r.after);
+        EXPECT_EQ(filled.count(), 1);
+        EXPECT_EQ(w->List1->currentRow(), 1);
+        EXPECT_EQ(openedFile(), b);
+        w.reset();
+    }
 }
 
 TEST_F(PlayerWindowTest, ATickNeverRestartsPlaybackWhenTheListLostItsSelection)
