@@ -41,6 +41,7 @@ QVector<Scene>& scenes()
 QString g_program;
 std::unique_ptr<SingleInstance> g_instance;
 std::function<void()> g_quit;
+bool g_quitBySignal = false; // a quit signal was taken: the main loop never starts after it
 
 // ---- Quit signals ------------------------------------------------------------------------
 // The handler only writes the signal's number into a pipe; the event loop reads it there and
@@ -91,6 +92,7 @@ void watchQuitSignals(QCoreApplication* app)
             if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == onQuitSignal)
                 std::signal(s, SIG_DFL);
         }
+        g_quitBySignal = true;
         if (g_quit)
             g_quit();
         // Whatever the quit did, the program ends: a signal is not a question.
@@ -402,6 +404,12 @@ void addScene(const QString& name, std::function<QWidget*()> prepare)
 
 int exec()
 {
+    // A signal taken inside a box of the start-up left that box's loop; the start-up then
+    // went on to here, and the program ends instead of starting its main loop.
+    if (g_quitBySignal) {
+        g_instance.reset();
+        return 0;
+    }
     const QString folder = qEnvironmentVariable("TARVEK_SCREENSHOTS");
     if (!folder.isEmpty()) {
         QTimer::singleShot(200, [folder] { QCoreApplication::exit(renderScenes(folder)); });

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -127,6 +128,27 @@ TEST(Suite, QuitSignalsEndEveryProgramAsItsOwnQuitDoes)
             }
         }
     }
+}
+
+// A quit signal taken while a box of the start-up waits (the viewer asked to show a folder of
+// one picture) ends the program too: the start-up goes on past the box, and no main loop follows.
+TEST(Suite, AQuitSignalDuringAStartUpBoxEndsTheProgram)
+{
+    const Scratch scratch(QStringLiteral("startup-box"));
+    const QString folder = TestEnv::makeDir(QStringLiteral("one-picture"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/only.jpg")));
+    QProcess p;
+    start(p, QStringLiteral("tarvekviewer"), scratch.environment(), {folder});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() != QProcess::Running || catches(p.processId(), SIGTERM); }, 60000));
+    QTest::qWait(1500);
+    ASSERT_EQ(p.state(), QProcess::Running) << outcome(p).toStdString();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(ended(p, 60000)) << "the viewer went on after the signal";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << outcome(p).toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << outcome(p).toStdString();
 }
 
 // Under a file-size limit smaller than the settings file, no program is ended by SIGXFSZ: each
