@@ -72,13 +72,23 @@ public:
     {
         if (!m_open)
             return MediaOutcome::NotOpen;
-        if (flag("eof-reached") && !seekTo(0))
+        // A medium standing at its start (just opened, or sent there) is not at its end: the
+        // player is asked only otherwise.
+        const bool atStart = m_held == 0 && m_lengthMs > 0;
+        if (!atStart && flag("eof-reached") && !seekTo(0))
             return MediaOutcome::Failed;
-        setString("loop-file", repeat ? "inf" : "no");
+        // Queued without waiting, in order: the player starts as soon as it takes them, not
+        // after answering each in turn while it prepares its first frame.
+        const char* loop = repeat ? "inf" : "no";
+        int no = 0;
+        if (mpv_set_property_async(m_mpv, 0, "loop-file", MPV_FORMAT_STRING, &loop) < 0
+            || mpv_set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &no) < 0)
+            return MediaOutcome::Failed;
         m_stopped = false;
         m_eof = false;
         m_held = -1;
-        return setPause(false) ? MediaOutcome::Done : MediaOutcome::Failed;
+        m_paused = false;
+        return MediaOutcome::Done;
     }
 
     MediaOutcome pause() override { return standStill(false); }
