@@ -150,13 +150,14 @@ int room(const QWidget* w)
     return -1;
 }
 
-int need(const QWidget* w)
+// The width the widget's text needs in `font`.
+int needIn(const QWidget* w, const QFont& font)
 {
-    const QFontMetrics fm = w->fontMetrics();
+    const QFontMetrics fm(font, const_cast<QWidget*>(w));
     if (const auto* l = qobject_cast<const QLabel*>(w)) {
         if (isRich(l)) {
             QTextDocument doc;
-            doc.setDefaultFont(l->font());
+            doc.setDefaultFont(font);
             doc.setDocumentMargin(0);
             doc.setHtml(l->text());
             return static_cast<int>(std::ceil(l->wordWrap() ? doc.idealWidth() : doc.size().width()));
@@ -169,6 +170,8 @@ int need(const QWidget* w)
         return widest(fm, shown(g->title()), false);
     return 0;
 }
+
+int need(const QWidget* w) { return needIn(w, w->font()); }
 
 QVector<Overflow> artworkOverflows(const QString& path, const QString& control)
 {
@@ -257,24 +260,28 @@ void fit(QWidget* w)
     const QVariant fitted = w->property(kFitted);
     const QFont design = fitted.isValid() && fitted.value<QFont>() == w->font()
         ? w->property(kDesign).value<QFont>() : w->font();
+    // Measured, not tried on the widget: a font set during its paint asks for another paint.
+    const int space = room(w);
     QFont best = design;
-    if (need(w) > room(w) || w->font() != design) {
-        w->setFont(design);
+    if (needIn(w, design) > space) {
         const bool pixels = design.pointSizeF() <= 0;
         const qreal size = pixels ? design.pixelSize() : design.pointSizeF();
         const qreal step = pixels ? 1 : 0.5;
-        for (qreal s = size - step; need(w) > room(w) && s >= size * kSmallestStep; s -= step) {
+        for (qreal s = size - step; s >= size * kSmallestStep; s -= step) {
             QFont f = design;
             pixels ? f.setPixelSize(qRound(s)) : f.setPointSizeF(s);
-            w->setFont(f);
+            if (needIn(w, f) <= space) {
+                best = f;
+                break;
+            }
         }
-        if (need(w) <= room(w))
-            best = w->font();
     }
     if (w->font() != best)
         w->setFont(best);
-    w->setProperty(kDesign, design);
-    w->setProperty(kFitted, best);
+    if (w->property(kDesign).value<QFont>() != design || !fitted.isValid())
+        w->setProperty(kDesign, design);
+    if (fitted.value<QFont>() != best || !fitted.isValid())
+        w->setProperty(kFitted, best);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -137,6 +138,24 @@ TEST(Captions, ACaptionSetAtRunTimeFitsWhenPainted)
     status->setText(QStringLiteral("Favorite Pictures Updated"));
     EXPECT_EQ(CaptionFit::overflows(&form).size(), 1);
     (void)form.grab();
+    EXPECT_TRUE(CaptionFit::overflows(&form).isEmpty());
+
+    // Once fitted, the caption paints no more than it is asked to: an idle window stays idle.
+    struct PaintCount final : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } count;
+    status->installEventFilter(&count);
+    status->update();
+    QTest::qWait(300);
+    const int settled = count.paints;
+    QTest::qWait(500);
+    EXPECT_EQ(count.paints, settled) << "the fitted caption keeps repainting itself";
     EXPECT_TRUE(CaptionFit::overflows(&form).isEmpty());
 }
 
