@@ -79,10 +79,7 @@ std::optional<double> oursInProcess(const QString& movie)
     OpenMedia(movie, QStringLiteral("zelvideo"), QStringLiteral("MPG"), 0);
     int16_t indR = 0;
     PlayMedia(QStringLiteral("zelvideo"), false, indR);
-    const auto ms = timeUntil(t, [&] {
-        const auto s = mci.deviceStatus(QStringLiteral("zelvideo"));
-        return s && s->pictureShown;
-    });
+    const auto ms = timeUntil(t, [&] { return mci.pictureShown(QStringLiteral("zelvideo")); });
     CloseMedia(QStringLiteral("zelvideo"));
     mci.shutdown();
     MciService::setInstance(nullptr);

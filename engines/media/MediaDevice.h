@@ -17,7 +17,6 @@ struct MediaStatus {
     bool ready = false;         // a medium is open
     bool hasVideo = false;      // the medium has a picture track (cover art does not count)
     bool atEnd = false;         // played to its end (not while repeating)
-    bool pictureShown = false;  // the video output has shown a frame of this medium
     bool operator==(const MediaStatus&) const = default;
 };
 
@@ -62,6 +61,9 @@ public:
     virtual MediaOutcome setVolume(int percent) = 0;   // 0..100
     virtual MediaOutcome close() = 0;
     virtual MediaStatus status() = 0;
+    // The video output has shown a frame of this medium. Asked apart from status: before the
+    // first frame the answer waits for the player, which is busy preparing that frame.
+    virtual bool pictureShown() = 0;
 
     // Disc only: number of tracks and each track's start in ms from the disc's start.
     virtual int trackCount() = 0;

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The reply tag of the preload hook each device sets.
+constexpr uint64_t kPreloadHook = 1;
+
 // A local path the player may load: an existing regular file, no line break (it would end
 // a list line elsewhere), absolute so it is never read as an option or a protocol.
 QString acceptedFile(const QString& path)
@@ -151,9 +154,6 @@ public:
             m_paused = true;
         }
         s.atEnd = m_eof;
-        if (!m_shown && m_hasVideo)
-            m_shown = pictureShown();
-        s.pictureShown = m_shown;
         if (m_eof) {
             s.mode = MediaStatus::Mode::Stopped;
             s.positionMs = s.lengthMs;
@@ -165,6 +165,22 @@ public:
             s.positionMs = m_held >= 0 ? m_held : positionNow();
         }
         return s;
+    }
+
+    // A frame of this medium is on the output: the output reports a current frame and the
+    // player has a position in this medium.
+    bool pictureShown() override
+    {
+        if (!m_open || !m_hasVideo)
+            return false;
+        if (m_shown)
+            return true;
+        mpv_node info;
+        if (mpv_get_property(m_mpv, "video-frame-info", MPV_FORMAT_NODE, &info) < 0)
+            return false;
+        mpv_free_node_contents(&info);
+        m_shown = number("time-pos", -1) >= 0;
+        return m_shown;
     }
 
     int trackCount() override
@@ -217,6 +233,16 @@ private:
             m_mpv = nullptr;
             return false;
         }
+        mpv_hook_add(m_mpv, kPreloadHook, "on_preloaded", 0);
+        // The output draws in a window of its own inside ours, and shows it when it is first
+        // set up; a showing of our window before then it takes for its own, and its window
+        // then stays hidden for good. With a window to draw in, the player sets its output up
+        // as it first goes idle: the first medium waits for that (or for the idle player,
+        // when no output could be set up).
+        if (m_outputs.window && m_outputs.video != QLatin1String("null"))
+            waitFor([](const mpv_event* e) {
+                return e->event_id == MPV_EVENT_VIDEO_RECONFIG || e->event_id == MPV_EVENT_IDLE;
+            }, m_outputs.openTimeoutMs);
         return true;
     }
 
@@ -270,9 +296,22 @@ private:
         int64_t entry = -1;
         bool loaded = false;
         bool ended = false;
+        // What the open tells is asked while the player waits at its preload hook, where it
+        // answers at once; after the load it answers only once its first frame is prepared.
+        int64_t entries = 0;
+        bool asked = false;
+        auto ask = [&] {
+            mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
+            m_lengthMs = lengthMs();
+            m_hasVideo = detectVideo();
+            settleOutput();
+            asked = true;
+        };
         waitFor([&](const mpv_event* e) {
             if (e->event_id == MPV_EVENT_START_FILE)
                 entry = static_cast<const mpv_event_start_file*>(e->data)->playlist_entry_id;
+            if (entry >= 0 && e->event_id == MPV_EVENT_HOOK && e->reply_userdata == kPreloadHook && !asked)
+                ask();
             if (entry >= 0 && e->event_id == MPV_EVENT_FILE_LOADED)
                 loaded = true;
             if (entry >= 0 && e->event_id == MPV_EVENT_END_FILE
@@ -280,10 +319,9 @@ private:
                 ended = true;
             return loaded || ended;
         }, m_outputs.openTimeoutMs);
+        if (loaded && !asked)
+            ask();
         // A file the player took for a list of other files is not a medium.
-        int64_t entries = 0;
-        mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
-        m_lengthMs = lengthMs();
         if (!loaded || entries != 1 || m_lengthMs < 0) {
             if (!ended)
                 stopAsync();   // still loading, or loaded as something else: let it go, unwaited
@@ -294,8 +332,6 @@ private:
         m_stopped = true;
         m_held = 0;      // an opened medium stands at its start
         m_speed = 1000;
-        m_hasVideo = detectVideo();
-        settleOutput();
         return MediaOutcome::Done;
     }
 
@@ -324,17 +360,6 @@ private:
     {
         const char* cmd[] = {"stop", nullptr};
         mpv_command_async(m_mpv, 0, cmd);
-    }
-
-    // A frame of this medium is on the output: the output reports a current frame and the
-    // player has a position in this medium.
-    bool pictureShown()
-    {
-        mpv_node info;
-        if (mpv_get_property(m_mpv, "video-frame-info", MPV_FORMAT_NODE, &info) < 0)
-            return false;
-        mpv_free_node_contents(&info);
-        return number("time-pos", -1) >= 0;
     }
 
     // One question for the whole track list: a picture track that is not cover art.
@@ -402,16 +427,25 @@ private:
                 continue;
             if (e->event_id == MPV_EVENT_SHUTDOWN)
                 return;
-            if (done(e))
+            const bool finished = done(e);
+            goOn(e);
+            if (finished)
                 return;
         }
+    }
+
+    // The player waits at a hook until it is told to go on; `done` has had its look first.
+    void goOn(const mpv_event* e)
+    {
+        if (e->event_id == MPV_EVENT_HOOK)
+            mpv_hook_continue(m_mpv, static_cast<const mpv_event_hook*>(e->data)->id);
     }
 
     // Nobody waits for the events queued since the last call.
     void drain()
     {
-        while (mpv_wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {
-        }
+        for (const mpv_event* e = mpv_wait_event(m_mpv, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(m_mpv, 0))
+            goOn(e);
     }
 
     MediaOutcome standStill(bool stopped)

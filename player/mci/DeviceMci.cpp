@@ -1,5 +1,6 @@
 #include "player/mci/DeviceMci.h"
 #include "player/mci/VideoWindow.h"
+#include "platform/DirectRendering.h"
 #include "engines/media/MediaDevice.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
@@ -136,10 +137,13 @@ void DeviceMci::shutdown()
 
 DeviceMci::Factory DeviceMci::mpvFactory()
 {
-    return [](quintptr window) {
+    return [gpu = displayHasDirectRendering()](quintptr window) {
         MediaOutputs out;
-        // Outputs that can draw into our window: the GPU one, else plain X11 (software).
-        out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", window ? QStringLiteral("gpu,x11") : QStringLiteral("null"));
+        // Outputs that can draw into our window: the GPU one where the display lets it draw on
+        // the hardware, else plain X11. Without that the GPU output would draw in software
+        // too, slower, and with a GL driver of tens of MB loaded for it.
+        out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", !window ? QStringLiteral("null")
+                                                                : gpu ? QStringLiteral("gpu,x11") : QStringLiteral("x11"));
         out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
         out.window = out.video == QLatin1String("null") ? 0 : window;
         return makeMpvDevice(out);
@@ -227,6 +231,12 @@ std::optional<MediaStatus> DeviceMci::deviceStatus(const QString& alias)
     if (!a || !a->open)
         return std::nullopt;
     return a->device->status();
+}
+
+bool DeviceMci::pictureShown(const QString& alias)
+{
+    Alias* a = find(alias);
+    return a && a->open && a->device->pictureShown();
 }
 
 QWidget* DeviceMci::window(long handle)

@@ -43,6 +43,8 @@ public:
     Reply run(const QString& command);
     // What the alias's device reports, for tools that measure it; nullopt when not open.
     std::optional<MediaStatus> deviceStatus(const QString& alias);
+    // The open medium under alias has a frame on its video output.
+    bool pictureShown(const QString& alias);
     // The real devices: libmpv, drawing into the video window where the display allows it.
     static Factory mpvFactory();
 

@@ -6,6 +6,8 @@
 // browser pane below runs on the main program's own graphics stack.
 #include "platform/AppStart.h"
 #include "platform/BrowserView.h"
+#include "platform/DirectRendering.h"
+#include "tests/engines/media/MediaFixtures.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <QApplication>
@@ -50,13 +52,18 @@ struct Started {
     QByteArray output;
 };
 
-// Starts a program of the suite on this display with fresh folders, waits until its first
-// window is painted, reads its memory map, and ends it.
-Started startAndMap(const QString& program, const QStringList& extraEnv = {})
+// Starts a program of the suite on this display with fresh folders (the player with `movie` as
+// its movie list), waits until its first window is painted, reads its memory map, and ends it.
+Started startAndMap(const QString& program, const QStringList& extraEnv = {}, const QString& movie = {})
 {
     QTemporaryDir root;
     for (const char* d : {"home", "config", "data", "run", "programs"})
         QDir().mkpath(root.filePath(QString::fromLatin1(d)));
+    if (!movie.isEmpty()) {
+        QFile list(root.filePath(QStringLiteral("data/mplayer.txt")));
+        if (!list.open(QIODevice::WriteOnly) || list.write(QFile::encodeName(movie) + "\r\n") < 0)
+            return {};
+    }
     const QString mark = root.filePath(QStringLiteral("first-paint"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -116,6 +123,34 @@ TEST(GraphicsStack, ProgramsThatDrawNoOpenGlStartWithoutIt)
         const Started s = startAndMap(QString::fromLatin1(name));
         ASSERT_TRUE(s.painted) << s.output.constData();
         EXPECT_TRUE(openGlParts(s.maps).contains(QStringLiteral("xcbglintegrations"))) << s.maps.constData();
+    }
+}
+
+// The player opens its first movie before its window is first painted, and the video output
+// is set up with the open. On this display (no direct rendering) it draws through plain X11,
+// without loading a GL driver that would draw in software; an output the user names is kept.
+TEST(GraphicsStack, ThePlayerDrawsWithoutAGlDriverWhereTheDisplayCannotDrawOnTheHardware)
+{
+    EXPECT_FALSE(displayHasDirectRendering()) << "the X server under test offers DRI";
+    QTemporaryDir media;
+    const QString movie = MediaFixtures::make(media.path(), QStringLiteral("movie.mpg"), 4.0, true,
+                                              QStringLiteral("320x240"));
+    ASSERT_FALSE(movie.isEmpty());
+    {
+        const Started s = startAndMap(QStringLiteral("cinvor"), {}, movie);
+        ASSERT_TRUE(s.painted) << s.output.constData();
+        EXPECT_TRUE(s.maps.contains("libmpv")) << "the movie was not opened before the first paint";
+        const QStringList parts = openGlParts(s.maps);
+        EXPECT_TRUE(parts.isEmpty()) << qPrintable(parts.join(QLatin1Char(' '))) << s.output.constData();
+    }
+    {
+        SCOPED_TRACE("TARVEK_VIDEO_OUTPUT=gpu");
+        const Started s = startAndMap(QStringLiteral("cinvor"), {QStringLiteral("TARVEK_VIDEO_OUTPUT=gpu")}, movie);
+        ASSERT_TRUE(s.painted) << s.output.constData();
+        const QStringList parts = openGlParts(s.maps);
+        EXPECT_TRUE(parts.contains(QStringLiteral("libLLVM")) || parts.contains(QStringLiteral("_dri.so"))
+                    || parts.contains(QStringLiteral("libgallium")))
+            << qPrintable(parts.join(QLatin1Char(' '))) << s.output.constData();
     }
 }
 

@@ -25,8 +25,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <ctime>
@@ -138,9 +140,10 @@ protected:
         w->Form_Load();
     }
     // The movie's own window shows a picture (the test source is anything but black).
-    bool pictureOnScreen()
+    bool pictureOnScreen() { return pictureOnScreen(mci); }
+    static bool pictureOnScreen(DeviceMci& device)
     {
-        QWidget* video = mci.window(GetMediaWindow(kAlias));
+        QWidget* video = device.window(GetMediaWindow(kAlias));
         if (!video || !video->isVisible())
             return false;
         const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
@@ -158,6 +161,9 @@ TEST_F(PlayerVideoTest, FiftyLoadsThroughALoopingListKeepTheProgramItsPictureAnd
     for (const char* name : {"one.mpg", "two.avi", "three.wmv", "four.mpg"})
         clips << movie(QLatin1String(name), 3.0);
     ASSERT_FALSE(clips.contains(QString())) << "ffmpeg made no fixture";
+    // A chain of outputs whose first cannot draw here: the process settles on the second.
+    qputenv("TARVEK_VIDEO_OUTPUT", "vdpau,x11");
+    struct Unset { ~Unset() { qunsetenv("TARVEK_VIDEO_OUTPUT"); } } unset;
     start(clips, false);
     long rssAtTen = 0;
     for (int load = 1; load <= 50; ++load) {
@@ -175,7 +181,7 @@ TEST_F(PlayerVideoTest, FiftyLoadsThroughALoopingListKeepTheProgramItsPictureAnd
     }
     EXPECT_LT(residentKb() - rssAtTen, 40 * 1024) << "memory grows with every load";
     // The chain settled on one output for the process and the program still talks to X.
-    EXPECT_FALSE(chosenVideoOutput().isEmpty());
+    EXPECT_EQ(chosenVideoOutput(), QStringLiteral("x11"));
     QGuiApplication::sync();
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
@@ -307,6 +313,73 @@ TEST_F(PlayerVideoTest, ATextFileNamedAsAMovieShowsFileLoadError)
     w->cmdOpen_Click();
     ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
     EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 2 of 2"));
+}
+
+// A movie's window shown the moment its open returns has its picture, every time. The output
+// draws in a window of its own inside ours; a new player sets it up before its first open
+// returns, so the showing of ours cannot come between its making and its first setting up.
+TEST_F(PlayerVideoTest, AMoviesWindowShownAsSoonAsItsFirstOpenReturnsHasItsPicture)
+{
+    const QString clip = movie(QStringLiteral("quick.mpg"), 3.0);
+    ASSERT_FALSE(clip.isEmpty());
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        DeviceMci fresh{DeviceMci::mpvFactory()};
+        MciService::setInstance(&fresh);
+        OpenMedia(clip, kAlias, QStringLiteral("MPG"), 0);
+        int16_t indR = 0;
+        PlayMedia(kAlias, false, indR);
+        EXPECT_TRUE(waitUntil([&] { return pictureOnScreen(fresh); }, 10000)) << "the movie's window stays black";
+        CloseMedia(kAlias);
+        fresh.shutdown();
+        MciService::setInstance(&mci);
+    }
+}
+
+// The same through the program: started on a movie list, it shows the first movie's picture,
+// start after start (its first open races the output's setting up of its own window).
+TEST_F(PlayerVideoTest, EveryStartOfTheProgramShowsItsFirstMoviesPicture)
+{
+    const QString clip = movie(QStringLiteral("start.mpg"), 4.0);
+    ASSERT_FALSE(clip.isEmpty());
+    // The test source's magenta bar: the program's own controls have none.
+    const auto magentaOnScreen = [] {
+        const QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        int hits = 0;
+        for (int y = 0; y < img.height(); y += 4)
+            for (int x = 0; x < img.width(); x += 4) {
+                const QRgb p = img.pixel(x, y);
+                hits += qRed(p) > 170 && qGreen(p) < 80 && qBlue(p) > 170 ? 1 : 0;
+            }
+        return hits > 100;
+    };
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        QTemporaryDir root;
+        for (const char* d : {"home", "config", "data", "run", "programs"})
+            QDir().mkpath(root.filePath(QLatin1String(d)));
+        QFile list(root.filePath(QStringLiteral("data/mplayer.txt")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly) && list.write(QFile::encodeName(clip) + "\r\n") > 0);
+        list.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("TARVEK_VIDEO_OUTPUT"));
+        for (const char* d : {"config", "data", "run"})
+            env.insert(QStringLiteral("TARVEK_%1_DIR").arg(QString::fromLatin1(d).toUpper()), root.filePath(QLatin1String(d)));
+        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("TARVEK_PROGRAM_DIR"), root.filePath(QStringLiteral("programs")));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(TestEnv::programDir() + QStringLiteral("/cinvor"), {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        EXPECT_TRUE(waitUntil(magentaOnScreen, 20000)) << "the movie's window stays black: " << p.readAll().constData();
+        p.terminate();
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !magentaOnScreen(); }, 10000));
+    }
 }
 
 TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainStart)

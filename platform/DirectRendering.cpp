@@ -1,0 +1,24 @@
+#include "platform/DirectRendering.h"
+
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#include <cstdlib>
+
+bool displayHasDirectRendering()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    const char* const names[] = {"DRI3", "DRI2"};
+    xcb_query_extension_cookie_t asked[2];
+    for (int i = 0; i < 2; ++i)
+        asked[i] = xcb_query_extension(c, uint16_t(std::strlen(names[i])), names[i]);
+    bool present = false;
+    for (const xcb_query_extension_cookie_t& cookie : asked) {
+        xcb_query_extension_reply_t* r = xcb_query_extension_reply(c, cookie, nullptr);
+        present = present || (r && r->present);
+        std::free(r);
+    }
+    return present;
+}
