@@ -140,10 +140,9 @@ protected:
         w->Form_Load();
     }
     // The movie's own window shows a picture (the test source is anything but black).
-    bool pictureOnScreen() { return pictureOnScreen(mci); }
-    static bool pictureOnScreen(DeviceMci& device)
+    bool pictureOnScreen()
     {
-        QWidget* video = device.window(GetMediaWindow(kAlias));
+        QWidget* video = mci.window(GetMediaWindow(kAlias));
         if (!video || !video->isVisible())
             return false;
         const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
@@ -315,29 +314,10 @@ TEST_F(PlayerVideoTest, ATextFileNamedAsAMovieShowsFileLoadError)
     EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 2 of 2"));
 }
 
-// A movie's window shown the moment its open returns has its picture, every time. The output
-// draws in a window of its own inside ours; a new player sets it up before its first open
-// returns, so the showing of ours cannot come between its making and its first setting up.
-TEST_F(PlayerVideoTest, AMoviesWindowShownAsSoonAsItsFirstOpenReturnsHasItsPicture)
-{
-    const QString clip = movie(QStringLiteral("quick.mpg"), 3.0);
-    ASSERT_FALSE(clip.isEmpty());
-    for (int i = 0; i < 12; ++i) {
-        SCOPED_TRACE(i);
-        DeviceMci fresh{DeviceMci::mpvFactory()};
-        MciService::setInstance(&fresh);
-        OpenMedia(clip, kAlias, QStringLiteral("MPG"), 0);
-        int16_t indR = 0;
-        PlayMedia(kAlias, false, indR);
-        EXPECT_TRUE(waitUntil([&] { return pictureOnScreen(fresh); }, 10000)) << "the movie's window stays black";
-        CloseMedia(kAlias);
-        fresh.shutdown();
-        MciService::setInstance(&mci);
-    }
-}
-
-// The same through the program: started on a movie list, it shows the first movie's picture,
-// start after start (its first open races the output's setting up of its own window).
+// Started on a movie list, the program shows the first movie's picture, start after start. The
+// output draws in a window of its own inside the movie's window and shows it when first set
+// up; a new player sets it up before its first open returns, so the showing of the movie's
+// window at Play cannot come between that window's making and its first setting up.
 TEST_F(PlayerVideoTest, EveryStartOfTheProgramShowsItsFirstMoviesPicture)
 {
     const QString clip = movie(QStringLiteral("start.mpg"), 4.0);
