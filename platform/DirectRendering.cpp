@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 #include <cstdlib>
+#include <cstring>
 
 bool displayHasDirectRendering()
 {
