@@ -362,6 +362,30 @@ TEST_F(PlayerVideoTest, EveryStartOfTheProgramShowsItsFirstMoviesPicture)
     }
 }
 
+// A video output that cannot start here does not hold the first open up: the player goes
+// idle without it, and the movie opens and plays without a picture.
+TEST_F(PlayerVideoTest, AnOutputThatCannotStartLetsTheFirstOpenReturnAtOnce)
+{
+    const QString clip = movie(QStringLiteral("blind.mpg"), 2.0);
+    ASSERT_FALSE(clip.isEmpty());
+    qputenv("TARVEK_VIDEO_OUTPUT", "vdpau");
+    struct Unset { ~Unset() { qunsetenv("TARVEK_VIDEO_OUTPUT"); } } unset;
+    DeviceMci blind{DeviceMci::mpvFactory()};
+    MciService::setInstance(&blind);
+    QElapsedTimer t;
+    t.start();
+    OpenMedia(clip, kAlias, QStringLiteral("MPG"), 0);
+    const qint64 openMs = t.elapsed();
+    EXPECT_TRUE(IsMediaPresent(kAlias));
+    EXPECT_LT(openMs, 4000) << "the open waited for an output that never came";
+    int16_t indR = 0;
+    PlayMedia(kAlias, false, indR);
+    EXPECT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 10000));
+    CloseMedia(kAlias);
+    blind.shutdown();
+    MciService::setInstance(&mci);
+}
+
 TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainStart)
 {
     const QString first = movie(QStringLiteral("first.mpg"), 2.0);
