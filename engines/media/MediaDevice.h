@@ -34,7 +34,10 @@ struct MediaOutputs {
     // order once per process, and what it gave is kept for every later load and device.
     QString video = QStringLiteral("null");
     QString audio = QStringLiteral("null");  // audio output driver; "null" is silent, "" the player's choice
-    quintptr window = 0;                      // native window to draw into; 0: none
+    // Native window to draw into (0: none). The player makes a window of its own inside it
+    // and takes a showing of this window for one of its own, so it must not be shown between
+    // an open and the first picture: one that stays shown inside its host (DrawingSurface) is.
+    quintptr window = 0;
     int openTimeoutMs = 8000;
 };
 

@@ -11,8 +11,9 @@
 
 namespace {
 
-// The reply tag of the preload hook each device sets.
+// The reply tags of the preload hook each device sets, and of the output it watches.
 constexpr uint64_t kPreloadHook = 1;
+constexpr uint64_t kOutputWatch = 2;
 
 // A local path the player may load: an existing regular file, no line break (it would end
 // a list line elsewhere), absolute so it is never read as an option or a protocol.
@@ -224,7 +225,7 @@ private:
             return false;
         for (const auto& o : mpvOptions(m_outputs))
             mpv_set_option_string(m_mpv, o.first.constData(), o.second.constData());
-        if (m_outputs.window && m_outputs.video != QLatin1String("null")) {
+        if (drawn()) {
             int64_t wid = int64_t(m_outputs.window);
             mpv_set_option(m_mpv, "wid", MPV_FORMAT_INT64, &wid);
         }
@@ -234,29 +235,18 @@ private:
             return false;
         }
         mpv_hook_add(m_mpv, kPreloadHook, "on_preloaded", 0);
-        // The output draws in a window of its own inside ours, and shows it when it is first
-        // set up; a showing of our window before then it takes for its own, and its window
-        // then stays hidden for good. With a window to draw in, the player sets its output up
-        // as it first goes idle: the first medium waits for that (or for the idle player,
-        // when no output could be set up).
-        if (m_outputs.window && m_outputs.video != QLatin1String("null"))
-            waitFor([](const mpv_event* e) {
-                return e->event_id == MPV_EVENT_VIDEO_RECONFIG || e->event_id == MPV_EVENT_IDLE;
-            }, m_outputs.openTimeoutMs);
+        if (m_outputs.video.contains(QLatin1Char(',')) && chosen().isEmpty())
+            mpv_observe_property(m_mpv, kOutputWatch, "current-vo", MPV_FORMAT_STRING);
         return true;
     }
 
-    // A chain of outputs is tried once per process: the first medium with a picture settles
+    // A chain of outputs is tried once per process: the first output the player sets up settles
     // which one works here, and the log says which.
-    void settleOutput()
+    void settleOutput(const QString& got)
     {
-        if (!m_hasVideo || !m_outputs.video.contains(QLatin1Char(',')) || !chosen().isEmpty())
-            return;
-        char* vo = mpv_get_property_string(m_mpv, "current-vo");
-        const QString got = vo ? QString::fromUtf8(vo) : QString();
-        mpv_free(vo);
         if (got.isEmpty())
             return;
+        mpv_unobserve_property(m_mpv, kOutputWatch);
         {
             const QMutexLocker lock(&g_outputLock);
             if (!g_chosenOutput.isEmpty())
@@ -304,7 +294,6 @@ private:
             mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
             m_lengthMs = lengthMs();
             m_hasVideo = detectVideo();
-            settleOutput();
             asked = true;
         };
         waitFor([&](const mpv_event* e) {
@@ -319,6 +308,12 @@ private:
                 ended = true;
             return loaded || ended;
         }, m_outputs.openTimeoutMs);
+        // The output is set up with the first medium, which then shows at once; from then on
+        // it is kept while the player idles between media.
+        if (loaded && drawn() && !m_keepsOutput) {
+            const char* yes = "yes";
+            m_keepsOutput = mpv_set_property_async(m_mpv, 0, "force-window", MPV_FORMAT_STRING, &yes) >= 0;
+        }
         if (loaded && !asked)
             ask();
         // A file the player took for a list of other files is not a medium.
@@ -428,24 +423,30 @@ private:
             if (e->event_id == MPV_EVENT_SHUTDOWN)
                 return;
             const bool finished = done(e);
-            goOn(e);
+            take(e);
             if (finished)
                 return;
         }
     }
 
-    // The player waits at a hook until it is told to go on; `done` has had its look first.
-    void goOn(const mpv_event* e)
+    // What every event reader does with an event once `done` has had its look: a player
+    // waiting at a hook is told to go on, and a watched output settles the chain.
+    void take(const mpv_event* e)
     {
         if (e->event_id == MPV_EVENT_HOOK)
             mpv_hook_continue(m_mpv, static_cast<const mpv_event_hook*>(e->data)->id);
+        if (e->event_id == MPV_EVENT_PROPERTY_CHANGE && e->reply_userdata == kOutputWatch) {
+            const auto* p = static_cast<const mpv_event_property*>(e->data);
+            if (p->format == MPV_FORMAT_STRING && p->data)
+                settleOutput(QString::fromUtf8(*static_cast<char* const*>(p->data)));
+        }
     }
 
     // Nobody waits for the events queued since the last call.
     void drain()
     {
         for (const mpv_event* e = mpv_wait_event(m_mpv, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(m_mpv, 0))
-            goOn(e);
+            take(e);
     }
 
     MediaOutcome standStill(bool stopped)
@@ -502,8 +503,11 @@ private:
         mpv_set_property_string(m_mpv, name, value);
     }
 
+    bool drawn() const { return m_outputs.window && m_outputs.video != QLatin1String("null"); }
+
     MediaOutputs m_outputs;
     mpv_handle* m_mpv = nullptr;
+    bool m_keepsOutput = false; // the output stays while the player idles
     bool m_open = false;
     bool m_disc = false;
     bool m_stopped = false;
@@ -528,8 +532,8 @@ QString chosenVideoOutput() { return chosen(); }
 QList<QPair<QByteArray, QByteArray>> mpvOptions(const MediaOutputs& outputs)
 {
     // Nothing of the user's configuration, no scripts, no key bindings, no network helpers,
-    // no following of references inside files. With a window the video output is made once
-    // and kept while the player idles between media.
+    // no following of references inside files. The video output is made with the first medium
+    // that has a picture, not for an idle player.
     QList<QPair<QByteArray, QByteArray>> o{
         {"config", "no"}, {"terminal", "no"}, {"load-scripts", "no"}, {"ytdl", "no"},
         {"osc", "no"}, {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
@@ -539,9 +543,8 @@ QList<QPair<QByteArray, QByteArray>> mpvOptions(const MediaOutputs& outputs)
         {"hr-seek", "yes"}, {"audio-display", "no"}, {"audio-fallback-to-null", "yes"},
     };
     const QString video = videoOutputFor(outputs);
-    const bool drawn = outputs.window && video != QLatin1String("null");
     using Option = QPair<QByteArray, QByteArray>;
-    o.append(Option("force-window", drawn ? "yes" : "no"));
+    o.append(Option("force-window", "no"));
     if (!video.isEmpty())
         o.append(Option("vo", video.toUtf8()));
     if (!outputs.audio.isEmpty())

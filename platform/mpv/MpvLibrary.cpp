@@ -62,6 +62,9 @@ TARVEK_MPV_FORWARD(int, mpv_get_property, (mpv_handle * ctx, const char* name, m
 TARVEK_MPV_FORWARD(int, mpv_hook_add, (mpv_handle * ctx, uint64_t reply, const char* name, int priority),
                    (ctx, reply, name, priority), MPV_ERROR_UNINITIALIZED)
 TARVEK_MPV_FORWARD(int, mpv_hook_continue, (mpv_handle * ctx, uint64_t id), (ctx, id), MPV_ERROR_UNINITIALIZED)
+TARVEK_MPV_FORWARD(int, mpv_observe_property, (mpv_handle * ctx, uint64_t reply, const char* name, mpv_format format),
+                   (ctx, reply, name, format), MPV_ERROR_UNINITIALIZED)
+TARVEK_MPV_FORWARD(int, mpv_unobserve_property, (mpv_handle * ctx, uint64_t reply), (ctx, reply), MPV_ERROR_UNINITIALIZED)
 TARVEK_MPV_FORWARD(char*, mpv_get_property_string, (mpv_handle * ctx, const char* name), (ctx, name), nullptr)
 
 mpv_event* mpv_wait_event(mpv_handle* ctx, double timeout)

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QWidget>
 #include <clocale>
 #include <cmath>
@@ -319,7 +318,7 @@ quintptr DeviceMci::videoWindow(Alias& a, bool disc)
     if (!m_videoWindows || disc)
         return 0;
     a.video = new VideoWindow;
-    return QGuiApplication::platformName() == QLatin1String("xcb") ? quintptr(a.video->winId()) : 0;
+    return a.video->surface();
 }
 
 void DeviceMci::prepareOpen(const QString& alias, const QString& path)

@@ -1,4 +1,5 @@
 #include "player/mci/VideoWindow.h"
+#include "platform/DrawingSurface.h"
 
 VideoWindow::VideoWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -10,4 +11,7 @@ VideoWindow::VideoWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
     resize(480, 360);
+    m_surface = new DrawingSurface(this);
 }
+
+quintptr VideoWindow::surface() const { return m_surface->id(); }

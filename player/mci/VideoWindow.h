@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+class DrawingSurface;
+
 // The window a medium with a picture plays in: its own top-level window, as the old
 // multimedia service gave each video device.
 class VideoWindow final : public QWidget {
@@ -8,4 +10,10 @@ class VideoWindow final : public QWidget {
     Q_DISABLE_COPY_MOVE(VideoWindow)
 public:
     explicit VideoWindow(QWidget* parent = nullptr);
+
+    // The native window the media player draws in (0 off X).
+    quintptr surface() const;
+
+private:
+    DrawingSurface* m_surface;
 };

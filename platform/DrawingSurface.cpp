@@ -1,0 +1,64 @@
+#include "platform/DrawingSurface.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <xcb/xcb.h>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+DrawingSurface::DrawingSurface(QWidget* host) : QObject(host), m_host(host)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const auto parent = xcb_window_t(host->winId());
+    m_id = xcb_generate_id(c);
+    // Black until the library draws, as the host is; no events of its own, so input goes on
+    // to the library's window or the host.
+    const uint32_t values[] = {screen ? screen->black_pixel : 0u};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_id, parent, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(c, m_id);
+    fit();
+    host->installEventFilter(this);
+}
+
+DrawingSurface::~DrawingSurface()
+{
+    if (xcb_connection_t* c = m_id ? connection() : nullptr) {
+        xcb_destroy_window(c, m_id);
+        xcb_flush(c);
+    }
+}
+
+bool DrawingSurface::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize)
+        fit();
+    return QObject::eventFilter(watched, event);
+}
+
+// The host's whole inside, in the display's pixels.
+void DrawingSurface::fit()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    const qreal ratio = m_host->devicePixelRatioF();
+    const uint32_t size[] = {uint32_t(std::max(1L, std::lround(m_host->width() * ratio))),
+                             uint32_t(std::max(1L, std::lround(m_host->height() * ratio)))};
+    xcb_configure_window(c, m_id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(c);
+}

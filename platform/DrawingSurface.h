@@ -1,0 +1,28 @@
+#pragma once
+#include <QObject>
+#include <cstdint>
+
+class QWidget;
+
+// A native window inside `host`, covering it and shown from the moment it is made, for a
+// library that draws into a window of ours from another connection (the media player). Showing
+// or hiding `host` later makes it viewable or not, but never shows or hides it, so a library
+// watching it for the showing of its own window is never misled by the host's. Off X there is
+// no such window and `id()` is 0.
+class DrawingSurface final : public QObject {
+    Q_DISABLE_COPY_MOVE(DrawingSurface)
+public:
+    explicit DrawingSurface(QWidget* host);
+    ~DrawingSurface() override;
+
+    quintptr id() const { return m_id; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fit();
+
+    QWidget* m_host;
+    uint32_t m_id = 0;
+};

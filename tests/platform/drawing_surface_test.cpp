@@ -1,0 +1,104 @@
+// The window another connection draws in, on a real X display: it is shown from the start,
+// the showing and hiding of its host reach a watcher of it as no showing of its own, and it
+// keeps the host's size.
+#include "platform/DrawingSurface.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// A second client of the display, as the media library is.
+class OtherClient {
+public:
+    OtherClient() : m_c(xcb_connect(nullptr, nullptr)) {}
+    ~OtherClient() { xcb_disconnect(m_c); }
+    bool ok() const { return xcb_connection_has_error(m_c) == 0; }
+
+    void watch(uint32_t window)
+    {
+        const uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_change_window_attributes(m_c, window, XCB_CW_EVENT_MASK, mask);
+        sync();
+    }
+    // Everything the server did before this call has reached this client.
+    void sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
+    int mapsSeen()
+    {
+        int n = 0;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+            const uint8_t type = e->response_type & 0x7f;
+            n += type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY ? 1 : 0;
+            std::free(e);
+        }
+        return n;
+    }
+    uint8_t mapState(uint32_t window)
+    {
+        auto* r = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+        const uint8_t s = r ? r->map_state : 0xff;
+        std::free(r);
+        return s;
+    }
+    std::pair<int, int> size(uint32_t window)
+    {
+        auto* r = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+        const std::pair<int, int> s = r ? std::pair<int, int>(r->width, r->height) : std::pair<int, int>();
+        std::free(r);
+        return s;
+    }
+
+private:
+    xcb_connection_t* m_c;
+};
+
+// The application's own requests have reached the server.
+void flushOurs()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+} // namespace
+
+TEST(DrawingSurface, ShownFromTheStartFollowingItsHostsSizeAndNeverShownOrHiddenByIt)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
+    OtherClient other;
+    ASSERT_TRUE(other.ok());
+    auto host = std::make_unique<QWidget>(nullptr, Qt::Window);
+    host->setAttribute(Qt::WA_NativeWindow);
+    host->resize(320, 200);
+    DrawingSurface surface(host.get());
+    ASSERT_NE(surface.id(), 0u);
+    const auto id = uint32_t(surface.id());
+    flushOurs();
+    // Shown, inside a host that is not.
+    EXPECT_EQ(other.mapState(id), XCB_MAP_STATE_UNVIEWABLE);
+    EXPECT_EQ(other.size(id), std::pair(320, 200));
+
+    other.watch(id);
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    host->resize(640, 360);
+    QElapsedTimer t;
+    t.start();
+    while (other.size(id) != std::pair(640, 360) && t.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_EQ(other.size(id), std::pair(640, 360));
+    EXPECT_EQ(other.mapState(id), XCB_MAP_STATE_VIEWABLE);
+    host->hide();
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    flushOurs();
+    other.sync();
+    EXPECT_EQ(other.mapsSeen(), 0) << "the host's showing reached the surface's watcher";
+}
