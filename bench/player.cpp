@@ -6,7 +6,9 @@
 //  (b) process start until the first frame is on screen: cinvor playing its movie list
 //      against the mpv command-line player, both on the x11 video output with null audio
 //      (goal: ratio 1.2 or less); the same on each program's default outputs, for reference.
-// Medians of 7 runs. A run whose first frame never comes fails the benchmark.
+// Medians of 7 runs, after a first pair that is not counted (it loads the media library and
+// warms the caches); the two sides take turns at going first. A run whose first frame never
+// comes fails the benchmark.
 #include "engines/media/MediaDevice.h"
 #include "player/mci/DeviceMci.h"
 #include "player/mci/MediaCommands.h"
@@ -54,19 +56,23 @@ std::optional<double> timeUntil(const QElapsedTimer& t, const std::function<bool
     return t.nsecsElapsed() / 1e6;
 }
 
-// The movie's magenta bar on screen: enough strongly magenta pixels anywhere.
+// The movie's magenta bar on screen: enough strongly magenta pixels on lines across the whole
+// screen. The bar runs down the whole picture, so lines 40 pixels apart cross it; reading lines
+// rather than the whole screen keeps the display free to serve the program being timed.
 bool magentaOnScreen()
 {
-    const QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect all = screen->geometry();
     int hits = 0;
-    for (int y = 0; y < img.height(); y += 4) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); x += 4) {
+    for (int y = 20; y < all.height(); y += 40) {
+        const QImage line = screen->grabWindow(0, 0, y, all.width(), 1).toImage();
+        const QRgb* row = reinterpret_cast<const QRgb*>(line.constScanLine(0));
+        for (int x = 0; x < line.width(); ++x) {
             const QRgb p = row[x];
             hits += qRed(p) > 170 && qGreen(p) < 80 && qBlue(p) > 170 ? 1 : 0;
         }
     }
-    return hits > 150;
+    return hits > 100;
 }
 
 // (a), ours: the player's own path, a fresh command layer and video window per run.
@@ -162,6 +168,25 @@ void add(Figure& f, std::optional<double> ms)
         f.failed = true;
 }
 
+// A pair not counted, then kRuns pairs, each side going first in turn.
+void measure(Figure& ours, const std::function<std::optional<double>()>& runOurs, Figure& theirs,
+             const std::function<std::optional<double>()>& runTheirs)
+{
+    Figure warmUp;
+    add(warmUp, runOurs());
+    add(warmUp, runTheirs());
+    ours.failed = theirs.failed = warmUp.failed;
+    for (int i = 0; i < kRuns; ++i) {
+        if (i % 2 == 0) {
+            add(ours, runOurs());
+            add(theirs, runTheirs());
+        } else {
+            add(theirs, runTheirs());
+            add(ours, runOurs());
+        }
+    }
+}
+
 bool report(const char* what, const Figure& ours, const char* ourName, const Figure& theirs, const char* theirName,
             double goal)
 {
@@ -229,10 +254,7 @@ int main(int argc, char** argv)
     qputenv("TARVEK_VIDEO_OUTPUT", "x11");
     qputenv("TARVEK_AUDIO_OUTPUT", "null");
     Figure oursA, bareA;
-    for (int i = 0; i < kRuns; ++i) {
-        add(oursA, oursInProcess(movie));
-        add(bareA, bareInProcess(movie));
-    }
+    measure(oursA, [&] { return oursInProcess(movie); }, bareA, [&] { return bareInProcess(movie); });
     ok &= report("(a) in-process, open to the first frame shown (x11, null audio)", oursA, "command layer", bareA,
                  "bare libmpv", 1.1);
 
@@ -275,10 +297,7 @@ int main(int argc, char** argv)
                             QStringLiteral("--keep-open=yes")};
         mpvArgs << s.mpvArgs << movie;
         Figure ours, theirs;
-        for (int i = 0; i < kRuns; ++i) {
-            add(ours, toScreen(cinvor, {}, env));
-            add(theirs, toScreen(mpv, mpvArgs, base));
-        }
+        measure(ours, [&] { return toScreen(cinvor, {}, env); }, theirs, [&] { return toScreen(mpv, mpvArgs, base); });
         ok &= report(s.what, ours, "cinvor", theirs, "mpv", s.goal);
     }
     return ok ? 0 : 1;
