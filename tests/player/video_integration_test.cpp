@@ -315,9 +315,10 @@ TEST_F(PlayerVideoTest, ATextFileNamedAsAMovieShowsFileLoadError)
 }
 
 // Started on a movie list, the program shows the first movie's picture, start after start. The
-// output draws in a window of its own inside the movie's window and shows it when first set
-// up; a new player sets it up before its first open returns, so the showing of the movie's
-// window at Play cannot come between that window's making and its first setting up.
+// output draws in a window of its own inside the window it is given, shows it when first set up,
+// and takes a showing of the window it is given for its own. That window stays shown inside the
+// movie's window, so the showing of the movie's window at Play, which comes while the output is
+// being set up, never reaches it.
 TEST_F(PlayerVideoTest, EveryStartOfTheProgramShowsItsFirstMoviesPicture)
 {
     const QString clip = movie(QStringLiteral("start.mpg"), 4.0);
@@ -362,8 +363,8 @@ TEST_F(PlayerVideoTest, EveryStartOfTheProgramShowsItsFirstMoviesPicture)
     }
 }
 
-// A video output that cannot start here does not hold the first open up: the player goes
-// idle without it, and the movie opens and plays without a picture.
+// A video output that cannot start here does not hold the first open up: the movie opens and
+// plays without a picture.
 TEST_F(PlayerVideoTest, AnOutputThatCannotStartLetsTheFirstOpenReturnAtOnce)
 {
     const QString clip = movie(QStringLiteral("blind.mpg"), 2.0);
