@@ -172,10 +172,11 @@ void add(Figure& f, std::optional<double> ms)
 void measure(Figure& ours, const std::function<std::optional<double>()>& runOurs, Figure& theirs,
              const std::function<std::optional<double>()>& runTheirs)
 {
-    Figure warmUp;
-    add(warmUp, runOurs());
-    add(warmUp, runTheirs());
-    ours.failed = theirs.failed = warmUp.failed;
+    Figure warmOurs, warmTheirs;
+    add(warmOurs, runOurs());
+    add(warmTheirs, runTheirs());
+    ours.failed = warmOurs.failed;
+    theirs.failed = warmTheirs.failed;
     for (int i = 0; i < kRuns; ++i) {
         if (i % 2 == 0) {
             add(ours, runOurs());
