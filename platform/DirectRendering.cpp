@@ -1,14 +1,13 @@
 #include "platform/DirectRendering.h"
+#include "platform/XDisplay.h"
 
-#include <QGuiApplication>
 #include <xcb/xcb.h>
 #include <cstdlib>
 #include <cstring>
 
 bool displayHasDirectRendering()
 {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = applicationXConnection();
     if (!c)
         return false;
     const char* const names[] = {"DRI3", "DRI2"};

@@ -1,25 +1,15 @@
 #include "platform/DrawingSurface.h"
+#include "platform/XDisplay.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
 #include <xcb/xcb.h>
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-xcb_connection_t* connection()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-} // namespace
-
 DrawingSurface::DrawingSurface(QWidget* host) : QObject(host), m_host(host)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = applicationXConnection();
     if (!c)
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -37,7 +27,7 @@ DrawingSurface::DrawingSurface(QWidget* host) : QObject(host), m_host(host)
 
 DrawingSurface::~DrawingSurface()
 {
-    if (xcb_connection_t* c = m_id ? connection() : nullptr) {
+    if (xcb_connection_t* c = m_id ? applicationXConnection() : nullptr) {
         xcb_destroy_window(c, m_id);
         xcb_flush(c);
     }
@@ -53,7 +43,7 @@ bool DrawingSurface::eventFilter(QObject* watched, QEvent* event)
 // The host's whole inside, in the display's pixels.
 void DrawingSurface::fit()
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = applicationXConnection();
     if (!c)
         return;
     const qreal ratio = m_host->devicePixelRatioF();

@@ -2,6 +2,7 @@
 // the showing and hiding of its host reach a watcher of it as no showing of its own, and it
 // keeps the host's size.
 #include "platform/DrawingSurface.h"
+#include "platform/XDisplay.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -62,8 +63,7 @@ private:
 // The application's own requests have reached the server.
 void flushOurs()
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = applicationXConnection();
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
