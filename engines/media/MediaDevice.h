@@ -62,11 +62,9 @@ public:
     virtual MediaOutcome seek(int64_t ms) = 0;
     virtual MediaOutcome setSpeed(int perMille) = 0;   // 10..2000 (lower values play at 10)
     virtual MediaOutcome setVolume(int percent) = 0;   // 0..100
+    // Lets the medium go: the video output draws nothing of it again.
     virtual MediaOutcome close() = 0;
     virtual MediaStatus status() = 0;
-    // The video output has shown a frame of this medium. Asked apart from status: before the
-    // first frame the answer waits for the player, which is busy preparing that frame.
-    virtual bool pictureShown() = 0;
 
     // Disc only: number of tracks and each track's start in ms from the disc's start.
     virtual int trackCount() = 0;

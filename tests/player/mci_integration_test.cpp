@@ -142,7 +142,7 @@ TEST_F(MciIntegrationTest, AnOpenPreparedAheadAnswersAsAPlainOpenDoes)
     DeviceMci unused{[](quintptr) { return makeMpvDevice(MediaOutputs{}); }, false};
     unused.prepareOpen(QStringLiteral("zelvideo"), a);
     unused.shutdown();
-    EXPECT_FALSE(unused.deviceStatus(QStringLiteral("zelvideo")));
+    EXPECT_EQ(unused.send(QStringLiteral("status zelvideo media present"), 5), QString());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/Launcher.h"
 #include "platform/ProgramEnd.h"
 #include "tests/engines/media/MediaFixtures.h"
+#include "tests/player/RecordingMci.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCheckBox>
@@ -31,10 +32,18 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <ctime>
+#include <xcb/xcb.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +97,94 @@ long residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+using SteadyClock = std::chrono::steady_clock;
+
+// A second client of the display, as the user's eye: from a thread of its own it reads the
+// colour at the middle of one window every 20 ms, and counts the window's unmappings.
+class WindowWatcher {
+public:
+    struct Sample {
+        SteadyClock::time_point at;
+        bool viewable = false;
+        QRgb colour = 0;
+    };
+    explicit WindowWatcher(uint32_t window) : m_window(window), m_thread([this] { run(); }) {}
+    ~WindowWatcher() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::vector<Sample> samples() const
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_samples;
+    }
+    std::optional<Sample> last() const
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_samples.empty() ? std::nullopt : std::optional<Sample>(m_samples.back());
+    }
+    int unmaps() const { return m_unmaps; }
+    bool connected() const { return !m_failed; }
+
+private:
+    void run()
+    {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c)) {
+            m_failed = true;
+            xcb_disconnect(c);
+            return;
+        }
+        const uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_change_window_attributes(c, m_window, XCB_CW_EVENT_MASK, mask);
+        while (!m_stop) {
+            Sample s;
+            s.at = SteadyClock::now();
+            // An unmapped window has no picture to read: the reply is an error.
+            if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, m_window), nullptr)) {
+                xcb_generic_error_t* error = nullptr;
+                auto* img = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window,
+                                                                 int16_t(g->width / 2), int16_t(g->height / 2), 1, 1, ~0u),
+                                                &error);
+                if (img && img->depth == 24 && xcb_get_image_data_length(img) >= 4) {
+                    const uint8_t* p = xcb_get_image_data(img);
+                    s.viewable = true;
+                    s.colour = qRgb(p[2], p[1], p[0]);
+                }
+                std::free(img);
+                std::free(error);
+                std::free(g);
+            }
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                m_unmaps += (e->response_type & 0x7f) == XCB_UNMAP_NOTIFY ? 1 : 0;
+                std::free(e);
+            }
+            {
+                const std::lock_guard<std::mutex> lock(m_lock);
+                m_samples.push_back(s);
+            }
+            std::this_thread::sleep_until(s.at + std::chrono::milliseconds(20));
+        }
+        xcb_disconnect(c);
+    }
+
+    const uint32_t m_window;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_failed{false};
+    std::atomic<int> m_unmaps{0};
+    mutable std::mutex m_lock;
+    std::vector<Sample> m_samples;
+    std::thread m_thread;
+};
+
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 60 && std::abs(qGreen(a) - qGreen(b)) < 60 && std::abs(qBlue(a) - qBlue(b)) < 60;
 }
 
 double statusMs(const char* item)
@@ -361,6 +458,116 @@ TEST_F(PlayerVideoTest, EveryStartOfTheProgramShowsItsFirstMoviesPicture)
         }
         ASSERT_TRUE(waitUntil([&] { return !magentaOnScreen(); }, 10000));
     }
+}
+
+// The movie's window across ten changes of movie: three automatic advances, Next twice, Back
+// twice, a new list, and three repeats of a looping one-movie list. Each movie is one colour
+// that turns another for its last half second, so the frame a change replaces is known. From
+// the moment the device is closed the window stays shown and shows black until the new
+// movie's first picture; the movie replaced never shows again.
+TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPicture)
+{
+    struct Movie { const char* name; const char* first; QRgb firstRgb; const char* last; QRgb lastRgb; };
+    const Movie movies[] = {
+        {"a.mpg", "red", qRgb(255, 0, 0), "lime", qRgb(0, 255, 0)},
+        {"b.avi", "blue", qRgb(0, 0, 255), "yellow", qRgb(255, 255, 0)},
+        {"c.wmv", "magenta", qRgb(255, 0, 255), "cyan", qRgb(0, 255, 255)},
+        {"d.mpg", "orange", qRgb(255, 165, 0), "white", qRgb(255, 255, 255)},
+    };
+    QHash<QString, const Movie*> byPath;
+    QStringList paths;
+    for (const Movie& m : movies) {
+        const QString path = MediaFixtures::makeColoured(TestEnv::root() + QStringLiteral("/colours"),
+                                                         QLatin1String(m.name), 1.5, QLatin1String(m.first),
+                                                         QLatin1String(m.last), 0.5);
+        ASSERT_FALSE(path.isEmpty()) << "ffmpeg made no fixture";
+        byPath.insert(path, &m);
+        paths << path;
+    }
+    // Each change: when the close of the movie replaced returned, and what it was replaced by.
+    struct Change { SteadyClock::time_point closed; QString from, to; };
+    std::vector<Change> changes;
+    QString open;
+    RecordingMci recorder(mci, [&](const QString& command) {
+        if (command.startsWith(QLatin1String("close"), Qt::CaseInsensitive)) {
+            changes.push_back({SteadyClock::now(), open, QString()});
+        } else if (command.startsWith(QLatin1String("open"), Qt::CaseInsensitive)) {
+            open = command.section(QChar(34), 1, 1);
+            if (!changes.empty() && changes.back().to.isEmpty())
+                changes.back().to = open;
+        }
+    });
+
+    start(paths.mid(0, 3), false);
+    QWidget* video = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        video = mci.window(GetMediaWindow(kAlias));
+        return video && video->isVisible();
+    }, 60000)) << "the movie's window never showed";
+    QGuiApplication::sync();
+    WindowWatcher eye(uint32_t(video->winId()));
+    // The first picture of the movie now loaded is on screen.
+    const auto firstPictureShown = [&] {
+        const Movie* m = byPath.value(w->strCurrentFile);
+        const std::optional<WindowWatcher::Sample> s = eye.last();
+        return m && s && s->viewable && near(s->colour, m->firstRgb);
+    };
+    const auto changesUntil = [&](size_t n) {
+        return waitUntil([&] { return changes.size() >= n && firstPictureShown(); }, 60000);
+    };
+    ASSERT_TRUE(changesUntil(3)) << "the list did not advance three times by itself";
+    for (const auto& click : {&frmMoviePlayer::cmdNext_Click, &frmMoviePlayer::cmdNext_Click,
+                              &frmMoviePlayer::cmdPrevious_Click, &frmMoviePlayer::cmdPrevious_Click}) {
+        const size_t before = changes.size();
+        (w.get()->*click)();
+        ASSERT_TRUE(changesUntil(before + 1)) << "Next or Back did not play the entry";
+    }
+    w.reset();
+    const size_t before = changes.size();
+    start({paths[3]}, false);
+    ASSERT_TRUE(changesUntil(before + 4)) << "the one-movie list did not start over three times";
+    eye.stop();
+    ASSERT_TRUE(eye.connected());
+
+    const std::vector<WindowWatcher::Sample> samples = eye.samples();
+    ASSERT_GE(changes.size(), 11u);
+    EXPECT_EQ(eye.unmaps(), 0) << "the movie's window was hidden at a change";
+    const auto describe = [&](QRgb c) {
+        for (const Movie& m : movies) {
+            if (near(c, m.firstRgb)) return QString::fromLatin1(m.first);
+            if (near(c, m.lastRgb)) return QString::fromLatin1(m.last);
+        }
+        return QStringLiteral("rgb(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+    };
+    for (size_t k = 0; k < changes.size(); ++k) {
+        const Change& c = changes[k];
+        const Movie* from = byPath.value(c.from);
+        const Movie* to = byPath.value(c.to);
+        ASSERT_TRUE(from && to) << "change " << k << " from " << c.from.toStdString() << " to " << c.to.toStdString();
+        SCOPED_TRACE(std::string("change ") + std::to_string(k + 1) + ": " + from->name + " to " + to->name);
+        const auto end = k + 1 < changes.size() ? changes[k + 1].closed : SteadyClock::time_point::max();
+        bool arrived = false;
+        for (const WindowWatcher::Sample& s : samples) {
+            if (s.at < c.closed || s.at >= end)
+                continue;
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(s.at - c.closed).count();
+            if (!arrived && s.viewable && near(s.colour, to->firstRgb)) {
+                arrived = true;
+                continue;
+            }
+            if (!arrived) {
+                ASSERT_TRUE(s.viewable) << "the window was not shown " << ms << " ms after the close";
+                ASSERT_TRUE(near(s.colour, qRgb(0, 0, 0)))
+                    << "the window showed " << describe(s.colour).toStdString() << " " << ms
+                    << " ms after the close, before the new movie's first picture";
+            } else if (from != to) {
+                ASSERT_FALSE(near(s.colour, from->firstRgb) || near(s.colour, from->lastRgb))
+                    << "the movie replaced showed again " << ms << " ms after the close";
+            }
+        }
+        EXPECT_TRUE(arrived) << "the new movie's first picture never showed";
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 
 // A video output that cannot start here does not hold the first open up: the movie opens and
