@@ -264,8 +264,8 @@ private:
             return MediaOutcome::Failed;
         drain();
         forget();
-        // Queued without waiting; the player takes requests in order, so they hold before
-        // the load.
+        // Queued without waiting, the load too: the player takes queued requests in order (a
+        // request it is made to wait for would overtake them), so they hold before the load.
         m_paused = true;
         int yes = 1;
         const char* no = "no";
@@ -278,8 +278,7 @@ private:
         if (!discDevice.isEmpty())
             queue("cdrom-device", MPV_FORMAT_STRING, &drive);
         const char* cmd[] = {"loadfile", target.constData(), "replace", nullptr};
-        if (mpv_command(m_mpv, cmd) < 0)
-            return MediaOutcome::Failed;
+        queueCommand(cmd);
         // Events of the medium replaced are told apart by their play-list entry.
         int64_t entry = -1;
         bool loaded = false;
@@ -306,7 +305,7 @@ private:
             if (entry >= 0 && e->event_id == MPV_EVENT_END_FILE
                 && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == entry)
                 ended = true;
-            return (loaded || ended) && m_queue.left == 0;
+            return (loaded || ended || m_queue.failed) && m_queue.left == 0;
         }, m_outputs.openTimeoutMs);
         m_atPreload = nullptr;
         if (loaded && !asked)
@@ -403,16 +402,14 @@ private:
         drain();
         if (mpv_command(m_mpv, cmd) < 0)
             return false;
-        // The seek is done when the player restarts at the target; a restart of an earlier
-        // load or seek can still arrive first, so the position decides. The bound only
-        // guards against a player that never answers.
-        const double target = double(ms) / 1000.0;
+        // The seek is done when the player restarts after it has begun it: the restart of a
+        // load can still arrive first. (Where it restarts is no test: on an MPEG file it can
+        // land a quarter of a second past the target.) The bound only guards against a player
+        // that never answers.
+        bool begun = false;
         waitFor([&](const mpv_event* e) {
-            if (e->event_id == MPV_EVENT_END_FILE)
-                return true;
-            if (e->event_id != MPV_EVENT_PLAYBACK_RESTART)
-                return false;
-            return flag("eof-reached") || std::fabs(number("time-pos", -1e9) - target) <= 0.25;
+            begun = begun || e->event_id == MPV_EVENT_SEEK;
+            return e->event_id == MPV_EVENT_END_FILE || (begun && e->event_id == MPV_EVENT_PLAYBACK_RESTART);
         }, kAnswerBoundMs);
         // Until it plays again the device stands where it was sent, not on the nearest
         // frame or sound packet the player found there.
@@ -458,6 +455,7 @@ private:
             }
             break;
         case MPV_EVENT_SET_PROPERTY_REPLY:
+        case MPV_EVENT_COMMAND_REPLY:
             if (e->reply_userdata == m_queue.tag) {
                 --m_queue.left;
                 m_queue.failed = m_queue.failed || e->error < 0;
@@ -473,7 +471,12 @@ private:
     void beginQueue() { m_queue = {m_queue.tag + 1, 0, false}; }
     void queue(const char* name, mpv_format format, void* value)
     {
-        if (mpv_set_property_async(m_mpv, m_queue.tag, name, format, value) < 0)
+        queued(mpv_set_property_async(m_mpv, m_queue.tag, name, format, value));
+    }
+    void queueCommand(const char** command) { queued(mpv_command_async(m_mpv, m_queue.tag, command)); }
+    void queued(int result)
+    {
+        if (result < 0)
             m_queue.failed = true;
         else
             ++m_queue.left;
