@@ -11,9 +11,8 @@
 
 namespace {
 
-// The reply tags of the preload hook each device sets, and of the output it watches; the
-// requests a device queues without waiting take tags from kFirstQueue on, one per batch.
-constexpr uint64_t kPreloadHook = 1;
+// The reply tag of the output a device watches; the requests a device queues without waiting
+// take tags from kFirstQueue on, one per batch.
 constexpr uint64_t kOutputWatch = 2;
 constexpr uint64_t kFirstQueue = 16;
 
@@ -230,7 +229,6 @@ private:
             m_mpv = nullptr;
             return false;
         }
-        mpv_hook_add(m_mpv, kPreloadHook, "on_preloaded", 0);
         if (m_outputs.video.contains(QLatin1Char(',')) && chosen().isEmpty())
             mpv_observe_property(m_mpv, kOutputWatch, "current-vo", MPV_FORMAT_STRING);
         return true;
@@ -283,20 +281,6 @@ private:
         int64_t entry = -1;
         bool loaded = false;
         bool ended = false;
-        // What the open tells is asked while the player waits at its preload hook, where it
-        // answers at once; after the load it answers only once its first frame is prepared.
-        int64_t entries = 0;
-        bool asked = false;
-        const auto ask = [&] {
-            mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
-            m_lengthMs = lengthMs();
-            m_hasVideo = detectVideo();
-            asked = true;
-        };
-        m_atPreload = [&] {
-            if (entry >= 0 && !asked)
-                ask();
-        };
         waitFor([&](const mpv_event* e) {
             if (e->event_id == MPV_EVENT_START_FILE)
                 entry = static_cast<const mpv_event_start_file*>(e->data)->playlist_entry_id;
@@ -307,9 +291,13 @@ private:
                 ended = true;
             return (loaded || ended || m_queue.failed) && m_queue.left == 0;
         }, m_outputs.openTimeoutMs);
-        m_atPreload = nullptr;
-        if (loaded && !asked)
-            ask();
+        // What the open tells; the player answers once it has prepared the first frame.
+        int64_t entries = 0;
+        if (loaded) {
+            mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
+            m_lengthMs = lengthMs();
+            m_hasVideo = detectVideo();
+        }
         // A file the player took for a list of other files is not a medium; one loaded without
         // the settings queued before it would not stand at its start.
         if (!loaded || entries != 1 || m_lengthMs < 0 || m_queue.left != 0 || m_queue.failed) {
@@ -436,17 +424,11 @@ private:
         }
     }
 
-    // What every event reader does with an event: a player waiting at a hook is told to go on
-    // (at the preload hook once the open has asked what it needs), a watched output settles
-    // the chain, and the answers to queued requests are counted.
+    // What every event reader does with an event: a watched output settles the chain, and the
+    // answers to queued requests are counted.
     void take(const mpv_event* e)
     {
         switch (e->event_id) {
-        case MPV_EVENT_HOOK:
-            if (e->reply_userdata == kPreloadHook && m_atPreload)
-                m_atPreload();
-            mpv_hook_continue(m_mpv, static_cast<const mpv_event_hook*>(e->data)->id);
-            break;
         case MPV_EVENT_PROPERTY_CHANGE:
             if (e->reply_userdata == kOutputWatch) {
                 const auto* p = static_cast<const mpv_event_property*>(e->data);
@@ -555,7 +537,6 @@ private:
         int left = 0;           // requests not answered yet
         bool failed = false;    // a request was refused
     } m_queue;
-    std::function<void()> m_atPreload;   // what an open asks while the player waits at its preload hook
     bool m_keepsOutput = false; // the output is kept while the player idles
     bool m_open = false;
     bool m_disc = false;

@@ -54,16 +54,11 @@ TARVEK_MPV_FORWARD(int, mpv_command_async, (mpv_handle * ctx, uint64_t reply, co
                    MPV_ERROR_UNINITIALIZED)
 TARVEK_MPV_FORWARD(int, mpv_set_property, (mpv_handle * ctx, const char* name, mpv_format format, void* data),
                    (ctx, name, format, data), MPV_ERROR_UNINITIALIZED)
-TARVEK_MPV_FORWARD(int, mpv_set_property_string, (mpv_handle * ctx, const char* name, const char* data),
-                   (ctx, name, data), MPV_ERROR_UNINITIALIZED)
 TARVEK_MPV_FORWARD(int, mpv_set_property_async,
                    (mpv_handle * ctx, uint64_t reply, const char* name, mpv_format format, void* data),
                    (ctx, reply, name, format, data), MPV_ERROR_UNINITIALIZED)
 TARVEK_MPV_FORWARD(int, mpv_get_property, (mpv_handle * ctx, const char* name, mpv_format format, void* data),
                    (ctx, name, format, data), MPV_ERROR_UNINITIALIZED)
-TARVEK_MPV_FORWARD(int, mpv_hook_add, (mpv_handle * ctx, uint64_t reply, const char* name, int priority),
-                   (ctx, reply, name, priority), MPV_ERROR_UNINITIALIZED)
-TARVEK_MPV_FORWARD(int, mpv_hook_continue, (mpv_handle * ctx, uint64_t id), (ctx, id), MPV_ERROR_UNINITIALIZED)
 TARVEK_MPV_FORWARD(int, mpv_observe_property, (mpv_handle * ctx, uint64_t reply, const char* name, mpv_format format),
                    (ctx, reply, name, format), MPV_ERROR_UNINITIALIZED)
 TARVEK_MPV_FORWARD(int, mpv_unobserve_property, (mpv_handle * ctx, uint64_t reply), (ctx, reply), MPV_ERROR_UNINITIALIZED)

@@ -137,19 +137,22 @@ void DeviceMci::shutdown()
     m_aliases.clear();
 }
 
+MediaOutputs DeviceMci::mpvOutputs(quintptr window, bool gpu)
+{
+    MediaOutputs out;
+    // Outputs that can draw into our window: the GPU one where the display lets it draw on
+    // the hardware, else plain X11. Without that the GPU output would draw in software
+    // too, slower, and with a GL driver of tens of MB loaded for it.
+    out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", !window ? QStringLiteral("null")
+                                                            : gpu ? QStringLiteral("gpu,x11") : QStringLiteral("x11"));
+    out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
+    out.window = out.video == QLatin1String("null") ? 0 : window;
+    return out;
+}
+
 DeviceMci::Factory DeviceMci::mpvFactory()
 {
-    return [gpu = displayHasDirectRendering()](quintptr window) {
-        MediaOutputs out;
-        // Outputs that can draw into our window: the GPU one where the display lets it draw on
-        // the hardware, else plain X11. Without that the GPU output would draw in software
-        // too, slower, and with a GL driver of tens of MB loaded for it.
-        out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", !window ? QStringLiteral("null")
-                                                                : gpu ? QStringLiteral("gpu,x11") : QStringLiteral("x11"));
-        out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
-        out.window = out.video == QLatin1String("null") ? 0 : window;
-        return makeMpvDevice(out);
-    };
+    return [gpu = displayHasDirectRendering()](quintptr window) { return makeMpvDevice(mpvOutputs(window, gpu)); };
 }
 
 QStringList splitCommand(const QString& command, int* quotedAt)

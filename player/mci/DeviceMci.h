@@ -44,6 +44,9 @@ public:
     Reply run(const QString& command);
     // The real devices: libmpv, drawing into the video window where the display allows it.
     static Factory mpvFactory();
+    // The outputs those devices are made with for the video window `window` (0: none), on a
+    // display that can (gpu) or cannot draw on the hardware.
+    static MediaOutputs mpvOutputs(quintptr window, bool gpu);
 
 private:
     struct Alias;

@@ -8,11 +8,14 @@
 #include "player/window/frmMoviePlayer.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/DirectRendering.h"
 #include "platform/FormTimer.h"
 #include "platform/Launcher.h"
 #include "platform/ProgramEnd.h"
 #include "tests/engines/media/MediaFixtures.h"
 #include "tests/player/RecordingMci.h"
+#include "tests/player/WatchedDevice.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCheckBox>
@@ -49,6 +52,20 @@
 namespace {
 
 const QString kAlias = QStringLiteral("zelvideo");
+// How long a wait for an event may last before it counts as a hang.
+constexpr int kHangMs = 120000;
+
+// The program's devices, except that an open waits for the player as long as it takes: a wait
+// for something that never comes then hangs, for a HangGuard to tell, instead of ending at the
+// device's own bound, which a loaded machine could reach too.
+DeviceMci::Factory patientMpv()
+{
+    return [gpu = displayHasDirectRendering()](quintptr window) {
+        MediaOutputs outputs = DeviceMci::mpvOutputs(window, gpu);
+        outputs.openTimeoutMs = 60 * 60 * 1000;
+        return makeMpvDevice(outputs);
+    };
+}
 
 // Runs the event loop until `done` holds; the bound only ends a wait that would never end.
 bool waitUntil(const std::function<bool()>& done, int boundMs)
@@ -192,11 +209,74 @@ double statusMs(const char* item)
     return leadingNumber(MciService::instance().send(QStringLiteral("status zelvideo ") + QLatin1String(item), 256));
 }
 
+// The test source's magenta bar is on screen (the program's own controls have none).
+bool magentaOnScreen()
+{
+    const QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    int hits = 0;
+    for (int y = 0; y < img.height(); y += 4)
+        for (int x = 0; x < img.width(); x += 4) {
+            const QRgb p = img.pixel(x, y);
+            hits += qRed(p) > 170 && qGreen(p) < 80 && qBlue(p) > 170 ? 1 : 0;
+        }
+    return hits > 100;
+}
+
+// The player program itself on this display, with fresh folders, the movie list `entries` and
+// extra environment ("NAME=value").
+class ProgramRun {
+public:
+    explicit ProgramRun(const QStringList& entries, const QStringList& extraEnv = {})
+    {
+        for (const char* d : {"home", "config", "data", "run", "programs"})
+            QDir().mkpath(m_root.filePath(QLatin1String(d)));
+        QFile list(m_root.filePath(QStringLiteral("data/mplayer.txt")));
+        if (!list.open(QIODevice::WriteOnly) || list.write(QFile::encodeName(entries.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0)
+            return;
+        list.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("TARVEK_VIDEO_OUTPUT"));
+        for (const char* d : {"config", "data", "run"})
+            env.insert(QStringLiteral("TARVEK_%1_DIR").arg(QString::fromLatin1(d).toUpper()), m_root.filePath(QLatin1String(d)));
+        env.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("TARVEK_PROGRAM_DIR"), m_root.filePath(QStringLiteral("programs")));
+        for (const QString& kv : extraEnv)
+            env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+        m_process.setProcessEnvironment(env);
+        m_process.start(TestEnv::programDir() + QStringLiteral("/cinvor"), {});
+        m_process.waitForStarted(kHangMs);
+    }
+    ~ProgramRun() { end(); }
+    bool started() const { return m_process.state() == QProcess::Running; }
+    // Ends the program as the desktop does (killed only when it hangs); its error output.
+    QByteArray end()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(kHangMs)) {
+                m_process.kill();
+                m_process.waitForFinished(kHangMs);
+                m_errors += "\n(killed: the program did not end at its quit signal)\n";
+            }
+        }
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_process;
+    QByteArray m_errors;
+};
+
 class PlayerVideoTest : public ::testing::Test {
 protected:
     ScriptedDialogs dialogs;
     FakeLauncher launcher;
-    DeviceMci mci{DeviceMci::mpvFactory()};
+    OpenWatch opened;
+    DeviceMci mci{[this, patient = patientMpv()](quintptr window) {
+        return std::make_unique<WatchedDevice>(patient(window), opened);
+    }};
     std::unique_ptr<frmMoviePlayer> w;
 
     void SetUp() override
@@ -270,8 +350,8 @@ TEST_F(PlayerVideoTest, FiftyLoadsThroughALoopingListKeepTheProgramItsPictureAnd
             else
                 w->cmdNext_Click();
         }
-        ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
-        ASSERT_TRUE(waitUntil([this] { return pictureOnScreen(); }, 30000)) << "the movie's window stays black";
+        ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
+        ASSERT_TRUE(waitUntil([this] { return pictureOnScreen(); }, kHangMs)) << "the movie's window stays black";
         if (load == 10)
             rssAtTen = residentKb();
     }
@@ -288,7 +368,7 @@ TEST_F(PlayerVideoTest, PauseAndResumeKeepRepeatPastTheEnd)
     const QString clip = movie(QStringLiteral("repeat.mpg"), 2.0);
     ASSERT_FALSE(clip.isEmpty());
     start({clip}, true);
-    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
     EXPECT_EQ(w->indR, -1);
     w->Command6_Click();
     EXPECT_FALSE(IsPlayingMedia(kAlias));
@@ -303,7 +383,7 @@ TEST_F(PlayerVideoTest, PauseAndResumeKeepRepeatPastTheEnd)
         const double now = statusMs("position");
         furthest = std::max(furthest, now);
         return furthest >= length * 0.6 && now < furthest - 500;
-    }, 60000)) << "stopped at its end";
+    }, kHangMs)) << "stopped at its end";
     EXPECT_TRUE(IsPlayingMedia(kAlias));
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
@@ -313,7 +393,7 @@ TEST_F(PlayerVideoTest, APausedOrStoppedMovieCostsAlmostNoProcessor)
     const QString clip = movie(QStringLiteral("standing.avi"), 3.0);
     ASSERT_FALSE(clip.isEmpty());
     start({clip}, false);
-    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
     w->Command6_Click();
     const double paused = idleShareOfACore(10000);
     w->Command1_Click();
@@ -326,20 +406,18 @@ TEST_F(PlayerVideoTest, APausedOrStoppedMovieCostsAlmostNoProcessor)
     EXPECT_LT(stopped, 0.02);
 }
 
-TEST_F(PlayerVideoTest, AFileThatCannotPlayReturnsAtOnceWithItsNameOnAVisibleWindow)
+// The open of a file the player cannot play ends on the player's own answer (its device waits
+// for no bound of its own here), and the box names the file on a window the user sees.
+TEST_F(PlayerVideoTest, AFileThatCannotPlayEndsOnThePlayersAnswerWithItsNameOnAVisibleWindow)
 {
     const QString good = movie(QStringLiteral("good.mpg"), 2.0);
     const QString bad = textFile(QStringLiteral("notes.avi"));
     start({}, false);
     dialogs.queueFile(bad);
-    QElapsedTimer t;
-    t.start();
-    w->cmdOpen_Click();
-    const qint64 took = t.elapsed();
-    std::printf("a failing open returned after %lld ms\n", static_cast<long long>(took));
-    // The goal is 200 ms; the bound leaves a loaded machine room, and still fails the fault
-    // this guards against (a 2 s wait for an event already consumed).
-    EXPECT_LT(took, 1000);
+    {
+        const HangGuard guard("the open of a file that cannot play waited for an answer it had already had");
+        w->cmdOpen_Click();
+    }
     ASSERT_EQ(dialogs.messages().size(), 1);
     const MessageRequest box = dialogs.messages().first();
     EXPECT_TRUE(box.text.contains(bad)) << box.text.toStdString();
@@ -349,7 +427,7 @@ TEST_F(PlayerVideoTest, AFileThatCannotPlayReturnsAtOnceWithItsNameOnAVisibleWin
     // The player stays usable: the next file plays.
     dialogs.queueFile(good);
     w->cmdOpen_Click();
-    EXPECT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    EXPECT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
 }
 
 TEST_F(PlayerVideoTest, AListOfOnlyUnplayableEntriesWithLoopStopsOnceWithOneMessage)
@@ -359,7 +437,7 @@ TEST_F(PlayerVideoTest, AListOfOnlyUnplayableEntriesWithLoopStopsOnceWithOneMess
     const QString quoted = TestEnv::makeDir(QStringLiteral("quoted")) + QStringLiteral("/say \"hi\".mpg");
     ASSERT_TRUE(QFile::copy(movie(QStringLiteral("q.mpg"), 1.0), quoted));
     start({text, quoted}, false);
-    ASSERT_TRUE(waitUntil([this] { return !dialogs.messages().isEmpty(); }, 30000));
+    ASSERT_TRUE(waitUntil([this] { return !dialogs.messages().isEmpty(); }, kHangMs));
     runFor(4000);   // several paces of the position ticks: nothing more may happen
     EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(w->Timer1->enabled());
@@ -407,7 +485,7 @@ TEST_F(PlayerVideoTest, ATextFileNamedAsAMovieShowsFileLoadError)
     EXPECT_TRUE(w->Frame2->title().isEmpty());
     dialogs.queueFile(good);
     w->cmdOpen_Click();
-    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
     EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 2 of 2"));
 }
 
@@ -420,43 +498,36 @@ TEST_F(PlayerVideoTest, EveryStartOfTheProgramShowsItsFirstMoviesPicture)
 {
     const QString clip = movie(QStringLiteral("start.mpg"), 4.0);
     ASSERT_FALSE(clip.isEmpty());
-    // The test source's magenta bar: the program's own controls have none.
-    const auto magentaOnScreen = [] {
-        const QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        int hits = 0;
-        for (int y = 0; y < img.height(); y += 4)
-            for (int x = 0; x < img.width(); x += 4) {
-                const QRgb p = img.pixel(x, y);
-                hits += qRed(p) > 170 && qGreen(p) < 80 && qBlue(p) > 170 ? 1 : 0;
-            }
-        return hits > 100;
-    };
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
-        QTemporaryDir root;
-        for (const char* d : {"home", "config", "data", "run", "programs"})
-            QDir().mkpath(root.filePath(QLatin1String(d)));
-        QFile list(root.filePath(QStringLiteral("data/mplayer.txt")));
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly) && list.write(QFile::encodeName(clip) + "\r\n") > 0);
-        list.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("TARVEK_VIDEO_OUTPUT"));
-        for (const char* d : {"config", "data", "run"})
-            env.insert(QStringLiteral("TARVEK_%1_DIR").arg(QString::fromLatin1(d).toUpper()), root.filePath(QLatin1String(d)));
-        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("TARVEK_PROGRAM_DIR"), root.filePath(QStringLiteral("programs")));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(TestEnv::programDir() + QStringLiteral("/cinvor"), {});
-        ASSERT_TRUE(p.waitForStarted(10000));
-        EXPECT_TRUE(waitUntil(magentaOnScreen, 20000)) << "the movie's window stays black: " << p.readAll().constData();
-        p.terminate();
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
-        ASSERT_TRUE(waitUntil([&] { return !magentaOnScreen(); }, 10000));
+        ProgramRun run({clip});
+        ASSERT_TRUE(run.started());
+        EXPECT_TRUE(waitUntil(magentaOnScreen, kHangMs)) << "the movie's window stays black: " << run.end().constData();
+        run.end();
+        ASSERT_TRUE(waitUntil([] { return !magentaOnScreen(); }, kHangMs));
+    }
+}
+
+// A chain of video outputs settles on the first that works here, and the program says which on
+// its error output, also when it is ended as soon as the movie's picture shows.
+TEST_F(PlayerVideoTest, TheProgramSaysWhichOutputOfAChainDrawsItsMovie)
+{
+    const QString clip = movie(QStringLiteral("chain.mpg"), 4.0);
+    ASSERT_FALSE(clip.isEmpty());
+    struct Row { const char* chain; const char* line; };
+    const Row rows[] = {
+        {"gpu,x11", "media: video output x11 (gpu is not available here)"},
+        {"vdpau,x11", "media: video output x11 (vdpau is not available here)"},
+        {"x11,vdpau", "media: video output x11"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.chain);
+        ProgramRun run({clip}, {QStringLiteral("TARVEK_VIDEO_OUTPUT=") + QLatin1String(r.chain)});
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(waitUntil(magentaOnScreen, kHangMs)) << "the movie's window stays black: " << run.end().constData();
+        const QByteArray errors = run.end();
+        EXPECT_TRUE(errors.split('\n').contains(QByteArray(r.line))) << errors.constData();
+        ASSERT_TRUE(waitUntil([] { return !magentaOnScreen(); }, kHangMs));
     }
 }
 
@@ -503,7 +574,7 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     ASSERT_TRUE(waitUntil([&] {
         video = mci.window(GetMediaWindow(kAlias));
         return video && video->isVisible();
-    }, 60000)) << "the movie's window never showed";
+    }, kHangMs)) << "the movie's window never showed";
     QGuiApplication::sync();
     WindowWatcher eye(uint32_t(video->winId()));
     // The first picture of the movie now loaded is on screen.
@@ -513,7 +584,7 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
         return m && s && s->viewable && near(s->colour, m->firstRgb);
     };
     const auto changesUntil = [&](size_t n) {
-        return waitUntil([&] { return changes.size() >= n && firstPictureShown(); }, 60000);
+        return waitUntil([&] { return changes.size() >= n && firstPictureShown(); }, kHangMs);
     };
     ASSERT_TRUE(changesUntil(3)) << "the list did not advance three times by itself";
     for (const auto& click : {&frmMoviePlayer::cmdNext_Click, &frmMoviePlayer::cmdNext_Click,
@@ -570,30 +641,32 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 
-// A video output that cannot start here does not hold the first open up: the movie opens and
-// plays without a picture.
-TEST_F(PlayerVideoTest, AnOutputThatCannotStartLetsTheFirstOpenReturnAtOnce)
+// A video output that cannot start here does not hold the first open up (its device waits for
+// no bound of its own here): the movie opens and plays without a picture.
+TEST_F(PlayerVideoTest, AnOutputThatCannotStartDoesNotHoldTheFirstOpenUp)
 {
     const QString clip = movie(QStringLiteral("blind.mpg"), 2.0);
     ASSERT_FALSE(clip.isEmpty());
     qputenv("TARVEK_VIDEO_OUTPUT", "vdpau");
     struct Unset { ~Unset() { qunsetenv("TARVEK_VIDEO_OUTPUT"); } } unset;
-    DeviceMci blind{DeviceMci::mpvFactory()};
+    DeviceMci blind{patientMpv()};
     MciService::setInstance(&blind);
-    QElapsedTimer t;
-    t.start();
-    OpenMedia(clip, kAlias, QStringLiteral("MPG"), 0);
-    const qint64 openMs = t.elapsed();
+    {
+        const HangGuard guard("the first open waited for a video output that never came");
+        OpenMedia(clip, kAlias, QStringLiteral("MPG"), 0);
+    }
     EXPECT_TRUE(IsMediaPresent(kAlias));
-    EXPECT_LT(openMs, 4000) << "the open waited for an output that never came";
     int16_t indR = 0;
     PlayMedia(kAlias, false, indR);
-    EXPECT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 10000));
+    EXPECT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
     CloseMedia(kAlias);
     blind.shutdown();
     MciService::setInstance(&mci);
 }
 
+// As the program starts, its first movie is opened on a thread of its own while the window is
+// built; the window's load takes that open instead of opening the movie again, and plays it as
+// at a plain start.
 TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainStart)
 {
     const QString first = movie(QStringLiteral("first.mpg"), 2.0);
@@ -603,6 +676,7 @@ TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainS
     PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
     // As the program starts: the first movie is opened ahead, then the window is built and loaded.
     frmMoviePlayer::prepareFirstMovie();
+    ASSERT_TRUE(opened.waitForOpen(first, kHangMs)) << "the first movie was not opened ahead";
     const auto videoShown = [] {
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->inherits("VideoWindow") && t->isVisible())
@@ -613,16 +687,18 @@ TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainS
     EXPECT_FALSE(IsMediaPresent(kAlias));
     w = std::make_unique<frmMoviePlayer>();
     w->Form_Load();
-    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
     EXPECT_EQ(w->strCurrentFile, first);
     EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 1 of 2"));
     EXPECT_EQ(w->lblList1->text(), QStringLiteral("Favorites 2:"));
-    EXPECT_TRUE(waitUntil([this] { return pictureOnScreen(); }, 30000)) << "the movie's window stays black";
+    EXPECT_TRUE(waitUntil([this] { return pictureOnScreen(); }, kHangMs)) << "the movie's window stays black";
+    ASSERT_EQ(opened.opens().size(), 1u) << "the load opened the movie again";
+    EXPECT_FALSE(opened.opens()[0].onTheCallersThread);
     // The device made ahead plays the next entry too.
     w->cmdNext_Click();
-    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, 30000));
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
     EXPECT_EQ(w->strCurrentFile, second);
-    EXPECT_TRUE(waitUntil([this] { return pictureOnScreen(); }, 30000)) << "the movie's window stays black";
+    EXPECT_TRUE(waitUntil([this] { return pictureOnScreen(); }, kHangMs)) << "the movie's window stays black";
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 

@@ -1,5 +1,6 @@
 // The player window through its handlers, on the fake media device and the virtual clock.
 #include "tests/player/PlayerFixture.h"
+#include "tests/support/HangGuard.h"
 
 #include "player/mci/MediaCommands.h"
 #include "player/window/PlayerSettings.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -310,14 +310,12 @@ void writeBigList(const std::function<QString(int)>& entry)
     ASSERT_EQ(f.write(data), data.size());
 }
 
-// Runs a step of the window; the bound only catches a window that hangs.
+// Runs a step of the window; a step that never returns ends the run, saying which.
 template <typename F>
 void answers(const char* step, F&& f)
 {
-    QElapsedTimer t;
-    t.start();
+    const HangGuard guard(std::string(step) + " held the window");
     f();
-    EXPECT_LT(t.elapsed(), 60000) << step << " held the window";
 }
 
 TEST_F(PlayerWindowTest, ASixteenMebibyteListIsKeptWhileItsFileStaysTheSame)

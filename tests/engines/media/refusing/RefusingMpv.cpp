@@ -72,8 +72,6 @@ REFUSING_MPV_FORWARD(int, mpv_set_option_string, (mpv_handle * ctx, const char* 
 REFUSING_MPV_FORWARD(int, mpv_command, (mpv_handle * ctx, const char** args), (ctx, args), MPV_ERROR_UNINITIALIZED)
 REFUSING_MPV_FORWARD(int, mpv_command_async, (mpv_handle * ctx, uint64_t reply, const char** args),
                      (ctx, reply, args), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(int, mpv_set_property_string, (mpv_handle * ctx, const char* name, const char* data),
-                     (ctx, target(name, MPV_FORMAT_STRING, &data).c_str(), data), MPV_ERROR_UNINITIALIZED)
 REFUSING_MPV_FORWARD(int, mpv_set_property, (mpv_handle * ctx, const char* name, mpv_format format, void* data),
                      (ctx, target(name, format, data).c_str(), format, data), MPV_ERROR_UNINITIALIZED)
 REFUSING_MPV_FORWARD(int, mpv_set_property_async,
@@ -82,9 +80,6 @@ REFUSING_MPV_FORWARD(int, mpv_set_property_async,
 REFUSING_MPV_FORWARD(int, mpv_get_property, (mpv_handle * ctx, const char* name, mpv_format format, void* data),
                      (ctx, name, format, data), MPV_ERROR_UNINITIALIZED)
 REFUSING_MPV_FORWARD(char*, mpv_get_property_string, (mpv_handle * ctx, const char* name), (ctx, name), nullptr)
-REFUSING_MPV_FORWARD(int, mpv_hook_add, (mpv_handle * ctx, uint64_t reply, const char* name, int priority),
-                     (ctx, reply, name, priority), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(int, mpv_hook_continue, (mpv_handle * ctx, uint64_t id), (ctx, id), MPV_ERROR_UNINITIALIZED)
 REFUSING_MPV_FORWARD(int, mpv_observe_property, (mpv_handle * ctx, uint64_t reply, const char* name, mpv_format format),
                      (ctx, reply, name, format), MPV_ERROR_UNINITIALIZED)
 REFUSING_MPV_FORWARD(int, mpv_unobserve_property, (mpv_handle * ctx, uint64_t reply), (ctx, reply),
