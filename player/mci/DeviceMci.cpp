@@ -322,8 +322,8 @@ void DeviceMci::hideUnlessPlayedAgain(const std::shared_ptr<Alias>& a)
         return;
     a->hidePending = true;
     QTimer::singleShot(0, a->video.data(), [weak = std::weak_ptr<Alias>(a)] {
-        if (const std::shared_ptr<Alias> a = weak.lock(); a && a->hidePending)
-            hideVideo(*a);
+        if (const std::shared_ptr<Alias> alias = weak.lock(); alias && alias->hidePending)
+            hideVideo(*alias);
     });
 }
 

@@ -507,6 +507,31 @@ TEST_F(PlayerWindowTest, AMoviePlaysInAWindowOfItsOwnASoundInNone)
     EXPECT_TRUE(video->isHidden());
 }
 
+// A change of movie keeps the movie's window shown; a step that closes the device and plays
+// nothing with a picture after it lets the window go once it is done.
+TEST_F(PlayerWindowTest, TheMoviesWindowStaysAcrossAChangeAndGoesWhenNothingPlaysInItAgain)
+{
+    writeList({a, b, TestEnv::root() + QStringLiteral("/gone.avi"), c});
+    load();
+    QWidget* video = mci.window(GetMediaWindow(frmMoviePlayer::kAlias));
+    ASSERT_NE(video, nullptr);
+    struct Row { const char* step; std::function<void()> run; bool shown; };
+    const Row rows[] = {
+        {"Next", [&] { w->cmdNext_Click(); }, true},
+        {"Back", [&] { w->cmdPrevious_Click(); }, true},
+        {"the end, auto play", [&] { finishMedium(); }, true},
+        {"Next to a file that is gone", [&] { w->cmdNext_Click(); }, false},
+        {"Next", [&] { w->cmdNext_Click(); }, true},
+        {"the end, no auto play", [&] { Controls::setValue(w->chkAuto, 0); finishMedium(); }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.step);
+        r.run();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(!video->isHidden(), r.shown);
+    }
+}
+
 TEST_F(PlayerWindowTest, WindowSizeToggles)
 {
     load();

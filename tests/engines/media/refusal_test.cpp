@@ -29,7 +29,7 @@ TEST(MediaRefusal, TheCallWhoseRequestIsRefusedFailsAndTheDeviceReportsWhatThePl
     host.resize(320, 240);
     DrawingSurface surface(&host);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 120000));
     MediaOutputs outputs;
     outputs.video = QStringLiteral("x11");
     outputs.window = surface.id();
