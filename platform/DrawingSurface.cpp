@@ -36,24 +36,19 @@ DrawingSurface::~DrawingSurface()
     }
 }
 
-void DrawingSurface::cover()
+void DrawingSurface::setCovered(bool covered)
 {
     xcb_connection_t* c = m_id ? applicationXConnection() : nullptr;
     if (!c)
         return;
-    // Above the library's window, which it makes (and may make anew) after this one.
-    const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
-    xcb_configure_window(c, m_cover, XCB_CONFIG_WINDOW_STACK_MODE, above);
-    xcb_map_window(c, m_cover);
-    xcb_flush(c);
-}
-
-void DrawingSurface::uncover()
-{
-    xcb_connection_t* c = m_id ? applicationXConnection() : nullptr;
-    if (!c)
-        return;
-    xcb_unmap_window(c, m_cover);
+    if (covered) {
+        // Above the library's window, which it makes (and may make anew) after this one.
+        const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(c, m_cover, XCB_CONFIG_WINDOW_STACK_MODE, above);
+        xcb_map_window(c, m_cover);
+    } else {
+        xcb_unmap_window(c, m_cover);
+    }
     xcb_flush(c);
 }
 

@@ -17,11 +17,10 @@ public:
 
     quintptr id() const { return m_id; }
 
-    // Covers whatever the library shows with black, at once, until uncover(): what it draws
-    // meanwhile is not seen, and once uncovered it is seen again only as the library draws it
-    // anew (the display keeps no copy of what lay under the cover).
-    void cover();
-    void uncover();
+    // Covered, black lies over whatever the library shows, at once: what it draws meanwhile is
+    // not seen, and once uncovered it is seen again only as the library draws it anew (the
+    // display keeps no copy of what lay under the cover).
+    void setCovered(bool covered);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

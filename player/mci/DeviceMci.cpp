@@ -409,10 +409,10 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
         // The last frame goes from the window at once; the device lets the medium go so that
         // its player never draws a frame of it again.
         if (a->video)
-            a->video->cover();
+            a->video->setCovered(true);
         const Reply r = outcome(d.close());
         if (a->video)
-            a->video->uncover();
+            a->video->setCovered(false);
         hideUnlessPlayedAgain(m_aliases.value(words[1].toLower()));
         return r;
     }

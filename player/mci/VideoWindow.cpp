@@ -15,5 +15,4 @@ VideoWindow::VideoWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 }
 
 quintptr VideoWindow::surface() const { return m_surface->id(); }
-void VideoWindow::cover() { m_surface->cover(); }
-void VideoWindow::uncover() { m_surface->uncover(); }
+void VideoWindow::setCovered(bool covered) { m_surface->setCovered(covered); }

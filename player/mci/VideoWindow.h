@@ -14,8 +14,7 @@ public:
     // The native window the media player draws in (0 off X).
     quintptr surface() const;
     // While covered the window shows black, whatever the player draws (see DrawingSurface).
-    void cover();
-    void uncover();
+    void setCovered(bool covered);
 
 private:
     DrawingSurface* m_surface;

@@ -134,10 +134,10 @@ TEST(DrawingSurface, ACoverShowsBlackOverTheLibrarysWindowUntilItIsLifted)
         return rgb;
     };
     EXPECT_EQ(middle(), 0xff0000u);
-    surface.cover();
+    surface.setCovered(true);
     flushOurs();
     EXPECT_EQ(middle(), 0x000000u) << "the cover does not lie over the library's window";
-    surface.uncover();
+    surface.setCovered(false);
     flushOurs();
     EXPECT_EQ(middle(), 0xff0000u);
     xcb_disconnect(library);

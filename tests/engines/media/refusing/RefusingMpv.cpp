@@ -4,11 +4,10 @@
 // a request to set a property named in REFUSED_MPV_REQUESTS (a comma-separated list of "name"
 // or "name=value", for example "pause=no,loop-file") goes on for a property that does not
 // exist, which libmpv answers with an error, at once or in its reply event.
-#include <cstdint>
+#include "platform/mpv/MpvFunctions.h"
+
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
-#include <mpv/client.h>
 #include <string>
 
 namespace {
@@ -55,55 +54,8 @@ std::string target(const char* name, mpv_format format, const void* data)
 
 } // namespace
 
-#define REFUSING_MPV_FORWARD(ret, name, params, args, fallback) \
-    ret name params                                              \
-    {                                                            \
-        static const auto call = find<ret(*) params>(#name);     \
-        return call ? call args : fallback;                      \
-    }
+#define TARVEK_MPV_REFUSED_PROPERTY(name, format, data) target(name, format, data).c_str()
 
 extern "C" {
-REFUSING_MPV_FORWARD(mpv_handle*, mpv_create, (void), (), nullptr)
-REFUSING_MPV_FORWARD(int, mpv_initialize, (mpv_handle * ctx), (ctx), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(int, mpv_set_option, (mpv_handle * ctx, const char* name, mpv_format format, void* data),
-                     (ctx, name, format, data), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(int, mpv_set_option_string, (mpv_handle * ctx, const char* name, const char* data),
-                     (ctx, name, data), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(int, mpv_command, (mpv_handle * ctx, const char** args), (ctx, args), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(int, mpv_command_async, (mpv_handle * ctx, uint64_t reply, const char** args),
-                     (ctx, reply, args), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(int, mpv_set_property, (mpv_handle * ctx, const char* name, mpv_format format, void* data),
-                     (ctx, target(name, format, data).c_str(), format, data), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(int, mpv_set_property_async,
-                     (mpv_handle * ctx, uint64_t reply, const char* name, mpv_format format, void* data),
-                     (ctx, reply, target(name, format, data).c_str(), format, data), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(int, mpv_get_property, (mpv_handle * ctx, const char* name, mpv_format format, void* data),
-                     (ctx, name, format, data), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(char*, mpv_get_property_string, (mpv_handle * ctx, const char* name), (ctx, name), nullptr)
-REFUSING_MPV_FORWARD(int, mpv_observe_property, (mpv_handle * ctx, uint64_t reply, const char* name, mpv_format format),
-                     (ctx, reply, name, format), MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(int, mpv_unobserve_property, (mpv_handle * ctx, uint64_t reply), (ctx, reply),
-                     MPV_ERROR_UNINITIALIZED)
-REFUSING_MPV_FORWARD(mpv_event*, mpv_wait_event, (mpv_handle * ctx, double timeout), (ctx, timeout), nullptr)
-
-void mpv_terminate_destroy(mpv_handle* ctx)
-{
-    static const auto call = find<void (*)(mpv_handle*)>("mpv_terminate_destroy");
-    if (call)
-        call(ctx);
-}
-
-void mpv_free(void* data)
-{
-    static const auto call = find<void (*)(void*)>("mpv_free");
-    if (call)
-        call(data);
-}
-
-void mpv_free_node_contents(mpv_node* node)
-{
-    static const auto call = find<void (*)(mpv_node*)>("mpv_free_node_contents");
-    if (call)
-        call(node);
-}
+TARVEK_MPV_FUNCTIONS(TARVEK_MPV_FORWARD, TARVEK_MPV_FORWARD_VOID, TARVEK_MPV_REFUSED_PROPERTY)
 }
