@@ -116,7 +116,7 @@ curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address)
     return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
-// The descriptors open now.
+// The descriptors open now (not the listing's own).
 std::set<int> openDescriptors()
 {
     std::set<int> fds;
@@ -124,6 +124,7 @@ std::set<int> openDescriptors()
         while (const dirent* entry = ::readdir(dir))
             if (entry->d_name[0] != '.')
                 fds.insert(std::atoi(entry->d_name));
+        fds.erase(::dirfd(dir));
         ::closedir(dir);
     }
     return fds;
