@@ -3,6 +3,7 @@
 #include "engines/files/PartFile.h"
 #include "shared/FavouritesSetUp.h"
 #include "tests/shared/TestPictures.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,21 +153,17 @@ TEST(FavouritesCopy, LargeCopiesRunOffTheWindowThreadAndShowProgress)
         }
         QCoreApplication::processEvents();
     }
-    // A copy that fails half-way (the file-size limit stands in for a full disk) says why and
-    // leaves no part of the file behind.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4 * 1024 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FileResult cut = FavouritesSetUp::fileIntoShowing(store, 4, downloads + QStringLiteral("/large.avi"),
-                                                            NameClash::Lettered, {});
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(cut.outcome, FileOutcome::CopyFailed);
-    EXPECT_TRUE(cut.reason.contains(QStringLiteral("large.avi"))) << cut.reason.toStdString();
-    EXPECT_EQ(QDir(root + QStringLiteral("/4")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    // A copy that fails half-way (a full folder, or the file-size limit where no folder can be
+    // mounted) says why and leaves no part of the file behind, its part file neither.
+    {
+        const SmallDisk disk(root + QStringLiteral("/4"), 4 * 1024 * 1024);
+        const FileResult cut = FavouritesSetUp::fileIntoShowing(store, 4, downloads + QStringLiteral("/large.avi"),
+                                                                NameClash::Lettered, {});
+        EXPECT_EQ(cut.outcome, FileOutcome::CopyFailed);
+        EXPECT_TRUE(cut.reason.contains(QStringLiteral("large.avi"))) << cut.reason.toStdString();
+        EXPECT_TRUE(cut.reason.contains(QString::fromLocal8Bit(std::strerror(disk.error())))) << cut.reason.toStdString();
+        EXPECT_EQ(entriesOf(root + QStringLiteral("/4")), QStringList{});
+    }
 }
 
 // A name that is not valid UTF-8 is tested and copied by its own bytes, small or large (the
