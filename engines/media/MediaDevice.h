@@ -38,7 +38,11 @@ struct MediaOutputs {
     // and takes a showing of this window for one of its own, so it must not be shown between
     // an open and the first picture: one that stays shown inside its host (DrawingSurface) is.
     quintptr window = 0;
+    // How long a device waits for the player to load a file, and to answer what it always
+    // answers (a seek, a request, a close), before it gives up: only a player that never
+    // answers reaches them.
     int openTimeoutMs = 8000;
+    int answerTimeoutMs = 20000;
 };
 
 // One medium at a time: open, play, pause, stop, seek, speed, volume, close. A path is

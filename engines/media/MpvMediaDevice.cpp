@@ -16,10 +16,6 @@ namespace {
 constexpr uint64_t kOutputWatch = 2;
 constexpr uint64_t kFirstQueue = 16;
 
-// How long a device waits for the player to answer what it always answers (a seek, a queued
-// request, going idle): only a player that never answers is given up.
-constexpr int kAnswerBoundMs = 20000;
-
 // A local path the player may load: an existing regular file, no line break (it would end
 // a list line elsewhere), absolute so it is never read as an option or a protocol.
 QString acceptedFile(const QString& path)
@@ -332,7 +328,8 @@ private:
             if (mpv_command(m_mpv, cmd) < 0)
                 done = false;
             else
-                waitFor([](const mpv_event* e) { return e->event_id == MPV_EVENT_IDLE; }, kAnswerBoundMs);
+                waitFor([](const mpv_event* e) { return e->event_id == MPV_EVENT_IDLE; },
+                        m_outputs.answerTimeoutMs);
         }
         forget();
         return done;
@@ -398,7 +395,7 @@ private:
         waitFor([&](const mpv_event* e) {
             begun = begun || e->event_id == MPV_EVENT_SEEK;
             return e->event_id == MPV_EVENT_END_FILE || (begun && e->event_id == MPV_EVENT_PLAYBACK_RESTART);
-        }, kAnswerBoundMs);
+        }, m_outputs.answerTimeoutMs);
         // Until it plays again the device stands where it was sent, not on the nearest
         // frame or sound packet the player found there.
         m_held = ms;
@@ -467,7 +464,7 @@ private:
     bool queueTaken()
     {
         if (m_queue.left > 0)
-            waitFor([this](const mpv_event*) { return m_queue.left == 0; }, kAnswerBoundMs);
+            waitFor([this](const mpv_event*) { return m_queue.left == 0; }, m_outputs.answerTimeoutMs);
         return m_queue.left == 0 && !m_queue.failed;
     }
 

@@ -62,7 +62,7 @@ DeviceMci::Factory patientMpv()
 {
     return [gpu = displayHasDirectRendering()](quintptr window) {
         MediaOutputs outputs = DeviceMci::mpvOutputs(window, gpu);
-        outputs.openTimeoutMs = 60 * 60 * 1000;
+        outputs.openTimeoutMs = outputs.answerTimeoutMs = 60 * 60 * 1000;
         return makeMpvDevice(outputs);
     };
 }
