@@ -17,7 +17,7 @@ namespace {
 class MciIntegrationTest : public ::testing::Test {
 protected:
     ScriptedDialogs dialogs;
-    DeviceMci mci{[](quintptr) { return makeMpvDevice(MediaOutputs{}); }, false};
+    DeviceMci mci{[](quintptr) { return makeMpvDevice(MediaFixtures::patient()); }, false};
     void SetUp() override { MciService::setInstance(&mci); }
     void TearDown() override { MciService::setInstance(nullptr); }
     QString movie(const QString& name, double seconds = 2.0)
@@ -120,7 +120,7 @@ TEST_F(MciIntegrationTest, AnOpenPreparedAheadIsTakenByTheOpenCommandAndAnswersA
         dialogs.calls.clear();
         OpenWatch watch;
         DeviceMci ahead{[&watch](quintptr) {
-            return std::make_unique<WatchedDevice>(makeMpvDevice(MediaOutputs{}), watch);
+            return std::make_unique<WatchedDevice>(makeMpvDevice(MediaFixtures::patient()), watch);
         }, false};
         MciService::setInstance(&ahead);
         ahead.prepareOpen(QStringLiteral("zelvideo"), r.prepared);
@@ -155,7 +155,7 @@ TEST_F(MciIntegrationTest, AnOpenPreparedAheadIsTakenByTheOpenCommandAndAnswersA
         MciService::setInstance(&mci);
     }
     // Prepared and never opened: the end waits for it and leaves nothing open.
-    DeviceMci unused{[](quintptr) { return makeMpvDevice(MediaOutputs{}); }, false};
+    DeviceMci unused{[](quintptr) { return makeMpvDevice(MediaFixtures::patient()); }, false};
     unused.prepareOpen(QStringLiteral("zelvideo"), a);
     unused.shutdown();
     EXPECT_EQ(unused.send(QStringLiteral("status zelvideo media present"), 5), QString());

@@ -55,15 +55,11 @@ const QString kAlias = QStringLiteral("zelvideo");
 // How long a wait for an event may last before it counts as a hang.
 constexpr int kHangMs = 120000;
 
-// The program's devices, except that an open waits for the player as long as it takes: a wait
-// for something that never comes then hangs, for a HangGuard to tell, instead of ending at the
-// device's own bound, which a loaded machine could reach too.
+// The program's devices, waiting for the player as long as it takes (MediaFixtures::patient).
 DeviceMci::Factory patientMpv()
 {
     return [gpu = displayHasDirectRendering()](quintptr window) {
-        MediaOutputs outputs = DeviceMci::mpvOutputs(window, gpu);
-        outputs.openTimeoutMs = outputs.answerTimeoutMs = 60 * 60 * 1000;
-        return makeMpvDevice(outputs);
+        return makeMpvDevice(MediaFixtures::patient(DeviceMci::mpvOutputs(window, gpu)));
     };
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "engines/media/MediaDevice.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,6 +9,15 @@
 
 // Tiny media files made by ffmpeg when a test asks for them (nothing binary is checked in).
 namespace MediaFixtures {
+
+// `outputs` (by default null picture and sound) for a device that waits for the player as long
+// as it takes: a test of it never fails on the device's own time bounds, which a loaded machine
+// could reach too; a wait that never ends is a hang, for a hang guard to tell.
+inline MediaOutputs patient(MediaOutputs outputs = {})
+{
+    outputs.openTimeoutMs = outputs.answerTimeoutMs = 60 * 60 * 1000;
+    return outputs;
+}
 
 // A medium of `seconds` in the container the extension names: the picture of the ffmpeg
 // source `picture` (none when empty) and a tone. "" when ffmpeg is missing or failed.

@@ -34,7 +34,7 @@ bool waitUntil(MediaDevice& d, const std::function<bool(const MediaStatus&)>& do
 
 class MediaDeviceTest : public ::testing::Test {
 protected:
-    std::unique_ptr<MediaDevice> dev = makeMpvDevice(MediaOutputs{});
+    std::unique_ptr<MediaDevice> dev = makeMpvDevice(MediaFixtures::patient());
 };
 
 TEST_F(MediaDeviceTest, EveryContainerOpensStoppedAtTheStartWithItsLength)
@@ -85,13 +85,11 @@ TEST_F(MediaDeviceTest, CommandsMoveTheDeviceThroughItsStates)
 }
 
 // A seek returns once the player has done it, in every container, an MPEG file (where the
-// player restarts a little past the target) included. The device waits for the player as long
-// as it takes here, so a seek waiting for something that never comes hangs, and is told.
+// player restarts a little past the target) included; a seek waiting for something that never
+// comes hangs (the device is patient), and is told.
 TEST(MediaDeviceSeek, ASeekReturnsOnceThePlayerHasDoneItInEveryContainer)
 {
-    MediaOutputs patient;
-    patient.openTimeoutMs = patient.answerTimeoutMs = 60 * 60 * 1000;
-    const std::unique_ptr<MediaDevice> dev = makeMpvDevice(patient);
+    const std::unique_ptr<MediaDevice> dev = makeMpvDevice(MediaFixtures::patient());
     for (const char* name : {"seek.mpg", "seek.avi", "seek.wmv", "seek.mov"}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(dev->open(movie(QString::fromLatin1(name), 3.0)), MediaOutcome::Done);

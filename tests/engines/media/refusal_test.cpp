@@ -30,7 +30,7 @@ TEST(MediaRefusal, TheCallWhoseRequestIsRefusedFailsAndTheDeviceReportsWhatThePl
     DrawingSurface surface(&host);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 120000));
-    MediaOutputs outputs;
+    MediaOutputs outputs = MediaFixtures::patient();
     outputs.video = QStringLiteral("x11");
     outputs.window = surface.id();
 
