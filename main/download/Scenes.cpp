@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -26,6 +27,10 @@ frmDownload& opened()
     d.txtTotalImages->setText(QStringLiteral("3"));
     d.imgErrorTrap->show();
     d.imgDownloading->show();
+    for (QWidget* w : {static_cast<QWidget*>(d.Picture1), static_cast<QWidget*>(d.lblNewUserNotice),
+                       static_cast<QWidget*>(d.lblTipTop), static_cast<QWidget*>(d.lblTipClick),
+                       static_cast<QWidget*>(d.lblTipText)})
+        w->hide();
     d.setWindowTitle(frmDownload::caption());
     return d;
 }
@@ -99,15 +104,92 @@ QWidget* small()
     return &d;
 }
 
+// The first opening ever: the start picture with its notice.
+QWidget* firstOpening()
+{
+    frmDownload& d = opened();
+    d.Picture1->show();
+    d.lblNewUserNotice->setText(QStringLiteral("New User Tips! Shown This Time Only!"));
+    d.lblNewUserNotice->show();
+    d.show();
+    return &d;
+}
+
+// The new-user tip the start picture's click shows for its eight seconds.
+QWidget* newUserTip()
+{
+    frmDownload& d = opened();
+    d.Picture1->hide();
+    d.lblNewUserNotice->hide();
+    d.lblTipTop->show();
+    d.lblTipClick->show();
+    d.lblTipText->setText(QStringLiteral("Use Power Show For 1/2 Sec Viewing"));
+    d.lblTipText->show();
+    d.show();
+    return &d;
+}
+
+// A run that saved 49 files and ended: the finish picture and the count under the list.
+QWidget* finished()
+{
+    frmDownload& d = opened();
+    const QString folder = Paths::defaultSaveFolder();
+    d.imgDownloading->hide();
+    d.imgErrorTrap->hide();
+    d.imgFinished->show();
+    d.cmdPauseDownload->hide();
+    d.cmdPauseDownload2->hide();
+    d.cmdCancel2->hide();
+    d.cmdExit->show();
+    d.cmdCancel->setEnabled(false);
+    d.lstDownloaded->setEnabled(true);
+    d.lstDownloaded->show();
+    d.lstDownloaded->clear();
+    for (int i = 1; i <= 49; ++i)
+        d.lstDownloaded->addItem(folder + QStringLiteral("/15_photo%1.jpg").arg(i));
+    d.lstDownloaded->setCurrentRow(48);
+    d.displayPicture(QPixmap(samplePicture()));
+    d.txtFileName->setText(folder + QStringLiteral("/15_photo49.jpg"));
+    d.txtDownloadCount->setText(QStringLiteral("49"));
+    d.txtTotalImages->setText(QStringLiteral("49"));
+    d.pbDownload2->setValue(100);
+    d.lblCount->setText(QStringLiteral("Total Files Saved: 49"));
+    d.lblCount->show();
+    d.setWindowTitle(frmDownload::caption(QStringLiteral("Finished Saving!")));
+    d.show();
+    return &d;
+}
+
+// The slots in naming mode: the panel with its help text over the bar.
+QWidget* naming()
+{
+    frmDownload& d = opened();
+    d.lblCount->hide();
+    d.imgErrorTrap->hide();
+    d.lstDownloaded->show();
+    // As the naming command shows it.
+    for (QWidget* w : {static_cast<QWidget*>(d.lblEnterNameBackground), static_cast<QWidget*>(d.lblEnterName),
+                       static_cast<QWidget*>(d.lblEnterNameInfo), static_cast<QWidget*>(d.Shape1),
+                       static_cast<QWidget*>(d.Shape2), static_cast<QWidget*>(d.Shape3),
+                       static_cast<QWidget*>(d.cmdCancelRename)})
+        w->show();
+    d.show();
+    return &d;
+}
+
 } // namespace
 
 namespace DownloadScenes {
 
 void registerAll()
 {
+    AppStart::addScene(QStringLiteral("download-first-opening"), [] { return firstOpening(); });
+    AppStart::addScene(QStringLiteral("download-new-user-tip"), [] { return newUserTip(); });
     AppStart::addScene(QStringLiteral("download-opened"), [] { return justOpened(); });
     AppStart::addScene(QStringLiteral("download-running"), [] { return midRun(); });
+    AppStart::addScene(QStringLiteral("download-finished"), [] { return finished(); });
     AppStart::addScene(QStringLiteral("download-small"), [] { return small(); });
+    AppStart::addScene(QStringLiteral("download-naming"), [] { return naming(); });
 }
 
 } // namespace DownloadScenes
