@@ -15,35 +15,8 @@ class BoxesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        const QString wm = TestX::startWindowManager();
+        const QString wm = TestX::startWindowManager(); // on the xcb platform only
         ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
-    }
-
-    // The box that `open` shows, once the display shows it: `look` runs then, and OK closes it.
-    // False when no box came (a hang guard of a minute, never a time limit).
-    static bool withBox(const std::function<void()>& open, const std::function<void(ExtendedMessageBox*)>& look)
-    {
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<ExtendedMessageBox*>(w);
-                if (!box || !TestX::viewable(box))
-                    continue;
-                poll.stop();
-                seen = true;
-                look(box);
-                box->buttonFor(box->buttonFor(Mb::OK) ? Mb::OK : Mb::Yes)->click();
-                return;
-            }
-        });
-        poll.start();
-        QTimer::singleShot(0, open);
-        QTest::qWaitFor([&] { return seen && !QApplication::activeModalWidget(); }, 60000);
-        poll.stop();
-        return seen;
     }
 };
 
@@ -70,9 +43,10 @@ TEST_F(BoxesTest, ABoxOpensAboveEveryWindowOfItsProgram)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool onTop = false;
-        const bool opened = withBox([&] { MsgBox(QStringLiteral("File open error"), Mb::OKOnly, QStringLiteral("Error 232"), c.owner); },
-                                    [&](ExtendedMessageBox* box) { onTop = TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)); });
-        ASSERT_TRUE(opened);
+        const QStringList titles = TestX::boxesOf(
+            [&] { MsgBox(QStringLiteral("File open error"), Mb::OKOnly, QStringLiteral("Error 232"), c.owner); },
+            [&](ExtendedMessageBox* box) { onTop = TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)); });
+        ASSERT_EQ(titles, QStringList{"Error 232"});
         EXPECT_TRUE(onTop);
     }
 }
@@ -95,8 +69,9 @@ TEST_F(BoxesTest, EveryBoxIsAtLeastAsWideAsItsTitle)
     for (const QString& title : titles) {
         SCOPED_TRACE(title.toStdString());
         int width = -1;
-        ASSERT_TRUE(withBox([&] { MsgBox(QStringLiteral("File open error"), Mb::OKOnly, title); },
-                            [&](ExtendedMessageBox* box) { width = TestX::widthOnDisplay(box); }));
+        ASSERT_EQ(TestX::boxesOf([&] { MsgBox(QStringLiteral("File open error"), Mb::OKOnly, title); },
+                                 [&](ExtendedMessageBox* box) { width = TestX::widthOnDisplay(box); }),
+                  QStringList{title});
         EXPECT_GE(width, fm.horizontalAdvance(title) + frameControls);
     }
 }

@@ -3,7 +3,12 @@
 // on top at a point. Without a window manager X has no always-on-top band: a window that a
 // user's desktop keeps above the others would not be kept there, and stacking faults would
 // not show.
+#include "platform/ExtendedMessageBox.h"
 #include "platform/XDisplay.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -15,6 +20,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace TestX {
@@ -35,29 +41,6 @@ inline bool managerRuns(xcb_connection_t* c)
         xcb_get_property(c, 0, root(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(c, cookie, nullptr), &std::free);
     return r && xcb_get_property_value_length(r.get()) > 0;
-}
-
-// Starts openbox on the application's display (once per process) and waits until it manages
-// windows. Returns an error text, empty on success.
-inline QString startWindowManager()
-{
-    xcb_connection_t* c = applicationXConnection();
-    if (!c)
-        return QStringLiteral("not on an X display");
-    if (managerRuns(c))
-        return {};
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (program.isEmpty())
-        return QStringLiteral("openbox is not installed (scripts/deps installs it)");
-    // Left running: it ends with the display.
-    auto* wm = new QProcess;
-    wm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    wm->start(program, {QStringLiteral("--sm-disable")});
-    if (!wm->waitForStarted(60000))
-        return QStringLiteral("openbox did not start: ") + wm->errorString();
-    if (!QTest::qWaitFor([c] { return managerRuns(c); }, 60000))
-        return QStringLiteral("openbox did not take the display");
-    return {};
 }
 
 // The deepest X window under the root position `p`, as the display stacks them.
@@ -110,6 +93,42 @@ inline bool viewable(const QWidget* w)
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+// Starts openbox on the application's display (once per process) and waits until it manages
+// windows. Returns an error text, empty on success.
+inline QString startWindowManager()
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c)
+        return QStringLiteral("not on an X display");
+    if (managerRuns(c))
+        return {};
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (program.isEmpty())
+        return QStringLiteral("openbox is not installed (scripts/deps installs it)");
+    // Left running: it ends with the display.
+    auto* wm = new QProcess;
+    wm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    wm->start(program, {QStringLiteral("--sm-disable")});
+    if (!wm->waitForStarted(60000))
+        return QStringLiteral("openbox did not start: ") + wm->errorString();
+    if (!QTest::qWaitFor([c] { return managerRuns(c); }, 60000))
+        return QStringLiteral("openbox did not take the display");
+    // It says so before it frames windows: a probe window shows when it does (a window mapped
+    // while it starts up may be passed over, so the probe asks again now and then).
+    QWidget probe;
+    probe.resize(10, 10);
+    QElapsedTimer guard;
+    guard.start();
+    while (!viewable(&probe)) {
+        if (guard.elapsed() > 60000)
+            return QStringLiteral("openbox frames no window");
+        probe.hide();
+        probe.show();
+        QTest::qWaitFor([&probe] { return viewable(&probe); }, 2000);
+    }
+    return {};
+}
+
 // The window's width as the display has it.
 inline int widthOnDisplay(const QWidget* w)
 {
@@ -117,6 +136,37 @@ inline int widthOnDisplay(const QWidget* w)
     const xcb_get_geometry_cookie_t cookie = xcb_get_geometry(c, xcb_window_t(w->winId()));
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(xcb_get_geometry_reply(c, cookie, nullptr), &std::free);
     return g ? g->width : -1;
+}
+
+// Runs `start` and answers every message box it shows with the box's first button once the
+// display shows the box; `look` sees each box first. Returns the boxes' titles. Waits for the
+// boxes with a hang guard of a minute, never a time limit.
+inline QStringList boxesOf(const std::function<void()>& start, const std::function<void(ExtendedMessageBox*)>& look)
+{
+    QStringList titles;
+    bool done = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<ExtendedMessageBox*>(w);
+            if (!box || !viewable(box) || box->property("seen").toBool())
+                continue;
+            box->setProperty("seen", true);
+            titles << box->windowTitle();
+            look(box);
+            box->buttons().value(0)->click();
+        }
+    });
+    poll.start();
+    QTimer::singleShot(0, [&] {
+        start();
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 60000);
+    // A box that opens after `start` has returned.
+    QTest::qWaitFor([&] { return !titles.isEmpty() && !QApplication::activeModalWidget(); }, 60000);
+    return titles;
 }
 
 } // namespace TestX

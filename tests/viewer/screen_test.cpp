@@ -28,8 +28,7 @@ class ViewerScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        const QString wm = TestX::startWindowManager();
+        const QString wm = TestX::startWindowManager(); // on the xcb platform only
         ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
         TestEnv::resetStore();
         ProgramEnd::setHook([] {});
@@ -45,36 +44,6 @@ protected:
         frm_loading::release();
         ProgramEnd::setHook({});
     }
-
-    // Runs `start` and answers every box it shows with its first button, once the display
-    // shows the box; `look` sees each box first. Returns the boxes' titles.
-    static QStringList boxesOf(const std::function<void()>& start, const std::function<void(ExtendedMessageBox*)>& look)
-    {
-        QStringList titles;
-        bool done = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<ExtendedMessageBox*>(w);
-                if (!box || !TestX::viewable(box) || box->property("seen").toBool())
-                    continue;
-                box->setProperty("seen", true);
-                titles << box->windowTitle();
-                look(box);
-                box->buttons().value(0)->click();
-            }
-        });
-        poll.start();
-        QTimer::singleShot(0, [&] {
-            start();
-            done = true;
-        });
-        QTest::qWaitFor([&] { return done; }, 60000);
-        // A box the show opens after its start returns.
-        QTest::qWaitFor([&] { return !titles.isEmpty() && !QApplication::activeModalWidget(); }, 60000);
-        return titles;
-    }
 };
 
 // A folder of pictures none of which can be shown: the show stops with its box, and the progress
@@ -89,7 +58,7 @@ TEST_F(ViewerScreenTest, TheShowsBoxOpensWithNoProgressWindowOverIt)
     }
     bool progressShown = true;
     bool onTop = false;
-    const QStringList titles = boxesOf([&] { frm_main::instance()->start_slideshow(dir); },
+    const QStringList titles = TestX::boxesOf([&] { frm_main::instance()->start_slideshow(dir); },
                                        [&](ExtendedMessageBox* box) {
                                            progressShown = frm_loading::instance()->isVisible();
                                            onTop = TestX::onTopAtItsCentre(box->buttons().value(0));
@@ -144,7 +113,7 @@ TEST_F(ViewerScreenTest, TheOpenDialogTakesAnyTypedNameAndTheViewerAnswers)
                 dialog->reject(); // the test goes on; the expectation below tells
         });
         typer.start();
-        const QStringList titles = boxesOf([] { frm_main::instance()->men_file_open_Click(); }, [](ExtendedMessageBox*) {});
+        const QStringList titles = TestX::boxesOf([] { frm_main::instance()->men_file_open_Click(); }, [](ExtendedMessageBox*) {});
         typer.stop();
         dialogBoxes.stop();
         EXPECT_EQ(dialogSaid, QStringList());
