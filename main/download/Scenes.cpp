@@ -53,6 +53,22 @@ QString samplePicture()
     return path;
 }
 
+// `count` files of run `run` saved, the last on show and current in the list.
+void savedFiles(frmDownload& d, int run, int count)
+{
+    const QString folder = Paths::defaultSaveFolder();
+    d.imgDownloading->hide();
+    d.imgErrorTrap->hide();
+    d.lstDownloaded->clear();
+    d.lstDownloaded->show();
+    for (int i = 1; i <= count; ++i)
+        d.lstDownloaded->addItem(folder + QStringLiteral("/%1_photo%2.jpg").arg(run).arg(i));
+    d.lstDownloaded->setCurrentRow(count - 1);
+    d.displayPicture(QPixmap(samplePicture()));
+    d.txtFileName->setText(d.lstDownloaded->currentItem()->text());
+    d.txtDownloadCount->setText(QString::number(count));
+}
+
 QWidget* justOpened()
 {
     frmDownload& d = opened();
@@ -63,19 +79,11 @@ QWidget* justOpened()
 QWidget* midRun()
 {
     frmDownload& d = opened();
-    const QString folder = Paths::defaultSaveFolder();
-    d.imgDownloading->hide();
+    savedFiles(d, 14, 2);
     d.imgDownload->show();
-    d.imgErrorTrap->hide();
-    d.lstDownloaded->show();
-    d.lstDownloaded->addItems({folder + QStringLiteral("/14_photo1.jpg"), folder + QStringLiteral("/14_photo2.png")});
-    d.lstDownloaded->setCurrentRow(1);
     d.lstDownloaded->setEnabled(false);
-    d.displayPicture(QPixmap(samplePicture()));
-    d.txtFileName->setText(folder + QStringLiteral("/14_photo2.png"));
     d.txtFrom->setText(QStringLiteral("http://www.example.com/gallery/photo3.jpg"));
-    d.txtTo->setText(folder + QStringLiteral("/14_photo3.jpg"));
-    d.txtDownloadCount->setText(QStringLiteral("2"));
+    d.txtTo->setText(Paths::defaultSaveFolder() + QStringLiteral("/14_photo3.jpg"));
     d.pbDownload2->setValue(60);
     d.cmdExit->hide();
     d.cmdCancel->setEnabled(true);
@@ -133,9 +141,7 @@ QWidget* newUserTip()
 QWidget* finished()
 {
     frmDownload& d = opened();
-    const QString folder = Paths::defaultSaveFolder();
-    d.imgDownloading->hide();
-    d.imgErrorTrap->hide();
+    savedFiles(d, 15, 49);
     d.imgFinished->show();
     d.cmdPauseDownload->hide();
     d.cmdPauseDownload2->hide();
@@ -143,14 +149,6 @@ QWidget* finished()
     d.cmdExit->show();
     d.cmdCancel->setEnabled(false);
     d.lstDownloaded->setEnabled(true);
-    d.lstDownloaded->show();
-    d.lstDownloaded->clear();
-    for (int i = 1; i <= 49; ++i)
-        d.lstDownloaded->addItem(folder + QStringLiteral("/15_photo%1.jpg").arg(i));
-    d.lstDownloaded->setCurrentRow(48);
-    d.displayPicture(QPixmap(samplePicture()));
-    d.txtFileName->setText(folder + QStringLiteral("/15_photo49.jpg"));
-    d.txtDownloadCount->setText(QStringLiteral("49"));
     d.txtTotalImages->setText(QStringLiteral("49"));
     d.pbDownload2->setValue(100);
     d.lblCount->setText(QStringLiteral("Total Files Saved: 49"));
