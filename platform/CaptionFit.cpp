@@ -104,8 +104,7 @@ QVector<QRect> lettersOf(const QFont& font, const QString& text, const QRect& ar
 {
     const QFontMetrics fm(font);
     const QStringList lines = laidLines(font, text, area.width(), align, wrap);
-    const int y = int(lines.size()) * fm.height();
-    const int height = y;
+    const int height = int(lines.size()) * fm.height();
     int top = area.top();
     if (align & Qt::AlignVCenter) top += (area.height() - height) / 2;
     else if (align & Qt::AlignBottom) top = area.bottom() + 1 - height;

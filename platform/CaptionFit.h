@@ -40,9 +40,10 @@ QVector<Overflow> overflows(const QWidget* root);
 QString describe(const Overflow& o);
 
 // The forms were drawn for other fonts. fit() gives a label, button or check box whose plain
-// caption is cut the largest of the smaller font steps (half a point each, down to
-// kSmallestStep of its design size) at which it fits; a caption that fits at none of them, or
-// fits at the design size, keeps the design font. The design font is the one the control has
+// caption is cut (across or down) the largest of the smaller font steps (half a point each,
+// down to kSmallestStep of its design size) at which it fits; a caption that fits at none of
+// them, or fits at the design size, keeps the design font. A word-wrapped label whose text
+// parts its sentences by runs of blanks only takes a step that keeps each sentence on a line. The design font is the one the control has
 // when it is first fitted, or the one code set since. A frame's title is only checked: its
 // font is its controls' too.
 constexpr double kSmallestStep = 0.8;
