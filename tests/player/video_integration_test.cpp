@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -101,15 +102,13 @@ double idleShareOfACore(int ms)
     return (cpuNs() - before) / double(wall.nsecsElapsed());
 }
 
-long residentKb()
+// The process's memory in use from the allocator, in KiB: what it holds, not what its arenas
+// keep of memory freed (which grows with the number of threads that ran at once, and so with a
+// machine's load, without anything being held).
+long heldKb()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
+    const struct mallinfo2 m = mallinfo2();
+    return long((m.uordblks + m.hblkhd) / 1024);
 }
 
 using SteadyClock = std::chrono::steady_clock;
@@ -337,7 +336,7 @@ TEST_F(PlayerVideoTest, FiftyLoadsThroughALoopingListKeepTheProgramItsPictureAnd
     qputenv("TARVEK_VIDEO_OUTPUT", "vdpau,x11");
     struct Unset { ~Unset() { qunsetenv("TARVEK_VIDEO_OUTPUT"); } } unset;
     start(clips, false);
-    long rssAtTen = 0;
+    long heldAtTen = 0;
     for (int load = 1; load <= 50; ++load) {
         SCOPED_TRACE(load);
         if (load > 1) {
@@ -349,9 +348,9 @@ TEST_F(PlayerVideoTest, FiftyLoadsThroughALoopingListKeepTheProgramItsPictureAnd
         ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
         ASSERT_TRUE(waitUntil([this] { return pictureOnScreen(); }, kHangMs)) << "the movie's window stays black";
         if (load == 10)
-            rssAtTen = residentKb();
+            heldAtTen = heldKb();
     }
-    EXPECT_LT(residentKb() - rssAtTen, 40 * 1024) << "memory grows with every load";
+    EXPECT_LT(heldKb() - heldAtTen, 40 * 1024) << "memory grows with every load";
     // The chain settled on one output for the process and the program still talks to X.
     EXPECT_EQ(chosenVideoOutput(), QStringLiteral("x11"));
     QGuiApplication::sync();
