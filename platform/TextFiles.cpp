@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace TextFiles {
@@ -66,6 +68,44 @@ bool isLink(const QByteArray& native)
 {
     struct stat st {};
     return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A new temporary file for `path` (".<name>.XXXXXX" beside it), locked for as long as it is
+// open; -1 with errno on failure.
+int makeTemporary(const QString& path, QByteArray& temp)
+{
+    const QFileInfo info(path);
+    for (int pass = 0; pass < 4; ++pass) {
+        temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // A sweep in another process may have taken it for a left one in the instant before the lock.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// "." + name + "." + the six letters or digits mkostemp puts in: a temporary file of `name`.
+bool isTemporaryOf(const char* entry, const QByteArray& name)
+{
+    constexpr size_t kLetters = 6;
+    const size_t length = std::strlen(entry);
+    if (length != size_t(name.size()) + 2 + kLetters || entry[0] != '.'
+        || std::strncmp(entry + 1, name.constData(), size_t(name.size())) != 0 || entry[1 + name.size()] != '.')
+        return false;
+    for (size_t i = length - kLetters; i < length; ++i) {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -227,11 +267,9 @@ std::optional<QStringList> readLines(const QString& path)
 WriteResult replaceFile(const QString& path, const QByteArray& data)
 {
     WriteResult r;
-    const QFileInfo info(path);
     const QByteArray native = QFile::encodeName(path);
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName())
-                      + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    QByteArray temp;
+    const int fd = makeTemporary(path, temp);
     if (fd < 0) {
         r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(errno));
         return r;
@@ -250,15 +288,13 @@ WriteResult replaceFile(const QString& path, const QByteArray& data)
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, data.constData(), data.size())
               && ::fsync(fd) == 0;
     int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    // rename() replaces the name itself: a link under it is replaced, never followed.
+    // rename() replaces the name itself: a link under it is replaced, never followed. It comes
+    // before the close, while the temporary file is still locked as one being written.
     if (ok && ::rename(temp.constData(), native.constData()) != 0) {
         ok = false;
         error = errno;
     }
+    ::close(fd); // fsync() has already confirmed every byte
     if (!ok) {
         ::unlink(temp.constData());
         r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(error));
@@ -267,6 +303,39 @@ WriteResult replaceFile(const QString& path, const QByteArray& data)
     r.ok = true;
     r.replacedLink = linked;
     return r;
+}
+
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const int dirFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryOf(entry->d_name, name))
+            continue;
+        struct stat named {};
+        // Looked at before the open: a FIFO or a device is never opened.
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+            || named.st_uid != ::geteuid())
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {}, still {};
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dirFd, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, still)
+            && ::unlinkat(dirFd, entry->d_name, 0) == 0)
+            qInfo("removed %s/%s, left by a write that was ended outright", qPrintable(info.absolutePath()), entry->d_name);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 bool writeLines(const QString& path, const QStringList& lines)

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 namespace {
 QTemporaryDir& tmp()
@@ -34,6 +36,12 @@ void resetStore()
     QDir(dataDir()).removeRecursively();
     QDir().mkpath(configDir());
     QDir().mkpath(dataDir());
+}
+
+void withoutRootFileAccess()
+{
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
 }
 
 int run(const QString& program, const QStringList& args, int timeoutMs, const QStringList& extraEnv,
