@@ -46,6 +46,9 @@ bool g_quitBySignal = false; // a quit signal was taken: the main loop never sta
 // ---- Quit signals ------------------------------------------------------------------------
 // The handler only writes the signal's number into a pipe; the event loop reads it there and
 // runs the program's quit, so the quit runs as any other handler does, never inside a signal.
+// The handler is used once (SA_RESETHAND): the system's own handling is back the moment it
+// runs, so a second signal ends the program the system's way even while the window thread is
+// stuck and never reads the pipe.
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_quitPipe[2] = {-1, -1};
@@ -70,13 +73,12 @@ void catchQuitSignals()
         struct sigaction sa {};
         sa.sa_handler = onQuitSignal;
         sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
+        sa.sa_flags = SA_RESTART | SA_RESETHAND;
         ::sigaction(s, &sa, nullptr);
     }
 }
 
-// Once the application exists: the pipe's reader, which runs the quit once. A later signal
-// finds the system's handling back and ends the program the system's way.
+// Once the application exists: the pipe's reader, which runs the quit once.
 void watchQuitSignals(QCoreApplication* app)
 {
     if (g_quitPipe[0] < 0)
@@ -87,11 +89,6 @@ void watchQuitSignals(QCoreApplication* app)
         while (::read(g_quitPipe[0], bytes, sizeof bytes) > 0) {
         }
         reader->setEnabled(false);
-        for (const int s : kQuitSignals) {
-            struct sigaction now {};
-            if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == onQuitSignal)
-                std::signal(s, SIG_DFL);
-        }
         g_quitBySignal = true;
         if (g_quit)
             g_quit();
@@ -276,11 +273,14 @@ namespace AppStart {
 
 std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& programName, Copies copies)
 {
+    // What the user started the program with, before it changes a thing: the programs it
+    // starts get that back.
+    Launcher::keepStartSignals();
+    Launcher::keepStartEnvironment();
     // A write past the file-size limit fails with EFBIG, and the writer's failure path runs.
     std::signal(SIGXFSZ, SIG_IGN);
     catchQuitSignals();
     g_program = programName;
-    Launcher::keepStartEnvironment();
     const QString noDisplay = missingDisplay(programName);
     if (!noDisplay.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(programName), qPrintable(noDisplay));

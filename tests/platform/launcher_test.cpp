@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTest>
 #include <QThread>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
@@ -40,6 +42,17 @@ extern "C" int flock(int fd, int operation) noexcept
 namespace {
 QString tool() { return TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"); }
 
+// True once the process has its handler for `signal` in place (its own words in /proc).
+bool catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
 QStringList waitForLines(const QString& path)
 {
     QElapsedTimer t;
@@ -374,5 +387,66 @@ TEST(SingleInstance, ACopyWhoseFileWasReplacedBeforeItsLockDoesNotRun)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(::getpid()));
+    }
+}
+
+// The programs the suite starts, each way it starts them, get the signal dispositions and mask
+// the suite was started with: not the SIGXFSZ it ignores for itself; a signal the user started
+// it with ignored (SIGHUP under nohup) stays ignored; a blocked one stays blocked.
+TEST(Launcher, StartedProgramsGetTheSignalsTheSuiteWasStartedWith)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("signals"));
+    QProcess suite;
+    suite.setChildProcessModifier([] {
+        for (int s = 1; s < NSIG; ++s)
+            if (s != SIGKILL && s != SIGSTOP)
+                std::signal(s, SIG_DFL);
+        std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGUSR1, SIG_IGN);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR2);
+        ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
+    });
+    suite.setProcessChannelMode(QProcess::MergedChannels);
+    suite.start(tool(), {QStringLiteral("startwith"), dir});
+    ASSERT_TRUE(suite.waitForFinished(60000));
+    ASSERT_EQ(suite.exitCode(), 0) << suite.readAll().constData();
+    const auto bit = [](int s) { return QByteArray::number(1ull << (s - 1), 16).rightJustified(16, '0'); };
+    const QByteArray want = "SigBlk:\t" + bit(SIGUSR2) + "\nSigIgn:\t"
+                            + QByteArray::number((1ull << (SIGHUP - 1)) | (1ull << (SIGUSR1 - 1)), 16).rightJustified(16, '0')
+                            + "\n";
+    for (const char* way : {"suite", "outside", "desktop"}) {
+        SCOPED_TRACE(way);
+        const QString file = dir + QLatin1Char('/') + QLatin1String(way);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 60000)) << "it never started";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), want);
+    }
+}
+
+// A quit signal runs the program's quit through its event loop; a second one ends the program
+// the system's way even when the loop never comes back to read the first.
+TEST(AppStart, ASecondQuitSignalEndsAProgramWhoseWindowThreadIsStuck)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        QProcess p;
+        p.start(tool(), {QStringLiteral("stuck")});
+        ASSERT_TRUE(p.waitForStarted(60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.canReadLine() || p.state() != QProcess::Running; }, 60000));
+        ASSERT_EQ(p.readLine().trimmed(), "stuck");
+        ASSERT_TRUE(catches(p.processId(), signal));
+        ::kill(pid_t(p.processId()), signal);
+        // The first is taken, and with it the handler goes: the system's handling is back.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !catches(p.processId(), signal); }, 60000))
+            << "the handler stays after the first signal";
+        EXPECT_EQ(p.state(), QProcess::Running);
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000))
+            << "the second signal did not end it";
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(p.exitCode(), signal) << "ended by another signal";
     }
 }
