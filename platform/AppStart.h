@@ -43,6 +43,9 @@ void showFirstWindow(QWidget* w);
 // Screenshots: when TARVEK_SCREENSHOTS names a folder, each registered scene is prepared,
 // rendered to <folder>/<program>-<scene>.png, and the program ends.
 void addScene(const QString& name, std::function<QWidget*()> prepare);
+// The folder TARVEK_SCREENSHOTS names: the one test of the variable for every program. Empty
+// (also when the variable is set but empty) for an ordinary start.
+QString screenshotFolder();
 // A program whose windows are not built yet: one empty main window titled with its name;
 // closing it ends the program with status 0.
 int runEmptyWindow(int& argc, char** argv, const QString& programName);

@@ -167,12 +167,14 @@ bool ProcessLauncher::start(const QString& name, const QStringList& args, Show s
         return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("TARVEK_SHOW"));
-    // Each program chooses its own graphics stack at start (AppStart): only the user's choice
-    // is passed on, never the one this program made for itself.
-    const QString gl = QStringLiteral("QT_XCB_GL_INTEGRATION");
-    env.remove(gl);
-    if (startEnvironment().contains(gl))
-        env.insert(gl, startEnvironment().value(gl));
+    // Each program chooses its own graphics stack and browser engine switches at start
+    // (AppStart): only the user's choice is passed on, never the one this program made for itself.
+    for (const char* own : {"QT_XCB_GL_INTEGRATION", "QTWEBENGINE_CHROMIUM_FLAGS", "QTWEBENGINE_DISABLE_SANDBOX"}) {
+        const QString name = QString::fromLatin1(own);
+        env.remove(name);
+        if (startEnvironment().contains(name))
+            env.insert(name, startEnvironment().value(name));
+    }
     if (show != Show::Default)
         env.insert(QStringLiteral("TARVEK_SHOW"), showName(show));
     return startDetached(fi.absoluteFilePath(), args, env);
