@@ -31,17 +31,28 @@ QString inText(const QString& text)
 {
     if (!text.contains(QLatin1Char('@')))
         return text;
-    static const QRegularExpression address(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*://[^\\s\"'<>`]*"));
+    // An address's authority runs from its "//" to the first "/", "?", "#" or backslash (or the
+    // end), and its user part to the last "@" in it: a quote, a backtick, a blank or a second "@"
+    // ends no user part.
+    static const QRegularExpression scheme(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*://"));
     QString out;
     qsizetype done = 0;
-    for (auto it = address.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(text).mid(done, m.capturedStart() - done);
-        out += withoutUser(m.captured()).value_or(QStringLiteral("(address left out)"));
-        done = m.capturedEnd();
+    for (QRegularExpressionMatch m = scheme.match(text); m.hasMatch(); m = scheme.match(text, done)) {
+        const qsizetype start = m.capturedEnd();
+        qsizetype end = start;
+        while (end < text.size() && !QStringView(u"/?#\\").contains(text.at(end)))
+            ++end;
+        const qsizetype at = end > start ? text.lastIndexOf(QLatin1Char('@'), end - 1) : -1;
+        out += QStringView(text).mid(done, start - done);
+        done = at >= start ? at + 1 : start;
     }
     out += QStringView(text).mid(done);
     return out;
+}
+
+QString inAddress(const QString& address)
+{
+    return withoutUser(address).value_or(QStringLiteral("(address left out)"));
 }
 
 } // namespace AddressPrivacy

@@ -9,7 +9,14 @@ namespace AddressPrivacy {
 // everything before the last "@" of its authority; nullopt when an "@" is left after that
 // (nothing of it can be shown safely). An address without a user part comes back as it is.
 std::optional<QString> withoutUser(const QString& address);
-// A text for a log line or a message box: every address in it ("scheme://..." up to a blank
-// or a quote) without its user part; one that cannot be cleaned becomes "(address left out)".
+// withoutUser() for a text that is one address (a page's source in a log line, a link in a box):
+// "(address left out)" when it cannot be cleaned.
+QString inAddress(const QString& address);
+// Free text for a log line, a box or a window (a page's message, a list entry that holds an
+// address among other words): every address in it ("scheme://") without its user part, found
+// by the address's own rules: the user part ends at the last "@" before the end of the
+// authority (the first "/", "?", "#" or backslash), whatever it holds (quotes, a backtick, ":",
+// "@", blanks). Words after an address without a path may go up to a later "@"; a password never
+// stays.
 QString inText(const QString& text);
 }

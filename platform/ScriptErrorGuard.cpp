@@ -31,7 +31,7 @@ QString ScriptErrorGuard::describe(const QString& message, int line, const QStri
 {
     return QStringLiteral("A script on this page reported an error.\n\nLine: %1\nError: %2\nURL: %3")
         .arg(line)
-        .arg(AddressPrivacy::inText(message), AddressPrivacy::inText(sourceId));
+        .arg(AddressPrivacy::inText(message), AddressPrivacy::inAddress(sourceId));
 }
 
 bool ScriptErrorGuard::report(const QString& message, int line, const QString& sourceId)

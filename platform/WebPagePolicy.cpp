@@ -48,7 +48,7 @@ static QString escapeControls(const QString& text)
 QString consoleLine(const QString& message, int line, const QString& source)
 {
     return QStringLiteral("%1:%2: %3")
-        .arg(AddressPrivacy::inText(escapeControls(source)))
+        .arg(AddressPrivacy::inAddress(escapeControls(source)))
         .arg(line)
         .arg(AddressPrivacy::inText(escapeControls(message)));
 }

@@ -91,14 +91,23 @@ FileResult fileIntoShowing(const FavouritesStore& store, int n, const QString& f
     show();
     ticker.start();
     FileResult result;
+    std::atomic<bool> finished{false};
+    std::atomic<bool> stop{false};
     std::thread worker([&] {
         result = store.fileInto(n, file, clash, [&](qint64 d, qint64 t) {
             done = d;
             total = t;
+            return !stop.load();
         });
+        finished.store(true);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // A wait that ended before the copy did was ended by the program's quit (a quit signal
+    // included), which leaves every event loop: the copy stops after its current piece and
+    // leaves nothing behind.
+    if (!finished.load())
+        stop.store(true);
     worker.join();
     return result;
 }

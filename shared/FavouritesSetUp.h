@@ -34,7 +34,8 @@ QString slotTip(const FavouritesStore& store, int n, const QString& prefix);
 
 // store.fileInto() as a window runs it. A copy of more than FavouritesStore::kLargeCopyBytes runs
 // on a worker thread while the window keeps painting (input waits, form timers hold their ticks
-// until it ends), and `status` gets "Copying N%" at the start and about every 100 ms. A smaller
+// until it ends), and `status` gets "Copying N%" at the start and about every 100 ms; the
+// program's quit (a quit signal too) stops it after its current piece, as Cancelled. A smaller
 // copy runs at once and `status` hears nothing.
 FileResult fileIntoShowing(const FavouritesStore& store, int n, const QString& file, NameClash clash,
                            const std::function<void(const QString&)>& status);

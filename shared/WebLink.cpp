@@ -12,7 +12,7 @@ QString errorText(const QString& address)
 {
     return QStringLiteral("The internet browser program is not installed, corrupt or not in the "
                           "correct location! Please open ")
-        + AddressPrivacy::inText(address) + QStringLiteral(" in your web browser.");
+        + AddressPrivacy::inAddress(address) + QStringLiteral(" in your web browser.");
 }
 
 bool open(const QString& address, int number, QWidget* parent)

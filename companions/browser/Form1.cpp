@@ -4,6 +4,7 @@
 #include "companions/browser/AddressPolicy.h"
 #include "companions/browser/BrowserEngine.h"
 #include "companions/browser/StartPage.h"
+#include "platform/AddressPrivacy.h"
 #include "platform/AppStart.h"
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
@@ -215,7 +216,7 @@ void Form1::imgPrev_Click()
     m_engine->goBack();
     const QString here = locationUrl();
     url->setText(here);
-    url->setToolTip(here);
+    url->setToolTip(AddressPrivacy::inText(here));
     setCaption(here);
     setStatus(QStringLiteral("Navigate Back"));
 }
@@ -231,7 +232,7 @@ void Form1::imgNext_Click()
     m_engine->goForward();
     const QString here = locationUrl();
     url->setText(here);
-    url->setToolTip(here);
+    url->setToolTip(AddressPrivacy::inText(here));
     setCaption(here);
     setStatus(QStringLiteral("Navigate Forward"));
 }
@@ -316,14 +317,15 @@ QString Form1::statusText() const
     return statusPanel->text();
 }
 
+// The status line and the title name addresses: never with their user part.
 void Form1::setStatus(const QString& s)
 {
-    statusPanel->setText(s);
+    statusPanel->setText(AddressPrivacy::inText(s));
 }
 
 void Form1::setCaption(const QString& s)
 {
-    setWindowTitle(s);
+    setWindowTitle(AddressPrivacy::inText(s));
 }
 
 void Form1::setBar(int v)

@@ -1,4 +1,5 @@
 #include "engines/transfer/CurlTransfer.h"
+#include "engines/files/PartFile.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,8 +13,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <set>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -108,75 +109,40 @@ QByteArray noProxyList()
 // The system's own words for a local failure ("No space left on device").
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// ".tarvek-" + the six letters or digits mkstemp puts in + ".part": the name of a body being
-// written, and nothing else.
-bool isPartName(const char* name)
+// Connections are opened close-on-exec, so a program started meanwhile (the user's browser, a
+// companion) never holds a connection to a server open.
+curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address)
 {
-    constexpr size_t kPrefix = 8, kLetters = 6, kSuffix = 5;
-    if (std::strlen(name) != kPrefix + kLetters + kSuffix || std::strncmp(name, ".tarvek-", kPrefix) != 0
-        || std::strcmp(name + kPrefix + kLetters, ".part") != 0)
-        return false;
-    for (size_t i = kPrefix; i < kPrefix + kLetters; ++i) {
-        const char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Removes the part files in `folder` that no transfer is writing: each transfer holds an flock on
-// its part file while it writes, so one that nobody holds was left by a run that was ended
-// outright (SIGKILL, a power cut). Only our own regular files by that name; nothing is followed.
-void removeStaleParts(const QByteArray& folder)
+// The descriptors open now (not the listing's own).
+std::set<int> openDescriptors()
 {
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        return;
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return;
+    std::set<int> fds;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.')
+                fds.insert(std::atoi(entry->d_name));
+        fds.erase(::dirfd(dir));
+        ::closedir(dir);
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!isPartName(entry->d_name))
-            continue;
-        struct stat named {};
-        // Looked at before the open: a FIFO or a device is never opened.
-        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
-            || named.st_uid != ::geteuid())
-            continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened {}, still {};
-        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, still)) {
-            if (::unlinkat(dirFd, entry->d_name, 0) == 0)
-                qInfo("removed %s/%s, left by a transfer that was ended outright", folder.constData(), entry->d_name);
-        }
-        ::close(fd);
-    }
-    ::closedir(dir);
+    return fds;
 }
 
-// A new part file in `folder`, locked for as long as it is open; -1 with errno on failure.
-int makePartFile(const QString& folder, QByteArray& path)
+// Marks close-on-exec what was opened since `before` without it: the library opens its own
+// wake-up pair of sockets without the flag, and it would reach every program started later. A
+// descriptor another thread opened in between gets the flag too; none of ours is meant to be
+// inherited.
+void closeOnExecSince(const std::set<int>& before)
 {
-    for (int pass = 0; pass < 4; ++pass) {
-        path = QFile::encodeName(folder + QStringLiteral("/.tarvek-XXXXXX.part"));
-        const int fd = ::mkostemps(path.data(), 5, O_CLOEXEC);
-        if (fd < 0)
-            return -1;
-        // A sweep in another process may have found it in the instant before the lock.
-        struct stat st {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
-            return fd;
-        ::close(fd);
+    for (const int fd : openDescriptors()) {
+        if (before.count(fd))
+            continue;
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
     }
-    errno = EAGAIN;
-    return -1;
 }
 
 QString curlReason(CURLcode code, const char* buffer)
@@ -203,6 +169,7 @@ bool begin(Job& job, CURLM* multi)
     curl_easy_setopt(easy, CURLOPT_USERAGENT, CurlTransfer::userAgent().constData());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, job.noProxy.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openSocket);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
@@ -280,8 +247,10 @@ CurlTransfer::CurlTransfer(QObject* parent) : m_handles(std::make_unique<Handles
     setParent(parent);
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    const std::set<int> before = openDescriptors();
     m_handles->multi = curl_multi_init();
     m_handles->easy = curl_easy_init();
+    closeOnExecSince(before);
 }
 
 CurlTransfer::~CurlTransfer()
@@ -322,21 +291,17 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
     const QByteArray folder = QFile::encodeName(target.absolutePath());
     if (!m_sweptFolders.contains(folder)) {
         m_sweptFolders.insert(folder);
-        removeStaleParts(folder);
+        PartFile::sweepStale(folder);
     }
     // Hidden, so a listing of the save folder passes over it while it is being written.
-    QByteArray temp;
-    const int fd = makePartFile(target.absolutePath(), temp);
-    if (fd < 0) {
-        const int error = errno;
-        return {TransferOutcome::Failed, systemReason(error), 0, 0, error};
-    }
-    ::fchmod(fd, 0644);
+    PartFile part(folder, 0644);
+    if (!part.ok())
+        return {TransferOutcome::Failed, systemReason(part.error()), 0, 0, part.error()};
 
     Job job;
     job.url = request.address.toEncoded();
     job.noProxy = noProxyList();
-    job.fd = fd;
+    job.fd = part.fd();
     job.sizeCap = request.sizeCap;
     job.connectTimeoutSeconds = request.connectTimeoutSeconds;
     job.stallSeconds = request.stallSeconds;
@@ -392,22 +357,11 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
         result = finish(job, m_handles->multi);
     }
 
-    // The lock stays on a second descriptor until the part file is renamed or removed, so no
-    // sweep takes it for a left-over in between.
-    const int holder = ::dup(fd);
-    const bool closed = ::close(fd) == 0;
-    if (result.ok() && !closed) {
-        const int error = errno;
-        result = {TransferOutcome::Failed, systemReason(error), result.bytes, result.httpStatus, error};
+    // A failed or cancelled body goes with `part`.
+    if (result.ok()) {
+        if (const int error = part.putInPlace(QFile::encodeName(target.absoluteFilePath()), PartFile::Put::Replace))
+            result = {TransferOutcome::Failed, systemReason(error), result.bytes, result.httpStatus, error};
     }
-    if (result.ok() && ::rename(temp.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        const int error = errno;
-        result = {TransferOutcome::Failed, systemReason(error), result.bytes, result.httpStatus, error};
-    }
-    if (!result.ok())
-        ::unlink(temp.constData());
-    if (holder >= 0)
-        ::close(holder);
     showProgress();
     m_running = false;
     return result;

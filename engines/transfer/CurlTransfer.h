@@ -27,9 +27,12 @@
 // with the system's reason and its errno in `localError`.
 // A fetch started while another runs on this object is Failed at once.
 //
-// The temporary file is ".tarvek-XXXXXX.part", flock'ed while it is written. The first fetch
+// The temporary file is a PartFile (engines/files), flock'ed while it is written. The first fetch
 // into a folder removes the part files there that nobody holds: those a run left when it was
 // ended outright (SIGKILL, a power cut). Nothing else in the folder is touched.
+//
+// Every descriptor the transfer holds (connections, the library's wake-up sockets, the part file)
+// is close-on-exec: a program started meanwhile inherits none of them.
 class CurlTransfer final : public Transfer {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CurlTransfer)

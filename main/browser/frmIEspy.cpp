@@ -3,6 +3,8 @@
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/KeyTable.h"
 
+#include "platform/AddressDisplay.h"
+#include "platform/AddressPrivacy.h"
 #include "platform/BrowserWindowSource.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -44,7 +46,7 @@ public:
     }
     void handOver(const QString& address) override
     {
-        m_spy.txtWebLink->setText(address);
+        m_spy.txtWebLink->setText(AddressPrivacy::inText(address));
         // The address box's change handler runs at once, as for any code write.
         Controls::setText(frmSkin2::instance().txtUrl, address);
     }
@@ -162,6 +164,8 @@ void frmIEspy::buildControls()
         l->setToolTip(QString::fromLatin1(tip));
         colour(l, fore);
         TwipsGeometry::place(l, 120, 240, 10065, h);
+        // The entries keep the addresses (and window texts) as read; they show no user part.
+        AddressDisplay::install(l);
         return l;
     };
 

@@ -6,6 +6,7 @@
 #include "main/browser/frmIEspy.h"
 #include "main/mainwindow/FormParts.h"
 
+#include "platform/AddressPrivacy.h"
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -28,8 +29,8 @@ void copyLocation(frmSkin2& f)
     const QString location = f.web->address();
     if (location.isEmpty())
         return;
-    f.lblURL->setText(location);
-    Controls::setText(f.txtAddress, f.lblURL->text());
+    f.lblURL->setText(AddressPrivacy::inText(location));
+    Controls::setText(f.txtAddress, location);
     f.lblURL->setToolTip(f.lblURL->text());
     f.txtAddress->setToolTip(f.lblURL->toolTip());
 }
@@ -94,7 +95,7 @@ void frmSkin2::txtAddress_Click()
     txtAddress->setFocus();
 }
 
-void frmSkin2::txtAddress_Change() { txtAddress->setToolTip(txtAddress->text()); }
+void frmSkin2::txtAddress_Change() { txtAddress->setToolTip(AddressPrivacy::inText(txtAddress->text())); }
 
 void frmSkin2::imgIE_Click()
 {

@@ -8,6 +8,7 @@
 
 #include "engines/transfer/Transfer.h"
 
+#include "platform/AddressDisplay.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -63,7 +64,7 @@ void frmDownload::cmdDownload_Click()
     lstDownloaded->clear();
     lstDownloaded->setEnabled(false);
     Timer2->setEnabled(true);
-    setTextAndTip(txtFrom, lstFoundFiles->currentItem() ? lstFoundFiles->currentItem()->text() : QString());
+    AddressDisplay::setAddress(txtFrom, lstFoundFiles->currentItem() ? lstFoundFiles->currentItem()->text() : QString());
     setWindowTitle(caption(QStringLiteral("Saving 1 Of ") + txtTotalImages->text()));
     Pause(300);
     if (!loaded())
@@ -92,7 +93,7 @@ void frmDownload::cmdDownload_Click()
         if (entry == QLatin1String("#")) {
             indQ2 = true;
         } else {
-            setTextAndTip(txtFrom, entry);
+            AddressDisplay::setAddress(txtFrom, entry);
             if (!first)
                 setTextAndTip(txtTo, folder);
             subStripWebString();
@@ -263,7 +264,7 @@ void frmDownload::subDownload()
     Busy busy(*this);
     clsDownload step(*this);
     if (indSkins == 0)
-        bRet = step.Get_FileB(txtFrom->text().trimmed(), txtTo->text().trimmed());
+        bRet = step.Get_FileB(AddressDisplay::address(txtFrom).trimmed(), txtTo->text().trimmed());
     if (!loaded())
         return;
     if (!bRet && Controls::value(chkSlideshow) == 2) {
@@ -287,7 +288,7 @@ void frmDownload::Timer2_Timer()
 
 void frmDownload::subStripWebString()
 {
-    const QString address = txtFrom->text().trimmed();
+    const QString address = AddressDisplay::address(txtFrom).trimmed();
     if (address.size() < 7) {
         // Too short for a scheme to cut off; the name still comes from this address alone.
         MsgBox(QStringLiteral("Error 5: The address is too short to hold a file name"), Mb::OKOnly,

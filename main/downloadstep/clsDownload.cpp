@@ -9,6 +9,7 @@
 #include "main/startup/KeyTable.h"
 
 #include "engines/transfer/Transfer.h"
+#include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -481,15 +482,14 @@ bool clsDownload::handleFailure(const Failure& f)
     w.timerShow->setEnabled(false);
     if (saveFolderRefuses(f.localError))
         return saveFolderStop(f);
-    if (w.strThumbLink_temp != w.txtFrom->text()) {
+    if (w.strThumbLink_temp != AddressDisplay::address(w.txtFrom)) {
         Get_File();
         if (!w.strThumbLink.isEmpty()) {
             // A first attempt that stopped before its list entry leaves the second attempt
             // to rename and list the file like a first one.
             if (w.stepTrace.addedEntry.isEmpty())
                 w.indDtext = false;
-            w.txtFrom->setText(w.strThumbLink);
-            w.txtFrom->setToolTip(w.strThumbLink);
+            AddressDisplay::setAddress(w.txtFrom, w.strThumbLink);
             w.subDownload();
             if (!w.loaded())
                 return false;
@@ -604,7 +604,7 @@ void clsDownload::Get_File()
     const auto lines = TextFiles::readLines(file);
     if (!lines)
         return;
-    if (const auto thumb = LinkFile::thumbnailFor(*lines, w.txtFrom->text())) {
+    if (const auto thumb = LinkFile::thumbnailFor(*lines, AddressDisplay::address(w.txtFrom))) {
         w.strThumbLink = *thumb;
         w.strThumbLink_temp = *thumb;
         w.indDtext = true;

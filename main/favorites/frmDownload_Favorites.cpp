@@ -208,6 +208,8 @@ bool frmDownload::addCurrentFile(int n, const QString& setUpText, const QString&
         MsgBox(QStringLiteral("The file could not be copied to the favorites folder: ") + r.reason,
                Mb::Exclamation, QStringLiteral("Error Copying Favorite"), this);
         return false;
+    case FileOutcome::Cancelled:
+        return false; // the program is quitting: nothing was filed
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "main/mainwindow/FormParts.h"
 #include "main/mainwindow/TwipsGeometry.h"
 
+#include "platform/AddressDisplay.h"
 #include "platform/BrowserView.h"
 #include "platform/Geometry.h"
 
@@ -292,6 +293,9 @@ void frmSkin2::buildControls()
             applyLook(w, d);
         if ((d.kind == K::Tree || d.kind == K::List) && !d.font)
             w->setFont(Fonts::make(QStringLiteral("MS Sans Serif"), 8.25));
+        // Lists keep the addresses they are given and show them without a user part.
+        if (d.kind == K::List)
+            AddressDisplay::install(qobject_cast<QAbstractItemView*>(w));
         w->setObjectName(name);
         if (*d.tip)
             w->setToolTip(QString::fromUtf8(d.tip));

@@ -7,6 +7,7 @@
 #include "shared/ScriptErrorHook.h"
 #include "engines/scan/PageScan.h"
 
+#include "platform/AddressPrivacy.h"
 #include "platform/BrowserView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -112,7 +113,7 @@ void frmSkin2::addressFollowUp()
 {
     const QString location = web->address();
     if (!location.isEmpty() && location != QLatin1String("http:///")) {
-        const QString shown = PageScan::shortened(location);
+        const QString shown = PageScan::shortened(AddressPrivacy::inText(location));
         lblURL->setText(shown);
         lblURL->setToolTip(shown);
         txtAddress->setText(location);
@@ -142,7 +143,7 @@ void frmSkin2::scanDocument(const PageSnapshot& page, bool afterStop)
         return;
     }
     const QString location = page.address.toString();
-    const QString shown = PageScan::shortened(location);
+    const QString shown = PageScan::shortened(AddressPrivacy::inText(location));
     lblURL->setText(shown);
     lblURL->setToolTip(shown);
     txtAddress->setText(location);
@@ -180,9 +181,10 @@ void frmSkin2::showScanResult(const ScanResult& r)
     QList<QTreeWidgetItem*> topLevel;
     for (qsizetype i = 0; i < r.nodes.size(); ++i) {
         const TreeNode& node = r.nodes[i];
-        // Long addresses (inline pictures) are shown shortened: the full text is the data.
-        auto* item = new QTreeWidgetItem(QStringList{PageScan::shortened(node.text)});
-        if (item->text(0).size() != node.text.size())
+        // Long addresses (inline pictures) are shown shortened, and addresses without their user
+        // part: the full text is the data.
+        auto* item = new QTreeWidgetItem(QStringList{PageScan::shortened(AddressPrivacy::inText(node.text))});
+        if (item->text(0) != node.text)
             item->setData(0, kNodeFullTextRole, node.text);
         item->setIcon(0, iconOf(node.picture));
         item->setData(0, kNodeIndexRole, static_cast<int>(i + 1));

@@ -10,6 +10,7 @@
 #include "main/startup/KeyTable.h"
 #include "shared/MsgBoxEx.h"
 
+#include "platform/AddressPrivacy.h"
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -181,7 +182,7 @@ void frmSkin2::Image1_Click()
     Timer1->setEnabled(true);
     const QString address = txtUrl->text();
     web->navigate(address);
-    lblURL->setText(PageScan::shortened(address));
+    lblURL->setText(PageScan::shortened(AddressPrivacy::inText(address)));
     txtAddress->setText(address);
     lblURL->setToolTip(lblURL->text());
     txtAddress->setToolTip(lblURL->toolTip());
@@ -247,7 +248,7 @@ void frmSkin2::txtUrl_Change()
 {
     if (Controls::isShown(imgLoad) && !Controls::isShown(Image1) && Controls::isShown(imgNew))
         imgNew_Click();
-    txtUrl->setToolTip(txtUrl->text());
+    txtUrl->setToolTip(AddressPrivacy::inText(txtUrl->text()));
 }
 
 void frmSkin2::txtUrl_Click()

@@ -28,7 +28,7 @@ QVector<Drive> list(const QString& devDir, const Probe& probe)
 
 std::optional<QString> probeDrive(const QString& device)
 {
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK);
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::optional<QString> label;

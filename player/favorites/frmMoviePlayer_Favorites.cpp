@@ -148,6 +148,8 @@ void frmMoviePlayer::addLoadedFile(int n)
         MsgBox(QStringLiteral("The file could not be copied to the favorites folder: ") + r.reason,
                Mb::OKOnly | Mb::Exclamation, QStringLiteral("Error Copying Favorite"), this);
         return;
+    case FileOutcome::Cancelled:
+        return; // the program is quitting: nothing was filed
     case FileOutcome::NotSetUp:
     case FileOutcome::FolderMissing:
     case FileOutcome::CopyFailed:

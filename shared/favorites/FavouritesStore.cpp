@@ -1,4 +1,5 @@
 #include "shared/favorites/FavouritesStore.h"
+#include "engines/files/PartFile.h"
 #include "engines/show/LocalNames.h"
 
 #include <QDir>
@@ -37,60 +38,71 @@ bool isDir(const QString& path)
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// Copies `source` to the new file `target` piece by piece; "" on success, else the reason. Never
-// replaces: a name taken meanwhile (a link too) fails the copy. A failed copy removes its part.
-QString copyNew(const QString& source, const QString& target, const FavouritesStore::CopyProgress& progress)
+// How a copy ended: copied when neither cancelled nor failed.
+struct CopyEnd {
+    bool cancelled = false;
+    QString failed;  // the reason, else ""
+};
+
+// Copies `source` piece by piece into a part file in `folder` and puts it under `target` only when
+// whole, never replacing anything there: a name taken meanwhile (a link too) fails the copy. A copy
+// that fails, is cancelled or is ended outright never leaves part of the file under `target`; a
+// part file a run left when it was ended outright goes at the next copy into the folder.
+CopyEnd copyNew(const QString& source, const QString& folder, const QString& target,
+                const FavouritesStore::CopyProgress& progress)
 {
     constexpr qint64 kPiece = 1024 * 1024;
     const int in = ::open(native(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
-        return QStringLiteral("%1 cannot be read: %2").arg(source, systemReason(errno));
+        return {false, QStringLiteral("%1 cannot be read: %2").arg(source, systemReason(errno))};
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
-        return QStringLiteral("%1 is not a file").arg(source);
+        return {false, QStringLiteral("%1 is not a file").arg(source)};
     }
-    const QByteArray out = native(target);
-    const int fd = ::open(out.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int error = errno;
+    const QByteArray dir = native(folder);
+    PartFile::sweepStale(dir);
+    PartFile part(dir, 0644);
+    if (!part.ok()) {
         ::close(in);
-        return QStringLiteral("%1 cannot be made: %2").arg(target, systemReason(error));
+        return {false, QStringLiteral("%1 cannot be made: %2").arg(target, systemReason(part.error()))};
     }
     QByteArray piece(kPiece, Qt::Uninitialized);
     qint64 done = 0;
-    QString failed;
+    CopyEnd end;
     for (;;) {
         const ssize_t n = ::read(in, piece.data(), size_t(kPiece));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            failed = QStringLiteral("%1 cannot be read: %2").arg(source, systemReason(errno));
+            end.failed = QStringLiteral("%1 cannot be read: %2").arg(source, systemReason(errno));
             break;
         }
         if (n == 0)
             break;
-        for (ssize_t at = 0; at < n && failed.isEmpty();) {
-            const ssize_t w = ::write(fd, piece.constData() + at, size_t(n - at));
+        for (ssize_t at = 0; at < n && end.failed.isEmpty();) {
+            const ssize_t w = ::write(part.fd(), piece.constData() + at, size_t(n - at));
             if (w < 0 && errno == EINTR)
                 continue;
             if (w < 0)
-                failed = QStringLiteral("%1 cannot be written: %2").arg(target, systemReason(errno));
+                end.failed = QStringLiteral("%1 cannot be written: %2").arg(target, systemReason(errno));
             else
                 at += w;
         }
-        if (!failed.isEmpty())
+        if (!end.failed.isEmpty())
             break;
         done += n;
-        if (progress)
-            progress(done, qMax<qint64>(done, st.st_size));
+        if (progress && !progress(done, qMax<qint64>(done, st.st_size))) {
+            end.cancelled = true;
+            break;
+        }
     }
     ::close(in);
-    if (::close(fd) != 0 && failed.isEmpty())
-        failed = QStringLiteral("%1 cannot be written: %2").arg(target, systemReason(errno));
-    if (!failed.isEmpty())
-        ::unlink(out.constData());
-    return failed;
+    if (!end.failed.isEmpty() || end.cancelled)
+        return end;  // the part file goes with `part`
+    if (const int error = part.putInPlace(native(target), PartFile::Put::NoReplace))
+        end.failed = QStringLiteral("%1 cannot be made: %2").arg(target, systemReason(error));
+    return end;
 }
 
 // Anything under the name, a folder or a dangling link included, takes it.
@@ -245,11 +257,14 @@ FileResult FavouritesStore::fileInto(int n, const QString& file, NameClash clash
     FileResult r = plan(n, file, clash);
     if (r.outcome != FileOutcome::Copied)
         return r;
-    const QString failed = copyNew(file, r.storedPath, progress);
-    if (failed.isEmpty())
-        return r;
-    r.outcome = isDir(folder(n)) ? FileOutcome::CopyFailed : FileOutcome::FolderMissing;
-    r.reason = failed;
+    const CopyEnd end = copyNew(file, folder(n), r.storedPath, progress);
+    if (end.cancelled) {
+        r.outcome = FileOutcome::Cancelled;
+        r.reason = QStringLiteral("cancelled");
+    } else if (!end.failed.isEmpty()) {
+        r.outcome = isDir(folder(n)) ? FileOutcome::CopyFailed : FileOutcome::FolderMissing;
+        r.reason = end.failed;
+    }
     return r;
 }
 

@@ -34,6 +34,7 @@ enum class FileOutcome {
     FolderMissing,  // the favourites or category folder does not exist
     Refused,        // no file, a missing file, or a name that cannot be stored safely
     CopyFailed,     // the copy itself failed; `reason` says why
+    Cancelled,      // the copy was stopped (CopyProgress said so); nothing was filed
 };
 
 struct FileResult {
@@ -90,11 +91,15 @@ public:
     // their thread and show progress.
     static constexpr qint64 kLargeCopyBytes = 8 * 1000 * 1000;
     // Bytes copied so far and the total; called on the thread that copies, after each piece.
-    using CopyProgress = std::function<void(qint64 done, qint64 total)>;
+    // false stops the copy (Cancelled).
+    using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
 
     // Copies `file` into category n (or the general favourites, kGeneral). Never replaces a
-    // file; a file that cannot be read is Refused, never compared. A failed copy leaves no
-    // part of the file behind. Safe to call on any thread.
+    // file; a file that cannot be read is Refused, never compared. The copy is written to a
+    // hidden part file in the folder (PartFile) and put under its name only when whole: a copy
+    // that fails, is cancelled or whose program is ended outright leaves nothing under the name,
+    // and a part file left by a program ended outright goes at the next copy into the folder.
+    // Safe to call on any thread.
     FileResult fileInto(int n, const QString& file, NameClash clash = NameClash::Lettered,
                         const CopyProgress& progress = {}) const;
     // Where fileInto() would put `file`, without copying: Copied means "would copy to

@@ -1,5 +1,7 @@
+#include "platform/AddressPrivacy.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "platform/ScriptErrorGuard.h"
 #include "platform/TextFiles.h"
 #include "platform/WebOpener.h"
 #include "platform/WebPagePolicy.h"
@@ -223,4 +225,39 @@ TEST(WebPagePolicy, ConsoleLinesShowNoUserPartOfAnyAddress)
         const QString line = WebPagePolicy::consoleLine(QString::fromUtf8(c.message), 2, QString::fromUtf8(c.source));
         EXPECT_EQ(line, QString::fromUtf8(c.line)) << c.source;
     }
+}
+
+// A user part is found by the address's own rules, whatever it holds: quotes, a backtick, a
+// second "@", colons, a blank. Nothing of it reaches the log line of the page's console, the
+// script error box, or any other text an address is shown in; the rest of the text stays.
+TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
+{
+    const struct { const char* address; const char* shown; } cases[] = {
+        {"http://user:pa'SECRET@h.test/p.html", "http://h.test/p.html"},
+        {"http://user:pa`SECRET@h.test/p.html", "http://h.test/p.html"},
+        {"http://us\"er:SECRET@h.test/p.html", "http://h.test/p.html"},
+        {"http://user:pa@SECRET@h.test/p.html", "http://h.test/p.html"},
+        {"http://us:er:SE:CRET:SECRET@h.test:8080/p?q=a@b#f", "http://h.test:8080/p?q=a@b#f"},
+        {"https://o'ne`il\":p@a SECRET@h.test", "https://h.test"},
+        {"ftp://SECRET'x@h.test\\share", "ftp://h.test\\share"},
+        {"HTTP://SECRET@h.test/", "HTTP://h.test/"},
+    };
+    for (const auto& c : cases) {
+        const QString address = QString::fromUtf8(c.address), shown = QString::fromUtf8(c.shown);
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(AddressPrivacy::inText(address), shown);
+        EXPECT_EQ(AddressPrivacy::inText(QStringLiteral("at '") + address + QStringLiteral("' (twice: ") + address
+                                         + QStringLiteral(")")),
+                  QStringLiteral("at '") + shown + QStringLiteral("' (twice: ") + shown + QStringLiteral(")"));
+        EXPECT_FALSE(AddressPrivacy::inAddress(address).contains(QStringLiteral("SECRET")));
+        const QString line = WebPagePolicy::consoleLine(QStringLiteral("Uncaught at ") + address, 2, address);
+        EXPECT_FALSE(line.contains(QStringLiteral("SECRET"))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QStringLiteral(":2: Uncaught at ") + shown)) << line.toStdString();
+        const QString box = ScriptErrorGuard::describe(QStringLiteral("Denied: ") + address, 3, address);
+        EXPECT_FALSE(box.contains(QStringLiteral("SECRET"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("Error: Denied: ") + shown)) << box.toStdString();
+    }
+    // Text without a user part stays as it is, an "@" after an address's path included.
+    for (const char* text : {"mail me@h.test", "http://h.test/a@b and http://h.test/?x=@", "no address at all"})
+        EXPECT_EQ(AddressPrivacy::inText(QString::fromUtf8(text)), QString::fromUtf8(text));
 }

@@ -1,17 +1,23 @@
 // Filing a large file into the favourites on the real file system: the copy runs off the
 // window's thread, the window's events are served meanwhile and the status shows progress.
+#include "engines/files/PartFile.h"
 #include "shared/FavouritesSetUp.h"
 #include "tests/shared/TestPictures.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QByteArray bytesOf(const QString& path)
@@ -19,6 +25,85 @@ QByteArray bytesOf(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+QByteArray patterned(qint64 size, int seed)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        data[i] = char(i * 7 + i / 4096 + seed);
+    return data;
+}
+
+void write(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+// Everything in a folder, hidden names included, sorted.
+QStringList entriesOf(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QStringList partFilesIn(const QString& folder)
+{
+    QStringList parts;
+    for (const QString& name : entriesOf(folder))
+        if (PartFile::isPartName(QFile::encodeName(name).constData()))
+            parts << name;
+    return parts;
+}
+
+// One run of tarvek_favourites_tool, read line by line.
+class ToolRun {
+public:
+    ToolRun(const char* command, const QString& root, int n, const QString& file)
+    {
+        m_process.setProgram(TestEnv::programDir() + QStringLiteral("/tarvek_favourites_tool"));
+        m_process.setArguments({QString::fromLatin1(command), root, QString::number(n), file});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~ToolRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(60000);
+        }
+    }
+    ToolRun(const ToolRun&) = delete;
+    ToolRun& operator=(const ToolRun&) = delete;
+
+    // The next line of output; "" when the tool ended without one (a minute only guards a hang).
+    QString nextLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(60000))
+                return m_process.canReadLine() ? nextLine() : QString();
+        }
+        return QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    void send(int signal) { ::kill(pid_t(m_process.processId()), signal); }
+    // Waits for the end (a minute guards a hang); whether it ended by itself with status 0.
+    bool endedNormally()
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(60000))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    bool killed()
+    {
+        m_process.waitForFinished(60000);
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::CrashExit;
+    }
+
+private:
+    QProcess m_process;
+};
 } // namespace
 
 TEST(FavouritesCopy, LargeCopiesRunOffTheWindowThreadAndShowProgress)
@@ -68,21 +153,17 @@ TEST(FavouritesCopy, LargeCopiesRunOffTheWindowThreadAndShowProgress)
         }
         QCoreApplication::processEvents();
     }
-    // A copy that fails half-way (the file-size limit stands in for a full disk) says why and
-    // leaves no part of the file behind.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4 * 1024 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FileResult cut = FavouritesSetUp::fileIntoShowing(store, 4, downloads + QStringLiteral("/large.avi"),
-                                                            NameClash::Lettered, {});
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(cut.outcome, FileOutcome::CopyFailed);
-    EXPECT_TRUE(cut.reason.contains(QStringLiteral("large.avi"))) << cut.reason.toStdString();
-    EXPECT_EQ(QDir(root + QStringLiteral("/4")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    // A copy that fails half-way (a full folder, or the file-size limit where no folder can be
+    // mounted) says why and leaves no part of the file behind, its part file neither.
+    {
+        const SmallDisk disk(root + QStringLiteral("/4"), 4 * 1024 * 1024);
+        const FileResult cut = FavouritesSetUp::fileIntoShowing(store, 4, downloads + QStringLiteral("/large.avi"),
+                                                                NameClash::Lettered, {});
+        EXPECT_EQ(cut.outcome, FileOutcome::CopyFailed);
+        EXPECT_TRUE(cut.reason.contains(QStringLiteral("large.avi"))) << cut.reason.toStdString();
+        EXPECT_TRUE(cut.reason.contains(QString::fromLocal8Bit(std::strerror(disk.error())))) << cut.reason.toStdString();
+        EXPECT_EQ(entriesOf(root + QStringLiteral("/4")), QStringList{});
+    }
 }
 
 // A name that is not valid UTF-8 is tested and copied by its own bytes, small or large (the
@@ -138,6 +219,126 @@ TEST(FavouritesCopy, ANameThatIsNotUtf8IsFiledByItsOwnBytes)
         // The same file again is already there (its own size compared, not the neighbour's).
         EXPECT_EQ(store.fileInto(n, odd).outcome, FileOutcome::AlreadyThere);
         QCoreApplication::processEvents();
+        ++n;
+    }
+}
+
+// A copy ended outright (SIGKILL, a power cut) leaves nothing under the picture's name, only its
+// hidden part file, and the next copy into the folder removes that; a part file another running
+// copy holds stays. The picture is then filed under its own name, never as name_a beside a cut one.
+TEST(FavouritesCopy, AKilledCopyLeavesNothingUnderItsNameAndTheNextCopyRemovesItsPart)
+{
+    const QString root = TestEnv::makeDir(QStringLiteral("fav-killed-root"));
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    const QString downloads = TestEnv::makeDir(QStringLiteral("fav-killed-downloads"));
+    const QString big = downloads + QStringLiteral("/big50.jpg"), other = downloads + QStringLiteral("/other.jpg");
+    const QByteArray bigData = patterned(3 * 1024 * 1024 + 5, 1), otherData = patterned(2 * 1024 * 1024, 2);
+    write(big, bigData);
+    write(other, otherData);
+    const QString category = root + QStringLiteral("/2");
+
+    auto killed = std::make_unique<ToolRun>("hold", root, 2, big);
+    ASSERT_EQ(killed->nextLine(), QStringLiteral("copying"));
+    const QStringList killedPart = partFilesIn(category);
+    ASSERT_EQ(killedPart.size(), 1);
+    EXPECT_EQ(entriesOf(category), killedPart);   // nothing under the picture's name yet
+    ToolRun live("hold", root, 2, other);
+    ASSERT_EQ(live.nextLine(), QStringLiteral("copying"));
+    killed->send(SIGKILL);
+    EXPECT_TRUE(killed->killed());
+    killed.reset();
+    const QStringList bothParts = partFilesIn(category);
+    ASSERT_EQ(bothParts.size(), 2);
+    QStringList liveParts = bothParts;
+    liveParts.removeAll(killedPart.first());
+    ASSERT_EQ(liveParts.size(), 1);
+
+    const FavouritesStore store(root);
+    const FileResult again = store.fileInto(2, big);
+    EXPECT_EQ(again.outcome, FileOutcome::Copied) << again.reason.toStdString();
+    EXPECT_EQ(again.storedPath, category + QStringLiteral("/big50.jpg"));
+    EXPECT_EQ(bytesOf(category + QStringLiteral("/big50.jpg")), bigData);
+    EXPECT_EQ(entriesOf(category), (QStringList{liveParts.first(), QStringLiteral("big50.jpg")}));
+
+    // The copy that held its part goes on to the end and files its picture whole.
+    live.send(SIGUSR1);
+    EXPECT_EQ(live.nextLine(), QStringLiteral("Copied ") + category + QStringLiteral("/other.jpg"));
+    EXPECT_TRUE(live.endedNormally());
+    EXPECT_EQ(bytesOf(category + QStringLiteral("/other.jpg")), otherData);
+    EXPECT_EQ(entriesOf(category), (QStringList{QStringLiteral("big50.jpg"), QStringLiteral("other.jpg")}));
+}
+
+// Whatever comes under the picture's name while it is copied (a file, a link, a folder) stays as
+// it is: the whole copy is put in place only where nothing is, and its part file goes.
+TEST(FavouritesCopy, ANameTakenDuringTheCopyIsNeverReplaced)
+{
+    const QString root = TestEnv::makeDir(QStringLiteral("fav-taken-root"));
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    const QString downloads = TestEnv::makeDir(QStringLiteral("fav-taken-downloads"));
+    const QString picture = downloads + QStringLiteral("/pic.jpg");
+    write(picture, patterned(2 * 1024 * 1024 + 1, 3));
+    const QString mine = downloads + QStringLiteral("/mine.txt");
+    write(mine, "the user's own file");
+
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> take;
+    } takers[] = {
+        {"a file", [](const QString& at) { write(at, "another copy's file"); }},
+        {"a link", [&mine](const QString& at) { ASSERT_TRUE(QFile::link(mine, at)); }},
+        {"a dangling link", [](const QString& at) { ASSERT_TRUE(QFile::link(QStringLiteral("/nowhere/x"), at)); }},
+        {"a folder", [](const QString& at) { ASSERT_TRUE(QDir().mkdir(at)); }},
+    };
+    int n = 1;
+    for (const auto& t : takers) {
+        SCOPED_TRACE(t.name);
+        const QString category = root + QStringLiteral("/%1").arg(n);
+        const QString target = category + QStringLiteral("/pic.jpg");
+        ToolRun run("hold", root, n, picture);
+        ASSERT_EQ(run.nextLine(), QStringLiteral("copying"));
+        t.take(target);
+        const QFileInfo before(target);
+        run.send(SIGUSR1);
+        const QString outcome = run.nextLine();
+        EXPECT_TRUE(outcome.startsWith(QStringLiteral("CopyFailed "))) << outcome.toStdString();
+        EXPECT_TRUE(outcome.contains(QString::fromLocal8Bit(std::strerror(EEXIST)))) << outcome.toStdString();
+        EXPECT_TRUE(run.endedNormally());
+        EXPECT_EQ(entriesOf(category), QStringList{QStringLiteral("pic.jpg")});
+        const QFileInfo after(target);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+        if (!before.isSymLink() && before.isFile()) {
+            EXPECT_EQ(bytesOf(target), QByteArray("another copy's file"));
+        }
+        ++n;
+    }
+    EXPECT_EQ(bytesOf(mine), QByteArray("the user's own file"));
+}
+
+// One quit signal while a long copy runs (the copy of a window, off its thread) ends the program
+// at once: the copy stops, and neither the picture's name nor a part file is left.
+TEST(FavouritesCopy, AQuitSignalDuringALongCopyCancelsItAndLeavesNothing)
+{
+    const QString root = TestEnv::makeDir(QStringLiteral("fav-quit-root"));
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    const QString downloads = TestEnv::makeDir(QStringLiteral("fav-quit-downloads"));
+    // Long enough that it cannot end before the program has taken its quit: 256 MiB, sparse.
+    const QString movie = downloads + QStringLiteral("/long.avi");
+    {
+        QFile f(movie);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(256) * 1024 * 1024));
+    }
+    int n = 1;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ToolRun run("quit", root, n, movie);
+        ASSERT_EQ(run.nextLine(), QStringLiteral("copying"));
+        run.send(signal);
+        EXPECT_EQ(run.nextLine(), QStringLiteral("Cancelled cancelled"));
+        EXPECT_TRUE(run.endedNormally());
+        EXPECT_EQ(entriesOf(root + QStringLiteral("/%1").arg(n)), QStringList());
         ++n;
     }
 }

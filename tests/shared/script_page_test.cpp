@@ -98,6 +98,9 @@ TEST(ScriptErrorPage, OneBoxForEachLoadThatNeverHoldsThePage)
     dialogs.closeNotices();
 }
 
+// The page's own address, as the engine writes it in the log line and the box and as the page
+// writes it into its console (location.href), with user parts that hold quotes, a backtick, an
+// "@" (written %40 in an address) and colons.
 TEST(ScriptErrorPage, NoPasswordOfThePageAddressReachesTheLogOrTheBox)
 {
     LoopbackPages server([](const QByteArray&) {
@@ -105,24 +108,32 @@ TEST(ScriptErrorPage, NoPasswordOfThePageAddressReachesTheLogOrTheBox)
                           "</body></html>");
     });
     ASSERT_TRUE(server.isListening());
-    ScriptedDialogs dialogs;
-    RemoveScriptErrorHook();
-    GuardedWebPage page;
-    const QUrl address(QStringLiteral("http://user:secret@127.0.0.1:%1/p.html").arg(server.serverPort()));
-    LogCapture log;
+    const char* userParts[] = {"user:secret", "us'er:pa'secret", "us`er:secret", "us\"er:secret",
+                               "user:pa%40secret", "us:er:se:cret:secret"};
+    for (const char* userPart : userParts) {
+        SCOPED_TRACE(userPart);
+        ScriptedDialogs dialogs;
+        RemoveScriptErrorHook();
+        GuardedWebPage page;
+        const QUrl address(QStringLiteral("http://%1@127.0.0.1:%2/p.html").arg(QString::fromUtf8(userPart)).arg(server.serverPort()));
+        ASSERT_TRUE(address.isValid());
+        LogCapture log;
 
-    ASSERT_TRUE(load(page, [&] { page.load(address); }));
-    settle([&] { return !dialogs.messages().isEmpty(); }, 15000);
-    const QStringList lines = LogCapture::lines();
+        ASSERT_TRUE(load(page, [&] { page.load(address); }));
+        settle([&] { return !dialogs.messages().isEmpty(); }, 15000);
+        const QStringList lines = LogCapture::lines();
 
-    const QString shown = QStringLiteral("http://127.0.0.1:%1/p.html").arg(server.serverPort());
-    EXPECT_TRUE(lines.contains(QStringLiteral("js: ") + shown + QStringLiteral(":2: Uncaught ReferenceError: "
-                                                                               "notDefinedAnywhere is not defined")))
-        << lines.join(QLatin1Char('\n')).toStdString();
-    for (const QString& line : lines)
-        EXPECT_FALSE(line.contains(QStringLiteral("secret"))) << line.toStdString();
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("URL: ") + shown));
-    EXPECT_FALSE(dialogs.messages()[0].text.contains(QStringLiteral("secret")));
-    dialogs.closeNotices();
+        const QString shown = QStringLiteral("http://127.0.0.1:%1/p.html").arg(server.serverPort());
+        EXPECT_TRUE(lines.contains(QStringLiteral("js: ") + shown + QStringLiteral(":2: Uncaught ReferenceError: "
+                                                                                   "notDefinedAnywhere is not defined")))
+            << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("js: ") + shown + QStringLiteral(":2: at ") + shown))
+            << lines.join(QLatin1Char('\n')).toStdString();
+        for (const QString& line : lines)
+            EXPECT_FALSE(line.contains(QStringLiteral("secret"))) << line.toStdString();
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("URL: ") + shown));
+        EXPECT_FALSE(dialogs.messages()[0].text.contains(QStringLiteral("secret")));
+        dialogs.closeNotices();
+    }
 }

@@ -100,6 +100,10 @@ AddResult add(QWidget* owner, const AddRules& rules, const QString& source, bool
                Mb::Exclamation, QStringLiteral("Error Copying Favorite"), owner);
         result.end = gone() ? AddEnd::WindowGone : AddEnd::Refused;
         return result;
+    case FileOutcome::Cancelled:
+        // The program is quitting: nothing was filed and nothing more is said.
+        result.end = AddEnd::Cancelled;
+        return result;
     case FileOutcome::NotSetUp:
     case FileOutcome::FolderMissing:
         break;

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -344,4 +345,38 @@ TEST_F(SmallBrowser, PageFitsBetweenToolBarAndStatusBarAtEverySize)
     }
 }
 
+}
+
+// The title, the status line and the address box's tip show a page's address without its user
+// part, whatever it holds; the address box itself keeps the address as the page has it.
+TEST_F(SmallBrowser, NoCaptionStatusOrTipShowsTheUserPartOfAnAddress)
+{
+    const char* userParts[] = {"user:pa'SECRET", "user:pa`SECRET", "us\"er:SECRET", "user:pa@SECRET",
+                               "us:er:SECRET:x"};
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"before navigating, loading", [&] { engine->state = BrowserEngine::Loading; engine->raise("BeforeNavigate2"); }},
+        {"navigated, loading", [&] { engine->state = BrowserEngine::Loading; engine->raise("NavigateComplete2"); }},
+        {"progress, loading", [&] { engine->state = BrowserEngine::Loading; engine->raise("ProgressChange"); }},
+        {"title, complete", [&] { engine->state = BrowserEngine::Complete; engine->raise("TitleChange"); }},
+        {"back", [&] { engine->back = true; form->imgPrev_Click(); }},
+        {"forward", [&] { engine->forward = true; form->imgNext_Click(); }},
+    };
+    for (const char* userPart : userParts) {
+        const QString address = QStringLiteral("http://") + QString::fromUtf8(userPart) + QStringLiteral("@pages.example/a.html");
+        engine->location = address;
+        engine->title = address;   // a page without a title of its own is named by its address
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(userPart) + ", " + step.name);
+            step.act();
+            for (const QString& shown : {form->windowTitle(), form->statusText(), form->url->toolTip()})
+                EXPECT_FALSE(shown.contains(QStringLiteral("SECRET"))) << shown.toStdString();
+            EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("http://pages.example/a.html")))
+                << form->windowTitle().toStdString();
+        }
+        EXPECT_EQ(form->url->text(), address);
+        EXPECT_EQ(form->url->toolTip(), QStringLiteral("http://pages.example/a.html"));
+    }
 }

@@ -14,9 +14,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -387,3 +390,56 @@ TEST_F(TransferTest, AnUntrustedCertificateFailsTheTransfer)
 }
 
 } // namespace
+
+namespace {
+// What each open descriptor of this process refers to ("socket:[123]", a path), by number.
+std::map<int, QString> openDescriptors()
+{
+    std::map<int, QString> fds;
+    const QDir dir(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(dir.filePath(name)).constData(), target, sizeof target);
+        if (n > 0)
+            fds[name.toInt()] = QString::fromLocal8Bit(target, int(n));
+    }
+    return fds;
+}
+} // namespace
+
+// A program started while a download runs (the user's browser, a companion) inherits none of the
+// transfer's descriptors: not its connection, not the library's own sockets, not the part file.
+TEST(TransferDescriptors, AProgramStartedDuringATransferInheritsNoneOfThem)
+{
+    const std::map<int, QString> before = openDescriptors();
+    Server server;
+    const QString folder = TestEnv::makeDir(QStringLiteral("inherit"));
+    CurlTransfer transfer;
+    server.serve(QStringLiteral("/slow.jpg"), Server::slow(picture(100000), 1000, 20));
+    TransferRequest r;
+    r.address = server.url(QStringLiteral("/slow.jpg"));
+    r.target = folder + QStringLiteral("/saved.jpg");
+    std::set<QString> ours;
+    QStringList inherited;
+    QObject::connect(&transfer, &Transfer::progress, &transfer, [&](qint64 received, qint64) {
+        if (received == 0 || !ours.empty())
+            return;
+        for (const auto& [fd, target] : openDescriptors())
+            if (!before.count(fd))
+                ours.insert(target);
+        QProcess child;
+        child.start(QStringLiteral("/bin/ls"), {QStringLiteral("-l"), QStringLiteral("/proc/self/fd/")});
+        child.waitForFinished(60000);
+        for (const QString& line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (const qsizetype arrow = line.indexOf(QStringLiteral(" -> ")); arrow >= 0)
+                inherited << line.mid(arrow + 4).trimmed();
+        transfer.cancel();
+    });
+    EXPECT_EQ(transfer.fetch(r).outcome, TransferOutcome::Cancelled);
+    // The transfer had its connection, the library's sockets and its part file open.
+    EXPECT_GE(std::count_if(ours.begin(), ours.end(), [](const QString& t) { return t.startsWith("socket:"); }), 2);
+    EXPECT_EQ(std::count_if(ours.begin(), ours.end(), [](const QString& t) { return t.endsWith(".part"); }), 1);
+    ASSERT_FALSE(inherited.isEmpty());   // the child's own standard descriptors at least
+    for (const QString& target : inherited)
+        EXPECT_FALSE(ours.count(target)) << target.toStdString();
+}

@@ -1,0 +1,140 @@
+#include "engines/files/PartFile.h"
+
+#include <QtGlobal>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kPrefix[] = ".tarvek-";
+constexpr char kSuffix[] = ".part";
+constexpr size_t kLetters = 6;
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A new part file in `folder`, locked; -1 with errno on failure.
+int makeLocked(const QByteArray& folder, QByteArray& path)
+{
+    for (int pass = 0; pass < 4; ++pass) {
+        path = folder + '/' + kPrefix + QByteArray(int(kLetters), 'X') + kSuffix;
+        const int fd = ::mkostemps(path.data(), int(sizeof kSuffix - 1), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // A sweep in another process may have found it in the instant before the lock.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+} // namespace
+
+PartFile::PartFile(const QByteArray& folder, mode_t mode)
+{
+    m_fd = makeLocked(folder, m_path);
+    if (m_fd < 0) {
+        m_error = errno;
+        m_path.clear();
+        return;
+    }
+    ::fchmod(m_fd, mode);
+}
+
+PartFile::~PartFile()
+{
+    if (!m_placed && !m_path.isEmpty())
+        ::unlink(m_path.constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int PartFile::linkInPlace(const QByteArray& part, const QByteArray& target)
+{
+    if (::link(part.constData(), target.constData()) != 0)
+        return errno;
+    ::unlink(part.constData());
+    return 0;
+}
+
+int PartFile::putInPlace(const QByteArray& target, Put how)
+{
+    if (m_fd < 0)
+        return m_error ? m_error : EBADF;
+    // The lock stays on a second descriptor until the part name is gone.
+    const int holder = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    int error = ::close(m_fd) == 0 ? 0 : errno;
+    m_fd = -1;
+    if (error == 0) {
+        if (how == Put::Replace) {
+            if (::rename(m_path.constData(), target.constData()) != 0)
+                error = errno;
+        } else if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+            error = errno;
+            // EINVAL: the file system knows no such flag; ENOSYS: the kernel knows no renameat2.
+            if (error == EINVAL || error == ENOSYS)
+                error = linkInPlace(m_path, target);
+        }
+    }
+    if (error != 0)
+        ::unlink(m_path.constData());
+    m_placed = error == 0;
+    m_path.clear();
+    if (holder >= 0)
+        ::close(holder);
+    return error;
+}
+
+bool PartFile::isPartName(const char* name)
+{
+    const size_t prefix = sizeof kPrefix - 1, suffix = sizeof kSuffix - 1;
+    if (std::strlen(name) != prefix + kLetters + suffix || std::strncmp(name, kPrefix, prefix) != 0
+        || std::strcmp(name + prefix + kLetters, kSuffix) != 0)
+        return false;
+    for (size_t i = prefix; i < prefix + kLetters; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+void PartFile::sweepStale(const QByteArray& folder)
+{
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isPartName(entry->d_name))
+            continue;
+        struct stat named {};
+        // Looked at before the open: a FIFO or a device is never opened.
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+            || named.st_uid != ::geteuid())
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {}, still {};
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dirFd, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, still)) {
+            if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+                qInfo("removed %s/%s, left by a run that was ended outright", folder.constData(), entry->d_name);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}

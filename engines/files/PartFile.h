@@ -1,0 +1,52 @@
+#pragma once
+#include <QByteArray>
+#include <sys/types.h>
+
+// A file written under a hidden temporary name in its final folder, ".tarvek-XXXXXX.part", and put
+// under its real name only when whole, so no reader ever finds half a file under that name.
+// The part file is flock'ed for as long as this object holds it: sweepStale() in any process
+// then tells a part file being written from one a run left when it was ended outright (SIGKILL,
+// a power cut). Paths are the file system's own bytes.
+class PartFile final {
+public:
+    enum class Put {
+        Replace,    // a file under the name is replaced
+        NoReplace,  // a file under the name (a link, a folder) stays; the put fails with EEXIST
+    };
+
+    // Makes a new part file in `folder` with mode `mode` (the caller's umask does not apply).
+    PartFile(const QByteArray& folder, mode_t mode);
+    // Removes the part file unless it was put in place.
+    ~PartFile();
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    bool ok() const { return m_fd >= 0; }
+    // The errno of the failed making, else 0.
+    int error() const { return m_error; }
+    // The descriptor to write to (close-on-exec); -1 after putInPlace().
+    int fd() const { return m_fd; }
+    const QByteArray& path() const { return m_path; }
+
+    // Closes the file, so a late write error (a full disk over the network) shows here, and puts
+    // it under `target`. NoReplace renames with RENAME_NOREPLACE, or, where the file system has no
+    // such rename, links the part file under the name and removes the part name. 0 on success,
+    // else the errno of the step that failed, and the part file is gone. The lock is held until
+    // the part name is gone, so no sweep takes the file in between.
+    int putInPlace(const QByteArray& target, Put how);
+
+    // Removes the part files in `folder` that nobody holds. Only our own regular files under a
+    // part file's exact name; nothing is followed, nothing else in the folder is touched.
+    static void sweepStale(const QByteArray& folder);
+    // Whether `name` is a part file's name: ".tarvek-", six letters or digits, ".part".
+    static bool isPartName(const char* name);
+    // The way of NoReplace where the file system refuses the rename's flag: `part` is linked
+    // under `target` (EEXIST when anything is there), then the part name is removed.
+    static int linkInPlace(const QByteArray& part, const QByteArray& target);
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_placed = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+class QAbstractItemView;
+class QLineEdit;
+
+// Addresses on screen without their user name or password (AddressPrivacy::inText), while the
+// controls keep the whole address for the code that reads them: a list's entries stay as they
+// were added, a box gives its address back through address(). What the user types into an
+// address box is theirs to see and is not touched.
+namespace AddressDisplay {
+// Every entry of `view` is drawn without the user part of the addresses in it.
+void install(QAbstractItemView* view);
+// `box` (a locked box) shows `address`, and so does its tool tip, without the user part.
+void setAddress(QLineEdit* box, const QString& address);
+// The address given to setAddress() while the box still shows it; else the box's own text.
+QString address(const QLineEdit* box);
+}

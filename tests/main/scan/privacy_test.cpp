@@ -1,0 +1,144 @@
+// No window of the main program shows the user name or password of an address, whatever
+// characters they hold: the locator's lists and box, the search's label and tips, the found-files
+// tree and the caption it sets, the site queue and the download window's "From Web Site" box.
+// The addresses themselves stay whole where they are data (the lists, the boxes the user types
+// into, the transfer's request).
+#include "tests/main/scan/ScanFixture.h"
+
+#include "platform/AddressDisplay.h"
+#include "platform/BrowserWindowSource.h"
+#include "tests/main/download/Pictures.h"
+#include "tests/support/FakeTransfer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Everything a window can show as text: its title, the tool tips, labels, buttons and frames,
+// the text boxes (except the two address boxes the user types into) and every entry of its lists
+// and trees as they are drawn. A hidden list shows nothing: the work lists hold the addresses as
+// data.
+QStringList shownTexts(const QWidget* window)
+{
+    QStringList out{window->windowTitle(), window->toolTip()};
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        out << w->toolTip();
+        if (const auto* l = qobject_cast<const QLabel*>(w))
+            out << l->text();
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            out << b->text();
+        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+            out << g->title();
+        else if (const auto* e = qobject_cast<const QLineEdit*>(w);
+                 e && e != frmSkin2::instance().txtUrl && e != frmSkin2::instance().txtAddress)
+            out << e->text();
+        else if (const auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model() && !v->isHidden()) {
+            const auto* d = qobject_cast<const QStyledItemDelegate*>(v->itemDelegate());
+            std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+                for (int r = 0; r < v->model()->rowCount(parent); ++r) {
+                    const QModelIndex i = v->model()->index(r, 0, parent);
+                    const QVariant text = i.data(Qt::DisplayRole);
+                    out << (d ? d->displayText(text, QLocale()) : text.toString())
+                        << i.data(Qt::ToolTipRole).toString();
+                    walk(i);
+                }
+            };
+            walk({});
+        }
+    }
+    return out;
+}
+
+// The texts of every window of the program that hold `secret`.
+QStringList showing(const QString& secret)
+{
+    QStringList found;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        for (const QString& t : shownTexts(w))
+            if (t.contains(secret))
+                found << w->objectName() + QStringLiteral(": ") + t;
+    return found;
+}
+
+QString shownEntry(const QListWidget* l, int row)
+{
+    const auto* d = qobject_cast<const QStyledItemDelegate*>(l->itemDelegate());
+    return d ? d->displayText(l->item(row)->text(), QLocale()) : l->item(row)->text();
+}
+
+} // namespace
+
+TEST_F(ScanTest, NoWindowShowsTheUserPartOfAnAddress)
+{
+    const char* userParts[] = {
+        "user:pa'SECRET", "user:pa`SECRET", "us\"er:SECRET", "user:pa@SECRET", "us:er:SE:CRET:SECRET",
+        "o'ne`il\":pa:SECRET",
+    };
+    const QString page = QStringLiteral("http://gallery.test/dir/page.html");
+    const QString picture = QStringLiteral("http://gallery.test/dir/only.jpg");
+    for (const char* userPart : userParts) {
+        SCOPED_TRACE(userPart);
+        TearDown();
+        SetUp();
+        const QString user = QString::fromUtf8(userPart) + QLatin1Char('@');
+        const QString secretPage = QStringLiteral("http://") + user + page.mid(7);
+        const QString secretPicture = QStringLiteral("http://") + user + picture.mid(7);
+        ScriptedWindowSource source;
+        FakeTransfer transfer;
+        transfer.serve(QUrl(secretPicture).toString(), png(Qt::red));
+
+        // The locator finds the page in a browser's address box and hands it to the search.
+        source.queue({BrowserWindow{1, QStringLiteral("Page"), QStringLiteral("navello"),
+                                    {AddressBox{10, secretPage, true}}}});
+        clock->advance(2000);
+        ASSERT_EQ(f().txtUrl->text(), secretPage);
+        ASSERT_EQ(f().lstWindows3->count(), 1);
+        EXPECT_EQ(f().lstWindows3->item(0)->text(), secretPage);
+        EXPECT_EQ(shownEntry(f().lstWindows3, 0), page);
+
+        EXPECT_EQ(showing(QStringLiteral("SECRET")), QStringList());
+        // A browser writes a second "@" of a password as %40: an address that holds one as it
+        // stands is no address to search.
+        if (!QUrl(secretPage).isValid())
+            continue;
+
+        // The search, its tree and the caption a node click sets.
+        f().mnuSaveJunkGraphics->setChecked(true);
+        search(secretPage, QStringLiteral("one_picture.html"));
+        EXPECT_EQ(found(), QStringList{QUrl(secretPicture).toString()});
+        EXPECT_EQ(f().lblURL->text(), page);
+        EXPECT_EQ(f().txtAddress->text(), QUrl(secretPage).toString());
+        f().trv_NodeClick(f().trv->topLevelItem(0)->child(0));
+        EXPECT_TRUE(f().windowTitle().endsWith(picture)) << f().windowTitle().toStdString();
+        EXPECT_EQ(showing(QStringLiteral("SECRET")), QStringList());
+
+        // The site queue, then its run in the download window.
+        f().cmdQ_Click();
+        ASSERT_EQ(f().lstQ->count(), 1);
+        EXPECT_EQ(shownEntry(f().lstQ, 0), page);
+        set(QStringLiteral("Destination"), f().txtToFolder->text());
+        set(QStringLiteral("FirstSize"), QStringLiteral("2"));   // no first-use start picture
+        QStringList duringTheFetch;
+        QString from, fromTip, fromAddress;
+        transfer.during = [&](const TransferRequest&) {
+            const frmDownload& d = frmDownload::instance();
+            from = d.txtFrom->text();
+            fromTip = d.txtFrom->toolTip();
+            fromAddress = AddressDisplay::address(d.txtFrom);
+            duringTheFetch = showing(QStringLiteral("SECRET"));
+        };
+        f().imgLoadQ_Click();
+        clock->advance(2000);
+        ASSERT_EQ(transfer.requests.size(), 1);
+        EXPECT_EQ(transfer.requests[0].address.toString(), QUrl(secretPicture).toString());
+        EXPECT_EQ(from, picture);
+        EXPECT_EQ(fromTip, picture);
+        EXPECT_EQ(fromAddress, QUrl(secretPicture).toString());
+        EXPECT_EQ(duringTheFetch, QStringList());
+        EXPECT_EQ(showing(QStringLiteral("SECRET")), QStringList());
+    }
+}
