@@ -1,4 +1,5 @@
 #include "platform/TextFiles.h"
+#include "engines/files/PartFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,9 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TextFiles {
@@ -70,43 +70,8 @@ bool isLink(const QByteArray& native)
     return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// A new temporary file for `path` (".<name>.XXXXXX" beside it), locked for as long as it is
-// open; -1 with errno on failure.
-int makeTemporary(const QString& path, QByteArray& temp)
-{
-    const QFileInfo info(path);
-    for (int pass = 0; pass < 4; ++pass) {
-        temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0)
-            return -1;
-        // A sweep in another process may have taken it for a left one in the instant before the lock.
-        struct stat st {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
-            return fd;
-        ::close(fd);
-    }
-    errno = EAGAIN;
-    return -1;
-}
-
-// "." + name + "." + the six letters or digits mkostemp puts in: a temporary file of `name`.
-bool isTemporaryOf(const char* entry, const QByteArray& name)
-{
-    constexpr size_t kLetters = 6;
-    const size_t length = std::strlen(entry);
-    if (length != size_t(name.size()) + 2 + kLetters || entry[0] != '.'
-        || std::strncmp(entry + 1, name.constData(), size_t(name.size())) != 0 || entry[1 + name.size()] != '.')
-        return false;
-    for (size_t i = length - kLetters; i < length; ++i) {
-        const char c = entry[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
-}
+// The temporary file of `name`, beside it: ".<name>.XXXXXX".
+PartFile::Name temporaryOf(const QString& name) { return {'.' + QFile::encodeName(name) + '.', QByteArray()}; }
 
 } // namespace
 
@@ -267,11 +232,11 @@ std::optional<QStringList> readLines(const QString& path)
 WriteResult replaceFile(const QString& path, const QByteArray& data)
 {
     WriteResult r;
+    const QFileInfo info(path);
     const QByteArray native = QFile::encodeName(path);
-    QByteArray temp;
-    const int fd = makeTemporary(path, temp);
-    if (fd < 0) {
-        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(errno));
+    PartFile part(QFile::encodeName(info.absolutePath()), S_IRUSR | S_IWUSR, temporaryOf(info.fileName()));
+    if (!part.ok()) {
+        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(part.error()));
         return r;
     }
     struct stat present {};
@@ -279,24 +244,14 @@ WriteResult replaceFile(const QString& path, const QByteArray& data)
     const bool linked = exists && S_ISLNK(present.st_mode);
     // A file the user made read-only stays as it is, as a write in place would.
     if (exists && S_ISREG(present.st_mode) && ::access(native.constData(), W_OK) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.constData());
-        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(error));
+        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(errno));
         return r;
     }
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, data.constData(), data.size())
-              && ::fsync(fd) == 0;
-    int error = errno;
-    // rename() replaces the name itself: a link under it is replaced, never followed. It comes
-    // before the close, while the temporary file is still locked as one being written.
-    if (ok && ::rename(temp.constData(), native.constData()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    ::close(fd); // fsync() has already confirmed every byte
-    if (!ok) {
-        ::unlink(temp.constData());
+    int error = writeAll(part.fd(), data.constData(), data.size()) && ::fsync(part.fd()) == 0 ? 0 : errno;
+    // The rename replaces the name itself: a link under it is replaced, never followed.
+    if (error == 0)
+        error = part.putInPlace(native, PartFile::Put::Replace);
+    if (error != 0) {
         r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(error));
         return r;
     }
@@ -308,34 +263,7 @@ WriteResult replaceFile(const QString& path, const QByteArray& data)
 void removeStaleTemporaries(const QString& path)
 {
     const QFileInfo info(path);
-    const QByteArray name = QFile::encodeName(info.fileName());
-    const int dirFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        return;
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryOf(entry->d_name, name))
-            continue;
-        struct stat named {};
-        // Looked at before the open: a FIFO or a device is never opened.
-        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
-            || named.st_uid != ::geteuid())
-            continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened {}, still {};
-        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, still)
-            && ::unlinkat(dirFd, entry->d_name, 0) == 0)
-            qInfo("removed %s/%s, left by a write that was ended outright", qPrintable(info.absolutePath()), entry->d_name);
-        ::close(fd);
-    }
-    ::closedir(dir);
+    PartFile::sweepStale(QFile::encodeName(info.absolutePath()), temporaryOf(info.fileName()));
 }
 
 bool writeLines(const QString& path, const QStringList& lines)

@@ -42,17 +42,6 @@ extern "C" int flock(int fd, int operation) noexcept
 namespace {
 QString tool() { return TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"); }
 
-// True once the process has its handler for `signal` in place (its own words in /proc).
-bool catches(qint64 pid, int signal)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
-    return false;
-}
 QStringList waitForLines(const QString& path)
 {
     QElapsedTimer t;
@@ -437,10 +426,10 @@ TEST(AppStart, ASecondQuitSignalEndsAProgramWhoseWindowThreadIsStuck)
         ASSERT_TRUE(p.waitForStarted(60000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return p.canReadLine() || p.state() != QProcess::Running; }, 60000));
         ASSERT_EQ(p.readLine().trimmed(), "stuck");
-        ASSERT_TRUE(catches(p.processId(), signal));
+        ASSERT_TRUE(TestEnv::catches(p.processId(), signal));
         ::kill(pid_t(p.processId()), signal);
         // The first is taken, and with it the handler goes: the system's handling is back.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !catches(p.processId(), signal); }, 60000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !TestEnv::catches(p.processId(), signal); }, 60000))
             << "the handler stays after the first signal";
         EXPECT_EQ(p.state(), QProcess::Running);
         ::kill(pid_t(p.processId()), signal);
