@@ -4,6 +4,7 @@
 #include "assistant/AssistantTexts.h"
 #include "assistant/PictureBox.h"
 #include "platform/AppStart.h"
+#include "platform/CaptionFit.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -282,6 +283,7 @@ void frmLightBar::buildChrome()
     Label1->setFont(Fonts::make(QStringLiteral("Arial"), 8.25));
     Label1->setStyleSheet(QStringLiteral("color: rgb(255,255,0); background: transparent;"));
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Label1->setProperty(CaptionFit::kRunningText, true); // the ticker runs through the bar
     imgDecor = new PictureBox(this, res("decor.svg"));
     imgDecor->setGeometry(twRect(4200, 360, 150, 195));
 

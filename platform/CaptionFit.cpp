@@ -4,21 +4,30 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QRegion>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QAbstractScrollArea>
+#include <QProgressBar>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QSvgRenderer>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QVariant>
 #include <QToolButton>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -59,18 +68,135 @@ int widest(const QFontMetrics& fm, const QString& text, bool wrap)
     return w;
 }
 
-int labelRoom(const QLabel* l)
+// A caption as its control draws it: the text, the rectangle the control gives it (widget
+// coordinates), how it lies in there, and the size it needs in a font.
+struct Placed {
+    QString text;
+    QRect area;
+    Qt::Alignment align;
+    QSize need;
+    QMargins blank{}; // the line boxes' parts that no letter reaches (above the tallest, below the lowest)
+    QVector<QRect> letters{}; // a plain label's letters, line by line (widget coordinates)
+};
+
+// A plain text's lines as a label lays it out at `width` (each line's text, blanks kept).
+QStringList laidLines(const QFont& font, const QString& text, int width, Qt::Alignment align, bool wrap)
 {
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption option(align);
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wrap ? qMax(width, 1) : 1 << 20);
+        lines << laid.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// Where a plain label's letters lie, line by line, as its text is laid out in `area`: each
+// line's leading blanks hold no letter (the markers beside a panel's lines stand there).
+QVector<QRect> lettersOf(const QFont& font, const QString& text, const QRect& area, Qt::Alignment align, bool wrap)
+{
+    const QFontMetrics fm(font);
+    const QStringList lines = laidLines(font, text, area.width(), align, wrap);
+    const int height = int(lines.size()) * fm.height();
+    int top = area.top();
+    if (align & Qt::AlignVCenter) top += (area.height() - height) / 2;
+    else if (align & Qt::AlignBottom) top = area.bottom() + 1 - height;
+    QVector<QRect> out;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& part = lines.at(i);
+        const QString letters = part.trimmed();
+        if (letters.isEmpty())
+            continue;
+        const int lead = fm.horizontalAdvance(part.left(part.indexOf(letters)));
+        const int width = fm.horizontalAdvance(letters);
+        const int natural = fm.horizontalAdvance(part.left(part.indexOf(letters) + letters.size()));
+        int left = area.left();
+        if (align & Qt::AlignHCenter) left += (area.width() - natural) / 2;
+        else if (align & Qt::AlignRight) left = area.right() + 1 - natural;
+        const QRect ink = fm.tightBoundingRect(letters);
+        const int baseline = top + i * fm.height() + fm.ascent();
+        out << QRect(left + lead, baseline + ink.top(), width, ink.height());
+    }
+    return out;
+}
+
+// What the line boxes of `text` leave blank above and below its letters.
+QMargins blankOf(const QFontMetrics& fm, const QString& text)
+{
+    const QRect ink = fm.tightBoundingRect(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    if (ink.isEmpty())
+        return {};
+    return QMargins(0, qMax(0, fm.ascent() + ink.top()), 0, qMax(0, fm.descent() - ink.bottom() - 1));
+}
+
+// Where the letters of a placed caption lie (widget coordinates).
+QRect inkOf(const QWidget* w, const Placed& p)
+{
+    if (!p.letters.isEmpty()) {
+        QRect all;
+        for (const QRect& r : p.letters)
+            all |= r;
+        return all;
+    }
+    return QStyle::alignedRect(w->layoutDirection(), p.align, p.need, p.area).marginsRemoved(p.blank);
+}
+
+QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+std::optional<Placed> placedLabel(const QLabel* l, const QFont& font)
+{
+    if (!l->pixmap().isNull() || l->movie() || l->text().isEmpty())
+        return std::nullopt;
+    // As the label lays its text out: contents less margin, then the indent on the aligned sides.
     QRect cr = l->contentsRect();
     const int m = l->margin();
     cr.adjust(m, m, -m, -m);
+    const QFontMetrics fm(font, const_cast<QLabel*>(l));
     int indent = l->indent();
     if (indent < 0 && l->frameWidth())
-        indent = l->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - m;
+        indent = fm.horizontalAdvance(QLatin1Char('x')) / 2 - m;
     const Qt::Alignment a = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
-    if (indent > 0 && (a & (Qt::AlignLeft | Qt::AlignRight)))
-        cr.setWidth(cr.width() - indent);
-    return cr.width();
+    if (indent > 0) {
+        if (a & Qt::AlignLeft) cr.setLeft(cr.left() + indent);
+        if (a & Qt::AlignRight) cr.setRight(cr.right() - indent);
+        if (a & Qt::AlignTop) cr.setTop(cr.top() + indent);
+        if (a & Qt::AlignBottom) cr.setBottom(cr.bottom() - indent);
+    }
+    Placed p{l->text(), cr, a, {}};
+    if (isRich(l)) {
+        QTextDocument doc;
+        doc.setDefaultFont(font);
+        doc.setDocumentMargin(0);
+        doc.setHtml(l->text());
+        if (l->wordWrap()) {
+            const int ideal = static_cast<int>(std::ceil(doc.idealWidth()));
+            doc.setTextWidth(qMax(cr.width(), 1));
+            p.need = QSize(ideal, static_cast<int>(std::ceil(doc.size().height())));
+        } else {
+            p.need = doc.size().toSize();
+        }
+        return p;
+    }
+    const QString text = l->buddy() ? shown(l->text()) : l->text();
+    p.blank = blankOf(fm, text);
+    p.letters = lettersOf(font, text, cr, a, l->wordWrap());
+    if (l->wordWrap()) {
+        const QRect lines = fm.boundingRect(QRect(0, 0, qMax(cr.width(), 1), 1 << 20), int(a) | Qt::TextWordWrap, text);
+        p.need = QSize(widest(fm, text, true), lines.height());
+    } else {
+        p.need = QSize(widest(fm, text, false), fm.size(0, text).height());
+    }
+    return p;
 }
 
 QStyleOptionButton buttonOption(const QAbstractButton* b)
@@ -89,37 +215,56 @@ QStyleOptionButton buttonOption(const QAbstractButton* b)
     return o;
 }
 
-int iconWidth(const QAbstractButton* b)
+QSize iconSize(const QAbstractButton* b)
 {
-    if (b->icon().isNull())
-        return 0;
-    return b->icon().actualSize(b->iconSize()).width() + kIconSpacing;
+    return b->icon().isNull() ? QSize() : b->icon().actualSize(b->iconSize());
 }
 
-int buttonRoom(const QAbstractButton* b)
+std::optional<Placed> placedButton(const QAbstractButton* b, const QFont& font)
 {
+    if (b->text().isEmpty())
+        return std::nullopt;
+    const QFontMetrics fm(font, const_cast<QAbstractButton*>(b));
+    const QString text = shown(b->text());
+    const QSize icon = iconSize(b);
+    const int beside = icon.isValid() ? icon.width() + kIconSpacing : 0;
+    const QSize line(fm.horizontalAdvance(text), fm.height());
     const QStyleOptionButton o = buttonOption(b);
     QStyle* s = b->style();
+    const QMargins blank = blankOf(fm, text);
+    const auto besideIcon = [&](QRect area, Qt::Alignment a) {
+        return Placed{text, area, a, QSize(line.width() + beside, qMax(line.height(), icon.height())),
+                      icon.height() > line.height() ? QMargins() : blank};
+    };
     if (qobject_cast<const QCheckBox*>(b))
-        return s->subElementRect(QStyle::SE_CheckBoxContents, &o, b).width() - iconWidth(b);
+        return besideIcon(s->subElementRect(QStyle::SE_CheckBoxContents, &o, b), Qt::AlignLeft | Qt::AlignVCenter);
     if (qobject_cast<const QRadioButton*>(b))
-        return s->subElementRect(QStyle::SE_RadioButtonContents, &o, b).width() - iconWidth(b);
+        return besideIcon(s->subElementRect(QStyle::SE_RadioButtonContents, &o, b), Qt::AlignLeft | Qt::AlignVCenter);
     if (qobject_cast<const QPushButton*>(b))
-        return s->subElementRect(QStyle::SE_PushButtonContents, &o, b).width() - iconWidth(b);
+        return besideIcon(s->subElementRect(QStyle::SE_PushButtonContents, &o, b), Qt::AlignCenter);
     if (const auto* t = qobject_cast<const QToolButton*>(b)) {
-        const int inner = b->contentsRect().width() - 2 * s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+        // As the style draws a tool button's label: inside its frame, the text under or beside
+        // the icon with the style's fixed gaps.
+        const int fw = s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        const QRect inner = b->rect().adjusted(fw, fw, -fw, -fw);
         switch (t->toolButtonStyle()) {
-        case Qt::ToolButtonTextOnly:
-        case Qt::ToolButtonTextUnderIcon: return inner;
-        case Qt::ToolButtonTextBesideIcon: return inner - iconWidth(b);
-        default: return -1;
+        case Qt::ToolButtonTextOnly: return Placed{text, inner, Qt::AlignCenter, line, blank};
+        case Qt::ToolButtonTextUnderIcon:
+            return Placed{text, inner.adjusted(0, (icon.isValid() ? icon.height() : 0) + 3, 0, -1), Qt::AlignCenter, line,
+                          blank};
+        case Qt::ToolButtonTextBesideIcon:
+            return Placed{text, inner.adjusted(icon.isValid() ? icon.width() + 4 : 0, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter, line, blank};
+        default: return std::nullopt;
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
-int groupRoom(const QGroupBox* g)
+std::optional<Placed> placedGroup(const QGroupBox* g, const QFont& font)
 {
+    if (g->title().isEmpty())
+        return std::nullopt;
     QStyleOptionGroupBox o;
     o.initFrom(g);
     o.text = g->title();
@@ -128,50 +273,137 @@ int groupRoom(const QGroupBox* g)
         o.subControls |= QStyle::SC_GroupBoxCheckBox;
     const QRect frame = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxFrame, g);
     const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
-    // The title sits on the frame's top edge, indented as the style places it.
-    return frame.right() - label.left() + 1;
+    // The title sits on the frame's top edge, indented as the style places it; the style makes
+    // its label as tall as the title.
+    const QFontMetrics fm(font, const_cast<QGroupBox*>(g));
+    const QString text = shown(g->title());
+    return Placed{text, QRect(label.left(), label.top(), frame.right() - label.left() + 1, label.height()),
+                  Qt::AlignLeft | Qt::AlignTop, QSize(fm.horizontalAdvance(text), label.height())};
+}
+
+std::optional<Placed> placed(const QWidget* w, const QFont& font)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return placedLabel(l, font);
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        return placedButton(b, font);
+    if (const auto* g = qobject_cast<const QGroupBox*>(w))
+        return placedGroup(g, font);
+    return std::nullopt;
+}
+
+// What of the widget its containers let show (widget coordinates), and the container that
+// clips it most closely where one does.
+QRect unclipped(const QWidget* w, const QWidget** clipper = nullptr)
+{
+    QRect r = w->rect();
+    QPoint offset(0, 0);
+    for (const QWidget* p = w; !p->isWindow() && p->parentWidget(); p = p->parentWidget()) {
+        offset += p->pos();
+        const QRect parentArea(-offset, p->parentWidget()->size());
+        if (clipper && !*clipper && !parentArea.contains(r))
+            *clipper = p->parentWidget();
+        r &= parentArea;
+    }
+    return r;
+}
+
+// The caption's text where the control draws it, and whether it fits there in `font`.
+bool roomEnough(const Placed& p)
+{
+    return p.need.width() <= p.area.width() && p.need.height() - p.blank.top() - p.blank.bottom() <= p.area.height();
+}
+
+bool fitsIn(const QWidget* w, const Placed& p, const QWidget** clipper = nullptr)
+{
+    if (!roomEnough(p))
+        return false;
+    const QRect ink = inkOf(w, p);
+    return p.area.contains(ink) && unclipped(w, clipper).contains(ink);
+}
+
+// Whether a control paints over all of its place.
+bool paintsOpaque(const QWidget* s)
+{
+    if (s->testAttribute(Qt::WA_OpaquePaintEvent))
+        return true;
+    if (s->autoFillBackground() && s->palette().brush(s->backgroundRole()).isOpaque())
+        return true;
+    const QString sheet = s->styleSheet();
+    if (sheet.contains(QLatin1String("background")) && !sheet.contains(QLatin1String("transparent")))
+        return true;
+    return qobject_cast<const QPushButton*>(s) || qobject_cast<const QLineEdit*>(s)
+        || qobject_cast<const QAbstractScrollArea*>(s) || qobject_cast<const QProgressBar*>(s);
+}
+
+// What a control paints over what lies behind it (its own coordinates): all of its place, or
+// the edge of a frame that leaves its inside to show through.
+QRegion paintedOver(const QWidget* s)
+{
+    if (paintsOpaque(s))
+        return QRegion(s->rect());
+    if (const auto* f = qobject_cast<const QFrame*>(s); f && f->frameShape() != QFrame::NoFrame && f->frameWidth() > 0)
+        return QRegion(f->rect()) - QRegion(f->contentsRect());
+    return {};
+}
+
+// The controls drawn after `w` that overlap `letters` (w's coordinates), with what they paint
+// there (window coordinates).
+QVector<QPair<const QWidget*, QRegion>> drawnOver(const QWidget* w, const QRect& letters)
+{
+    QVector<QPair<const QWidget*, QRegion>> out;
+    const QWidget* window = w->window();
+    const QRect t(w->mapTo(window, letters.topLeft()), letters.size());
+    for (const QWidget* p = w; p != window && p->parentWidget(); p = p->parentWidget()) {
+        const QObjectList& siblings = p->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(p)) + 1; i < siblings.size(); ++i) {
+            const auto* s = qobject_cast<const QWidget*>(siblings.at(i));
+            if (!s || s->isWindow() || s->isHidden())
+                continue;
+            const QRegion painted = paintedOver(s).translated(s->mapTo(window, QPoint(0, 0)));
+            if (painted.intersects(t))
+                out << qMakePair(s, painted);
+        }
+    }
+    return out;
+}
+
+// The first control drawn after `w` that covers part of its letters. A caption wholly behind
+// another control is not shown at all (a twin kept behind until its place is uncovered) and is
+// not cut; one partly behind shows cut.
+const QWidget* coveringControl(const QWidget* w, const Placed& p, const QRect& ink)
+{
+    const QWidget* window = w->window();
+    const QRect all(w->mapTo(window, ink.topLeft()), ink.size());
+    const auto over = drawnOver(w, ink);
+    for (const auto& [s, painted] : over)
+        if ((QRegion(all) - painted).isEmpty())
+            return nullptr;
+    const QVector<QRect> lines = p.letters.isEmpty() ? QVector<QRect>{ink} : p.letters;
+    for (const QRect& line : lines) {
+        const QRect t(w->mapTo(window, line.topLeft()), line.size());
+        for (const auto& [s, painted] : over)
+            if (painted.intersects(t))
+                return s;
+    }
+    return nullptr;
 }
 
 } // namespace
 
 namespace CaptionFit {
 
-int room(const QWidget* w)
+QSize room(const QWidget* w)
 {
-    if (const auto* l = qobject_cast<const QLabel*>(w)) {
-        if (!l->pixmap().isNull() || l->movie() || l->text().isEmpty())
-            return -1;
-        return labelRoom(l);
-    }
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text().isEmpty() ? -1 : buttonRoom(b);
-    if (const auto* g = qobject_cast<const QGroupBox*>(w))
-        return g->title().isEmpty() ? -1 : groupRoom(g);
-    return -1;
+    const std::optional<Placed> p = placed(w, w->font());
+    return p ? (p->area & unclipped(w)).size() : QSize();
 }
 
-// The width the widget's text needs in `font`.
-int needIn(const QWidget* w, const QFont& font)
+QSize need(const QWidget* w)
 {
-    const QFontMetrics fm(font, const_cast<QWidget*>(w));
-    if (const auto* l = qobject_cast<const QLabel*>(w)) {
-        if (isRich(l)) {
-            QTextDocument doc;
-            doc.setDefaultFont(font);
-            doc.setDocumentMargin(0);
-            doc.setHtml(l->text());
-            return static_cast<int>(std::ceil(l->wordWrap() ? doc.idealWidth() : doc.size().width()));
-        }
-        return widest(fm, l->buddy() ? shown(l->text()) : l->text(), l->wordWrap());
-    }
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        return widest(fm, shown(b->text()), false);
-    if (const auto* g = qobject_cast<const QGroupBox*>(w))
-        return widest(fm, shown(g->title()), false);
-    return 0;
+    const std::optional<Placed> p = placed(w, w->font());
+    return p ? p->need : QSize();
 }
-
-int need(const QWidget* w) { return needIn(w, w->font()); }
 
 QVector<Overflow> artworkOverflows(const QString& path, const QString& control)
 {
@@ -207,7 +439,8 @@ QVector<Overflow> artworkOverflows(const QString& path, const QString& control)
         if (t.left() >= left && t.right() <= box.right())
             continue;
         out << Overflow{control, QStringLiteral("%1 (in %2)").arg(texts[i], QFileInfo(path).fileName()),
-                        static_cast<int>(std::ceil(t.width())), static_cast<int>(std::floor(box.right() - left))};
+                        QSize(static_cast<int>(std::ceil(t.width())), static_cast<int>(std::ceil(t.height()))),
+                        QSize(static_cast<int>(std::floor(box.right() - left)), static_cast<int>(std::floor(box.height())))};
     }
     return out;
 }
@@ -222,27 +455,25 @@ QVector<Overflow> overflows(const QWidget* root)
         if (w != root && (w->isWindow() || !w->isVisibleTo(root)))
             continue;
         // A control placed outside its window, or clipped away by its container, is never seen.
-        if (w != root && w->visibleRegion().isEmpty())
+        if (w != root && unclipped(w).isEmpty())
             continue;
         if (const auto* img = qobject_cast<const ImageButton*>(w)) {
             out << artworkOverflows(img->picture(), img->objectName());
             continue;
         }
-        const int r = room(w);
-        if (r < 0)
+        const std::optional<Placed> p = placed(w, w->font());
+        if (!p || w->property(kRunningText).toBool())
             continue;
-        const int n = need(w);
-        if (n <= r)
-            continue;
-        QString text;
-        if (const auto* l = qobject_cast<const QLabel*>(w))
-            text = l->text();
-        else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-            text = shown(b->text());
-        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
-            text = shown(g->title());
-        out << Overflow{w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
-                        text, n, r};
+        const QWidget* clipper = nullptr;
+        const QWidget* by = nullptr;
+        if (fitsIn(w, *p, &clipper)) {
+            by = coveringControl(w, *p, inkOf(w, *p));
+            if (!by)
+                continue;
+        } else if (roomEnough(*p)) {
+            by = clipper;
+        }
+        out << Overflow{nameOf(w), p->text, p->need, (p->area & unclipped(w)).size(), by ? nameOf(by) : QString()};
     }
     return out;
 }
@@ -254,23 +485,41 @@ void fit(QWidget* w)
     if (const auto* l = qobject_cast<const QLabel*>(w); l && isRich(l))
         return;
     // A frame's font is its children's too: its title is only checked.
-    if (qobject_cast<const QGroupBox*>(w) || room(w) < 0)
+    if (qobject_cast<const QGroupBox*>(w) || w->property(kRunningText).toBool() || !placed(w, w->font()))
         return;
     // Code that set a font since the last fitting set a new design font.
     const QVariant fitted = w->property(kFitted);
     const QFont design = fitted.isValid() && fitted.value<QFont>() == w->font()
         ? w->property(kDesign).value<QFont>() : w->font();
     // Measured, not tried on the widget: a font set during its paint asks for another paint.
-    const int space = room(w);
+    // A word-wrapped label whose text parts its sentences by runs of blanks (each pushed onto
+    // a line of its own, beside its marker) keeps every sentence on one line: a smaller font
+    // that breaks one across two lines does not fit it.
+    static const QRegularExpression runs(QStringLiteral("\\s{2,}"));
+    const auto* label = qobject_cast<const QLabel*>(w);
+    const QStringList sentences = label && label->wordWrap()
+        ? label->text().trimmed().split(runs, Qt::SkipEmptyParts) : QStringList();
+    const auto wholeSentences = [&](const QFont& f, const Placed& p) {
+        if (sentences.size() < 2)
+            return true;
+        QStringList pieces;
+        for (const QString& line : laidLines(f, label->text(), p.area.width(), label->alignment(), true))
+            pieces << line.trimmed().split(runs, Qt::SkipEmptyParts);
+        return pieces == sentences;
+    };
+    const auto fits = [&](const QFont& f) {
+        const std::optional<Placed> p = placed(w, f);
+        return p && fitsIn(w, *p) && wholeSentences(f, *p);
+    };
     QFont best = design;
-    if (needIn(w, design) > space) {
+    if (!fits(design)) {
         const bool pixels = design.pointSizeF() <= 0;
         const qreal size = pixels ? design.pixelSize() : design.pointSizeF();
         const qreal step = pixels ? 1 : 0.5;
         for (qreal s = size - step; s >= size * kSmallestStep; s -= step) {
             QFont f = design;
             pixels ? f.setPixelSize(qRound(s)) : f.setPointSizeF(s);
-            if (needIn(w, f) <= space) {
+            if (fits(f)) {
                 best = f;
                 break;
             }
@@ -306,7 +555,11 @@ void installOnPaint(QObject* app)
 
 QString describe(const Overflow& o)
 {
-    return QStringLiteral("%1 \"%2\": needs %3, has %4").arg(o.control, o.text).arg(o.need).arg(o.room);
+    const auto size = [](QSize z) { return QStringLiteral("%1x%2").arg(z.width()).arg(z.height()); };
+    QString line = QStringLiteral("%1 \"%2\": needs %3, has %4").arg(o.control, o.text, size(o.need), size(o.room));
+    if (!o.coveredBy.isEmpty())
+        line += QStringLiteral(", cut by %1").arg(o.coveredBy);
+    return line;
 }
 
 } // namespace CaptionFit

@@ -1,10 +1,12 @@
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QInputDialog>
 
@@ -65,26 +67,56 @@ void QtDialogs::notify(const MessageRequest& r, std::function<void()> closed)
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& def,
                                         QWidget* parent)
 {
-    bool ok = false;
-    const QString s = QInputDialog::getText(parent, title.isEmpty() ? programTitle() : title, prompt,
-                                            QLineEdit::Normal, def, &ok);
-    if (!ok)
+    QInputDialog d(parent);
+    d.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    d.setLabelText(prompt);
+    d.setTextValue(def);
+    d.setMinimumWidth(Window::titleWidth(d.windowTitle(), parent));
+    Window::stackAboveProgram(&d);
+    if (d.exec() != QDialog::Accepted)
         return std::nullopt;
-    return s;
+    return d.textValue();
 }
 
 QString QtDialogs::pickFolder(const QString& title, const QString& start, QWidget* parent)
 {
-    return QFileDialog::getExistingDirectory(parent, title, start,
-                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-}
-
-QString QtDialogs::pickFile(const QString& title, const QString& start, const QString& filter, QWidget* parent)
-{
     QFileDialog d(parent, title, start);
-    configureFilePicker(d, filter);
+    d.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    d.setFileMode(QFileDialog::Directory);
+    Window::stackAboveProgram(&d);
     if (d.exec() != QDialog::Accepted) return QString();
     return d.selectedFiles().value(0);
+}
+
+namespace {
+// Takes whatever name is typed as the file; only a folder is entered, as the picker enters one.
+class AnyNamePicker final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QString chosen;
+
+    void accept() override
+    {
+        const QString name = selectedFiles().value(0);
+        if (fileMode() != QFileDialog::AnyFile || name.isEmpty() || QFileInfo(name).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        chosen = name;
+        QDialog::accept();
+    }
+};
+} // namespace
+
+QString QtDialogs::pickFile(const QString& title, const QString& start, const QString& filter, QWidget* parent,
+                            bool anyName)
+{
+    AnyNamePicker d(parent, title, start);
+    configureFilePicker(d, filter);
+    if (anyName) d.setFileMode(QFileDialog::AnyFile);
+    Window::stackAboveProgram(&d);
+    if (d.exec() != QDialog::Accepted) return QString();
+    return anyName && !d.chosen.isEmpty() ? d.chosen : d.selectedFiles().value(0);
 }
 
 void QtDialogs::configureFilePicker(QFileDialog& d, const QString& filter)
@@ -177,7 +209,7 @@ QString ScriptedDialogs::pickFolder(const QString& title, const QString& start, 
     return pick(*this, Call::Folder, folders, title, start);
 }
 
-QString ScriptedDialogs::pickFile(const QString& title, const QString& start, const QString&, QWidget*)
+QString ScriptedDialogs::pickFile(const QString& title, const QString& start, const QString&, QWidget*, bool)
 {
     return pick(*this, Call::File, files, title, start);
 }

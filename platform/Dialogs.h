@@ -66,9 +66,11 @@ public:
                                          const QString& def, QWidget* parent) = 0;
     // The chosen folder as the dialog gives it; "" on cancel.
     virtual QString pickFolder(const QString& title, const QString& start, QWidget* parent) = 0;
-    // An existing file; "" on cancel.
+    // An existing file; "" on cancel. With `anyName` any name typed is taken as the file (a
+    // missing one, a dangling link, a special file): the caller's own checks answer for it;
+    // only a folder is entered.
     virtual QString pickFile(const QString& title, const QString& start, const QString& filter,
-                             QWidget* parent) = 0;
+                             QWidget* parent, bool anyName = false) = 0;
     virtual void beep() = 0;
 
     static Dialogs& instance();
@@ -84,7 +86,7 @@ public:
                                  QWidget* parent) override;
     QString pickFolder(const QString& title, const QString& start, QWidget* parent) override;
     QString pickFile(const QString& title, const QString& start, const QString& filter,
-                     QWidget* parent) override;
+                     QWidget* parent, bool anyName = false) override;
     void beep() override;
     // The file picker as pickFile shows it. When every filter entry carries its visible text
     // with patterns of its own ("All Images (*.bmp;*.jpg)") followed by the patterns Qt reads
@@ -115,7 +117,7 @@ public:
                                  QWidget* parent) override;
     QString pickFolder(const QString& title, const QString& start, QWidget* parent) override;
     QString pickFile(const QString& title, const QString& start, const QString& filter,
-                     QWidget* parent) override;
+                     QWidget* parent, bool anyName = false) override;
     void beep() override;
 
     // Boxes shown by notify() and not closed yet; closeNotices() closes them as OK would.

@@ -1,6 +1,7 @@
 #include "platform/ExtendedMessageBox.h"
 
 #include "platform/FormTimer.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSpacerItem>
 #include <cmath>
 
 namespace {
@@ -129,6 +131,16 @@ ExtendedMessageBox::ExtendedMessageBox(const MessageRequest& r, QWidget* parent)
 
     if (r.position.x() != -1 && r.position.y() != -1)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    Window::stackAboveProgram(this);
+
+    // The title tells a box from the others: the box is at least as wide as its frame needs to
+    // show it whole (the box sizes itself from its layout's least width).
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+        const QMargins m = grid->contentsMargins();
+        const int least = Window::titleWidth(windowTitle(), parent) - m.left() - m.right();
+        grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
 
     if (r.timeoutMs > 0) {
         // Owned by the box: it cannot outlive the box and answer a later one.

@@ -1,5 +1,8 @@
 #include "platform/Window.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QWidget>
 
 namespace Window {
@@ -31,6 +34,30 @@ void setOpacity(QWidget* w, double opacity)
 {
     if (w)
         w->window()->setWindowOpacity(qBound(0.0, opacity, 1.0));
+}
+
+void stackAboveProgram(QWidget* dialog)
+{
+    if (!dialog)
+        return;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return;
+        }
+    }
+}
+
+int titleWidth(const QString& title, const QWidget* on)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    // The frame's icon at the left, its buttons at the right: a square of the bar's height each.
+    const int bar = fm.height() + 10;
+    const int width = fm.horizontalAdvance(title) + 4 * bar;
+    const QScreen* screen = on && on->screen() ? on->screen() : QGuiApplication::primaryScreen();
+    return screen ? qMin(width, screen->availableGeometry().width()) : width;
 }
 
 } // namespace Window

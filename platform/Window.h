@@ -1,4 +1,5 @@
 #pragma once
+class QString;
 class QWidget;
 
 // Window helpers: the always-on-top band and opacity.
@@ -9,4 +10,10 @@ void setTopMost(QWidget* w, bool on);
 bool isTopMost(const QWidget* w);
 // 0.0 .. 1.0
 void setOpacity(QWidget* w, double opacity);
+// A dialog about to be shown joins the always-on-top band while a shown window of the program
+// is in it, so that no window of its own program covers it.
+void stackAboveProgram(QWidget* dialog);
+// The width a window's frame needs to show `title` whole: the title in the bold application
+// font, beside the frame's icon and its buttons; never wider than the screen.
+int titleWidth(const QString& title, const QWidget* on = nullptr);
 }

@@ -1,6 +1,7 @@
 #include "shared/clsOpenWith.h"
 
 #include "platform/OpenWithDialog.h"
+#include "platform/Window.h"
 
 #include <QFileInfo>
 
@@ -15,6 +16,7 @@ clsOpenWith::Outcome clsOpenWith::OpenDialog(QString StrFileName)
         return {false, QStringLiteral("%1 is not a file that exists").arg(StrFileName)};
     try {
         auto* dialog = new OpenWithDialog(StrFileName);
+        Window::stackAboveProgram(dialog);
         dialog->show();
         dialog->raise();
         dialog->activateWindow();

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -26,6 +27,10 @@ frmDownload& opened()
     d.txtTotalImages->setText(QStringLiteral("3"));
     d.imgErrorTrap->show();
     d.imgDownloading->show();
+    for (QWidget* w : {static_cast<QWidget*>(d.Picture1), static_cast<QWidget*>(d.lblNewUserNotice),
+                       static_cast<QWidget*>(d.lblTipTop), static_cast<QWidget*>(d.lblTipClick),
+                       static_cast<QWidget*>(d.lblTipText)})
+        w->hide();
     d.setWindowTitle(frmDownload::caption());
     return d;
 }
@@ -48,6 +53,22 @@ QString samplePicture()
     return path;
 }
 
+// `count` files of run `run` saved, the last on show and current in the list.
+void savedFiles(frmDownload& d, int run, int count)
+{
+    const QString folder = Paths::defaultSaveFolder();
+    d.imgDownloading->hide();
+    d.imgErrorTrap->hide();
+    d.lstDownloaded->clear();
+    d.lstDownloaded->show();
+    for (int i = 1; i <= count; ++i)
+        d.lstDownloaded->addItem(folder + QStringLiteral("/%1_photo%2.jpg").arg(run).arg(i));
+    d.lstDownloaded->setCurrentRow(count - 1);
+    d.displayPicture(QPixmap(samplePicture()));
+    d.txtFileName->setText(d.lstDownloaded->currentItem()->text());
+    d.txtDownloadCount->setText(QString::number(count));
+}
+
 QWidget* justOpened()
 {
     frmDownload& d = opened();
@@ -58,19 +79,11 @@ QWidget* justOpened()
 QWidget* midRun()
 {
     frmDownload& d = opened();
-    const QString folder = Paths::defaultSaveFolder();
-    d.imgDownloading->hide();
+    savedFiles(d, 14, 2);
     d.imgDownload->show();
-    d.imgErrorTrap->hide();
-    d.lstDownloaded->show();
-    d.lstDownloaded->addItems({folder + QStringLiteral("/14_photo1.jpg"), folder + QStringLiteral("/14_photo2.png")});
-    d.lstDownloaded->setCurrentRow(1);
     d.lstDownloaded->setEnabled(false);
-    d.displayPicture(QPixmap(samplePicture()));
-    d.txtFileName->setText(folder + QStringLiteral("/14_photo2.png"));
     d.txtFrom->setText(QStringLiteral("http://www.example.com/gallery/photo3.jpg"));
-    d.txtTo->setText(folder + QStringLiteral("/14_photo3.jpg"));
-    d.txtDownloadCount->setText(QStringLiteral("2"));
+    d.txtTo->setText(Paths::defaultSaveFolder() + QStringLiteral("/14_photo3.jpg"));
     d.pbDownload2->setValue(60);
     d.cmdExit->hide();
     d.cmdCancel->setEnabled(true);
@@ -99,15 +112,82 @@ QWidget* small()
     return &d;
 }
 
+// The first opening ever: the start picture with its notice.
+QWidget* firstOpening()
+{
+    frmDownload& d = opened();
+    d.Picture1->show();
+    d.lblNewUserNotice->setText(QStringLiteral("New User Tips! Shown This Time Only!"));
+    d.lblNewUserNotice->show();
+    d.show();
+    return &d;
+}
+
+// The new-user tip the start picture's click shows for its eight seconds.
+QWidget* newUserTip()
+{
+    frmDownload& d = opened();
+    d.Picture1->hide();
+    d.lblNewUserNotice->hide();
+    d.lblTipTop->show();
+    d.lblTipClick->show();
+    d.lblTipText->setText(QStringLiteral("Use Power Show For 1/2 Sec Viewing"));
+    d.lblTipText->show();
+    d.show();
+    return &d;
+}
+
+// A run that saved 49 files and ended: the finish picture and the count under the list.
+QWidget* finished()
+{
+    frmDownload& d = opened();
+    savedFiles(d, 15, 49);
+    d.imgFinished->show();
+    d.cmdPauseDownload->hide();
+    d.cmdPauseDownload2->hide();
+    d.cmdCancel2->hide();
+    d.cmdExit->show();
+    d.cmdCancel->setEnabled(false);
+    d.lstDownloaded->setEnabled(true);
+    d.txtTotalImages->setText(QStringLiteral("49"));
+    d.pbDownload2->setValue(100);
+    d.lblCount->setText(QStringLiteral("Total Files Saved: 49"));
+    d.lblCount->show();
+    d.setWindowTitle(frmDownload::caption(QStringLiteral("Finished Saving!")));
+    d.show();
+    return &d;
+}
+
+// The slots in naming mode: the panel with its help text over the bar.
+QWidget* naming()
+{
+    frmDownload& d = opened();
+    d.lblCount->hide();
+    d.imgErrorTrap->hide();
+    d.lstDownloaded->show();
+    // As the naming command shows it.
+    for (QWidget* w : {static_cast<QWidget*>(d.lblEnterNameBackground), static_cast<QWidget*>(d.lblEnterName),
+                       static_cast<QWidget*>(d.lblEnterNameInfo), static_cast<QWidget*>(d.Shape1),
+                       static_cast<QWidget*>(d.Shape2), static_cast<QWidget*>(d.Shape3),
+                       static_cast<QWidget*>(d.cmdCancelRename)})
+        w->show();
+    d.show();
+    return &d;
+}
+
 } // namespace
 
 namespace DownloadScenes {
 
 void registerAll()
 {
+    AppStart::addScene(QStringLiteral("download-first-opening"), [] { return firstOpening(); });
+    AppStart::addScene(QStringLiteral("download-new-user-tip"), [] { return newUserTip(); });
     AppStart::addScene(QStringLiteral("download-opened"), [] { return justOpened(); });
     AppStart::addScene(QStringLiteral("download-running"), [] { return midRun(); });
+    AppStart::addScene(QStringLiteral("download-finished"), [] { return finished(); });
     AppStart::addScene(QStringLiteral("download-small"), [] { return small(); });
+    AppStart::addScene(QStringLiteral("download-naming"), [] { return naming(); });
 }
 
 } // namespace DownloadScenes

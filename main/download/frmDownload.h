@@ -211,6 +211,7 @@ public:
         QString addedEntry;      // path appended to lstDownloaded ("" = none)
         QStringList createdFiles;
         bool saved = false;      // the entry's file is saved (it is not fetched again)
+        bool folderRefused = false; // the save folder refused the file: the run stops as Cancel stops it
     };
     StepTrace stepTrace;
     // Entries of the work list the run is through with: those before the current entry, and

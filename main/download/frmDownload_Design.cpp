@@ -216,7 +216,7 @@ const Def kDesign[] = {
     {"Label7", K::Label, "Frame5", 360, 2640, 2895, 375, true, true, "www.example.invalid", "", nullptr, L, 9, true, kRed, kNone, Centre},
     {"lblError", K::Label, "Frame5", 1560, 140, 2055, 255, false, true, "Download Errors: 1", "There Where Errors Downloading Files", nullptr, A, 8.25, true, 0x000000C0},
     {"lstDownloaded", K::List, "Frame5", 120, 360, 3495, 2595, false, false, "", kListTip},
-    {"lblCount", K::Label, "Frame5", 120, 3000, 3375, 255, false, true, "Total Files Saved:", "Total Files Downloaded From Web Sites", nullptr, A, 8.25, true, kGreen},
+    {"lblCount", K::Label, "Frame5", 120, 3000, 3375, 255, false, true, "Total Files Saved:", "Total Files Downloaded From Web Sites", nullptr, A, 8.25, true, kGreen, kNone, Opaque},
 
     {"Frame2", K::Frame, nullptr, 7080, 7080, 3720, 1215},
     {"Label1(4)", K::Label, "Frame2", 120, 165, 1800, 255, true, true, "From Web Site", "Downloaded From This Web Site", nullptr, L, 8.25, true, kGrey},
@@ -394,6 +394,14 @@ void frmDownload::buildControls()
     // the controls panel below them.
     Frame1->raise();
     Frame3->raise();
+    // The list panel lies over the top edge of the address panel: the saved count at its foot
+    // shows whole. The tip's header lies over the top edge of the tip's frame.
+    Frame5->raise();
+    lblTipTop->raise();
+    // The panel's help texts start right of the markers beside their lines.
+    for (QLabel* l : {static_cast<QLabel*>(lblInfoTips), static_cast<QLabel*>(lblEnterNameInfo),
+                      static_cast<QLabel*>(lblViewShowInfo)})
+        l->setContentsMargins(tw(1650 - 1440), 0, 0, 0);
 
 #define FRMDOWNLOAD_MAKE_TIMER(n, ms) \
     n = new FormTimer(this, ms, false); \

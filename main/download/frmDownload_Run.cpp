@@ -104,6 +104,13 @@ void frmDownload::cmdDownload_Click()
             subDownload();
             if (!loaded())
                 return;
+            if (stepTrace.folderRefused) {
+                // Every further file would fail the same way: the run ends as the user's Cancel
+                // ends it, without the finish and without a show.
+                removeFailedFile();
+                cmdCancel_Click();
+                return;
+            }
         }
         if (indCancel == 1)
             return;

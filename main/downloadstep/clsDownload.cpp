@@ -543,7 +543,7 @@ void clsDownload::stopRun(bool afterDisplay)
 bool clsDownload::saveFolderStop(const Failure& f)
 {
     // Not the web site's failure: counted, told once in a box of its own, Ignore Errors or
-    // not, and the run stops here.
+    // not; the run then stops as a Cancel stops it.
     countError();
     w.pbDownload2->setValue(100);
     w.Timer2->setEnabled(false);
@@ -554,7 +554,7 @@ bool clsDownload::saveFolderStop(const Failure& f)
            QStringLiteral("Save Folder Error"), &w);
     if (!w.loaded())
         return false;
-    stopRun(false);
+    w.stepTrace.folderRefused = true;
     return false;
 }
 

@@ -11,11 +11,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -76,9 +79,9 @@ TEST(Captions, TheCheckFindsTextWiderThanItsRoom)
 
     EXPECT_EQ(names(CaptionFit::overflows(&form)),
               (QStringList{QStringLiteral("narrow"), QStringLiteral("check"), QStringLiteral("button")}));
-    EXPECT_LT(CaptionFit::room(check), check->width());
-    EXPECT_EQ(CaptionFit::need(plain), textWidth); // the mnemonic's ampersand is not shown
-    EXPECT_EQ(CaptionFit::room(button), CaptionFit::room(plain) - 24 - 4);
+    EXPECT_LT(CaptionFit::room(check).width(), check->width());
+    EXPECT_EQ(CaptionFit::need(plain).width(), textWidth); // the mnemonic's ampersand is not shown
+    EXPECT_EQ(CaptionFit::need(button).width(), CaptionFit::need(plain).width() + 24 + 4);
 }
 
 // A cut caption takes the largest smaller step that fits, and its design font again when the
@@ -91,15 +94,15 @@ TEST(Captions, FittingShrinksACutCaptionByTheFewestSteps)
     QLabel probe(longText);
     const auto needAt = [&](double points) {
         probe.setFont(dejaVu(points));
-        return CaptionFit::need(&probe);
+        return CaptionFit::need(&probe).width();
     };
     // Room for the text a point smaller than designed, not at the design size.
     status->setGeometry(0, 0, needAt(8.75), 20);
     const auto fitsBest = [&](double design) {
         const double got = status->font().pointSizeF();
         EXPECT_LT(got, design);
-        EXPECT_LE(CaptionFit::need(status), CaptionFit::room(status));
-        EXPECT_GT(needAt(got + 0.5), CaptionFit::room(status)) << "a larger step fits too";
+        EXPECT_LE(CaptionFit::need(status).width(), CaptionFit::room(status).width());
+        EXPECT_GT(needAt(got + 0.5), CaptionFit::room(status).width()) << "a larger step fits too";
     };
 
     status->setFont(dejaVu(9.75));
@@ -121,6 +124,104 @@ TEST(Captions, FittingShrinksACutCaptionByTheFewestSteps)
     CaptionFit::fit(status);
     fitsBest(10.25);
     EXPECT_EQ(std::fmod(status->font().pointSizeF() - 10.25, 0.5), 0.0);
+}
+
+// Heights count as widths do: a line lower than its font, wrapped lines below the label's
+// bottom, a tool button's text under its icon in a bar that clips it, and a caption that a
+// control drawn later covers (also one of its container's neighbours), each reported; a control
+// drawn behind, or one that paints nothing over it, never.
+TEST(Captions, TheCheckMeasuresHeightsAndTellsACaptionCoveredByAControlDrawnOverIt)
+{
+    QWidget form;
+    form.resize(600, 400);
+    const QFont font = dejaVu(9);
+    const int line = QFontMetrics(font).height();
+    const auto label = [&](const char* name, QWidget* parent, const QString& text, QRect r, bool wrap = false) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(QLatin1String(name));
+        l->setFont(font);
+        l->setGeometry(r);
+        l->setWordWrap(wrap);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return l;
+    };
+    const auto opaque = [](QWidget* w) {
+        w->setAutoFillBackground(true);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, Qt::yellow);
+        w->setPalette(p);
+    };
+    const QString three = QStringLiteral("Click On A Number To Name It\nUse The Categories To Rank\nMove The Mouse Over A Number");
+    label("low", &form, QStringLiteral("Total Files Saved: 49"), QRect(0, 0, 300, line / 2));
+    label("tall", &form, QStringLiteral("Total Files Saved: 49"), QRect(0, 20, 300, line + 2));
+    label("wrappedCut", &form, three, QRect(0, 40, 400, 2 * line + 2), true);
+    label("wrappedWhole", &form, three, QRect(0, 80, 400, 3 * line + 2), true);
+
+    // A header and the frame drawn after it over its lower half; a transparent label over another.
+    label("header", &form, QStringLiteral("New User Tip"), QRect(0, 140, 200, line + 4));
+    auto* tipFrame = label("tipFrame", &form, QString(), QRect(0, 140 + line / 2, 400, 40));
+    opaque(tipFrame);
+    auto* behind = label("behind", &form, QString(), QRect(300, 140, 200, 40));
+    opaque(behind);
+    behind->lower();
+    label("inFront", &form, QStringLiteral("Favorite Pictures Updated"), QRect(300, 140, 250, line + 4));
+    label("overTransparent", &form, QStringLiteral("Right Click Picture"), QRect(300, 160, 250, line + 4));
+    label("transparent", &form, QString(), QRect(300, 160, 250, line + 4));
+
+    // A frame whose bottom a later frame covers, with a caption at its bottom.
+    auto* upper = new QWidget(&form);
+    upper->setGeometry(0, 200, 300, 60);
+    auto* count = label("count", upper, QStringLiteral("Total Files Saved: 49"), QRect(0, 60 - line - 2, 300, line + 2));
+    auto* lower = new QWidget(&form);
+    lower->setObjectName(QStringLiteral("lowerFrame"));
+    lower->setGeometry(0, 250, 300, 40);
+    opaque(lower);
+
+    // A fixed bar lower than its tool buttons: their text under the icon falls off its bottom.
+    auto* bar = new QToolBar(&form);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(16, 16));
+    bar->setFont(font);
+    QPixmap icon(16, 16);
+    icon.fill(Qt::darkGreen);
+    bar->addAction(QIcon(icon), QStringLiteral("Play"));
+    bar->setGeometry(0, 300, 300, 16 + line / 2);
+    form.show();
+    auto* play = bar->findChildren<QToolButton*>().value(1);
+    ASSERT_TRUE(play);
+    play->setObjectName(QStringLiteral("play"));
+
+    QStringList found;
+    QMap<QString, QString> by;
+    for (const CaptionFit::Overflow& o : CaptionFit::overflows(&form)) {
+        found << o.control;
+        by[o.control] = o.coveredBy;
+    }
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"count", "header", "low", "play", "wrappedCut"})) << found.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(by.value(QStringLiteral("header")), QStringLiteral("tipFrame"));
+    EXPECT_EQ(by.value(QStringLiteral("count")), QStringLiteral("lowerFrame"));
+    EXPECT_EQ(by.value(QStringLiteral("low")), QString());
+    (void)count;
+}
+
+// A word-wrapped label whose lines run below it takes the largest smaller step at which they fit.
+TEST(Captions, FittingShrinksWrappedLinesUntilTheyFitTheLabelsHeight)
+{
+    QWidget form;
+    auto* l = new QLabel(QStringLiteral("Click On Number 1 - 10 To Rename A Favorites Category\nUse Sorted Favorites To "
+                                        "Rank Or Categorize Pictures\nMove The Mouse Pointer Over A Number To View Name"),
+                         &form);
+    l->setWordWrap(true);
+    l->setFont(dejaVu(9));
+    // Wide enough for each line, high enough for three lines a point smaller than designed.
+    l->setGeometry(0, 0, 600, 3 * QFontMetrics(dejaVu(8)).height());
+    form.show();
+    ASSERT_GT(CaptionFit::need(l).height(), CaptionFit::room(l).height());
+    CaptionFit::fit(l);
+    EXPECT_LT(l->font().pointSizeF(), 9.0);
+    EXPECT_GE(l->font().pointSizeF(), 8.0);
+    EXPECT_TRUE(CaptionFit::overflows(&form).isEmpty());
 }
 
 // Painting fits: a text set at run time fits once the control is painted.
@@ -178,7 +279,7 @@ TEST(Captions, TextsDrawnIntoArtworkStayInsideIt)
     const auto cut = CaptionFit::artworkOverflows(write("cut.svg", 63.2, "Add To Que List"), QStringLiteral("cmdQ"));
     ASSERT_EQ(cut.size(), 1);
     EXPECT_EQ(cut[0].control, QStringLiteral("cmdQ"));
-    EXPECT_GT(cut[0].need, cut[0].room);
+    EXPECT_GT(cut[0].need.width(), cut[0].room.width());
 
     QStringList found;
     QDirIterator it(QStringLiteral(TARVEK_RESOURCES_DIR), {QStringLiteral("*.svg")}, QDir::Files,
@@ -193,21 +294,41 @@ TEST(Captions, TextsDrawnIntoArtworkStayInsideIt)
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
-// Every window of every program, as its screenshot scenes show it (statuses set at run time
-// among them): no label's, button's or check box's text is wider than its room.
+namespace {
+// The program's screenshot scenes in `environment`: its caption report, empty when all fit.
+void expectWholeCaptions(const QString& program, const QStringList& environment)
+{
+    const QString shots = TestEnv::makeDir(QStringLiteral("captions-") + program + environment.join(QString()));
+    QDir(shots).removeRecursively();
+    QByteArray out;
+    const int code = TestEnv::run(TestEnv::programDir() + QLatin1Char('/') + program, {}, 120000,
+                                  environment + QStringList{QStringLiteral("TARVEK_SCREENSHOTS=") + shots}, &out);
+    EXPECT_EQ(code, 0) << out.constData();
+    EXPECT_FALSE(QDir(shots).entryList({QStringLiteral("*.png")}).isEmpty());
+    QFile report(QDir(shots).filePath(program + QStringLiteral("-captions.txt")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << "no caption report";
+    EXPECT_EQ(report.readAll(), QByteArray());
+}
+} // namespace
+
+// Every window of every program, as its screenshot scenes show it (statuses set at run time,
+// the naming panels, the slide show's tool bar, the download window's first opening and a
+// finished run among them): no caption is cut, across or down, nor covered.
 TEST(Captions, EveryWindowOfEveryProgramShowsItsCaptionsWhole)
 {
     for (const char* name : {"tarvekon", "tarvekviewer", "cinvor", "tarvekassistant", "lupeon", "brevant", "navello"}) {
         SCOPED_TRACE(name);
-        const QString program = QString::fromLatin1(name);
-        const QString shots = TestEnv::makeDir(QStringLiteral("captions-") + program);
-        QByteArray out;
-        const int code = TestEnv::run(TestEnv::programDir() + QLatin1Char('/') + program, {}, 120000,
-                                      {QStringLiteral("TARVEK_SCREENSHOTS=") + shots}, &out);
-        EXPECT_EQ(code, 0) << out.constData();
-        EXPECT_FALSE(QDir(shots).entryList({QStringLiteral("*.png")}).isEmpty());
-        QFile report(QDir(shots).filePath(program + QStringLiteral("-captions.txt")));
-        ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << "no caption report";
-        EXPECT_EQ(report.readAll(), QByteArray());
+        expectWholeCaptions(QString::fromLatin1(name), {});
+    }
+}
+
+// The windows with the naming panels at a larger scale and at a larger font resolution.
+TEST(Captions, TheCaptionsStayWholeAtOtherScales)
+{
+    for (const char* setting : {"QT_SCALE_FACTOR=1.5", "QT_FONT_DPI=120"}) {
+        for (const char* name : {"tarvekon", "tarvekviewer", "cinvor"}) {
+            SCOPED_TRACE(std::string(name) + " " + setting);
+            expectWholeCaptions(QString::fromLatin1(name), {QString::fromLatin1(setting)});
+        }
     }
 }

@@ -53,6 +53,8 @@ void frm_main::start_slideshow(const QString& sPath, bool listMode)
     auto* w = new frm_slideshow;
     frm_loading::instance()->Load();
     const int n = w->scan_folder(sPath);
+    // Gone before the show's first slide: a box the show opens is never under it.
+    frm_loading::instance()->Unload();
     if (n > 1) {
         w->setWindowTitle(sPath);
         w->Form_Load();
@@ -65,7 +67,6 @@ void frm_main::start_slideshow(const QString& sPath, bool listMode)
         if (n == 0) ++showsOpenedNothing;
         delete w;
     }
-    frm_loading::instance()->Unload();
 }
 
 void frm_main::start_thumbnails(const QString& folder)
@@ -73,6 +74,7 @@ void frm_main::start_thumbnails(const QString& folder)
     auto* w = new frm_thumbs;
     frm_loading::instance()->Load();
     const int n = w->scan_folder(folder);
+    frm_loading::instance()->Unload();
     if (n > 1) {
         w->setWindowTitle(folder + QStringLiteral(" - ") + QString::number(n) + QStringLiteral(" Thumbnails"));
         w->display_thumbs();
@@ -84,14 +86,14 @@ void frm_main::start_thumbnails(const QString& folder)
     } else {
         delete w;
     }
-    frm_loading::instance()->Unload();
 }
 
 void frm_main::men_file_open_Click()
 {
     const QString chosen = Dialogs::instance().pickFile(QStringLiteral("Web Tarvek Viewer - Open Picture"),
                                                         Paths::programDir(),
-                                                        PictureTypes::openFilters().join(QStringLiteral(";;")), this);
+                                                        PictureTypes::openFilters().join(QStringLiteral(";;")), this,
+                                                        true);
     if (!chosen.isEmpty()) file_open(chosen);
 }
 

@@ -128,7 +128,8 @@ void FavoritesBar::buildFavoritesBar(QWidget* form, Host h)
     Shape1 = shape(form, Place{2880, 280, 2820, 890, 135, 135}.rect(h), QColor(192, 255, 192), true);
     lblEnterNameInfo = panelText(form,
                                  QStringLiteral("     Click On Number 1 - 10 To Rename A Favorites Category      Use Sorted Favorites To Rank Or Categorize Pictures            Move The Mouse Pointer Over A Number To View Name"),
-                                 Place{2640, 240, 2640, 840, 4335, 615}.rect(h),
+                                 // Four pixels taller than drawn: the third line's letters fit.
+                                 Place{2640, 240, 2640, 840, 4335, 675}.rect(h),
                                  // Room for the markers in front of the wrapped lines.
                                  "color: red; background: white; border: 1px solid black; padding-left: 10px;", useTip);
     Shape11 = shape(form, Place{2720, 280, 2700, 890, 135, 135}.rect(h), QColor(192, 255, 192), true);
@@ -162,7 +163,8 @@ void FavoritesBar::buildFavoritesBar(QWidget* form, Host h)
                                 QString(), true);
 
     txtEnterName = new QLineEdit(QStringLiteral("Enter Name"), form);
-    txtEnterName->setGeometry(pic ? twRect(2880, 480, 3465, 360) : twRect(2760, 1080, 3945, 360));
+    // In the picture window one pixel below the prompt's letters, which it would cut otherwise.
+    txtEnterName->setGeometry(pic ? twRect(2880, 495, 3465, 360) : twRect(2760, 1080, 3945, 360));
     txtEnterName->setToolTip(QStringLiteral("Enter Name For A Category"));
     txtEnterName->setFont(Fonts::make(QStringLiteral("Arial"), 9.75, true));
     txtEnterName->setStyleSheet(QStringLiteral("color: black; background: rgb(255, 255, 192);"));

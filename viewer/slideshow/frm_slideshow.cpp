@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>
+#include <QLayout>
 #include <QToolBar>
 
 namespace {
@@ -75,6 +76,9 @@ frm_slideshow::frm_slideshow(QWidget* parent) : QWidget(parent), m_ahead(this)
         m_buttons.insert(key, a);
         connect(a, &QAction::triggered, this, [this, key] { tlb_control_ButtonClick(key); });
     }
+    // The bar is as high as the form gives it (the favourites bar lies under it): its buttons
+    // take all of that height, so their captions show whole under their icons.
+    tlb_control->layout()->setContentsMargins(0, 0, 0, 0);
     tlb_control->setGeometry(0, 0, width(), tw(600));
     buildFavoritesBar(this, Host::SlideShow);
 

@@ -83,6 +83,8 @@ void frm_slideshow::start_fullscreen()
     progress->Load();
     progress->setCaption(QStringLiteral("Creating fullscreen slideshow, please wait..."));
     f->pass_slides(m_folder, m_folderLastIndex);
+    // Gone before the first picture: a box of the show is never under it.
+    progress->Unload();
     f->centre_image();
     f->showFullScreen();
     f->set_speed(tim_nextpic->interval());
@@ -92,5 +94,4 @@ void frm_slideshow::start_fullscreen()
         f->display_pic(true);
         f->stop_slideshow();
     }
-    progress->Unload();
 }

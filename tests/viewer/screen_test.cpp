@@ -1,0 +1,126 @@
+// The viewer on a real X display with a window manager: the boxes of a show and of the open
+// dialog, as a user meets them.
+#include "viewer/mainwindow/frm_main.h"
+#include "viewer/startup/frm_loading.h"
+
+#include "platform/Dialogs.h"
+#include "platform/ExtendedMessageBox.h"
+#include "platform/ProgramEnd.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/WindowManager.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class ViewerScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString wm = TestX::startWindowManager(); // on the xcb platform only
+        ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+        TestEnv::resetStore();
+        ProgramEnd::setHook([] {});
+        // The main window over the middle of the screen, where the progress window opens too.
+        frm_main* main = frm_main::instance();
+        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(80, 80, -80, -80));
+        main->show();
+        ASSERT_TRUE(QTest::qWaitFor([main] { return TestX::viewable(main); }, 60000));
+    }
+    void TearDown() override
+    {
+        frm_main::release();
+        frm_loading::release();
+        ProgramEnd::setHook({});
+    }
+};
+
+// A folder of pictures none of which can be shown: the show stops with its box, and the progress
+// window is gone before it: the box's OK button is what the display shows at its centre.
+TEST_F(ViewerScreenTest, TheShowsBoxOpensWithNoProgressWindowOverIt)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("unshowable")) + QLatin1Char('/');
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        QFile f(dir + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture at all");
+    }
+    bool progressShown = true;
+    bool onTop = false;
+    const QStringList titles = TestX::boxesOf([&] { frm_main::instance()->start_slideshow(dir); },
+                                       [&](ExtendedMessageBox* box) {
+                                           progressShown = frm_loading::instance()->isVisible();
+                                           onTop = TestX::onTopAtItsCentre(box->buttons().value(0));
+                                       });
+    EXPECT_EQ(titles, QStringList{"Slide Show Stopped"});
+    EXPECT_FALSE(progressShown);
+    EXPECT_TRUE(onTop);
+}
+
+// File > View Image with a name the viewer cannot open: the dialog takes the name and closes,
+// and the viewer's own box answers. A FIFO's full path is a file, not a folder to enter.
+TEST_F(ViewerScreenTest, TheOpenDialogTakesAnyTypedNameAndTheViewerAnswers)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("typed")) + QLatin1Char('/');
+    const QByteArray d = QFile::encodeName(dir);
+    ::unlink((d + "dangling.jpg").constData());
+    ::unlink((d + "loop.jpg").constData());
+    ::unlink((d + "fifo.jpg").constData());
+    ASSERT_EQ(::symlink((d + "gone.jpg").constData(), (d + "dangling.jpg").constData()), 0);
+    ASSERT_EQ(::symlink((d + "loop.jpg").constData(), (d + "loop.jpg").constData()), 0);
+    ASSERT_EQ(::mkfifo((d + "fifo.jpg").constData(), 0600), 0);
+    for (const char* name : {"missing.jpg", "dangling.jpg", "loop.jpg", "fifo.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString typed = dir + QLatin1String(name);
+        bool dialogClosed = false;
+        QStringList dialogSaid; // a box of the dialog's own, answered here so the test goes on
+        QTimer dialogBoxes;
+        dialogBoxes.setInterval(20);
+        QObject::connect(&dialogBoxes, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box && !qobject_cast<ExtendedMessageBox*>(box) && box->isVisible()) {
+                    dialogSaid << box->text();
+                    box->close();
+                }
+            }
+        });
+        dialogBoxes.start();
+        QTimer typer;
+        typer.setInterval(20);
+        QObject::connect(&typer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !TestX::viewable(dialog))
+                return;
+            typer.stop();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(edit);
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            dialogClosed = !dialog->isVisible();
+            if (!dialogClosed)
+                dialog->reject(); // the test goes on; the expectation below tells
+        });
+        typer.start();
+        const QStringList titles = TestX::boxesOf([] { frm_main::instance()->men_file_open_Click(); }, [](ExtendedMessageBox*) {});
+        typer.stop();
+        dialogBoxes.stop();
+        EXPECT_EQ(dialogSaid, QStringList());
+        EXPECT_TRUE(dialogClosed);
+        EXPECT_EQ(titles, QStringList{"File could not be verified"});
+        EXPECT_TRUE(frm_main::instance()->mdi()->subWindowList().isEmpty());
+    }
+}
+
+} // namespace
