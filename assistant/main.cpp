@@ -8,7 +8,7 @@ int main(int argc, char** argv)
 {
     auto app = AppStart::create(argc, argv, QStringLiteral("tarvekassistant"), AppStart::Copies::One);
     registerAssistantScenes();
-    if (!qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS")) return AppStart::exec();
+    if (!AppStart::screenshotFolder().isEmpty()) return AppStart::exec();
 
     frmLightBar::instance()->Form_Load();
     return AppStart::exec();

@@ -10,7 +10,7 @@
 int main(int argc, char** argv)
 {
     auto app = AppStart::create(argc, argv, QStringLiteral("tarvekon"), AppStart::Copies::One);
-    if (qEnvironmentVariableIsSet("TARVEK_SCREENSHOTS")) {
+    if (!AppStart::screenshotFolder().isEmpty()) {
         MainScenes::registerAll();
         DownloadScenes::registerAll();
         BrowserScenes::registerAll();

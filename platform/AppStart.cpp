@@ -1,6 +1,7 @@
 #include "platform/AppStart.h"
 #include "platform/CaptionFit.h"
 #include "platform/Dialogs.h"
+#include "platform/DirectRendering.h"
 #include "platform/Geometry.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
@@ -21,12 +22,15 @@
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <netdb.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -46,6 +50,9 @@ bool g_quitBySignal = false; // a quit signal was taken: the main loop never sta
 // ---- Quit signals ------------------------------------------------------------------------
 // The handler only writes the signal's number into a pipe; the event loop reads it there and
 // runs the program's quit, so the quit runs as any other handler does, never inside a signal.
+// The handler is used once (SA_RESETHAND): the system's own handling is back the moment it
+// runs, so a second signal ends the program the system's way even while the window thread is
+// stuck and never reads the pipe.
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_quitPipe[2] = {-1, -1};
@@ -70,13 +77,12 @@ void catchQuitSignals()
         struct sigaction sa {};
         sa.sa_handler = onQuitSignal;
         sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
+        sa.sa_flags = SA_RESTART | SA_RESETHAND;
         ::sigaction(s, &sa, nullptr);
     }
 }
 
-// Once the application exists: the pipe's reader, which runs the quit once. A later signal
-// finds the system's handling back and ends the program the system's way.
+// Once the application exists: the pipe's reader, which runs the quit once.
 void watchQuitSignals(QCoreApplication* app)
 {
     if (g_quitPipe[0] < 0)
@@ -87,11 +93,6 @@ void watchQuitSignals(QCoreApplication* app)
         while (::read(g_quitPipe[0], bytes, sizeof bytes) > 0) {
         }
         reader->setEnabled(false);
-        for (const int s : kQuitSignals) {
-            struct sigaction now {};
-            if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == onQuitSignal)
-                std::signal(s, SIG_DFL);
-        }
         g_quitBySignal = true;
         if (g_quit)
             g_quit();
@@ -104,45 +105,112 @@ void watchQuitSignals(QCoreApplication* app)
 
 enum class XDisplay { Opens, CannotOpen, NoSuchScreen };
 
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// 0 when a stream socket connects to `addr`, else the system's error. A connection that does
+// not come about within seconds counts as timed out.
+int connectsTo(const sockaddr* addr, socklen_t length, int family)
+{
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    const timeval bound{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+    const int error = ::connect(fd, addr, length) == 0 ? 0 : errno;
+    ::close(fd);
+    return error == EINPROGRESS || error == EAGAIN ? ETIMEDOUT : error;
+}
+
+// 0 when a local socket at `path` takes a connection, else the system's error.
+int connectsToLocal(const QByteArray& path, bool abstract = false)
+{
+    sockaddr_un addr{};
+    const size_t offset = abstract ? 1 : 0;
+    if (size_t(path.size()) + offset >= sizeof addr.sun_path)
+        return ENAMETOOLONG;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + offset, path.constData(), size_t(path.size()));
+    const socklen_t length = abstract ? socklen_t(offsetof(sockaddr_un, sun_path) + offset + size_t(path.size()))
+                                      : socklen_t(sizeof addr);
+    return connectsTo(reinterpret_cast<const sockaddr*>(&addr), length, AF_UNIX);
+}
+
+// Why the X display named cannot be opened, from the library's error and, for a connection that
+// failed, the system's error on the display's own socket.
+QString whyNotX(const QByteArray& display, int error)
+{
+    switch (error) {
+    case XCB_CONN_CLOSED_PARSE_ERR:
+        return QStringLiteral("it is not the name of a display");
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+        return systemReason(ENOMEM);
+    case XCB_CONN_ERROR:
+        break;
+    default:
+        return QStringLiteral("the X server broke off the connection");
+    }
+    char* hostText = nullptr;
+    int number = 0;
+    if (!xcb_parse_display(display.constData(), &hostText, &number, nullptr))
+        return QStringLiteral("it is not the name of a display");
+    const QByteArray host(hostText ? hostText : "");
+    std::free(hostText);
+    int failure = 0;
+    if (host.isEmpty() || host == "unix") {
+        const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
+        failure = connectsToLocal(path, true) == 0 ? 0 : connectsToLocal(path);
+    } else {
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const QByteArray port = QByteArray::number(6000 + number);
+        if (const int e = ::getaddrinfo(host.constData(), port.constData(), &hints, &found); e != 0)
+            return QString::fromLocal8Bit(::gai_strerror(e));
+        failure = EHOSTUNREACH;
+        for (const addrinfo* a = found; a && failure != 0; a = a->ai_next)
+            failure = connectsTo(a->ai_addr, a->ai_addrlen, a->ai_family);
+        ::freeaddrinfo(found);
+    }
+    return failure == 0 ? QStringLiteral("the X server refused the connection") : systemReason(failure);
+}
+
+struct XOpen {
+    XDisplay state = XDisplay::CannotOpen;
+    QString reason; // CannotOpen: why
+};
+
 // Connects and disconnects: a display that refuses us (not running, no permission) or has no
 // screen of the number named would otherwise end the program inside the platform plugin
 // with an abort.
-XDisplay openX(const QByteArray& display, int* screen)
+XOpen openX(const QByteArray& display, int* screen)
 {
     xcb_connection_t* c = xcb_connect(display.constData(), screen);
-    XDisplay r = XDisplay::CannotOpen;
+    XOpen r;
     const int error = c ? xcb_connection_has_error(c) : XCB_CONN_ERROR;
     if (error == XCB_CONN_CLOSED_INVALID_SCREEN) {
-        r = XDisplay::NoSuchScreen;
+        r.state = XDisplay::NoSuchScreen;
     } else if (error == 0) {
         const xcb_setup_t* setup = xcb_get_setup(c);
-        r = setup && *screen >= 0 && *screen < xcb_setup_roots_length(setup) ? XDisplay::Opens : XDisplay::NoSuchScreen;
+        r.state = setup && *screen >= 0 && *screen < xcb_setup_roots_length(setup) ? XDisplay::Opens : XDisplay::NoSuchScreen;
     }
     if (c)
         xcb_disconnect(c);
+    if (r.state == XDisplay::CannotOpen)
+        r.reason = whyNotX(display, error);
     return r;
 }
 
-bool canOpenWayland(const QByteArray& name)
+// 0 when the Wayland display named takes a connection, else the system's error.
+int openWayland(const QByteArray& name)
 {
     QByteArray path = name;
     if (!path.startsWith('/')) {
         const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
         if (runtime.isEmpty())
-            return false;
+            return ENOENT;
         path = runtime + '/' + name;
     }
-    sockaddr_un addr{};
-    if (path.size() >= static_cast<qsizetype>(sizeof addr.sun_path))
-        return false;
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
+    return connectsToLocal(path);
 }
 
 // Ends the program when the window it watches is closed.
@@ -165,12 +233,38 @@ protected:
 
 // Only the programs holding the browser engine draw with OpenGL. The others start without the
 // windowing layer's OpenGL integration, which loads and starts a GL driver (tens of MB) that
-// they would never use; a user's own choice of integration stands.
-void leaveOutUnusedOpenGl(const QString& programName)
+// they would never use; a user's own choice of integration stands. The contexts the engine
+// shares with the toolkit are asked for only where an integration is there to give them: asked
+// of none, the toolkit says on the console that it cannot make them.
+void chooseOpenGl(const QString& programName)
 {
     const bool drawsOpenGl = programName == QLatin1String("tarvekon") || programName == QLatin1String("navello");
     if (!drawsOpenGl && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (qgetenv("QT_XCB_GL_INTEGRATION") != "none")
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// The browser engine's switches, unless the user gives their own: no background traffic, no
+// sandbox as root (which it refuses to run under), and no GPU where there is none to draw with
+// (offscreen, or an X display without direct rendering, where the engine's GPU side would only
+// draw in software and report its failed starts on the console). The engine reads them when
+// it first starts, after the application exists.
+void chooseEngineSwitches()
+{
+    const bool asRoot = geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX");
+    if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        if (asRoot)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        return;
+    }
+    QByteArray flags = "--disable-background-networking --disable-component-update";
+    if (asRoot)
+        flags += " --no-sandbox"; // the engine's own switch: it takes it without a word on the console
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || (platform == QLatin1String("xcb") && !displayHasDirectRendering()))
+        flags += " --disable-gpu";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 // Benchmarks: with TARVEK_FIRST_PAINT_FILE set, the monotonic clock's reading in nanoseconds
@@ -189,7 +283,8 @@ protected:
                 clock_gettime(CLOCK_MONOTONIC, &now);
                 QFile f(m_file);
                 if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(qint64(now.tv_sec) * 1000000000 + now.tv_nsec)) < 0)
-                    qWarning("The first paint's time cannot be written to %s", qPrintable(m_file));
+                    qWarning("The first paint's time cannot be written to %s: %s", qPrintable(m_file),
+                             qPrintable(f.errorString()));
                 deleteLater();
             });
         }
@@ -276,11 +371,14 @@ namespace AppStart {
 
 std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& programName, Copies copies)
 {
+    // What the user started the program with, before it changes a thing: the programs it
+    // starts get that back.
+    Launcher::keepStartSignals();
+    Launcher::keepStartEnvironment();
     // A write past the file-size limit fails with EFBIG, and the writer's failure path runs.
     std::signal(SIGXFSZ, SIG_IGN);
     catchQuitSignals();
     g_program = programName;
-    Launcher::keepStartEnvironment();
     const QString noDisplay = missingDisplay(programName);
     if (!noDisplay.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(programName), qPrintable(noDisplay));
@@ -288,7 +386,7 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     }
     // The lock comes before anything heavy: a second copy ends before it loads a thing.
     SingleInstance::Claim claim = SingleInstance::Claim::Acquired;
-    if (copies == Copies::One && qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS")) {
+    if (copies == Copies::One && screenshotFolder().isEmpty()) {
         g_instance = std::make_unique<SingleInstance>(programName);
         claim = g_instance->claim();
         if (claim == SingleInstance::Claim::AnotherRuns)
@@ -302,17 +400,9 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     }
     if (qEnvironmentVariableIsEmpty("HOME"))
         qputenv("HOME", QFile::encodeName(Paths::homeDir()));
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the engine's sandbox refuses to run as root
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        QByteArray flags = "--disable-background-networking --disable-component-update";
-        if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
-            flags += " --disable-gpu";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    }
-    leaveOutUnusedOpenGl(programName);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    chooseOpenGl(programName);
     auto app = std::make_unique<QApplication>(argc, argv);
+    chooseEngineSwitches();
     // The engine's start-up report stays off the console; QT_LOGGING_RULES still wins.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QApplication::setApplicationName(programName);
@@ -356,13 +446,14 @@ QString missingDisplay(const QString& programName)
         int screen = 0;
         if (x.isEmpty())
             problem = QStringLiteral("there is no display (QT_QPA_PLATFORM is xcb and DISPLAY is not set).");
-        else if (const XDisplay d = openX(x, &screen); d == XDisplay::CannotOpen)
-            problem = QStringLiteral("the display \"%1\" cannot be opened.").arg(QString::fromLocal8Bit(x));
-        else if (d == XDisplay::NoSuchScreen)
+        else if (const XOpen d = openX(x, &screen); d.state == XDisplay::CannotOpen)
+            problem = QStringLiteral("the display \"%1\" cannot be opened: %2.").arg(QString::fromLocal8Bit(x), d.reason);
+        else if (d.state == XDisplay::NoSuchScreen)
             problem = QStringLiteral("the display \"%1\" has no screen %2.").arg(QString::fromLocal8Bit(x)).arg(screen);
     } else if (!wayland.isEmpty()) {
-        if (!canOpenWayland(wayland))
-            problem = QStringLiteral("the Wayland display \"%1\" cannot be opened.").arg(QString::fromLocal8Bit(wayland));
+        if (const int error = openWayland(wayland))
+            problem = QStringLiteral("the Wayland display \"%1\" cannot be opened: %2.")
+                          .arg(QString::fromLocal8Bit(wayland), systemReason(error));
     } else {
         problem = QStringLiteral("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set).");
     }
@@ -397,6 +488,8 @@ void showFirstWindow(QWidget* w)
     }
 }
 
+QString screenshotFolder() { return qEnvironmentVariable("TARVEK_SCREENSHOTS"); }
+
 void addScene(const QString& name, std::function<QWidget*()> prepare)
 {
     scenes().push_back({name, std::move(prepare)});
@@ -410,7 +503,7 @@ int exec()
         g_instance.reset();
         return 0;
     }
-    const QString folder = qEnvironmentVariable("TARVEK_SCREENSHOTS");
+    const QString folder = screenshotFolder();
     if (!folder.isEmpty()) {
         QTimer::singleShot(200, [folder] { QCoreApplication::exit(renderScenes(folder)); });
     } else if (const int ms = qEnvironmentVariableIntValue("TARVEK_CLOSE_AFTER"); ms > 0) {

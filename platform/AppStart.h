@@ -12,7 +12,8 @@ namespace AppStart {
 // Whether a program runs as one copy at a time (its instance lock) or as many as are started.
 enum class Copies { Many, One };
 
-// Before QApplication: ignores SIGXFSZ (a write past the file-size limit then fails with EFBIG
+// Before QApplication: keeps the signal dispositions and environment the program was started
+// with for the programs it starts (Launcher), ignores SIGXFSZ (a write past the file-size limit then fails with EFBIG
 // and takes its failure path instead of ending the program), routes SIGTERM, SIGINT and SIGHUP
 // to the program's quit (setQuit; a signal the program was started with ignored stays ignored),
 // keeps the start environment for outside programs, ends the program
@@ -31,7 +32,7 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
 SingleInstance* heldInstance();
 // What a quit signal (SIGTERM, SIGINT, SIGHUP) runs: the program's own quit, the way its main
 // window ends the program, without questions; ProgramEnd::endProgram() follows in any case.
-// A second signal ends the program the system's way.
+// A second signal ends the program the system's way, also while its window thread is stuck.
 void setQuit(std::function<void()> quit);
 // The line printed when there is no display, the one named cannot be opened or has no such
 // screen ("" when it opens, or a platform other than xcb or Wayland is named). It says how to
@@ -42,6 +43,9 @@ void showFirstWindow(QWidget* w);
 // Screenshots: when TARVEK_SCREENSHOTS names a folder, each registered scene is prepared,
 // rendered to <folder>/<program>-<scene>.png, and the program ends.
 void addScene(const QString& name, std::function<QWidget*()> prepare);
+// The folder TARVEK_SCREENSHOTS names: the one test of the variable for every program. Empty
+// (also when the variable is set but empty) for an ordinary start.
+QString screenshotFolder();
 // A program whose windows are not built yet: one empty main window titled with its name;
 // closing it ends the program with status 0.
 int runEmptyWindow(int& argc, char** argv, const QString& programName);

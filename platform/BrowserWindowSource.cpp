@@ -1,6 +1,7 @@
 #include "platform/BrowserWindowSource.h"
 
 #include "platform/AtspiReading.h"
+#include "platform/Launcher.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ bool AtspiWindowSource::startReader()
     m_reader = std::make_unique<QProcess>();
     m_reader->setProcessChannelMode(QProcess::SeparateChannels);
     m_reader->setStandardErrorFile(QProcess::nullDevice());
+    Launcher::giveStartSignals(*m_reader);
     QStringList args{QString::number(QCoreApplication::applicationPid())};
     args += m_applications;
     QObject::connect(m_reader.get(), &QProcess::errorOccurred, m_reader.get(), [this](QProcess::ProcessError e) {

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QProcessEnvironment>
 
+class QProcess;
+
 // Starts programs with an argument list, never through a shell.
 class Launcher {
 public:
@@ -29,6 +31,14 @@ public:
     // suite's programs the current one. Until kept, the current environment.
     static void keepStartEnvironment();
     static QProcessEnvironment startEnvironment();
+    // The signal dispositions (ignored or not) and the signal mask the program was started
+    // with, kept before the program changes its own (AppStart: SIGXFSZ ignored, the quit
+    // signals caught; the browser engine ignores SIGPIPE).
+    static void keepStartSignals();
+    // Every process the suite starts gets those back between its fork and its exec, so what a
+    // program of the suite does with signals for itself is never passed on. Until they are
+    // kept, the process gets what this one has.
+    static void giveStartSignals(QProcess& process);
 
     static QString showName(Show s);
     // What the current process was asked for (TARVEK_SHOW).

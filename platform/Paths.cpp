@@ -18,7 +18,23 @@ QString envDir(const char* name)
     return v.isEmpty() ? QString() : QDir::cleanPath(QString::fromLocal8Bit(v));
 }
 
-QString reason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString reason(int error = errno) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Makes the folder `path` and its missing parents with the usual mode; 0, or the system's error.
+int makePath(const QByteArray& path)
+{
+    for (qsizetype cut = path.indexOf('/', 1);; cut = path.indexOf('/', cut + 1)) {
+        const QByteArray part = cut < 0 ? path : path.left(cut);
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        if (cut < 0)
+            break;
+    }
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
 
 // $XDG_<name> when it is an absolute path, else home + fallback.
 QString xdgDir(const char* name, const char* fallback)
@@ -73,8 +89,8 @@ Folder privateFolder(const QString& path)
         return {path, QString()};
     }
     const QString parent = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(parent))
-        return {path, QStringLiteral("the folder %1 cannot be created").arg(parent)};
+    if (const int error = makePath(QFile::encodeName(parent)))
+        return {path, QStringLiteral("the folder %1 cannot be created: %2").arg(parent, reason(error))};
     if (::mkdir(native.constData(), 0700) != 0) {
         if (errno == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
             return {path, QString()}; // another process made it just now

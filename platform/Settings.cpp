@@ -1,11 +1,12 @@
 #include "platform/Settings.h"
+#include "platform/LockFile.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QLockFile>
 #include <QRecursiveMutex>
 #include <QThread>
 #include <QVector>
@@ -26,7 +27,6 @@
 
 namespace {
 constexpr int kLockWaitMs = 2000;
-constexpr int kStaleLockMs = 10000;
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
@@ -335,10 +335,11 @@ void setAside(const QString& path, qint64 size)
     QString target = path + QStringLiteral(".damaged");
     for (int n = 2; QFile::exists(target) && n < 1000; ++n)
         target = path + QStringLiteral(".damaged.%1").arg(n);
-    if (!QFile::rename(path, target)) {
-        readFailed(QStringLiteral("The settings file %1 is %2 bytes, too large to be settings, and could not be moved aside.")
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0) {
+        readFailed(QStringLiteral("The settings file %1 is %2 bytes, too large to be settings, and cannot be moved aside: %3")
                        .arg(path)
-                       .arg(size));
+                       .arg(size)
+                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
     tell(QStringLiteral("Settings Set Aside"),
@@ -347,15 +348,6 @@ void setAside(const QString& path, qint64 size)
              .arg(path)
              .arg(size)
              .arg(target));
-}
-
-QString lockHolder(QLockFile& lock)
-{
-    qint64 pid = 0;
-    QString host, app;
-    if (lock.getLockInfo(&pid, &host, &app) && pid > 0)
-        return QStringLiteral(" (held by process %1)").arg(pid);
-    return QString();
 }
 
 // Reads the file as it is now; nullopt (reported) when it exists but cannot be read. A link is
@@ -381,27 +373,30 @@ std::optional<Cached> loadFile(const QString& path, bool (*onLarge)(const QStrin
     return Cached{idOf(r.info), Document::parse(r.data)};
 }
 
-// The settings lock of one file, waited for briefly; failures are reported.
-bool takeLock(QLockFile& lock, const QString& path)
+// The settings lock of one file ("<file>.lock"), waited for briefly; failures are reported.
+bool takeLock(LockFile& lock, const QString& path)
 {
-    lock.setStaleLockTime(kStaleLockMs);
-    // Polled often: the lock's own wait backs off to seconds between tries, and a writer among
-    // busy ones would then miss every short gap.
+    // Polled often, so that a writer among busy ones does not miss every short gap.
     QElapsedTimer waited;
     waited.start();
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= kLockWaitMs)
+    for (;;) {
+        switch (lock.tryTake()) {
+        case LockFile::Take::Taken:
+            return true;
+        case LockFile::Take::Failed:
+            writeFailed(QStringLiteral("The lock file %1").arg(lock.problem()));
+            return false;
+        case LockFile::Take::HeldElsewhere:
+            break;
+        }
+        if (waited.elapsed() >= kLockWaitMs)
             break;
         QThread::msleep(5);
     }
-    if (lock.isLocked())
-        return true;
-    if (lock.error() == QLockFile::LockFailedError)
-        writeFailed(QStringLiteral("The settings file %1 is locked by another program%2, which did not let go within %3 seconds.")
-                        .arg(path, lockHolder(lock))
-                        .arg(kLockWaitMs / 1000));
-    else
-        writeFailed(QStringLiteral("The lock file %1.lock cannot be created.").arg(path));
+    const qint64 pid = lock.holderPid();
+    writeFailed(QStringLiteral("The settings file %1 is locked by another program%2, which did not let go within %3 seconds.")
+                    .arg(path, pid > 0 ? QStringLiteral(" (held by process %1)").arg(pid) : QString())
+                    .arg(kLockWaitMs / 1000));
     return false;
 }
 
@@ -413,7 +408,7 @@ bool setAsideLocked(const QString& path, qint64 size)
 
 bool setAsideUnlocked(const QString& path, qint64 size)
 {
-    QLockFile lock(path + QStringLiteral(".lock"));
+    LockFile lock(path + QStringLiteral(".lock"), QCoreApplication::applicationName());
     if (!takeLock(lock, path))
         return false;
     struct stat st {};
@@ -489,17 +484,20 @@ bool modify(const QString& app, Fn change)
     const QString path = pathOf(app, true);
     if (path.isEmpty())
         return false;
-    QLockFile lock(path + QStringLiteral(".lock"));
+    LockFile lock(path + QStringLiteral(".lock"), QCoreApplication::applicationName());
     if (!takeLock(lock, path))
         return false;
     std::optional<Cached> now = loadFile(path, &setAsideLocked);
     if (!now) {
         // Never replace a file that could not be read: its keys would be lost.
-        s.lastError = QStringLiteral("The settings file %1 cannot be read, so it is not changed.").arg(path);
+        s.lastError += QStringLiteral(" The file is not changed.");
         return false;
     }
     if (!change(now->doc))
         return true;
+    // Every writer holds the lock taken above, so a temporary file nobody holds now was left by
+    // a writer that was ended outright.
+    TextFiles::removeStaleTemporaries(path);
     // A new file renamed over the name: a link there is replaced by a file of our own in the
     // settings folder (holding what was read through it), and its target is never written.
     const TextFiles::WriteResult written = TextFiles::replaceFile(path, now->doc.bytes());

@@ -1,4 +1,5 @@
 #include "platform/TextFiles.h"
+#include "engines/files/PartFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TextFiles {
@@ -67,6 +69,9 @@ bool isLink(const QByteArray& native)
     struct stat st {};
     return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
+
+// The temporary file of `name`, beside it: ".<name>.XXXXXX".
+PartFile::Name temporaryOf(const QString& name) { return {'.' + QFile::encodeName(name) + '.', QByteArray()}; }
 
 } // namespace
 
@@ -229,11 +234,9 @@ WriteResult replaceFile(const QString& path, const QByteArray& data)
     WriteResult r;
     const QFileInfo info(path);
     const QByteArray native = QFile::encodeName(path);
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName())
-                      + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(errno));
+    PartFile part(QFile::encodeName(info.absolutePath()), S_IRUSR | S_IWUSR, temporaryOf(info.fileName()));
+    if (!part.ok()) {
+        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(part.error()));
         return r;
     }
     struct stat present {};
@@ -241,32 +244,26 @@ WriteResult replaceFile(const QString& path, const QByteArray& data)
     const bool linked = exists && S_ISLNK(present.st_mode);
     // A file the user made read-only stays as it is, as a write in place would.
     if (exists && S_ISREG(present.st_mode) && ::access(native.constData(), W_OK) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.constData());
-        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(error));
+        r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(errno));
         return r;
     }
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, data.constData(), data.size())
-              && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    // rename() replaces the name itself: a link under it is replaced, never followed.
-    if (ok && ::rename(temp.constData(), native.constData()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.constData());
+    int error = writeAll(part.fd(), data.constData(), data.size()) && ::fsync(part.fd()) == 0 ? 0 : errno;
+    // The rename replaces the name itself: a link under it is replaced, never followed.
+    if (error == 0)
+        error = part.putInPlace(native, PartFile::Put::Replace);
+    if (error != 0) {
         r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(error));
         return r;
     }
     r.ok = true;
     r.replacedLink = linked;
     return r;
+}
+
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo info(path);
+    PartFile::sweepStale(QFile::encodeName(info.absolutePath()), temporaryOf(info.fileName()));
 }
 
 bool writeLines(const QString& path, const QStringList& lines)

@@ -75,10 +75,15 @@ struct WriteResult {
     bool operator==(const WriteResult&) const = default;
 };
 
-// Writes `data` as the whole file: a temporary file in the same folder, mode 0600, flushed to
-// disk and renamed over `path`. A reader sees the old file or the new one, never a part.
-// Fails (the old file untouched) when `path` is a folder or its folder cannot be written.
+// Writes `data` as the whole file: a temporary file in the same folder (".<name>.XXXXXX", mode
+// 0600, flock'ed while it is written), flushed to disk and renamed over `path`. A reader sees the
+// old file or the new one, never a part. Fails (the old file untouched) when `path` is a folder
+// or its folder cannot be written.
 WriteResult replaceFile(const QString& path, const QByteArray& data);
+// Removes the temporary files of `path` that replaceFile() left and no writer holds: left by a
+// writer that was ended outright (a second signal, SIGKILL, a power cut). Only our own regular
+// files by that name; nothing is followed or opened that is not one.
+void removeStaleTemporaries(const QString& path);
 
 // Writes the whole file through replaceFile(); mode 0600. False on failure or when a line
 // holds a control character.

@@ -144,6 +144,7 @@ bool DesktopWallpaper::runProcess(const Command& c, QString* output, QString* er
     }
     QProcess p;
     p.setProcessEnvironment(Launcher::startEnvironment());
+    Launcher::giveStartSignals(p);
     p.setProgram(exe);
     p.setArguments(c.args);
     p.start(QIODevice::ReadOnly);

@@ -8,7 +8,7 @@ int main(int argc, char** argv)
 {
     auto app = AppStart::create(argc, argv, QStringLiteral("cinvor"), AppStart::Copies::One);
     registerPlayerScenes();
-    if (!qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS"))
+    if (!AppStart::screenshotFolder().isEmpty())
         return AppStart::exec();
 
     AppStart::setQuit([] { frmMoviePlayer::instance()->Form_Unload(); });

@@ -13,7 +13,7 @@ int main(int argc, char** argv)
 {
     auto app = AppStart::create(argc, argv, QStringLiteral("tarvekviewer"));
     registerViewerScenes();
-    if (!qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS")) return AppStart::exec();
+    if (!AppStart::screenshotFolder().isEmpty()) return AppStart::exec();
     // Each argument by its bytes: a path that is not valid UTF-8 still names its file.
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << LocalNames::decode(QByteArray(argv[i]));

@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     auto app = AppStart::create(argc, argv, QStringLiteral("brevant"));
     brevant::addScenes();
     std::unique_ptr<brevant::frmSplash> splash;
-    if (qEnvironmentVariableIsEmpty("TARVEK_SCREENSHOTS"))
+    if (AppStart::screenshotFolder().isEmpty())
         splash = brevant::start();
     return AppStart::exec();
 }

@@ -12,18 +12,16 @@
 
 namespace {
 
-constexpr char kPrefix[] = ".tarvek-";
-constexpr char kSuffix[] = ".part";
-constexpr size_t kLetters = 6;
+constexpr int kLetters = 6;
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // A new part file in `folder`, locked; -1 with errno on failure.
-int makeLocked(const QByteArray& folder, QByteArray& path)
+int makeLocked(const QByteArray& folder, const PartFile::Name& name, QByteArray& path)
 {
     for (int pass = 0; pass < 4; ++pass) {
-        path = folder + '/' + kPrefix + QByteArray(int(kLetters), 'X') + kSuffix;
-        const int fd = ::mkostemps(path.data(), int(sizeof kSuffix - 1), O_CLOEXEC);
+        path = folder + '/' + name.prefix + QByteArray(kLetters, 'X') + name.suffix;
+        const int fd = ::mkostemps(path.data(), int(name.suffix.size()), O_CLOEXEC);
         if (fd < 0)
             return -1;
         // A sweep in another process may have found it in the instant before the lock.
@@ -38,9 +36,9 @@ int makeLocked(const QByteArray& folder, QByteArray& path)
 
 } // namespace
 
-PartFile::PartFile(const QByteArray& folder, mode_t mode)
+PartFile::PartFile(const QByteArray& folder, mode_t mode, const Name& name)
 {
-    m_fd = makeLocked(folder, m_path);
+    m_fd = makeLocked(folder, name, m_path);
     if (m_fd < 0) {
         m_error = errno;
         m_path.clear();
@@ -93,21 +91,21 @@ int PartFile::putInPlace(const QByteArray& target, Put how)
     return error;
 }
 
-bool PartFile::isPartName(const char* name)
+bool PartFile::isPartName(const char* entry, const Name& name)
 {
-    const size_t prefix = sizeof kPrefix - 1, suffix = sizeof kSuffix - 1;
-    if (std::strlen(name) != prefix + kLetters + suffix || std::strncmp(name, kPrefix, prefix) != 0
-        || std::strcmp(name + prefix + kLetters, kSuffix) != 0)
+    const size_t prefix = size_t(name.prefix.size()), suffix = size_t(name.suffix.size());
+    if (std::strlen(entry) != prefix + kLetters + suffix || std::strncmp(entry, name.prefix.constData(), prefix) != 0
+        || std::strcmp(entry + prefix + kLetters, name.suffix.constData()) != 0)
         return false;
     for (size_t i = prefix; i < prefix + kLetters; ++i) {
-        const char c = name[i];
+        const char c = entry[i];
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     }
     return true;
 }
 
-void PartFile::sweepStale(const QByteArray& folder)
+void PartFile::sweepStale(const QByteArray& folder, const Name& name)
 {
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
@@ -118,7 +116,7 @@ void PartFile::sweepStale(const QByteArray& folder)
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isPartName(entry->d_name))
+        if (!isPartName(entry->d_name, name))
             continue;
         struct stat named {};
         // Looked at before the open: a FIFO or a device is never opened.

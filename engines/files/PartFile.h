@@ -7,15 +7,25 @@
 // The part file is flock'ed for as long as this object holds it: sweepStale() in any process
 // then tells a part file being written from one a run left when it was ended outright (SIGKILL,
 // a power cut). Paths are the file system's own bytes.
+// A part file's name: a prefix, the six letters or digits that make it new, a suffix. Files
+// written whole by name (the hand-over lists, the settings) keep theirs beside the name, as
+// ".<name>.XXXXXX".
+struct PartFileName {
+    QByteArray prefix = ".tarvek-";
+    QByteArray suffix = ".part";
+};
+
 class PartFile final {
 public:
+    using Name = PartFileName;
+
     enum class Put {
         Replace,    // a file under the name is replaced
         NoReplace,  // a file under the name (a link, a folder) stays; the put fails with EEXIST
     };
 
     // Makes a new part file in `folder` with mode `mode` (the caller's umask does not apply).
-    PartFile(const QByteArray& folder, mode_t mode);
+    PartFile(const QByteArray& folder, mode_t mode, const Name& name = {});
     // Removes the part file unless it was put in place.
     ~PartFile();
     PartFile(const PartFile&) = delete;
@@ -37,9 +47,9 @@ public:
 
     // Removes the part files in `folder` that nobody holds. Only our own regular files under a
     // part file's exact name; nothing is followed, nothing else in the folder is touched.
-    static void sweepStale(const QByteArray& folder);
-    // Whether `name` is a part file's name: ".tarvek-", six letters or digits, ".part".
-    static bool isPartName(const char* name);
+    static void sweepStale(const QByteArray& folder, const Name& name = {});
+    // Whether `entry` is a part file's name: the prefix, six letters or digits, the suffix.
+    static bool isPartName(const char* entry, const Name& name = {});
     // The way of NoReplace where the file system refuses the rename's flag: `part` is linked
     // under `target` (EEXIST when anything is there), then the part name is removed.
     static int linkInPlace(const QByteArray& part, const QByteArray& target);

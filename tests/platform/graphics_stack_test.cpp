@@ -52,31 +52,42 @@ struct Started {
     QByteArray output;
 };
 
-// Starts a program of the suite on this display with fresh folders (the player with `movie` as
-// its movie list), waits until its first window is painted, reads its memory map, and ends it.
-Started startAndMap(const QString& program, const QStringList& extraEnv = {}, const QString& movie = {})
+// The environment of a user's session on this display, with fresh folders below `root` (and a
+// runtime folder of the session's own, as a desktop session has), changed by `extraEnv`.
+QProcessEnvironment sessionEnvironment(const QTemporaryDir& root, const QStringList& extraEnv)
 {
-    QTemporaryDir root;
-    for (const char* d : {"home", "config", "data", "run", "programs"})
+    for (const char* d : {"home", "config", "data", "run", "programs", "session"})
         QDir().mkpath(root.filePath(QString::fromLatin1(d)));
-    if (!movie.isEmpty()) {
-        QFile list(root.filePath(QStringLiteral("data/mplayer.txt")));
-        if (!list.open(QIODevice::WriteOnly) || list.write(QFile::encodeName(movie) + "\r\n") < 0)
-            return {};
-    }
-    const QString mark = root.filePath(QStringLiteral("first-paint"));
+    QFile::setPermissions(root.filePath(QStringLiteral("session")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+    for (const char* set : {"QT_QPA_PLATFORM", "QT_XCB_GL_INTEGRATION", "QTWEBENGINE_CHROMIUM_FLAGS",
+                            "QTWEBENGINE_DISABLE_SANDBOX", "TARVEK_CLOSE_AFTER", "TARVEK_SCREENSHOTS"})
+        env.remove(QString::fromLatin1(set));
     env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("session")));
     env.insert(QStringLiteral("TARVEK_CONFIG_DIR"), root.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("TARVEK_DATA_DIR"), root.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("TARVEK_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("TARVEK_PROGRAM_DIR"), root.filePath(QStringLiteral("programs")));
     env.insert(QStringLiteral("TARVEK_AUDIO_OUTPUT"), QStringLiteral("null"));
-    env.insert(QStringLiteral("TARVEK_FIRST_PAINT_FILE"), mark);
     for (const QString& kv : extraEnv)
         env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+    return env;
+}
+
+// Starts a program of the suite on this display with fresh folders (the player with `movie` as
+// its movie list), waits until its first window is painted, reads its memory map, and ends it.
+Started startAndMap(const QString& program, const QStringList& extraEnv = {}, const QString& movie = {})
+{
+    QTemporaryDir root;
+    const QString mark = root.filePath(QStringLiteral("first-paint"));
+    const QProcessEnvironment env = sessionEnvironment(root, extraEnv + QStringList{QStringLiteral("TARVEK_FIRST_PAINT_FILE=") + mark});
+    if (!movie.isEmpty()) {
+        QFile list(root.filePath(QStringLiteral("data/mplayer.txt")));
+        if (!list.open(QIODevice::WriteOnly) || list.write(QFile::encodeName(movie) + "\r\n") < 0)
+            return {};
+    }
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -99,7 +110,75 @@ Started startAndMap(const QString& program, const QStringList& extraEnv = {}, co
     return s;
 }
 
+struct Session {
+    bool ended = false;         // by itself, before the hang guard
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QByteArray errors;          // its error output
+};
+
+// Runs a program as a user does until it ends by itself: its windows are closed as a user would
+// close them once `closeAfterMs` have passed with a window shown.
+Session runAsAUser(const QString& program, const QStringList& args, const QStringList& extraEnv, int closeAfterMs)
+{
+    QTemporaryDir root;
+    QProcess p;
+    p.setProcessEnvironment(sessionEnvironment(
+        root, extraEnv + QStringList{QStringLiteral("TARVEK_CLOSE_AFTER=%1").arg(closeAfterMs)}));
+    p.start(programDir() + QLatin1Char('/') + program, args);
+    Session r;
+    if (!p.waitForStarted(60000))
+        return r;
+    // Only a guard against a program that never ends: generous for a busy machine.
+    r.ended = waitFor([&] { return p.state() == QProcess::NotRunning; }, 240000);
+    if (!r.ended) {
+        p.kill();
+        p.waitForFinished(10000);
+    }
+    r.status = p.exitStatus();
+    r.code = p.exitCode();
+    r.errors = p.readAllStandardError();
+    return r;
+}
+
 } // namespace
+
+// An ordinary start of each program, as a user starts it on an X display, to the close of its
+// window: nothing on its error output.
+TEST(GraphicsStack, AnOrdinaryStartWritesNothingOnTheErrorOutput)
+{
+    for (const char* name : {"tarvekon", "tarvekviewer", "cinvor", "tarvekassistant", "lupeon", "brevant", "navello"}) {
+        SCOPED_TRACE(name);
+        const Session r = runAsAUser(QString::fromLatin1(name), {}, {}, 4000);
+        ASSERT_TRUE(r.ended) << "it did not end when its window was closed";
+        EXPECT_EQ(r.status, QProcess::NormalExit);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.errors, QByteArray());
+    }
+}
+
+// A window asked for far larger than the screens (the toolkit's own -qwindowgeometry) neither
+// crashes nor keeps the program drawing in vain: the small browser opens within the screens, on
+// the X display and offscreen, and ends when its window is closed. The main program's window
+// has a fixed size, so the option cannot enlarge it or its browser pane.
+TEST(GraphicsStack, AWindowAskedForFarLargerThanTheScreensIsDrawnWithinThem)
+{
+    const QStringList huge = {QStringLiteral("-qwindowgeometry"), QStringLiteral("99999999x99999999+0+0")};
+    struct Case {
+        const char* program;
+        const char* platform;
+    };
+    for (const Case c : {Case{"navello", "xcb"}, Case{"navello", "offscreen"}, Case{"tarvekon", "xcb"}}) {
+        SCOPED_TRACE(std::string(c.program) + " on " + c.platform);
+        const Session r = runAsAUser(QString::fromLatin1(c.program), huge,
+                                 {QStringLiteral("QT_QPA_PLATFORM=") + QLatin1String(c.platform)}, 2000);
+        ASSERT_TRUE(r.ended) << "it never ended: " << r.errors.constData();
+        EXPECT_EQ(r.status, QProcess::NormalExit) << r.errors.constData();
+        EXPECT_EQ(r.code, 0) << r.errors.constData();
+        if (QByteArrayView(c.platform) == "xcb")
+            EXPECT_EQ(r.errors, QByteArray());
+    }
+}
 
 // The five programs that draw no OpenGL: no integration plugin and no driver once their first
 // window is painted; a user's own choice of integration is kept; the two programs with the

@@ -3,20 +3,45 @@
 #include "platform/SingleInstance.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTest>
 #include <QThread>
+#include <csignal>
+#include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
+// Runs once, at the next flock() of this process, before the lock is asked for: how a test puts
+// another copy's start into the instant between a copy's open and its lock.
+std::function<void()> g_beforeNextFlock;
+} // namespace
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    using Flock = int (*)(int, int);
+    static const auto real = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
+    if (std::function<void()> before = std::exchange(g_beforeNextFlock, nullptr))
+        before();
+    return real(fd, operation);
+}
+
+namespace {
+QString tool() { return TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"); }
+
 QStringList waitForLines(const QString& path)
 {
     QElapsedTimer t;
@@ -190,6 +215,29 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
          }},
         {"a dangling link", [&] { ASSERT_EQ(::symlink("/nonexistent/tarvek", native.constData()), 0); }},
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); }},
+        {"a socket",
+         [&] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             ASSERT_LT(size_t(native.size()), sizeof addr.sun_path);
+             std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+             ::close(fd);
+         }},
+        {"a hard link to a user file",
+         [&] {
+             QFile u(userFile);
+             ASSERT_TRUE(u.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             u.write(userText);
+             u.close();
+             ASSERT_EQ(::link(QFile::encodeName(userFile).constData(), native.constData()), 0);
+         }},
+        {"old text of mode 000",
+         [&] {
+             write("4242\nprobe\nsomehost\n");
+             ASSERT_EQ(::chmod(native.constData(), 0), 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +249,7 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
             struct stat st {};
             ASSERT_EQ(::lstat(native.constData(), &st), 0);
             EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_nlink, 1u) << "a file that is also elsewhere is replaced, not written";
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(::getpid()));
@@ -231,4 +280,162 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
     EXPECT_TRUE(QFileInfo::exists(path));
     SingleInstance next(QStringLiteral("probe"));
     EXPECT_EQ(next.claim(), SingleInstance::Claim::Acquired);
+}
+
+// A live copy keeps a new start out whatever is done to its lock file meanwhile: made unreadable
+// or read-only (the new start runs as an ordinary user, who cannot open such a file), or linked
+// under another name. The file stays the live copy's, and nothing is written into it.
+TEST(SingleInstance, ALiveCopyKeepsANewStartOutWhateverIsDoneToItsFile)
+{
+    const QString path = SingleInstance(QStringLiteral("probe")).lockPath();
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray elsewhere = QFile::encodeName(TestEnv::makeDir(QStringLiteral("linked")) + QStringLiteral("/notes.txt"));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"mode 000", [&] { ASSERT_EQ(::chmod(native.constData(), 0), 0); }},
+        {"mode 0400", [&] { ASSERT_EQ(::chmod(native.constData(), S_IRUSR), 0); }},
+        {"linked under another name", [&] { ASSERT_EQ(::link(native.constData(), elsewhere.constData()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(native.constData());
+        ::unlink(elsewhere.constData());
+        QProcess live;
+        live.start(tool(), {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("600000")});
+        ASSERT_TRUE(live.waitForReadyRead(60000));
+        ASSERT_EQ(live.readAll().trimmed(), "locked");
+        QFile held(path);
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        const QByteArray text = held.readAll();
+        held.close();
+        struct stat before {};
+        ASSERT_EQ(::lstat(native.constData(), &before), 0);
+        c.change();
+
+        QProcess second;
+        second.setChildProcessModifier(&TestEnv::withoutRootFileAccess);
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(tool(), {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")});
+        ASSERT_TRUE(second.waitForFinished(60000));
+        EXPECT_EQ(second.exitCode(), 3) << "a second copy ran: " << second.readAll().constData();
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(native.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the live copy's file was replaced";
+        ::chmod(native.constData(), S_IRUSR | S_IWUSR);
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        EXPECT_EQ(held.readAll(), text);
+        held.close();
+        live.kill();
+        ASSERT_TRUE(live.waitForFinished(60000));
+    }
+    ::unlink(elsewhere.constData());
+}
+
+// A folder under the lock's name is left alone: the start fails with one line that names it.
+TEST(SingleInstance, AFolderUnderTheLockNameIsOneClearMessage)
+{
+    const QString path = SingleInstance(QStringLiteral("probe")).lockPath();
+    ::unlink(QFile::encodeName(path).constData());
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+    QByteArray out;
+    EXPECT_EQ(TestEnv::run(tool(), {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, 60000, {}, &out), 4);
+    EXPECT_EQ(out.count('\n'), 1) << out.constData();
+    EXPECT_TRUE(out.contains(QFile::encodeName(path) + " is a folder")) << out.constData();
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    QDir(path).removeRecursively();
+}
+
+// A copy that locks a file which another copy has meanwhile cleared away and replaced with its
+// own does not run: it sees that the file under the name is no longer the one it locked, and
+// finds the other copy's. Whether the name held a new file or one left by a copy that ended,
+// exactly one of the two holds the lock, and the other copy's file stays.
+TEST(SingleInstance, ACopyWhoseFileWasReplacedBeforeItsLockDoesNotRun)
+{
+    const QString path = SingleInstance(QStringLiteral("race")).lockPath();
+    const QByteArray native = QFile::encodeName(path);
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "a file left by a copy that ended" : "no file yet");
+        ::unlink(native.constData());
+        if (left) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("4242\nrace\nsomehost\n");
+        }
+        SingleInstance first(QStringLiteral("race"));
+        SingleInstance other(QStringLiteral("race"));
+        // The other copy starts in the instant between the first copy's open and its lock.
+        SingleInstance::Claim otherClaim = SingleInstance::Claim::CannotLock;
+        g_beforeNextFlock = [&] { otherClaim = other.claim(); };
+        EXPECT_EQ(first.claim(), SingleInstance::Claim::AnotherRuns) << first.problem().toStdString();
+        EXPECT_EQ(otherClaim, SingleInstance::Claim::Acquired) << other.problem().toStdString();
+        EXPECT_TRUE(other.held());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(::getpid()));
+    }
+}
+
+// The programs the suite starts, each way it starts them, get the signal dispositions and mask
+// the suite was started with: not the SIGXFSZ it ignores for itself; a signal the user started
+// it with ignored (SIGHUP under nohup) stays ignored; a blocked one stays blocked.
+TEST(Launcher, StartedProgramsGetTheSignalsTheSuiteWasStartedWith)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("signals"));
+    QProcess suite;
+    suite.setChildProcessModifier([] {
+        for (int s = 1; s < NSIG; ++s)
+            if (s != SIGKILL && s != SIGSTOP)
+                std::signal(s, SIG_DFL);
+        std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGUSR1, SIG_IGN);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR2);
+        ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
+    });
+    suite.setProcessChannelMode(QProcess::MergedChannels);
+    suite.start(tool(), {QStringLiteral("startwith"), dir});
+    ASSERT_TRUE(suite.waitForFinished(60000));
+    ASSERT_EQ(suite.exitCode(), 0) << suite.readAll().constData();
+    const auto bit = [](int s) { return QByteArray::number(1ull << (s - 1), 16).rightJustified(16, '0'); };
+    const QByteArray want = "SigBlk:\t" + bit(SIGUSR2) + "\nSigIgn:\t"
+                            + QByteArray::number((1ull << (SIGHUP - 1)) | (1ull << (SIGUSR1 - 1)), 16).rightJustified(16, '0')
+                            + "\n";
+    for (const char* way : {"suite", "outside", "desktop"}) {
+        SCOPED_TRACE(way);
+        const QString file = dir + QLatin1Char('/') + QLatin1String(way);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 60000)) << "it never started";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), want);
+    }
+}
+
+// A quit signal runs the program's quit through its event loop; a second one ends the program
+// the system's way even when the loop never comes back to read the first.
+TEST(AppStart, ASecondQuitSignalEndsAProgramWhoseWindowThreadIsStuck)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        QProcess p;
+        p.start(tool(), {QStringLiteral("stuck")});
+        ASSERT_TRUE(p.waitForStarted(60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.canReadLine() || p.state() != QProcess::Running; }, 60000));
+        ASSERT_EQ(p.readLine().trimmed(), "stuck");
+        ASSERT_TRUE(TestEnv::catches(p.processId(), signal));
+        ::kill(pid_t(p.processId()), signal);
+        // The first is taken, and with it the handler goes: the system's handling is back.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !TestEnv::catches(p.processId(), signal); }, 60000))
+            << "the handler stays after the first signal";
+        EXPECT_EQ(p.state(), QProcess::Running);
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000))
+            << "the second signal did not end it";
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(p.exitCode(), signal) << "ended by another signal";
+    }
 }

@@ -70,18 +70,6 @@ QString outcome(QProcess& p)
 
 // True once the process has ended (it may have ended already).
 bool ended(QProcess& p, int ms) { return p.state() == QProcess::NotRunning || p.waitForFinished(ms); }
-
-// True once the process has its handler for `signal` in place (its own words in /proc).
-bool catches(qint64 pid, int signal)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
-    return false;
-}
 } // namespace
 
 // Each signal that asks a program to quit ends it as its own quit does: status 0, its lock
@@ -105,8 +93,8 @@ TEST(Suite, QuitSignalsEndEveryProgramAsItsOwnQuitDoes)
             SCOPED_TRACE(std::string(strsignal(signal)) + ": " + r.program.toStdString());
             QProcess& p = *r.process;
             ASSERT_TRUE(p.waitForStarted(30000));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() != QProcess::Running || catches(p.processId(), signal); },
-                                        60000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return p.state() != QProcess::Running || TestEnv::catches(p.processId(), signal); }, 60000));
             ASSERT_EQ(p.state(), QProcess::Running) << outcome(p).toStdString();
             // The single-instance programs have their lock by now; the player its window.
             if (runsOnce(r.program))
@@ -142,7 +130,8 @@ TEST(Suite, AQuitSignalDuringAStartUpBoxEndsTheProgram)
     QProcess p;
     start(p, QStringLiteral("tarvekviewer"), scratch.environment(), {folder});
     ASSERT_TRUE(p.waitForStarted(30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() != QProcess::Running || catches(p.processId(), SIGTERM); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return p.state() != QProcess::Running || TestEnv::catches(p.processId(), SIGTERM); }, 60000));
     QTest::qWait(1500);
     ASSERT_EQ(p.state(), QProcess::Running) << outcome(p).toStdString();
     ::kill(pid_t(p.processId()), SIGTERM);

@@ -7,17 +7,61 @@
 //   settingslock MS            holds the suite's settings lock MS ms
 //   argdump FILE ARGS...       writes TARVEK_SHOW and each argument, one per line, to FILE
 //   envdump FILE NAME          writes the value of the environment variable NAME and a line end to FILE
+//   sigdump FILE               writes its SigIgn and SigBlk lines (/proc/self/status) to FILE
+//   startwith DIR              starts as the programs do (AppStart), then starts itself with
+//                              "sigdump DIR/<way>" each way the suite starts a process: as a
+//                              program of the suite, as an outside program, as a desktop command
+//   stuck                      starts as the programs do (AppStart), prints "stuck" and never
+//                              comes back to its event loop
+#include "platform/AppStart.h"
+#include "platform/Launcher.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
+#include "platform/Wallpaper.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLockFile>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+// What the programs of the suite do at start, then `work` from the event loop.
+int asAProgram(int argc, char** argv, const std::function<int(const QString& self)>& work)
+{
+    auto app = AppStart::create(argc, argv, QStringLiteral("tarvek_platform_tool"));
+    const QString self = QCoreApplication::applicationFilePath();
+    QTimer::singleShot(0, [&] { QCoreApplication::exit(work(self)); });
+    return AppStart::exec();
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "startwith") == 0) {
+        const QString dir = QString::fromLocal8Bit(argv[2]);
+        return asAProgram(argc, argv, [dir](const QString& self) {
+            const QString dump = QStringLiteral("sigdump");
+            bool started = Launcher::instance().start(QStringLiteral("tarvek_platform_tool"), {dump, dir + QStringLiteral("/suite")});
+            started = Launcher::instance().startExternal(self, {dump, dir + QStringLiteral("/outside")}) && started;
+            started = DesktopWallpaper::runProcess({self, {dump, dir + QStringLiteral("/desktop")}, false}, nullptr, nullptr)
+                      && started;
+            return started ? 0 : 1;
+        });
+    }
+    if (argc == 2 && std::strcmp(argv[1], "stuck") == 0) {
+        return asAProgram(argc, argv, [](const QString&) {
+            std::printf("stuck\n");
+            std::fflush(stdout);
+            for (;;)
+                ::pause();
+            return 0;
+        });
+    }
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 2)
@@ -68,6 +112,20 @@ int main(int argc, char** argv)
             return 2;
         f.write(qgetenv(a[3].toLocal8Bit().constData()) + "\n");
         return 0;
+    }
+    if (cmd == QLatin1String("sigdump") && a.size() == 3) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 2;
+        QByteArray lines;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigIgn:") || line.startsWith("SigBlk:"))
+                lines += line + '\n';
+        QFile f(a[2] + QStringLiteral(".part"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(lines) != lines.size())
+            return 2;
+        f.close();
+        return f.rename(a[2]) ? 0 : 2; // whole, once it is there
     }
     if (cmd == QLatin1String("argdump") && a.size() >= 3) {
         QFile f(a[2]);

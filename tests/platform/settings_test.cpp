@@ -6,7 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -245,7 +252,7 @@ TEST(Settings, FailedWritesAreReportedOnceWithPathAndReason)
         {"config folder cannot be made", [&] {
              qputenv("TARVEK_CONFIG_DIR", "/proc/no-such-tarvek/config");
              return QStringLiteral("/proc/no-such-tarvek");
-         }, "cannot be created"},
+         }, "cannot be created: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,4 +307,133 @@ TEST(Settings, HeldLockGivesUpWithinTwoSecondsAndSaysSo)
     EXPECT_TRUE(Settings::set(QStringLiteral("Tips"), QStringLiteral("2")));
     EXPECT_EQ(Settings::get(QStringLiteral("Tips")), QStringLiteral("2"));
     EXPECT_EQ(told.texts.size(), 1);
+}
+
+// A writer ended outright in the middle of a write (here by the file-size limit's own signal, as
+// a second quit signal or SIGKILL would) leaves its temporary file; the next write removes it.
+// A temporary file a writer still holds stays, and so does whatever only looks like one.
+TEST(Settings, ATemporaryFileLeftByAWriterThatWasEndedGoesAtTheNextWrite)
+{
+    QByteArray settings = "[Settings]\nTips=1\n";
+    while (settings.size() < 3000)
+        settings += "Note" + QByteArray::number(settings.size()) + "=" + QByteArray(60, 'n') + "\n";
+    writeStore(settings);
+    const QString folder = QFileInfo(storeFile()).absolutePath();
+    const auto temporaries = [&] {
+        return QDir(folder).entryList({QStringLiteral(".Tarvek32.ini.*")},
+                                      QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+
+    QProcess writer;
+    writer.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{1024, 1024}, noCore{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::setrlimit(RLIMIT_CORE, &noCore);
+    });
+    writer.start(tool(), {QStringLiteral("write"), QStringLiteral("Tips"), QStringLiteral("2")});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer was not ended in its write";
+    const QStringList left = temporaries();
+    ASSERT_EQ(left.size(), 1) << qPrintable(left.join(QLatin1Char(' ')));
+    EXPECT_EQ(storeBytes(), settings);
+
+    // A writer at work holds its temporary file; the rest only look like temporary files.
+    const QString held = folder + QStringLiteral("/.Tarvek32.ini.Held01");
+    const int heldFd = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(heldFd, 0);
+    ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
+    const QStringList alike = {QStringLiteral(".Tarvek32.ini.Fold01"), QStringLiteral(".Tarvek32.ini.Link01"),
+                               QStringLiteral(".Tarvek32.ini.seven77"), QStringLiteral(".Tarvek32.ini.ab-123")};
+    ASSERT_TRUE(QDir(folder).mkdir(alike[0]));
+    ASSERT_TRUE(QFile::link(storeFile(), folder + QLatin1Char('/') + alike[1]));
+    for (const QString& name : alike.mid(2)) {
+        QFile f(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    Told told;
+    ASSERT_TRUE(Settings::set(QStringLiteral("Tips"), QStringLiteral("3"))) << Settings::lastError().toStdString();
+    QStringList want = alike + QStringList{QStringLiteral(".Tarvek32.ini.Held01")}, now = temporaries();
+    want.sort();
+    now.sort();
+    EXPECT_EQ(now, want);
+    EXPECT_EQ(Settings::get(QStringLiteral("Tips")), QStringLiteral("3"));
+    ::close(heldFd);
+    QDir(folder + QLatin1Char('/') + alike[0]).removeRecursively();
+    for (const QString& name : alike.mid(1) + QStringList{QStringLiteral(".Tarvek32.ini.Held01")})
+        QFile::remove(folder + QLatin1Char('/') + name);
+}
+
+// Every "cannot" a settings write or an instance lock tells carries the system's reason, with
+// the path it is about. The programs run as an ordinary user (root would write anyway).
+TEST(Settings, EveryCannotCarriesTheSystemsReason)
+{
+    const QString root = TestEnv::makeDir(QStringLiteral("cannot"));
+    const QString readOnly = root + QStringLiteral("/read-only");
+    QDir().mkpath(readOnly);
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString plainFile = root + QStringLiteral("/plain");
+    {
+        QFile f(plainFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // Settings a little larger than the limit below, as the programs' own are.
+    QDir().mkpath(root + QStringLiteral("/limited"));
+    {
+        QFile f(root + QStringLiteral("/limited/Tarvek32.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\nTips=0\nRunning=0\nCategory1=Cars\nCategory2=Boats\n");
+    }
+    QString longPath = root;
+    while (longPath.size() < 5000)
+        longPath += QStringLiteral("/") + QString(200, QLatin1Char('r'));
+    const QStringList write = {QStringLiteral("write"), QStringLiteral("Tips"), QStringLiteral("1")};
+    const QStringList lock = {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")};
+    const std::function<void()> asTheProgramsAre = [] { std::signal(SIGXFSZ, SIG_IGN); };
+    const std::function<void()> fileSizeLimit = [] {
+        std::signal(SIGXFSZ, SIG_IGN); // as the programs have it
+        const rlimit tiny{40, 40};
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    };
+    struct Case {
+        const char* name;
+        QStringList args;
+        QString variable;            // NAME=VALUE
+        std::function<void()> limit;
+        int status;
+        QString path;
+        int error;
+    };
+    const Case cases[] = {
+        {"a read-only settings folder", write, QStringLiteral("TARVEK_CONFIG_DIR=") + readOnly, asTheProgramsAre, 1,
+         readOnly + QStringLiteral("/Tarvek32.ini.lock"), EACCES},
+        {"a file-size limit of 40 bytes", write, QStringLiteral("TARVEK_CONFIG_DIR=") + root + QStringLiteral("/limited"),
+         fileSizeLimit, 1, root + QStringLiteral("/limited/Tarvek32.ini"), EFBIG},
+        {"a settings folder below a file", write, QStringLiteral("TARVEK_CONFIG_DIR=") + plainFile + QStringLiteral("/config"),
+         asTheProgramsAre, 1, plainFile, ENOTDIR},
+        {"a runtime folder of 5,000 characters", lock, QStringLiteral("TARVEK_RUNTIME_DIR=") + longPath, asTheProgramsAre, 4,
+         QString(200, QLatin1Char('r')), ENAMETOOLONG},
+        {"a runtime folder that cannot be made", lock, QStringLiteral("TARVEK_RUNTIME_DIR=/proc/no-such-tarvek/run"),
+         asTheProgramsAre, 4, QStringLiteral("/proc/no-such-tarvek"), ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(c.variable.section(QLatin1Char('='), 0, 0), c.variable.section(QLatin1Char('='), 1));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setChildProcessModifier([limit = c.limit] {
+            TestEnv::withoutRootFileAccess();
+            limit();
+        });
+        p.start(tool(), c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray out = p.readAll();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.constData();
+        EXPECT_EQ(p.exitCode(), c.status) << out.constData();
+        EXPECT_TRUE(out.contains(QFile::encodeName(c.path))) << out.constData();
+        EXPECT_TRUE(out.contains(QByteArray(": ") + std::strerror(c.error))) << out.constData();
+    }
 }

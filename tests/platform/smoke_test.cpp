@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,18 +75,24 @@ TEST(Suite, EveryProgramStartsRendersAndEndsCleanly)
 
 // As a user runs it: the program starts, shows its window, stays until the window is closed,
 // then ends with status 0. The main program shows its window after its ten-second start-up
-// wait; the limits leave room for a busy machine.
+// wait; the limits leave room for a busy machine. TARVEK_SCREENSHOTS set but empty is such an
+// ordinary start too, in every program.
 TEST(Suite, EveryProgramEndsWhenItsWindowIsClosed)
 {
-    for (const char* name : kPrograms) {
-        SCOPED_TRACE(name);
-        const bool main = QByteArrayView(name) == "tarvekon";
-        QStringList env = scratch(QString::fromLatin1(name));
-        env << QStringLiteral("TARVEK_CLOSE_AFTER=1500");
-        const Outcome r = run(QString::fromLatin1(name), env, {}, main ? 60000 : 40000);
-        EXPECT_EQ(r.code, 0) << r.output.constData();
-        EXPECT_GE(r.ms, 1500) << "ended before its window was closed";
-        EXPECT_FALSE(r.output.contains("qt.webenginecontext")) << "the engine's start-up report reached the console";
+    for (const bool emptyScreenshots : {false, true}) {
+        for (const char* name : kPrograms) {
+            SCOPED_TRACE(std::string(name) + (emptyScreenshots ? " with TARVEK_SCREENSHOTS set but empty" : ""));
+            const bool main = QByteArrayView(name) == "tarvekon";
+            QStringList env = scratch(QString::fromLatin1(name) + (emptyScreenshots ? QStringLiteral("-empty") : QString()));
+            env << QStringLiteral("TARVEK_CLOSE_AFTER=1500");
+            if (emptyScreenshots)
+                env << QStringLiteral("TARVEK_SCREENSHOTS=");
+            const Outcome r = run(QString::fromLatin1(name), env, {QStringLiteral("TARVEK_SCREENSHOTS")},
+                                  main ? 60000 : 40000);
+            EXPECT_EQ(r.code, 0) << r.output.constData();
+            EXPECT_GE(r.ms, 1500) << "ended before its window was closed";
+            EXPECT_FALSE(r.output.contains("qt.webenginecontext")) << "the engine's start-up report reached the console";
+        }
     }
 }
 
@@ -101,6 +109,8 @@ TEST(Suite, NoDisplayIsOneClearLineAndStatusOne)
         {"a Wayland socket that is not there",
          {QStringLiteral("WAYLAND_DISPLAY=tarvek-no-such-socket")}, "\"tarvek-no-such-socket\" cannot be opened"},
     };
+    // The system's reason comes with it.
+    const QByteArray noSuchFile = QByteArray(": ") + std::strerror(ENOENT);
     for (const Case& c : cases) {
         for (const char* name : kPrograms) {
             SCOPED_TRACE(std::string(c.what) + ": " + name);
@@ -109,6 +119,8 @@ TEST(Suite, NoDisplayIsOneClearLineAndStatusOne)
             EXPECT_EQ(r.code, 1) << r.output.constData();
             EXPECT_EQ(r.output.count('\n'), 1) << r.output.constData();
             EXPECT_TRUE(r.output.contains(c.says)) << r.output.constData();
+            if (c.says.endsWith("cannot be opened"))
+                EXPECT_TRUE(r.output.contains(c.says + noSuchFile)) << r.output.constData();
             EXPECT_TRUE(r.output.contains("QT_QPA_PLATFORM=offscreen")) << r.output.constData();
             // Only the main program has a run script of its own.
             EXPECT_EQ(r.output.contains("scripts/run"), QByteArrayView(name) == "tarvekon") << r.output.constData();

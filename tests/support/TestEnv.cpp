@@ -1,8 +1,11 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 namespace {
 QTemporaryDir& tmp()
@@ -34,6 +37,23 @@ void resetStore()
     QDir(dataDir()).removeRecursively();
     QDir().mkpath(configDir());
     QDir().mkpath(dataDir());
+}
+
+void withoutRootFileAccess()
+{
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+}
+
+bool catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
 }
 
 int run(const QString& program, const QStringList& args, int timeoutMs, const QStringList& extraEnv,
