@@ -1,8 +1,8 @@
 // The movie player's time to its first picture, on a 1-minute 720p movie, under a private X
 // display (the benchmark starts itself under xvfb-run when it has none):
-//  (a) in-process: open and play through the player's command layer until the video output
-//      shows the first frame, against a bare libmpv handle given the same options, window
-//      and file (goal: ratio 1.1 or less);
+//  (a) in-process: open and play through the player's command layer until the first frame is
+//      on screen, against a bare libmpv handle given the same options, window and file (goal:
+//      ratio 1.1 or less);
 //  (b) process start until the first frame is on screen: cinvor playing its movie list
 //      against the mpv command-line player, both on the x11 video output with null audio
 //      (goal: ratio 1.2 or less); the same on each program's default outputs, for reference.
@@ -75,6 +75,15 @@ bool magentaOnScreen()
     return hits > 100;
 }
 
+// Leaves the screen empty for the next run.
+void untilGone()
+{
+    QElapsedTimer gone;
+    gone.start();
+    while (magentaOnScreen() && gone.elapsed() < 5000)
+        QThread::msleep(20);
+}
+
 // (a), ours: the player's own path, a fresh command layer and video window per run.
 std::optional<double> oursInProcess(const QString& movie)
 {
@@ -85,10 +94,11 @@ std::optional<double> oursInProcess(const QString& movie)
     OpenMedia(movie, QStringLiteral("zelvideo"), QStringLiteral("MPG"), 0);
     int16_t indR = 0;
     PlayMedia(QStringLiteral("zelvideo"), false, indR);
-    const auto ms = timeUntil(t, [&] { return mci.pictureShown(QStringLiteral("zelvideo")); });
+    const auto ms = timeUntil(t, magentaOnScreen);
     CloseMedia(QStringLiteral("zelvideo"));
     mci.shutdown();
     MciService::setInstance(nullptr);
+    untilGone();
     return ms;
 }
 
@@ -120,13 +130,11 @@ std::optional<double> bareInProcess(const QString& movie)
     const auto ms = timeUntil(t, [&] {
         while (mpv_wait_event(mpv, 0)->event_id != MPV_EVENT_NONE) {
         }
-        mpv_node info;
-        if (mpv_get_property(mpv, "video-frame-info", MPV_FORMAT_NODE, &info) < 0)
-            return false;
-        mpv_free_node_contents(&info);
-        return true;
+        return magentaOnScreen();
     });
     mpv_terminate_destroy(mpv);
+    window.hide();
+    untilGone();
     return ms;
 }
 
@@ -148,10 +156,7 @@ std::optional<double> toScreen(const QString& program, const QStringList& args, 
         p.kill();
         p.waitForFinished(5000);
     }
-    QElapsedTimer gone;
-    gone.start();
-    while (magentaOnScreen() && gone.elapsed() < 5000)
-        QThread::msleep(20);
+    untilGone();
     return alive ? ms : std::nullopt;
 }
 
@@ -256,7 +261,7 @@ int main(int argc, char** argv)
     qputenv("TARVEK_AUDIO_OUTPUT", "null");
     Figure oursA, bareA;
     measure(oursA, [&] { return oursInProcess(movie); }, bareA, [&] { return bareInProcess(movie); });
-    ok &= report("(a) in-process, open to the first frame shown (x11, null audio)", oursA, "command layer", bareA,
+    ok &= report("(a) in-process, open to the first frame on screen (x11, null audio)", oursA, "command layer", bareA,
                  "bare libmpv", 1.1);
 
     // (b) Whole programs, start to the first frame on screen.

@@ -21,6 +21,9 @@ DrawingSurface::DrawingSurface(QWidget* host) : QObject(host), m_host(host)
     xcb_create_window(c, XCB_COPY_FROM_PARENT, m_id, parent, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
     xcb_map_window(c, m_id);
+    m_cover = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_cover, m_id, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
     fit();
     host->installEventFilter(this);
 }
@@ -31,6 +34,22 @@ DrawingSurface::~DrawingSurface()
         xcb_destroy_window(c, m_id);
         xcb_flush(c);
     }
+}
+
+void DrawingSurface::setCovered(bool covered)
+{
+    xcb_connection_t* c = m_id ? applicationXConnection() : nullptr;
+    if (!c)
+        return;
+    if (covered) {
+        // Above the library's window, which it makes (and may make anew) after this one.
+        const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(c, m_cover, XCB_CONFIG_WINDOW_STACK_MODE, above);
+        xcb_map_window(c, m_cover);
+    } else {
+        xcb_unmap_window(c, m_cover);
+    }
+    xcb_flush(c);
 }
 
 bool DrawingSurface::eventFilter(QObject* watched, QEvent* event)
@@ -49,6 +68,7 @@ void DrawingSurface::fit()
     const qreal ratio = m_host->devicePixelRatioF();
     const uint32_t size[] = {uint32_t(std::max(1L, std::lround(m_host->width() * ratio))),
                              uint32_t(std::max(1L, std::lround(m_host->height() * ratio)))};
-    xcb_configure_window(c, m_id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    for (const uint32_t window : {m_id, m_cover})
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     xcb_flush(c);
 }

@@ -17,6 +17,11 @@ public:
 
     quintptr id() const { return m_id; }
 
+    // Covered, black lies over whatever the library shows, at once: what it draws meanwhile is
+    // not seen, and once uncovered it is seen again only as the library draws it anew (the
+    // display keeps no copy of what lay under the cover).
+    void setCovered(bool covered);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -25,4 +30,5 @@ private:
 
     QWidget* m_host;
     uint32_t m_id = 0;
+    uint32_t m_cover = 0;   // a black window above the library's, shown while covered
 };

@@ -38,7 +38,11 @@ struct MediaOutputs {
     // and takes a showing of this window for one of its own, so it must not be shown between
     // an open and the first picture: one that stays shown inside its host (DrawingSurface) is.
     quintptr window = 0;
+    // How long a device waits for the player to load a file, and to answer what it always
+    // answers (a seek, a request, a close), before it gives up: only a player that never
+    // answers reaches them.
     int openTimeoutMs = 8000;
+    int answerTimeoutMs = 20000;
 };
 
 // One medium at a time: open, play, pause, stop, seek, speed, volume, close. A path is
@@ -62,11 +66,9 @@ public:
     virtual MediaOutcome seek(int64_t ms) = 0;
     virtual MediaOutcome setSpeed(int perMille) = 0;   // 10..2000 (lower values play at 10)
     virtual MediaOutcome setVolume(int percent) = 0;   // 0..100
+    // Lets the medium go: the video output draws nothing of it again.
     virtual MediaOutcome close() = 0;
     virtual MediaStatus status() = 0;
-    // The video output has shown a frame of this medium. Asked apart from status: before the
-    // first frame the answer waits for the player, which is busy preparing that frame.
-    virtual bool pictureShown() = 0;
 
     // Disc only: number of tracks and each track's start in ms from the disc's start.
     virtual int trackCount() = 0;

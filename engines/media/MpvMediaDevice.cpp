@@ -11,9 +11,10 @@
 
 namespace {
 
-// The reply tags of the preload hook each device sets, and of the output it watches.
-constexpr uint64_t kPreloadHook = 1;
+// The reply tag of the output a device watches; the requests a device queues without waiting
+// take tags from kFirstQueue on, one per batch.
 constexpr uint64_t kOutputWatch = 2;
+constexpr uint64_t kFirstQueue = 16;
 
 // A local path the player may load: an existing regular file, no line break (it would end
 // a list line elsewhere), absolute so it is never read as an option or a protocol.
@@ -52,8 +53,10 @@ public:
     explicit MpvMediaDevice(const MediaOutputs& outputs) : m_outputs(outputs) {}
     ~MpvMediaDevice() override
     {
-        if (m_mpv)
-            mpv_terminate_destroy(m_mpv);
+        if (!m_mpv)
+            return;
+        drain();   // an output set up since the last look is still told
+        mpv_terminate_destroy(m_mpv);
     }
 
     MediaOutcome open(const QString& path) override
@@ -82,12 +85,17 @@ public:
         if (!atStart && flag("eof-reached") && !seekTo(0))
             return MediaOutcome::Failed;
         // Queued without waiting, in order: the player starts as soon as it takes them, not
-        // after answering each in turn while it prepares its first frame.
+        // after answering each in turn while it prepares its first frame. Their answers are
+        // read after.
         const char* loop = repeat ? "inf" : "no";
         int no = 0;
-        if (mpv_set_property_async(m_mpv, 0, "loop-file", MPV_FORMAT_STRING, &loop) < 0
-            || mpv_set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &no) < 0)
+        beginQueue();
+        queue("loop-file", MPV_FORMAT_STRING, &loop);
+        queue("pause", MPV_FORMAT_FLAG, &no);
+        if (!queueTaken()) {
+            setPause(true);   // a play the player did not take whole leaves the medium standing
             return MediaOutcome::Failed;
+        }
         m_stopped = false;
         m_eof = false;
         m_held = -1;
@@ -133,8 +141,7 @@ public:
     {
         if (!m_open)
             return MediaOutcome::NotOpen;
-        unload();
-        return MediaOutcome::Done;
+        return unload() ? MediaOutcome::Done : MediaOutcome::Failed;
     }
 
     // A medium that stands (paused, stopped, at its end) changes only through this device's
@@ -166,22 +173,6 @@ public:
             s.positionMs = m_held >= 0 ? m_held : positionNow();
         }
         return s;
-    }
-
-    // A frame of this medium is on the output: the output reports a current frame and the
-    // player has a position in this medium.
-    bool pictureShown() override
-    {
-        if (!m_open || !m_hasVideo)
-            return false;
-        if (m_shown)
-            return true;
-        mpv_node info;
-        if (mpv_get_property(m_mpv, "video-frame-info", MPV_FORMAT_NODE, &info) < 0)
-            return false;
-        mpv_free_node_contents(&info);
-        m_shown = number("time-pos", -1) >= 0;
-        return m_shown;
     }
 
     int trackCount() override
@@ -234,7 +225,6 @@ private:
             m_mpv = nullptr;
             return false;
         }
-        mpv_hook_add(m_mpv, kPreloadHook, "on_preloaded", 0);
         if (m_outputs.video.contains(QLatin1Char(',')) && chosen().isEmpty())
             mpv_observe_property(m_mpv, kOutputWatch, "current-vo", MPV_FORMAT_STRING);
         return true;
@@ -268,56 +258,45 @@ private:
             return MediaOutcome::Failed;
         drain();
         forget();
-        // Queued without waiting; the player takes requests in order, so they hold before
-        // the load.
+        // Queued without waiting, the load too: the player takes queued requests in order (a
+        // request it is made to wait for would overtake them), so they hold before the load.
         m_paused = true;
         int yes = 1;
-        mpv_set_property_async(m_mpv, 0, "pause", MPV_FORMAT_FLAG, &yes);
         const char* no = "no";
-        mpv_set_property_async(m_mpv, 0, "loop-file", MPV_FORMAT_STRING, &no);
         double normal = 1.0;
-        mpv_set_property_async(m_mpv, 0, "speed", MPV_FORMAT_DOUBLE, &normal);
+        beginQueue();
+        queue("pause", MPV_FORMAT_FLAG, &yes);
+        queue("loop-file", MPV_FORMAT_STRING, &no);
+        queue("speed", MPV_FORMAT_DOUBLE, &normal);
+        const char* drive = discDevice.constData();
         if (!discDevice.isEmpty())
-            setString("cdrom-device", discDevice.constData());
+            queue("cdrom-device", MPV_FORMAT_STRING, &drive);
         const char* cmd[] = {"loadfile", target.constData(), "replace", nullptr};
-        if (mpv_command(m_mpv, cmd) < 0)
-            return MediaOutcome::Failed;
+        queueCommand(cmd);
         // Events of the medium replaced are told apart by their play-list entry.
         int64_t entry = -1;
         bool loaded = false;
         bool ended = false;
-        // What the open tells is asked while the player waits at its preload hook, where it
-        // answers at once; after the load it answers only once its first frame is prepared.
-        int64_t entries = 0;
-        bool asked = false;
-        auto ask = [&] {
-            mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
-            m_lengthMs = lengthMs();
-            m_hasVideo = detectVideo();
-            asked = true;
-        };
         waitFor([&](const mpv_event* e) {
             if (e->event_id == MPV_EVENT_START_FILE)
                 entry = static_cast<const mpv_event_start_file*>(e->data)->playlist_entry_id;
-            if (entry >= 0 && e->event_id == MPV_EVENT_HOOK && e->reply_userdata == kPreloadHook && !asked)
-                ask();
             if (entry >= 0 && e->event_id == MPV_EVENT_FILE_LOADED)
                 loaded = true;
             if (entry >= 0 && e->event_id == MPV_EVENT_END_FILE
                 && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == entry)
                 ended = true;
-            return loaded || ended;
+            return (loaded || ended || m_queue.failed) && m_queue.left == 0;
         }, m_outputs.openTimeoutMs);
-        // The output is set up with the first medium, which then shows at once; from then on
-        // it is kept while the player idles between media.
-        if (loaded && drawn() && !m_keepsOutput) {
-            const char* yes = "yes";
-            m_keepsOutput = mpv_set_property_async(m_mpv, 0, "force-window", MPV_FORMAT_STRING, &yes) >= 0;
+        // What the open tells; the player answers once it has prepared the first frame.
+        int64_t entries = 0;
+        if (loaded) {
+            mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
+            m_lengthMs = lengthMs();
+            m_hasVideo = detectVideo();
         }
-        if (loaded && !asked)
-            ask();
-        // A file the player took for a list of other files is not a medium.
-        if (!loaded || entries != 1 || m_lengthMs < 0) {
+        // A file the player took for a list of other files is not a medium; one loaded without
+        // the settings queued before it would not stand at its start.
+        if (!loaded || entries != 1 || m_lengthMs < 0 || m_queue.left != 0 || m_queue.failed) {
             if (!ended)
                 stopAsync();   // still loading, or loaded as something else: let it go, unwaited
             return MediaOutcome::Failed;
@@ -330,21 +309,36 @@ private:
         return MediaOutcome::Done;
     }
 
-    // Closing keeps the medium in the player, paused, until the next load replaces it, so the
-    // video output is never torn down between media. A disc is let go (its drive may change).
-    void unload()
+    // Closing lets the medium go and waits until the player idles. With a window to draw in,
+    // the video output is kept from then on, set up afresh with nothing in it while the player
+    // idles, so no frame of the medium closed is ever drawn again. (A medium kept paused in
+    // the player until the next load replaced it would have its last frame drawn anew
+    // whenever its window was exposed, until the next medium's first frame took its place.)
+    bool unload()
     {
-        setPause(true);
-        if (m_disc)
-            stopAsync();
+        drain();   // an output set up meanwhile is told while it is there
+        bool done = true;
+        if (drawn() && !m_keepsOutput) {
+            const char* yes = "yes";
+            m_keepsOutput = mpv_set_property(m_mpv, "force-window", MPV_FORMAT_STRING, &yes) >= 0;
+            done = m_keepsOutput;
+        }
+        if (!flag("idle-active")) {
+            const char* cmd[] = {"stop", nullptr};
+            if (mpv_command(m_mpv, cmd) < 0)
+                done = false;
+            else
+                waitFor([](const mpv_event* e) { return e->event_id == MPV_EVENT_IDLE; },
+                        m_outputs.answerTimeoutMs);
+        }
         forget();
+        return done;
     }
 
     void forget()
     {
         m_open = false;
         m_eof = false;
-        m_shown = false;
         m_disc = false;
         m_hasVideo = false;
         m_stopped = false;
@@ -393,24 +387,23 @@ private:
         drain();
         if (mpv_command(m_mpv, cmd) < 0)
             return false;
-        // The seek is done when the player restarts at the target; a restart of an earlier
-        // load or seek can still arrive first, so the position decides. The bound only
-        // guards against a player that never answers.
-        const double target = double(ms) / 1000.0;
+        // The seek is done when the player restarts after it has begun it: the restart of a
+        // load can still arrive first. (Where it restarts is no test: on an MPEG file it can
+        // land a quarter of a second past the target.) The bound only guards against a player
+        // that never answers.
+        bool begun = false;
         waitFor([&](const mpv_event* e) {
-            if (e->event_id == MPV_EVENT_END_FILE)
-                return true;
-            if (e->event_id != MPV_EVENT_PLAYBACK_RESTART)
-                return false;
-            return flag("eof-reached") || std::fabs(number("time-pos", -1e9) - target) <= 0.25;
-        }, 20000);
+            begun = begun || e->event_id == MPV_EVENT_SEEK;
+            return e->event_id == MPV_EVENT_END_FILE || (begun && e->event_id == MPV_EVENT_PLAYBACK_RESTART);
+        }, m_outputs.answerTimeoutMs);
         // Until it plays again the device stands where it was sent, not on the nearest
         // frame or sound packet the player found there.
         m_held = ms;
         return true;
     }
 
-    // Handles the device's events until `done` says so or the time is up.
+    // Handles the device's events until `done`, shown each event once it is taken, says so or
+    // the time is up.
     void waitFor(const std::function<bool(const mpv_event*)>& done, int timeoutMs)
     {
         QElapsedTimer t;
@@ -422,24 +415,57 @@ private:
                 continue;
             if (e->event_id == MPV_EVENT_SHUTDOWN)
                 return;
-            const bool finished = done(e);
             take(e);
-            if (finished)
+            if (done(e))
                 return;
         }
     }
 
-    // What every event reader does with an event once `done` has had its look: a player
-    // waiting at a hook is told to go on, and a watched output settles the chain.
+    // What every event reader does with an event: a watched output settles the chain, and the
+    // answers to queued requests are counted.
     void take(const mpv_event* e)
     {
-        if (e->event_id == MPV_EVENT_HOOK)
-            mpv_hook_continue(m_mpv, static_cast<const mpv_event_hook*>(e->data)->id);
-        if (e->event_id == MPV_EVENT_PROPERTY_CHANGE && e->reply_userdata == kOutputWatch) {
-            const auto* p = static_cast<const mpv_event_property*>(e->data);
-            if (p->format == MPV_FORMAT_STRING && p->data)
-                settleOutput(QString::fromUtf8(*static_cast<char* const*>(p->data)));
+        switch (e->event_id) {
+        case MPV_EVENT_PROPERTY_CHANGE:
+            if (e->reply_userdata == kOutputWatch) {
+                const auto* p = static_cast<const mpv_event_property*>(e->data);
+                if (p->format == MPV_FORMAT_STRING && p->data)
+                    settleOutput(QString::fromUtf8(*static_cast<char* const*>(p->data)));
+            }
+            break;
+        case MPV_EVENT_SET_PROPERTY_REPLY:
+        case MPV_EVENT_COMMAND_REPLY:
+            if (e->reply_userdata == m_queue.tag) {
+                --m_queue.left;
+                m_queue.failed = m_queue.failed || e->error < 0;
+            }
+            break;
+        default:
+            break;
         }
+    }
+
+    // Requests queued without waiting, in order, as one batch whose answers are counted as
+    // they arrive (answers to an earlier batch no longer count).
+    void beginQueue() { m_queue = {m_queue.tag + 1, 0, false}; }
+    void queue(const char* name, mpv_format format, void* value)
+    {
+        queued(mpv_set_property_async(m_mpv, m_queue.tag, name, format, value));
+    }
+    void queueCommand(const char** command) { queued(mpv_command_async(m_mpv, m_queue.tag, command)); }
+    void queued(int result)
+    {
+        if (result < 0)
+            m_queue.failed = true;
+        else
+            ++m_queue.left;
+    }
+    // Waits for the batch's answers: true when the player took every request.
+    bool queueTaken()
+    {
+        if (m_queue.left > 0)
+            waitFor([this](const mpv_event*) { return m_queue.left == 0; }, m_outputs.answerTimeoutMs);
+        return m_queue.left == 0 && !m_queue.failed;
     }
 
     // Nobody waits for the events queued since the last call.
@@ -498,22 +524,22 @@ private:
         int v = on ? 1 : 0;
         return mpv_set_property(m_mpv, name, MPV_FORMAT_FLAG, &v) >= 0;
     }
-    void setString(const char* name, const char* value)
-    {
-        mpv_set_property_string(m_mpv, name, value);
-    }
 
     bool drawn() const { return m_outputs.window && m_outputs.video != QLatin1String("null"); }
 
     MediaOutputs m_outputs;
     mpv_handle* m_mpv = nullptr;
-    bool m_keepsOutput = false; // the output stays while the player idles
+    struct Queue {
+        uint64_t tag = kFirstQueue;
+        int left = 0;           // requests not answered yet
+        bool failed = false;    // a request was refused
+    } m_queue;
+    bool m_keepsOutput = false; // the output is kept while the player idles
     bool m_open = false;
     bool m_disc = false;
     bool m_stopped = false;
     bool m_paused = true;      // as this device last set the player
     bool m_eof = false;        // stands at its end
-    bool m_shown = false;      // a frame of this medium was on the output
     int64_t m_lengthMs = 0;
     int m_speed = 1000;
     bool m_hasVideo = false;

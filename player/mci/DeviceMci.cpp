@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
 #include <clocale>
 #include <cmath>
 #include <future>
+#include <optional>
 
 namespace {
 MciService* g_instance = nullptr;
@@ -113,6 +115,7 @@ struct DeviceMci::Alias {
     bool open = false;
     bool disc = false;
     bool repeat = false;        // the last play asked for the device's repeat
+    bool hidePending = false;   // closed while its window showed; nothing has played in it since
     QString drive;
 };
 
@@ -134,19 +137,22 @@ void DeviceMci::shutdown()
     m_aliases.clear();
 }
 
+MediaOutputs DeviceMci::mpvOutputs(quintptr window, bool gpu)
+{
+    MediaOutputs out;
+    // Outputs that can draw into our window: the GPU one where the display lets it draw on
+    // the hardware, else plain X11. Without that the GPU output would draw in software
+    // too, slower, and with a GL driver of tens of MB loaded for it.
+    out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", !window ? QStringLiteral("null")
+                                                            : gpu ? QStringLiteral("gpu,x11") : QStringLiteral("x11"));
+    out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
+    out.window = out.video == QLatin1String("null") ? 0 : window;
+    return out;
+}
+
 DeviceMci::Factory DeviceMci::mpvFactory()
 {
-    return [gpu = displayHasDirectRendering()](quintptr window) {
-        MediaOutputs out;
-        // Outputs that can draw into our window: the GPU one where the display lets it draw on
-        // the hardware, else plain X11. Without that the GPU output would draw in software
-        // too, slower, and with a GL driver of tens of MB loaded for it.
-        out.video = qEnvironmentVariable("TARVEK_VIDEO_OUTPUT", !window ? QStringLiteral("null")
-                                                                : gpu ? QStringLiteral("gpu,x11") : QStringLiteral("x11"));
-        out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
-        out.window = out.video == QLatin1String("null") ? 0 : window;
-        return makeMpvDevice(out);
-    };
+    return [gpu = displayHasDirectRendering()](quintptr window) { return makeMpvDevice(mpvOutputs(window, gpu)); };
 }
 
 QStringList splitCommand(const QString& command, int* quotedAt)
@@ -224,20 +230,6 @@ QString DeviceMci::openAlias(const QStringList& words)
     return QString();
 }
 
-std::optional<MediaStatus> DeviceMci::deviceStatus(const QString& alias)
-{
-    Alias* a = find(alias);
-    if (!a || !a->open)
-        return std::nullopt;
-    return a->device->status();
-}
-
-bool DeviceMci::pictureShown(const QString& alias)
-{
-    Alias* a = find(alias);
-    return a && a->open && a->device->pictureShown();
-}
-
 QWidget* DeviceMci::window(long handle)
 {
     if (handle == 0)
@@ -309,7 +301,30 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
     a.handle = 0;
     if (a.video && a.device->status().hasVideo)
         a.handle = m_nextHandle++;
+    else
+        hideVideo(a);   // a sound plays in no window
     return done();
+}
+
+void DeviceMci::hideVideo(Alias& a)
+{
+    a.hidePending = false;
+    if (a.video)
+        a.video->hide();
+}
+
+// The window of a closed device goes once the handler that closed it is done, unless that
+// handler played a medium with a picture in it again: across a change of movie the window
+// stays shown, and shows its own black until the new movie's first picture.
+void DeviceMci::hideUnlessPlayedAgain(const std::shared_ptr<Alias>& a)
+{
+    if (!a || !a->video || a->video->isHidden())
+        return;
+    a->hidePending = true;
+    QTimer::singleShot(0, a->video.data(), [weak = std::weak_ptr<Alias>(a)] {
+        if (const std::shared_ptr<Alias> alias = weak.lock(); alias && alias->hidePending)
+            hideVideo(*alias);
+    });
 }
 
 // A medium with a picture plays in a window of its own, made on the window thread.
@@ -390,9 +405,16 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
         return status(*a, words);
     if (verb == QLatin1String("close")) {
         a->open = false;
-        if (a->video) a->video->hide();
         a->handle = 0;
-        return outcome(d.close());
+        // The last frame goes from the window at once; the device lets the medium go so that
+        // its player never draws a frame of it again.
+        if (a->video)
+            a->video->setCovered(true);
+        const Reply r = outcome(d.close());
+        if (a->video)
+            a->video->setCovered(false);
+        hideUnlessPlayedAgain(m_aliases.value(words[1].toLower()));
+        return r;
     }
     if (verb == QLatin1String("play")) {
         if (lower(0) == QLatin1String("from") && rest.size() == 2 && isNumber(rest[1])) {
@@ -401,7 +423,10 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
         } else if (!(rest.isEmpty() || (rest.size() == 1 && lower(0) == QLatin1String("repeat")))) {
             return fail(QStringLiteral("The command is not understood."));
         }
-        if (a->handle && a->video) a->video->show();
+        if (a->handle && a->video) {
+            a->video->show();
+            a->hidePending = false;
+        }
         // "play from" moves a play on, as it was started; a plain play starts one anew.
         if (lower(0) != QLatin1String("from"))
             a->repeat = lower(0) == QLatin1String("repeat");

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class VideoWindow;
 
@@ -16,7 +15,9 @@ class VideoWindow;
 // most one double-quoted path token) and drives the alias's device. Paths go to the device
 // as arguments of their own; a command whose quoting is broken is refused. Types: no type,
 // "MPEGVideo" and "AVIVIDEO" play files, "cdaudio" a disc in a drive; "sequencer" (MIDI) is
-// not available here and fails. A medium with a picture plays in a window of its own.
+// not available here and fails. A medium with a picture plays in a window of its own; a change
+// of movie (a close, then an open and a play in the same handler) keeps that window shown,
+// black from the close until the new movie's first picture.
 class DeviceMci final : public MciService {
 public:
     // Makes a device drawing into `window` (0: none).
@@ -41,12 +42,11 @@ public:
     };
     // One command, its whole reply.
     Reply run(const QString& command);
-    // What the alias's device reports, for tools that measure it; nullopt when not open.
-    std::optional<MediaStatus> deviceStatus(const QString& alias);
-    // The open medium under alias has a frame on its video output.
-    bool pictureShown(const QString& alias);
     // The real devices: libmpv, drawing into the video window where the display allows it.
     static Factory mpvFactory();
+    // The outputs those devices are made with for the video window `window` (0: none), on a
+    // display that can (gpu) or cannot draw on the hardware.
+    static MediaOutputs mpvOutputs(quintptr window, bool gpu);
 
 private:
     struct Alias;
@@ -54,6 +54,8 @@ private:
     Reply status(Alias& a, const QStringList& words);
     Reply openCommand(const QStringList& words, int quotedAt);
     quintptr videoWindow(Alias& a, bool disc);
+    static void hideVideo(Alias& a);
+    static void hideUnlessPlayedAgain(const std::shared_ptr<Alias>& a);
     static QString openAlias(const QStringList& words);
     Factory m_factory;
     bool m_videoWindows;

@@ -15,3 +15,4 @@ VideoWindow::VideoWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 }
 
 quintptr VideoWindow::surface() const { return m_surface->id(); }
+void VideoWindow::setCovered(bool covered) { m_surface->setCovered(covered); }

@@ -13,6 +13,8 @@ public:
 
     // The native window the media player draws in (0 off X).
     quintptr surface() const;
+    // While covered the window shows black, whatever the player draws (see DrawingSurface).
+    void setCovered(bool covered);
 
 private:
     DrawingSurface* m_surface;

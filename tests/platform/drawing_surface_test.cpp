@@ -102,3 +102,43 @@ TEST(DrawingSurface, ShownFromTheStartFollowingItsHostsSizeAndNeverShownOrHidden
     other.sync();
     EXPECT_EQ(other.mapsSeen(), 0) << "the host's showing reached the surface's watcher";
 }
+
+// Covered, the surface shows black over what another client shows inside it, at once; once
+// uncovered, that shows again only as it is drawn anew (here: the server paints the other
+// client's window with its background when it is exposed).
+TEST(DrawingSurface, ACoverShowsBlackOverTheLibrarysWindowUntilItIsLifted)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
+    auto host = std::make_unique<QWidget>(nullptr, Qt::Window);
+    host->setAttribute(Qt::WA_NativeWindow);
+    host->resize(320, 200);
+    DrawingSurface surface(host.get());
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get(), 120000));
+    // The library's window: red, made inside the surface after it, on a connection of its own.
+    xcb_connection_t* library = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(library), 0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(library)).data;
+    const uint32_t red[] = {0xff0000};
+    const uint32_t window = xcb_generate_id(library);
+    xcb_create_window(library, XCB_COPY_FROM_PARENT, window, uint32_t(surface.id()), 0, 0, 320, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, red);
+    xcb_map_window(library, window);
+    const auto middle = [&] {
+        std::free(xcb_get_input_focus_reply(library, xcb_get_input_focus(library), nullptr));
+        auto* img = xcb_get_image_reply(library, xcb_get_image(library, XCB_IMAGE_FORMAT_Z_PIXMAP, uint32_t(surface.id()),
+                                                               160, 100, 1, 1, ~0u), nullptr);
+        const uint32_t rgb = img && xcb_get_image_data_length(img) >= 4
+                                 ? *reinterpret_cast<const uint32_t*>(xcb_get_image_data(img)) & 0xffffff : 0x123456;
+        std::free(img);
+        return rgb;
+    };
+    EXPECT_EQ(middle(), 0xff0000u);
+    surface.setCovered(true);
+    flushOurs();
+    EXPECT_EQ(middle(), 0x000000u) << "the cover does not lie over the library's window";
+    surface.setCovered(false);
+    flushOurs();
+    EXPECT_EQ(middle(), 0xff0000u);
+    xcb_disconnect(library);
+}

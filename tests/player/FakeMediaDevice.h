@@ -87,8 +87,6 @@ public:
         s.atEnd = m_position >= m_length;
         return s;
     }
-    // A fake's picture is on its output as soon as a medium with a picture is open.
-    bool pictureShown() override { return m_open && m_video && m_tracks.isEmpty(); }
     int trackCount() override { return int(m_tracks.size()); }
     int64_t trackStartMs(int track) override
     {

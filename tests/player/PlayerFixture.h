@@ -8,6 +8,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/TextFiles.h"
 #include "tests/player/FakeMediaDevice.h"
+#include "tests/player/RecordingMci.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnv.h"
 
@@ -16,28 +17,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Records every command sent or executed, then passes it on.
-class RecordingMci final : public MciService {
-public:
-    explicit RecordingMci(MciService& inner) : m_inner(inner) { MciService::setInstance(this); }
-    ~RecordingMci() override { MciService::setInstance(nullptr); }
-    QString send(const QString& c, int n) override
-    {
-        log << QStringLiteral("send %1: %2").arg(n).arg(c);
-        return m_inner.send(c, n);
-    }
-    void execute(const QString& c) override
-    {
-        log << QStringLiteral("exec: ") + c;
-        m_inner.execute(c);
-    }
-    QWidget* window(long h) override { return m_inner.window(h); }
-    QStringList log;
-
-private:
-    MciService& m_inner;
-};
 
 // Media files the fake device opens: a file of `bytes` bytes in the test's media folder.
 inline QString mediaFile(const QString& name, int bytes = 1000)

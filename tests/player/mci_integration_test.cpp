@@ -4,6 +4,7 @@
 #include "engines/media/MediaDevice.h"
 #include "platform/Dialogs.h"
 #include "tests/engines/media/MediaFixtures.h"
+#include "tests/player/WatchedDevice.h"
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@ namespace {
 class MciIntegrationTest : public ::testing::Test {
 protected:
     ScriptedDialogs dialogs;
-    DeviceMci mci{[](quintptr) { return makeMpvDevice(MediaOutputs{}); }, false};
+    DeviceMci mci{[](quintptr) { return makeMpvDevice(MediaFixtures::patient()); }, false};
     void SetUp() override { MciService::setInstance(&mci); }
     void TearDown() override { MciService::setInstance(nullptr); }
     QString movie(const QString& name, double seconds = 2.0)
@@ -95,7 +96,9 @@ TEST_F(MciIntegrationTest, TheEndIsTheLengthAndMissingOrForeignFilesFail)
     EXPECT_EQ(dialogs.messages().size(), 2);
 }
 
-TEST_F(MciIntegrationTest, AnOpenPreparedAheadAnswersAsAPlainOpenDoes)
+// The open of a prepared file starts at once on a thread of its own, and the open command for
+// that file takes its result instead of opening the file again; it answers as a plain open does.
+TEST_F(MciIntegrationTest, AnOpenPreparedAheadIsTakenByTheOpenCommandAndAnswersAsAPlainOpenDoes)
 {
     const QString a = movie(QStringLiteral("ahead.mpg"));
     const QString b = movie(QStringLiteral("other.avi"));
@@ -115,15 +118,28 @@ TEST_F(MciIntegrationTest, AnOpenPreparedAheadAnswersAsAPlainOpenDoes)
     for (const Row& r : rows) {
         SCOPED_TRACE((r.prepared + QStringLiteral(" -> ") + r.opened + QLatin1Char(' ') + r.type).toStdString());
         dialogs.calls.clear();
-        DeviceMci ahead{[](quintptr) { return makeMpvDevice(MediaOutputs{}); }, false};
+        OpenWatch watch;
+        DeviceMci ahead{[&watch](quintptr) {
+            return std::make_unique<WatchedDevice>(makeMpvDevice(MediaFixtures::patient()), watch);
+        }, false};
         MciService::setInstance(&ahead);
         ahead.prepareOpen(QStringLiteral("zelvideo"), r.prepared);
+        ASSERT_TRUE(watch.waitForOpen(r.prepared, 120000)) << "the prepared file was not opened ahead";
         EXPECT_FALSE(IsMediaPresent(QStringLiteral("zelvideo")));   // nothing is open before the command
         OpenMedia(r.opened, QStringLiteral("zelvideo"), r.type, 1);
+        std::vector<std::pair<QString, bool>> opens;
+        for (const OpenWatch::Open& o : watch.opens())
+            opens.emplace_back(o.path, o.onTheCallersThread);
+        std::vector<std::pair<QString, bool>> expected;
+        expected.emplace_back(r.prepared, false);
+        if (r.opened != r.prepared)
+            expected.emplace_back(r.opened, true);
+        EXPECT_EQ(opens, expected);
         EXPECT_EQ(IsMediaPresent(QStringLiteral("zelvideo")), r.plays);
         ASSERT_EQ(dialogs.messages().size(), r.boxes);
-        if (r.boxes)
+        if (r.boxes) {
             EXPECT_TRUE(dialogs.messages()[0].text.contains(r.opened)) << dialogs.messages()[0].text.toStdString();
+        }
         if (r.plays) {
             EXPECT_EQ(ahead.send(QStringLiteral("status zelvideo mode"), 256), QStringLiteral("stopped"));
             EXPECT_NEAR(ahead.send(QStringLiteral("status zelvideo length"), 256).toDouble(), 2000.0, 150.0);
@@ -139,10 +155,10 @@ TEST_F(MciIntegrationTest, AnOpenPreparedAheadAnswersAsAPlainOpenDoes)
         MciService::setInstance(&mci);
     }
     // Prepared and never opened: the end waits for it and leaves nothing open.
-    DeviceMci unused{[](quintptr) { return makeMpvDevice(MediaOutputs{}); }, false};
+    DeviceMci unused{[](quintptr) { return makeMpvDevice(MediaFixtures::patient()); }, false};
     unused.prepareOpen(QStringLiteral("zelvideo"), a);
     unused.shutdown();
-    EXPECT_FALSE(unused.deviceStatus(QStringLiteral("zelvideo")));
+    EXPECT_EQ(unused.send(QStringLiteral("status zelvideo media present"), 5), QString());
 }
 
 } // namespace

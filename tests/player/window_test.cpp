@@ -1,5 +1,6 @@
 // The player window through its handlers, on the fake media device and the virtual clock.
 #include "tests/player/PlayerFixture.h"
+#include "tests/support/HangGuard.h"
 
 #include "player/mci/MediaCommands.h"
 #include "player/window/PlayerSettings.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -310,14 +310,12 @@ void writeBigList(const std::function<QString(int)>& entry)
     ASSERT_EQ(f.write(data), data.size());
 }
 
-// Runs a step of the window; the bound only catches a window that hangs.
+// Runs a step of the window; a step that never returns ends the run, saying which.
 template <typename F>
 void answers(const char* step, F&& f)
 {
-    QElapsedTimer t;
-    t.start();
+    const HangGuard guard(std::string(step) + " held the window");
     f();
-    EXPECT_LT(t.elapsed(), 60000) << step << " held the window";
 }
 
 TEST_F(PlayerWindowTest, ASixteenMebibyteListIsKeptWhileItsFileStaysTheSame)
@@ -507,6 +505,31 @@ TEST_F(PlayerWindowTest, AMoviePlaysInAWindowOfItsOwnASoundInNone)
     EXPECT_EQ(openedFile(), wav);
     EXPECT_EQ(GetMediaWindow(frmMoviePlayer::kAlias), 0);
     EXPECT_TRUE(video->isHidden());
+}
+
+// A change of movie keeps the movie's window shown; a step that closes the device and plays
+// nothing with a picture after it lets the window go once it is done.
+TEST_F(PlayerWindowTest, TheMoviesWindowStaysAcrossAChangeAndGoesWhenNothingPlaysInItAgain)
+{
+    writeList({a, b, TestEnv::root() + QStringLiteral("/gone.avi"), c});
+    load();
+    QWidget* video = mci.window(GetMediaWindow(frmMoviePlayer::kAlias));
+    ASSERT_NE(video, nullptr);
+    struct Row { const char* step; std::function<void()> run; bool shown; };
+    const Row rows[] = {
+        {"Next", [&] { w->cmdNext_Click(); }, true},
+        {"Back", [&] { w->cmdPrevious_Click(); }, true},
+        {"the end, auto play", [&] { finishMedium(); }, true},
+        {"Next to a file that is gone", [&] { w->cmdNext_Click(); }, false},
+        {"Next", [&] { w->cmdNext_Click(); }, true},
+        {"the end, no auto play", [&] { Controls::setValue(w->chkAuto, 0); finishMedium(); }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.step);
+        r.run();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(!video->isHidden(), r.shown);
+    }
 }
 
 TEST_F(PlayerWindowTest, WindowSizeToggles)

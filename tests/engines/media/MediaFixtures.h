@@ -1,4 +1,6 @@
 #pragma once
+#include "engines/media/MediaDevice.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,10 +10,18 @@
 // Tiny media files made by ffmpeg when a test asks for them (nothing binary is checked in).
 namespace MediaFixtures {
 
-// A movie of `seconds` with picture and sound (or sound only), in the container the
-// extension names. "" when ffmpeg is missing or failed.
-inline QString make(const QString& folder, const QString& name, double seconds, bool video = true,
-                    const QString& size = QStringLiteral("64x48"))
+// `outputs` (by default null picture and sound) for a device that waits for the player as long
+// as it takes: a test of it never fails on the device's own time bounds, which a loaded machine
+// could reach too; a wait that never ends is a hang, for a hang guard to tell.
+inline MediaOutputs patient(MediaOutputs outputs = {})
+{
+    outputs.openTimeoutMs = outputs.answerTimeoutMs = 60 * 60 * 1000;
+    return outputs;
+}
+
+// A medium of `seconds` in the container the extension names: the picture of the ffmpeg
+// source `picture` (none when empty) and a tone. "" when ffmpeg is missing or failed.
+inline QString makeFrom(const QString& folder, const QString& name, double seconds, const QString& picture)
 {
     const QString path = QDir(folder).filePath(name);
     if (QFile::exists(path))
@@ -20,9 +30,8 @@ inline QString make(const QString& folder, const QString& name, double seconds, 
     const QString dur = QString::number(seconds);
     QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                      QStringLiteral("-y")};
-    if (video)
-        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("testsrc=size=%1:rate=25:duration=%2").arg(size, dur);
+    if (!picture.isEmpty())
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i") << picture;
     args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
          << QStringLiteral("sine=frequency=440:duration=%1").arg(dur);
     const QString ext = QFileInfo(name).suffix().toLower();
@@ -40,6 +49,25 @@ inline QString make(const QString& folder, const QString& name, double seconds, 
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QString();
     return path;
+}
+
+// A movie of `seconds` with the test picture and a tone (or the tone only).
+inline QString make(const QString& folder, const QString& name, double seconds, bool video = true,
+                    const QString& size = QStringLiteral("64x48"))
+{
+    const QString picture = QStringLiteral("testsrc=size=%1:rate=25:duration=%2").arg(size, QString::number(seconds));
+    return makeFrom(folder, name, seconds, video ? picture : QString());
+}
+
+// A movie of `seconds` whose whole picture is the colour `first` (a colour name ffmpeg knows)
+// and turns `last` for its final `lastSeconds`.
+inline QString makeColoured(const QString& folder, const QString& name, double seconds, const QString& first,
+                            const QString& last, double lastSeconds)
+{
+    const QString picture = QStringLiteral("color=c=%1:size=320x240:rate=25:duration=%2,"
+                                           "drawbox=x=0:y=0:w=iw:h=ih:color=%3:t=fill:enable='gte(t,%4)'")
+                                .arg(first, QString::number(seconds), last, QString::number(seconds - lastSeconds));
+    return makeFrom(folder, name, seconds, picture);
 }
 
 } // namespace MediaFixtures

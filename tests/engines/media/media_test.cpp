@@ -1,5 +1,6 @@
 #include "engines/media/MediaDevice.h"
 #include "tests/engines/media/MediaFixtures.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ bool waitUntil(MediaDevice& d, const std::function<bool(const MediaStatus&)>& do
 
 class MediaDeviceTest : public ::testing::Test {
 protected:
-    std::unique_ptr<MediaDevice> dev = makeMpvDevice(MediaOutputs{});
+    std::unique_ptr<MediaDevice> dev = makeMpvDevice(MediaFixtures::patient());
 };
 
 TEST_F(MediaDeviceTest, EveryContainerOpensStoppedAtTheStartWithItsLength)
@@ -81,6 +82,27 @@ TEST_F(MediaDeviceTest, CommandsMoveTheDeviceThroughItsStates)
     for (MediaOutcome o : {dev->play(false), dev->pause(), dev->stop(), dev->seek(0), dev->setSpeed(1000),
                            dev->close()})
         EXPECT_EQ(o, MediaOutcome::NotOpen);
+}
+
+// A seek returns once the player has done it, in every container, an MPEG file (where the
+// player restarts a little past the target) included; a seek waiting for something that never
+// comes hangs (the device is patient), and is told.
+TEST(MediaDeviceSeek, ASeekReturnsOnceThePlayerHasDoneItInEveryContainer)
+{
+    const std::unique_ptr<MediaDevice> dev = makeMpvDevice(MediaFixtures::patient());
+    for (const char* name : {"seek.mpg", "seek.avi", "seek.wmv", "seek.mov"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(dev->open(movie(QString::fromLatin1(name), 3.0)), MediaOutcome::Done);
+        {
+            const HangGuard guard(std::string("a seek in ") + name + " waited for something that never came");
+            for (const int64_t ms : {1200, 0, 2500})
+                EXPECT_EQ(dev->seek(ms), MediaOutcome::Done);
+        }
+        EXPECT_EQ(dev->status().positionMs, 2500);
+        EXPECT_EQ(dev->play(false), MediaOutcome::Done);
+        EXPECT_EQ(dev->status().mode, Mode::Playing);
+        EXPECT_EQ(dev->close(), MediaOutcome::Done);
+    }
 }
 
 TEST_F(MediaDeviceTest, PathsThatAreNoMediumAreRefusedOrFail)
