@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -45,7 +46,11 @@ TEST_F(BoxesTest, ABoxOpensAboveEveryWindowOfItsProgram)
         bool onTop = false;
         const QStringList titles = TestX::boxesOf(
             [&] { MsgBox(QStringLiteral("File open error"), Mb::OKOnly, QStringLiteral("Error 232"), c.owner); },
-            [&](ExtendedMessageBox* box) { onTop = TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)); });
+            [&](ExtendedMessageBox* box) {
+                // The window manager may raise a box a moment after it maps it: wait for the
+                // stacking, with a bound that only a box left under the window reaches.
+                onTop = QTest::qWaitFor([box] { return TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)); }, 60000);
+            });
         ASSERT_EQ(titles, QStringList{"Error 232"});
         EXPECT_TRUE(onTop);
     }

@@ -29,7 +29,7 @@ inline xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 inline xcb_window_t root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
@@ -124,7 +124,7 @@ inline QString startWindowManager()
             return QStringLiteral("openbox frames no window");
         probe.hide();
         probe.show();
-        QTest::qWaitFor([&probe] { return viewable(&probe); }, 2000);
+        static_cast<void>(QTest::qWaitFor([&probe] { return viewable(&probe); }, 2000));
     }
     return {};
 }
@@ -163,9 +163,10 @@ inline QStringList boxesOf(const std::function<void()>& start, const std::functi
         start();
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 60000);
+    // Past the bounds the caller's checks of the titles tell what was missing.
+    static_cast<void>(QTest::qWaitFor([&] { return done; }, 60000));
     // A box that opens after `start` has returned.
-    QTest::qWaitFor([&] { return !titles.isEmpty() && !QApplication::activeModalWidget(); }, 60000);
+    static_cast<void>(QTest::qWaitFor([&] { return !titles.isEmpty() && !QApplication::activeModalWidget(); }, 60000));
     return titles;
 }
 
