@@ -61,7 +61,8 @@ TEST_F(ViewerScreenTest, TheShowsBoxOpensWithNoProgressWindowOverIt)
     const QStringList titles = TestX::boxesOf([&] { frm_main::instance()->start_slideshow(dir); },
                                        [&](ExtendedMessageBox* box) {
                                            progressShown = frm_loading::instance()->isVisible();
-                                           onTop = TestX::onTopAtItsCentre(box->buttons().value(0));
+                                           // Stacked by the window manager a moment after it maps the box.
+                                           onTop = QTest::qWaitFor([box] { return TestX::onTopAtItsCentre(box->buttons().value(0)); }, 60000);
                                        });
     EXPECT_EQ(titles, QStringList{"Slide Show Stopped"});
     EXPECT_FALSE(progressShown);
