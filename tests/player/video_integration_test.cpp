@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -41,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <ctime>
 #include <malloc.h>
 #include <functional>
@@ -84,22 +86,67 @@ void runFor(int ms)
     waitUntil([] { return false; }, ms);
 }
 
-// Processor time of the whole process (all its threads) while its event loop runs idle for
-// ms, as a share of one core.
-double idleShareOfACore(int ms)
+// What the process's threads did while its event loop ran idle for a while: figures that a
+// machine's load does not change. A thread that spins is runnable (on a core or waiting for
+// one) all the time, however busy the machine; a thread that polls sleeps and wakes again as
+// often as it polls. Processor time is printed beside them, for a person: on a busy machine
+// every wake-up is charged more.
+struct IdleTally {
+    double wakeUpsPerSecond = 0;     // times its threads slept and were woken
+    double mostRunnableShare = 0;    // the share of the time its busiest thread was runnable
+    double shareOfACore = 0;         // processor time
+};
+
+IdleTally idleTally(int ms)
 {
+    struct Thread {
+        long long wakeUps = 0;
+        long long runnableNs = 0;
+    };
+    const auto threads = [] {
+        std::map<QString, Thread> found;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            Thread t;
+            QFile status(tasks.filePath(tid) + QStringLiteral("/status"));
+            QFile sched(tasks.filePath(tid) + QStringLiteral("/schedstat"));
+            if (!status.open(QIODevice::ReadOnly) || !sched.open(QIODevice::ReadOnly))
+                continue;   // ended meanwhile
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    t.wakeUps = line.mid(24).trimmed().toLongLong();
+            const QList<QByteArray> ns = sched.readAll().simplified().split(' ');   // on a core, waiting for one
+            if (ns.size() >= 2)
+                t.runnableNs = ns[0].toLongLong() + ns[1].toLongLong();
+            found[tid] = t;
+        }
+        return found;
+    };
     const auto cpuNs = [] {
         timespec ts{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
         return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
     };
+    const std::map<QString, Thread> before = threads();
+    const double cpuBefore = cpuNs();
     QElapsedTimer wall;
-    const double before = cpuNs();
     wall.start();
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-    return (cpuNs() - before) / double(wall.nsecsElapsed());
+    const double elapsedNs = double(wall.nsecsElapsed());
+    IdleTally tally;
+    tally.shareOfACore = (cpuNs() - cpuBefore) / elapsedNs;
+    long long wakeUps = 0;
+    for (const auto& [tid, now] : threads()) {
+        const auto was = before.find(tid);
+        if (was == before.end())
+            continue;   // a thread that came meanwhile is counted from its next round on
+        wakeUps += now.wakeUps - was->second.wakeUps;
+        tally.mostRunnableShare = std::max(tally.mostRunnableShare, double(now.runnableNs - was->second.runnableNs) / elapsedNs);
+    }
+    tally.wakeUpsPerSecond = double(wakeUps) * 1e9 / elapsedNs;
+    return tally;
 }
 
 // The process's memory in use from the allocator, in KiB: what it holds, not what its arenas
@@ -390,15 +437,20 @@ TEST_F(PlayerVideoTest, APausedOrStoppedMovieCostsAlmostNoProcessor)
     start({clip}, false);
     ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
     w->Command6_Click();
-    const double paused = idleShareOfACore(10000);
+    const IdleTally paused = idleTally(10000);
     w->Command1_Click();
-    const double stopped = idleShareOfACore(10000);
-    std::printf("processor while paused: %.3f %%, stopped: %.3f %% of a core\n", paused * 100, stopped * 100);
-    // The goal is under 0.3 % of a core. On a busy virtual machine the same idle loop is
-    // charged several times that (each wake-up runs cold), so the bound is generous, yet it
-    // still fails a player that polls many times a second.
-    EXPECT_LT(paused, 0.02);
-    EXPECT_LT(stopped, 0.02);
+    const IdleTally stopped = idleTally(10000);
+    for (const auto& [name, t] : {std::pair{"paused", paused}, std::pair{"stopped", stopped}}) {
+        SCOPED_TRACE(name);
+        std::printf("%s: %.3f %% of a core, %.1f wake-ups a second, busiest thread runnable %.2f %% of the time\n",
+                    name, t.shareOfACore * 100, t.wakeUpsPerSecond, t.mostRunnableShare * 100);
+        // The whole program (its window, the toolkit's threads and the player's) wakes about 5
+        // (stopped) to 14 (paused) times a second; a player polled many times a second doubles
+        // that, and a thread that spins is runnable nearly all the time, on an idle machine as on
+        // a busy one.
+        EXPECT_LT(t.wakeUpsPerSecond, 30.0);
+        EXPECT_LT(t.mostRunnableShare, 0.5);
+    }
 }
 
 // The open of a file the player cannot play ends on the player's own answer (its device waits
