@@ -1,4 +1,5 @@
 #pragma once
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,25 @@ void resetStore();
 void withoutRootFileAccess();
 // True once the process `pid` has a handler of its own for `signal` (its own words in /proc).
 bool catches(qint64 pid, int signal);
-// Runs a built program or helper; returns its exit code, -1 on time-out or start failure.
+// Runs a built program or helper; returns its exit code, -1 on time-out, crash or start failure.
+// `output` gets what it wrote on both channels, followed by a line that says so when it was killed
+// at the time-out, crashed or could not start.
 int run(const QString& program, const QStringList& args, int timeoutMs, const QStringList& extraEnv = {},
         QByteArray* output = nullptr);
+
+// Fresh folders as a new user has them, below `base`: home, config, data, run (private to the
+// user), and an empty programs folder, so that no companion can be started.
+struct FreshUser {
+    explicit FreshUser(const QString& base);
+    // Below root(), under a new folder `user-<name>`.
+    static FreshUser named(const QString& name);
+    QString path(const QString& relative) const { return root + QLatin1Char('/') + relative; }
+    // This process's environment with the folders set, without the variables a test run sets for
+    // itself (TARVEK_SHOW, TARVEK_SCREENSHOTS, TARVEK_CLOSE_AFTER), sound going nowhere; then
+    // `changes` ("NAME=value" sets, a bare "NAME" removes).
+    QProcessEnvironment environment(const QStringList& changes = {}) const;
+    // The folders' variables as "NAME=value", for run().
+    QStringList variables() const;
+    QString root, home, config, data, runtime, programs;
+};
 }

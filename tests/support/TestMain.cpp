@@ -14,14 +14,12 @@ int main(int argc, char** argv)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update");
-    const QString root = TestEnv::root();
-    for (const char* dir : {"config", "data", "run", "home"})
-        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(dir));
-    qputenv("TARVEK_CONFIG_DIR", TestEnv::configDir().toLocal8Bit());
-    qputenv("TARVEK_DATA_DIR", TestEnv::dataDir().toLocal8Bit());
-    qputenv("TARVEK_RUNTIME_DIR", TestEnv::runtimeDir().toLocal8Bit());
-    qputenv("XDG_PICTURES_DIR", (root + QStringLiteral("/home/Pictures")).toLocal8Bit());
-    qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+    const TestEnv::FreshUser user(TestEnv::root());
+    qputenv("TARVEK_CONFIG_DIR", user.config.toLocal8Bit());
+    qputenv("TARVEK_DATA_DIR", user.data.toLocal8Bit());
+    qputenv("TARVEK_RUNTIME_DIR", user.runtime.toLocal8Bit());
+    qputenv("XDG_PICTURES_DIR", (user.home + QStringLiteral("/Pictures")).toLocal8Bit());
+    qputenv("HOME", user.home.toLocal8Bit());
     qunsetenv("TARVEK_SHOW");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
