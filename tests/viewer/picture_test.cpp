@@ -9,39 +9,67 @@
 #include "viewer/thumbnails/frm_thumbs.h"
 
 #include "engines/show/LocalNames.h"
+#include "platform/PictureLoader.h"
 #include "shared/favorites/FavouritesStore.h"
 #include "tests/shared/TestPictures.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QScrollBar>
-#include <QTimer>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <memory>
 
 namespace {
 
-template <typename F> bool waitFor(F done, int ms = 60000)
+// How long a wait for an event may last before it counts as a hang.
+constexpr int kHangMs = 120000;
+
+template <typename F> bool waitFor(F done, int ms = kHangMs)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
-// Runs `work` with an event posted just before it; how long the event waited for the
-// window's thread.
-qint64 answerAround(const std::function<void()>& work)
-{
-    QElapsedTimer t;
-    t.start();
-    qint64 latency = -1;
-    QTimer::singleShot(0, [&] { latency = t.elapsed(); });
-    work();
-    waitFor([&] { return latency >= 0; });
-    return latency;
-}
+// Every thread of the decoders' pool busy until release() (or the end of the scope): work
+// handed to the decoders meanwhile waits, so whatever is done before the release was done
+// without them, and whatever needs them is still pending. A window that waited for its decode
+// would hang the test: the holders give up by themselves after kHangMs.
+class HeldDecoders {
+public:
+    HeldDecoders() : m_gate(std::make_shared<Gate>())
+    {
+        m_threads = PictureLoader::pool().maxThreadCount();
+        for (int i = 0; i < m_threads; ++i)
+            PictureLoader::pool().start([gate = m_gate] {
+                gate->holding.release();
+                gate->released.tryAcquire(1, kHangMs);
+            });
+        m_holding = m_gate->holding.tryAcquire(m_threads, kHangMs);
+    }
+    ~HeldDecoders() { release(); }
+    // All of the decoders' threads are held.
+    bool holding() const { return m_holding; }
+    void release()
+    {
+        if (m_threads == 0) return;
+        m_gate->released.release(m_threads);
+        m_threads = 0;
+    }
+
+private:
+    struct Gate {
+        QSemaphore holding;
+        QSemaphore released;
+    };
+    std::shared_ptr<Gate> m_gate;
+    int m_threads = 0;
+    bool m_holding = false;
+};
 
 // The camera photos, made once per test binary.
 QString cameraFolder()
@@ -78,16 +106,17 @@ TEST_F(PictureTest, CameraPhotosOpenAtTheWindowsSizeWhileTheWindowKeepsAnswering
     for (const char* name : {"cam36mp.jpg", "cam49mp.jpg"}) {
         SCOPED_TRACE(name);
         const QString photo = cameraFolder() + QLatin1String(name);
-        frm_image* w = nullptr;
-        const qint64 latency = answerAround([&] {
-            main()->file_open(photo);
-            w = childrenOf<frm_image>().value(childrenOf<frm_image>().size() - 1);
-            ASSERT_TRUE(w);
-            EXPECT_TRUE(w->loading());   // a photo is never decoded on the window's thread
-        });
+        HeldDecoders held;
+        ASSERT_TRUE(held.holding());
+        main()->file_open(photo);
+        frm_image* w = childrenOf<frm_image>().value(childrenOf<frm_image>().size() - 1);
         ASSERT_TRUE(w);
-        EXPECT_GE(latency, 0);
-        EXPECT_LT(latency, 1000);   // generous: the opening reads the header only
+        // The opening returned and the window goes on with its events while the photo waits
+        // for the decoders: it is never decoded on the window's thread.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->loading());
+        EXPECT_FALSE(w->img_image->hasPicture()) << "decoded on the window's thread";
+        held.release();
         ASSERT_TRUE(waitFor([w] { return !w->loading(); }));
         EXPECT_TRUE(w->img_image->hasPicture());
         // Decoded at the size shown (the window maximised in the main window), not at 36 or
@@ -118,15 +147,18 @@ TEST_F(PictureTest, PicturesThatCannotBeShownTakeTheLoadFailureAndLeaveNoWindow)
         bool opens;
     };
     const Case cases[] = {{"huge.png", false}, {"huge-as.jpg", false}, {"zero.jpg", false}, {"cut.jpg", false}, {"png-as.jpg", true}};
+    // Refused by the header, or decoded in place when small: each is settled before the
+    // opening returns, with no decoder to turn to (a 400 MP picture handed to them would still
+    // be loading).
+    HeldDecoders held;
+    ASSERT_TRUE(held.holding());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.calls.clear();
-        QElapsedTimer t;
-        t.start();
         main()->file_open(dir + QLatin1String(c.name));
-        ASSERT_TRUE(waitFor([this] { return childrenOf<frm_image>().isEmpty() || !childrenOf<frm_image>().last()->loading(); }));
         settle();
-        EXPECT_LT(t.elapsed(), 5000);   // refused by its header, not after a 1.6 GB decode
+        const bool pending = !childrenOf<frm_image>().isEmpty() && childrenOf<frm_image>().last()->loading();
+        EXPECT_FALSE(pending) << "handed to the decoders, not settled by its header";
         EXPECT_EQ(childrenOf<frm_image>().size(), c.opens ? 1 : 0);
         EXPECT_EQ(messageTitles(), c.opens ? QStringList() : QStringList({"Error 232"}));
         for (QMdiSubWindow* s : children()) s->close();
@@ -158,6 +190,10 @@ TEST_F(PictureTest, ThumbnailsFillFromTheDecodersAndALeftPagesWorkIsDropped)
     ASSERT_TRUE(QFile::copy(cameraFolder() + QStringLiteral("cam36mp.jpg"), dir + QStringLiteral("cam.jpg")));
     ASSERT_TRUE(QFile::copy(cameraFolder() + QStringLiteral("cam49mp.jpg"), dir + QStringLiteral("cam2.jpg")));
     ASSERT_TRUE(TestPictures::hugePng(dir + QStringLiteral("hostile.jpg"), 20000));
+    // Scroll on while the photos of the page before are still decoding: with the decoders held,
+    // the page opens and each scroll returns without them, and the photos wait for them.
+    HeldDecoders held;
+    ASSERT_TRUE(held.holding());
     main()->start_thumbnails(dir);
     frm_thumbs* page = childrenOf<frm_thumbs>().value(0);
     ASSERT_TRUE(page);
@@ -169,19 +205,19 @@ TEST_F(PictureTest, ThumbnailsFillFromTheDecodersAndALeftPagesWorkIsDropped)
             EXPECT_EQ(page->tagOf(box), expected) << "box " << box;
         }
     };
-    for (int first : {0, 1, 2, 3}) {
-        SCOPED_TRACE(first);
-        // Scroll on while the photos of the page before are still decoding.
-        const qint64 latency = answerAround([&] {
-            if (first > 0) page->hsc_scroll->setValue(first);
-        });
-        EXPECT_GE(latency, 0);
-        EXPECT_LT(latency, 1000);
-        if (first < 3) continue;
-        ASSERT_TRUE(waitFor([page] { return !page->filling(); }));
-        QCoreApplication::processEvents();
-        checkPage(first);
+    for (int first : {1, 2, 3}) page->hsc_scroll->setValue(first);
+    QCoreApplication::processEvents();
+    bool photoShown = false;
+    for (int box = 0; box < 12; ++box) {
+        if (!order.at(3 + box).startsWith(QLatin1String("cam"))) continue;
+        photoShown = true;
+        EXPECT_EQ(page->tagOf(box), QString()) << "box " << box << " was decoded on the window's thread";
     }
+    EXPECT_EQ(page->filling(), photoShown);
+    held.release();
+    ASSERT_TRUE(waitFor([page] { return !page->filling(); }));
+    QCoreApplication::processEvents();
+    checkPage(3);
 }
 
 TEST_F(PictureTest, TheNextSlideIsDecodedAheadAndShownAtItsTurn)

@@ -20,6 +20,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace {
+// How long a wait for an event may last before it counts as a hang.
+constexpr int kHangMs = 120000;
+}
+
 class MainWindowTest : public ViewerTest {};
 
 TEST_F(MainWindowTest, CategoryCaptionsFollowTheNamesThatAreSet)
@@ -338,7 +343,7 @@ TEST_F(MainWindowTest, TheFileMenuKeysReachTheirCommandsFromAChildWindow)
         r.open();
         ASSERT_EQ(children().size(), 1) << r.child;
         main()->activateWindow(); // the progress window had it
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main(), kHangMs));
         QWidget* child = children().last()->widget();
         child->setFocus();
         QSignalSpy web(main()->item("mnuWebTarvek"), &QAction::triggered);
