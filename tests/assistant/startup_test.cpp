@@ -15,7 +15,9 @@
 #include "tests/support/TestEnv.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
@@ -23,6 +25,9 @@
 #include <memory>
 
 namespace {
+
+// How long a wait for an event may last before it counts as a hang.
+constexpr int kHangMs = 120000;
 
 struct Loaded {
     ScopedVirtualClock clock;
@@ -135,15 +140,71 @@ TEST(AssistantStartup, OpeningScreenLampsAndTicker)
 TEST(AssistantStartup, ASecondInstanceEndsAtOnceAndTheFirstKeepsRunning)
 {
     const QString program = TestEnv::programDir() + QStringLiteral("/tarvekassistant");
+    const QString painted = TestEnv::makeDir(QStringLiteral("painted")) + QStringLiteral("/first-paint");
+    // A copy of the program that says when its window was first painted, and what it wrote.
+    struct Copy {
+        QProcess p;
+        QByteArray said;
+        std::string outcome()
+        {
+            said += p.readAll();
+            QByteArray how = p.state() != QProcess::NotRunning        ? "[still running]"
+                             : p.exitStatus() != QProcess::NormalExit ? "[crashed or killed by a signal]"
+                                                                      : "[ended with status " + QByteArray::number(p.exitCode()) + "]";
+            return (said + '\n' + how).toStdString();
+        }
+        void end()
+        {
+            if (p.state() == QProcess::NotRunning)
+                return;
+            p.terminate();
+            if (!p.waitForFinished(kHangMs)) {
+                said += "\n[still running " + QByteArray::number(kHangMs / 1000) + " s after it was told to end: killed]";
+                p.kill();
+                p.waitForFinished(kHangMs);
+            }
+        }
+        ~Copy() { end(); }
+    };
+    const auto start = [&](Copy& copy) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARVEK_FIRST_PAINT_FILE"), painted);
+        copy.p.setProcessEnvironment(env);
+        copy.p.setProcessChannelMode(QProcess::MergedChannels);
+        copy.p.start(program, {});
+        return copy.p.waitForStarted(kHangMs);
+    };
     {
+        // The second copy ends with status 0 before it shows a thing.
         SingleInstance running(QStringLiteral("tarvekassistant"));
         ASSERT_TRUE(running.acquire());
-        QElapsedTimer e;
-        e.start();
-        QByteArray out;
-        EXPECT_EQ(TestEnv::run(program, {}, 20000, {}, &out), 0) << out.constData();
-        EXPECT_LT(e.elapsed(), 15000);
+        Copy second;
+        ASSERT_TRUE(start(second)) << second.p.errorString().toStdString();
+        static_cast<void>(QTest::qWaitFor([&] {
+            return second.p.state() == QProcess::NotRunning || QFile::exists(painted);
+        }, kHangMs));   // past the bound the checks below tell what was missing
+        EXPECT_FALSE(QFile::exists(painted)) << "the second copy showed its window: " << second.outcome();
+        EXPECT_EQ(second.p.state(), QProcess::NotRunning) << second.outcome();
+        EXPECT_EQ(second.p.exitStatus(), QProcess::NormalExit) << second.outcome();
+        EXPECT_EQ(second.p.exitCode(), 0) << second.outcome();
     }
-    // Alone, the program stays up until it is ended (the run times out and is stopped).
-    EXPECT_EQ(TestEnv::run(program, {}, 2500), -1);
+    QFile::remove(painted);
+    // Alone, the program takes the lock (its file names the process), shows its window and stays
+    // up until it is ended.
+    Copy alone;
+    ASSERT_TRUE(start(alone)) << alone.p.errorString().toStdString();
+    const QString lock = SingleInstance(QStringLiteral("tarvekassistant")).lockPath();
+    const QByteArray pid = QByteArray::number(alone.p.processId()) + '\n';
+    const auto holds = [&] {
+        QFile f(lock);
+        return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(pid);
+    };
+    static_cast<void>(QTest::qWaitFor([&] {
+        return (holds() && QFile::exists(painted)) || alone.p.state() != QProcess::Running;
+    }, kHangMs));   // past the bound the checks below tell what was missing
+    EXPECT_TRUE(holds()) << "the program never took its lock: " << alone.outcome();
+    EXPECT_TRUE(QFile::exists(painted)) << "the program never showed its window: " << alone.outcome();
+    EXPECT_EQ(alone.p.state(), QProcess::Running) << alone.outcome();
+    alone.end();
+    EXPECT_EQ(alone.p.exitStatus(), QProcess::NormalExit) << alone.outcome();
 }
