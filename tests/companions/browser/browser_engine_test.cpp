@@ -22,6 +22,9 @@ namespace {
 
 const QString P = QStringLiteral("Web Tarvek Browser - ");
 
+// How long a wait for an event may last before it counts as a hang.
+constexpr int kHangMs = 120000;
+
 // Serves /a and /b, each a small page with its own title.
 class LoopbackServer : public QTcpServer {
 public:
@@ -50,7 +53,7 @@ public:
     }
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
+bool waitFor(const std::function<bool()>& done, int ms = kHangMs)
 {
     QElapsedTimer t;
     t.start();

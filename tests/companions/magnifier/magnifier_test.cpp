@@ -10,7 +10,6 @@
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -21,6 +20,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// How long a wait for an event may last before it counts as a hang.
+constexpr int kHangMs = 120000;
 
 using MagnifierGeometry::compute;
 
@@ -250,7 +252,7 @@ TEST(QtScreenSource, CapturesTheScreenArea)
     patch.setAutoFillBackground(true);
     patch.setGeometry(100, 120, 60, 40);
     patch.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&patch));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&patch, kHangMs));
     const QImage shot = source.grab(QRect(110, 130, 20, 10));
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), QSize(20, 10) * patch.devicePixelRatio());
@@ -267,33 +269,49 @@ TEST(LupeonProgram, SecondCopyEndsAtOnce)
 {
     const QString program = Paths::program(QStringLiteral("lupeon"));
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    // What a copy wrote, and how it ended or that it still runs.
+    const auto outcome = [](QProcess& p) {
+        QByteArray said = p.readAll();
+        if (p.state() != QProcess::NotRunning)
+            said += "\n[still running]";
+        else if (p.exitStatus() != QProcess::NormalExit)
+            said += "\n[crashed or killed by a signal]";
+        else
+            said += "\n[ended with status " + QByteArray::number(p.exitCode()) + "]";
+        return said.toStdString();
+    };
     QProcess first;
+    first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(30000));
+    ASSERT_TRUE(first.waitForStarted(kHangMs)) << first.errorString().toStdString();
     // Waits for the first copy to hold the lock (however long a loaded machine takes to start it).
     const QString lockPath = SingleInstance(QStringLiteral("lupeon")).lockPath();
-    QElapsedTimer waited;
-    waited.start();
     qint64 holder = 0;
-    while (holder != first.processId() && first.state() == QProcess::Running && waited.elapsed() < 60000) {
+    static_cast<void>(QTest::qWaitFor([&] {
         QLockFile probe(lockPath);
         QString host, app;
         if (!probe.getLockInfo(&holder, &host, &app))
             holder = 0;
-        QTest::qWait(50);
-    }
-    ASSERT_EQ(holder, first.processId());
-    ASSERT_EQ(first.state(), QProcess::Running);
+        return holder == first.processId() || first.state() != QProcess::Running;
+    }, kHangMs));   // past the bound the checks below tell what was missing
+    ASSERT_EQ(holder, first.processId()) << outcome(first);
+    ASSERT_EQ(first.state(), QProcess::Running) << outcome(first);
 
     QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(program, {});
-    ASSERT_TRUE(second.waitForFinished(60000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(first.state(), QProcess::Running);
+    const bool ended = second.waitForFinished(kHangMs);
+    EXPECT_TRUE(ended) << outcome(second);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished(kHangMs);
+    }
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << outcome(second);
+    EXPECT_EQ(second.exitCode(), 0) << outcome(second);
+    EXPECT_EQ(first.state(), QProcess::Running) << outcome(first);
 
     first.kill();
-    first.waitForFinished(5000);
+    first.waitForFinished(kHangMs);
 }
 
 }
