@@ -1,6 +1,7 @@
 #pragma once
 #include "engines/media/MediaDevice.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,7 +21,8 @@ inline MediaOutputs patient(MediaOutputs outputs = {})
 }
 
 // A medium of `seconds` in the container the extension names: the picture of the ffmpeg
-// source `picture` (none when empty) and a tone. "" when ffmpeg is missing or failed.
+// source `picture` (none when empty) and a tone. "" when ffmpeg is missing or failed, with what
+// it said as a warning.
 inline QString makeFrom(const QString& folder, const QString& name, double seconds, const QString& picture)
 {
     const QString path = QDir(folder).filePath(name);
@@ -45,9 +47,20 @@ inline QString makeFrom(const QString& folder, const QString& name, double secon
         args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a") << QStringLiteral("aac");
     args << QStringLiteral("-t") << dur << path;
     QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("ffmpeg"), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    // The bound only tells a hang.
+    const bool ended = p.waitForStarted(120000) && p.waitForFinished(120000);
+    if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString why = !ended                                   ? QStringLiteral("did not start or end: ") + p.errorString()
+                            : p.exitStatus() != QProcess::NormalExit ? QStringLiteral("crashed")
+                                                                     : QStringLiteral("ended with status %1").arg(p.exitCode());
+        qWarning().noquote() << "ffmpeg made no" << name << "(" + why + "):" << QString::fromLocal8Bit(p.readAll());
+        p.kill();
+        p.waitForFinished(120000);
+        QFile::remove(path);
         return QString();
+    }
     return path;
 }
 

@@ -140,7 +140,10 @@ TEST_F(MediaDeviceTest, AQuoteOrCommaInTheNameReachesThePlayerWhole)
 
 TEST_F(MediaDeviceTest, AtItsEndTheMediumStopsWithThePositionAtItsLength)
 {
-    ASSERT_EQ(dev->open(movie(QStringLiteral("short.mpg"), 0.6)), MediaOutcome::Done);
+    // The last half second plays; played again from its start, the medium is seconds from its
+    // end, which a busy machine does not reach between two calls.
+    ASSERT_EQ(dev->open(movie(QStringLiteral("end.mpg"), 6.0)), MediaOutcome::Done);
+    ASSERT_EQ(dev->seek(dev->status().lengthMs - 500), MediaOutcome::Done);
     ASSERT_EQ(dev->play(false), MediaOutcome::Done);
     ASSERT_TRUE(waitUntil(*dev, [](const MediaStatus& s) { return s.atEnd; }, 60000));
     const MediaStatus s = dev->status();
