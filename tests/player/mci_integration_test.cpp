@@ -14,6 +14,9 @@
 
 namespace {
 
+// How long a wait for an event may last before it counts as a hang.
+constexpr int kHangMs = 120000;
+
 class MciIntegrationTest : public ::testing::Test {
 protected:
     ScriptedDialogs dialogs;
@@ -70,8 +73,9 @@ TEST_F(MciIntegrationTest, TheEndIsTheLengthAndMissingOrForeignFilesFail)
     PlayMedia(QStringLiteral("zelvideo"), false, indR);
     QElapsedTimer t;
     t.start();
-    while (IsPlayingMedia(QStringLiteral("zelvideo")) && t.elapsed() < 60000)
+    while (IsPlayingMedia(QStringLiteral("zelvideo")) && t.elapsed() < kHangMs)
         QThread::msleep(20);
+    ASSERT_FALSE(IsPlayingMedia(QStringLiteral("zelvideo"))) << "[still playing after " << kHangMs / 1000 << " s]";
     EXPECT_EQ(q("status zelvideo mode"), QStringLiteral("stopped"));
     EXPECT_EQ(q("status zelvideo position"), q("status zelvideo length"));
     CloseMedia(QStringLiteral("zelvideo"));
@@ -124,7 +128,7 @@ TEST_F(MciIntegrationTest, AnOpenPreparedAheadIsTakenByTheOpenCommandAndAnswersA
         }, false};
         MciService::setInstance(&ahead);
         ahead.prepareOpen(QStringLiteral("zelvideo"), r.prepared);
-        ASSERT_TRUE(watch.waitForOpen(r.prepared, 120000)) << "the prepared file was not opened ahead";
+        ASSERT_TRUE(watch.waitForOpen(r.prepared, kHangMs)) << "the prepared file was not opened ahead";
         EXPECT_FALSE(IsMediaPresent(QStringLiteral("zelvideo")));   // nothing is open before the command
         OpenMedia(r.opened, QStringLiteral("zelvideo"), r.type, 1);
         std::vector<std::pair<QString, bool>> opens;

@@ -32,6 +32,7 @@ TEST(PlayerStartup, ASecondInstanceEndsAtOnceWithoutTouchingAnything)
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("TARVEK_AUDIO_OUTPUT"), QStringLiteral("null"));
     alone.setProcessEnvironment(e);
+    alone.setProcessChannelMode(QProcess::MergedChannels);
     alone.start(program, {});
     ASSERT_TRUE(alone.waitForStarted(kHangMs));
     const QString lock = SingleInstance(QStringLiteral("cinvor")).lockPath();
@@ -47,5 +48,5 @@ TEST(PlayerStartup, ASecondInstanceEndsAtOnceWithoutTouchingAnything)
     EXPECT_TRUE(holds()) << "the program never took its lock: " << alone.readAll().constData();
     EXPECT_EQ(alone.state(), QProcess::Running) << alone.readAll().constData();
     alone.terminate();
-    EXPECT_TRUE(alone.waitForFinished(kHangMs));
+    EXPECT_TRUE(alone.waitForFinished(kHangMs)) << "[still running " << kHangMs / 1000 << " s after it was told to end]";
 }

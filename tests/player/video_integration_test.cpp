@@ -264,29 +264,22 @@ bool magentaOnScreen()
     return hits > 100;
 }
 
-// The player program itself on this display, with fresh folders, the movie list `entries` and
-// extra environment ("NAME=value").
+// The player program itself on this display, as a new user with the movie list `entries`, the
+// video output its own choice unless `extraEnv` ("NAME=value") names one.
 class ProgramRun {
 public:
     explicit ProgramRun(const QStringList& entries, const QStringList& extraEnv = {})
     {
-        for (const char* d : {"home", "config", "data", "run", "programs"})
-            QDir().mkpath(m_root.filePath(QLatin1String(d)));
-        QFile list(m_root.filePath(QStringLiteral("data/mplayer.txt")));
-        if (!list.open(QIODevice::WriteOnly) || list.write(QFile::encodeName(entries.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0)
+        QFile list(m_user.data + QStringLiteral("/mplayer.txt"));
+        if (!list.open(QIODevice::WriteOnly) || list.write(QFile::encodeName(entries.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
+            m_errors = "(the movie list could not be written: " + list.errorString().toLocal8Bit() + ")\n";
             return;
+        }
         list.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("TARVEK_VIDEO_OUTPUT"));
-        for (const char* d : {"config", "data", "run"})
-            env.insert(QStringLiteral("TARVEK_%1_DIR").arg(QString::fromLatin1(d).toUpper()), m_root.filePath(QLatin1String(d)));
-        env.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("TARVEK_PROGRAM_DIR"), m_root.filePath(QStringLiteral("programs")));
-        for (const QString& kv : extraEnv)
-            env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
-        m_process.setProcessEnvironment(env);
+        m_process.setProcessEnvironment(m_user.environment(QStringList{QStringLiteral("TARVEK_VIDEO_OUTPUT")} + extraEnv));
         m_process.start(TestEnv::programDir() + QStringLiteral("/cinvor"), {});
-        m_process.waitForStarted(kHangMs);
+        if (!m_process.waitForStarted(kHangMs))
+            m_errors = "(the program did not start: " + m_process.errorString().toLocal8Bit() + ")\n";
     }
     ~ProgramRun() { end(); }
     bool started() const { return m_process.state() == QProcess::Running; }
@@ -307,6 +300,7 @@ public:
 
 private:
     QTemporaryDir m_root;
+    TestEnv::FreshUser m_user{m_root.path()};
     QProcess m_process;
     QByteArray m_errors;
 };
@@ -510,7 +504,9 @@ TEST_F(PlayerVideoTest, ATextFileNamedAsAMovieShowsFileLoadError)
         SCOPED_TRACE(autoPlay ? "auto play" : "no auto play");
         dialogs.calls.clear();
         start({path}, false, false, autoPlay);
-        runFor(3000);   // several paces of the position tick
+        EXPECT_TRUE(waitUntil([this] { return w->lblPlay->text() == QLatin1String("File Load Error"); }, kHangMs))
+            << w->lblPlay->text().toStdString();
+        runFor(3000);   // several paces of the position tick: the marker stands
         EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
         EXPECT_TRUE(w->lblPlay->isVisible());
         EXPECT_EQ(w->Frame2->title(), QStringLiteral("File Load Error"));
@@ -548,7 +544,7 @@ TEST_F(PlayerVideoTest, EveryStartOfTheProgramShowsItsFirstMoviesPicture)
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         ProgramRun run({clip});
-        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.started()) << run.end().constData();
         EXPECT_TRUE(waitUntil(magentaOnScreen, kHangMs)) << "the movie's window stays black: " << run.end().constData();
         run.end();
         ASSERT_TRUE(waitUntil([] { return !magentaOnScreen(); }, kHangMs));
@@ -570,7 +566,7 @@ TEST_F(PlayerVideoTest, TheProgramSaysWhichOutputOfAChainDrawsItsMovie)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.chain);
         ProgramRun run({clip}, {QStringLiteral("TARVEK_VIDEO_OUTPUT=") + QLatin1String(r.chain)});
-        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.started()) << run.end().constData();
         ASSERT_TRUE(waitUntil(magentaOnScreen, kHangMs)) << "the movie's window stays black: " << run.end().constData();
         const QByteArray errors = run.end();
         EXPECT_TRUE(errors.split('\n').contains(QByteArray(r.line))) << errors.constData();
