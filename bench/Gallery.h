@@ -2,8 +2,10 @@
 #include <QByteArray>
 
 // A gallery of about `elements` elements: a table of linked thumbnails, some plain
-// pictures, picture and movie links outside the table.
-inline QByteArray gallery(int elements)
+// pictures, picture and movie links outside the table. With `files`, the number of files a
+// scan for every picture and every movie finds on it: each row's thumbnail and the picture it
+// links to, and every tenth row's movie.
+inline QByteArray gallery(int elements, int* files = nullptr)
 {
     QByteArray html = "<html><head><title>Gallery</title></head><body><table>";
     int made = 6;
@@ -20,5 +22,7 @@ inline QByteArray gallery(int elements)
         }
     }
     html += "</table></body></html>";
+    if (files)
+        *files = 2 * n + n / 10;
     return html;
 }

@@ -36,7 +36,7 @@
 namespace {
 
 constexpr int kRuns = 7;
-constexpr int kBoundMs = 20000;
+constexpr int kBoundMs = 60000; // only a hang: a first frame that never comes
 
 double median(std::vector<double> v)
 {
@@ -198,15 +198,16 @@ bool report(const char* what, const Figure& ours, const char* ourName, const Fig
 {
     std::printf("%s\n", what);
     if (ours.failed || theirs.failed) {
-        std::printf("  FAILED: a run never showed its first frame (%s %s, %s %s)\n", ourName,
-                    ours.failed ? "failed" : "ok", theirName, theirs.failed ? "failed" : "ok");
+        std::printf("  FAILED: a run never showed its first frame (%s %s, %s %s)%s\n", ourName,
+                    ours.failed ? "failed" : "ok", theirName, theirs.failed ? "failed" : "ok",
+                    goal > 0 ? "; goal: MISSED" : "");
         return false;
     }
     const double a = median(ours.runs);
     const double b = median(theirs.runs);
     std::printf("  %s: %.1f ms, %s: %.1f ms (medians of %d)\n", ourName, a, theirName, b, kRuns);
     if (goal > 0)
-        std::printf("  ratio: %.2f (goal %.1f or less)\n", a / b, goal);
+        std::printf("  ratio: %.2f (goal %.1f or less: %s)\n", a / b, goal, a / b <= goal ? "met" : "MISSED");
     else
         std::printf("  ratio: %.2f\n", a / b);
     return true;

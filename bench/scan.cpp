@@ -1,6 +1,8 @@
 // The page scan on synthetic gallery pages: time from HTML text to the filled download
 // list, against gumbo's bare parse of the same text. The scan should grow linearly and stay
-// within twice the bare parse; a 10,000-element page well under 100 ms.
+// within twice the bare parse; a 10,000-element page well under 100 ms. Each page's list is
+// confirmed to hold every file of the page before its time counts; one that does not fails
+// the benchmark.
 #include "bench/Gallery.h"
 #include "engines/scan/PageScan.h"
 #include "engines/scan/PageSnapshot.h"
@@ -14,6 +16,9 @@
 
 namespace {
 
+constexpr double kRatioGoal = 2.0;     // the scan to the bare parse
+constexpr double kTenThousandMs = 100; // a 10,000-element page, to the list
+constexpr double kGrowthGoal = 1.5;    // per-element time of a size to that of the size before
 
 // Milliseconds one call of f takes.
 template <typename F>
@@ -25,6 +30,8 @@ double timed(F&& f)
     return t.nsecsElapsed() / 1e6;
 }
 
+const char* goal(bool met) { return met ? "met" : "MISSED"; }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -35,13 +42,17 @@ int main(int argc, char** argv)
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
+    std::sort(sizes.begin(), sizes.end());
     const QUrl page(QStringLiteral("http://gallery.test/dir/index.html"));
     FindOptions options;
     options.junkImages = true;
-    std::printf("%10s %10s %12s %12s %12s %8s %10s\n", "elements", "files", "parse ms", "snapshot ms",
-                "to list ms", "ratio", "us/elem");
+    std::printf("%10s %10s %12s %12s %12s %8s %10s   %s\n", "elements", "files", "parse ms", "snapshot ms",
+                "to list ms", "ratio", "us/elem", "goal: ratio 2 or less");
+    bool linear = true;
+    double perElementBefore = 0;
     for (int elements : sizes) {
-        const QByteArray html = gallery(elements);
+        int expected = 0;
+        const QByteArray html = gallery(elements, &expected);
         const int runs = elements >= 100000 ? 5 : 20;
         // The three measures take turns, so a busy machine slows them alike; the best of
         // each counts.
@@ -58,9 +69,24 @@ int main(int argc, char** argv)
                 const ScanResult result = PageScan::scan(PageSnapshot::fromHtml(html, page), options);
                 files = result.fileLines.size();
             }));
+            if (files != expected) {
+                std::printf("%10d FAILED: the list holds %lld files, the page %d\n", elements,
+                            static_cast<long long>(files), expected);
+                return 1;
+            }
         }
-        std::printf("%10d %10lld %12.2f %12.2f %12.2f %8.2f %10.3f\n", elements, static_cast<long long>(files),
-                    parse, snapshot, scan, scan / parse, scan * 1000.0 / elements);
+        const double perElement = scan * 1000.0 / elements;
+        std::printf("%10d %10lld %12.2f %12.2f %12.2f %8.2f %10.3f   %s\n", elements, static_cast<long long>(files),
+                    parse, snapshot, scan, scan / parse, perElement, goal(scan / parse <= kRatioGoal));
+        if (elements == 10000)
+            std::printf("%10d elements to the list under %.0f ms: %s\n", elements, kTenThousandMs,
+                        goal(scan < kTenThousandMs));
+        if (perElementBefore > 0)
+            linear = linear && perElement <= perElementBefore * kGrowthGoal;
+        perElementBefore = perElement;
     }
+    if (sizes.size() > 1)
+        std::printf("linear: the time per element grows by no more than x%.1f from one size to the next: %s\n", kGrowthGoal,
+                    goal(linear));
     return 0;
 }

@@ -2,8 +2,10 @@
 // and 100,000 elements served on the loopback; time from "load finished" to the found-files
 // list and tree filled (snapshot + scan + tree), against the document's HTML taken from the
 // engine plus the gumbo parse of it on the same page. Goal: 10,000 elements under 100 ms,
-// linear, and no slower than twice the HTML path. Then a script-built 50,000-deep document:
-// the search must end within 2 s of the load.
+// linear, and no slower than twice the HTML path. Then a script-built document twice as deep
+// as the walk goes: the search must end within 2 s of the load. Each page is confirmed before
+// its times count: loaded, its list holding every file of the page (the deep one: its link, and
+// the walk cut short at its depth cap); a page or a list that never comes fails the benchmark.
 #include "bench/Gallery.h"
 #include "engines/scan/PageScan.h"
 #include "engines/scan/PageSnapshot.h"
@@ -28,11 +30,21 @@
 
 namespace {
 
+constexpr double kRatioGoal = 2.0;     // the snapshot to the HTML and its parse
+constexpr double kTenThousandMs = 100; // a 10,000-element page, to the list
+constexpr double kGrowthGoal = 1.5;    // per-element time of a size to that of the size before
+constexpr double kDeepMs = 2000;
+
+const char* goal(bool met) { return met ? "met" : "MISSED"; }
+
+// Deeper than the walk goes, but a document the engine lays out: its page process dies of one
+// some thousands deep before the load ends, and then there is no walk to time.
+constexpr int kDeepLevels = 2 * PageSnapshot::kMaxDepth;
 
 const QByteArray kDeep = "<html><body><a href='first.jpg'>first</a><div id='d'></div><script>"
                          "let e = document.getElementById('d');"
-                         "for (let i = 0; i < 50000; ++i) { const c = document.createElement('div');"
-                         " e.appendChild(c); e = c; }"
+                         "for (let i = 0; i < " + QByteArray::number(kDeepLevels) + "; ++i) {"
+                         " const c = document.createElement('div'); e.appendChild(c); e = c; }"
                          "</script></body></html>";
 
 // Serves the page of the path's number of elements ("/1000"), the deep page at "/deep";
@@ -105,6 +117,7 @@ int main(int argc, char** argv)
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
+    std::sort(sizes.begin(), sizes.end());
     Pages server;
     if (!server.isListening()) {
         std::fprintf(stderr, "no loopback server\n");
@@ -122,9 +135,13 @@ int main(int argc, char** argv)
     QObject::connect(view, &BrowserView::documentComplete, [&] { complete = true; });
     int status = 0;
 
-    std::printf("%10s %8s %12s %12s %12s %14s %8s %10s\n", "elements", "files", "snapshot ms", "scan+tree ms",
-                "to list ms", "html+parse ms", "ratio", "us/elem");
+    std::printf("%10s %8s %12s %12s %12s %14s %8s %10s   %s\n", "elements", "files", "snapshot ms", "scan+tree ms",
+                "to list ms", "html+parse ms", "ratio", "us/elem", "goal: ratio 2 or less");
+    bool linear = true;
+    double perElementBefore = 0;
     for (int elements : sizes) {
+        int expected = 0;
+        gallery(elements, &expected);
         complete = false;
         view->navigate(base + QString::number(elements));
         // Pictures are not fetched: the load ends with the document, not with thousands
@@ -132,7 +149,7 @@ int main(int argc, char** argv)
         static_cast<WebBrowserView*>(view)->engine()->settings()->setAttribute(QWebEngineSettings::AutoLoadImages,
                                                                               false);
         if (!waitFor([&] { return complete; })) {
-            std::fprintf(stderr, "page %d did not load\n", elements);
+            std::printf("%10d FAILED: the page did not load\n", elements);
             return 1;
         }
         const int runs = elements >= 100000 ? 3 : 10;
@@ -155,7 +172,10 @@ int main(int argc, char** argv)
                 files = result.fileLines.size();
                 got = true;
             });
-            waitFor([&] { return got; });
+            if (!waitFor([&] { return got; }) || files != expected || list.count() != expected) {
+                std::printf("%10d FAILED: the list holds %d files, the page %d\n", elements, list.count(), expected);
+                return 1;
+            }
             live = std::min(live, t.nsecsElapsed() / 1e6);
             snap = std::min(snap, read);
             scan = std::min(scan, filled);
@@ -166,18 +186,30 @@ int main(int argc, char** argv)
                 (void)PageSnapshot::fromHtml(text.toUtf8(), address);
                 got = true;
             });
-            waitFor([&] { return got; });
+            if (!waitFor([&] { return got; })) {
+                std::printf("%10d FAILED: the engine never gave the page's HTML\n", elements);
+                return 1;
+            }
             html = std::min(html, t.nsecsElapsed() / 1e6);
         }
-        std::printf("%10d %8lld %12.2f %12.2f %12.2f %14.2f %8.2f %10.3f\n", elements, static_cast<long long>(files),
-                    snap, scan, live, html, snap / html, live * 1000.0 / elements);
+        const double perElement = live * 1000.0 / elements;
+        std::printf("%10d %8lld %12.2f %12.2f %12.2f %14.2f %8.2f %10.3f   %s\n", elements, static_cast<long long>(files),
+                    snap, scan, live, html, snap / html, perElement, goal(snap / html <= kRatioGoal));
+        if (elements == 10000)
+            std::printf("%10d elements to the list under %.0f ms: %s\n", elements, kTenThousandMs, goal(live < kTenThousandMs));
+        if (perElementBefore > 0)
+            linear = linear && perElement <= perElementBefore * kGrowthGoal;
+        perElementBefore = perElement;
     }
+    if (sizes.size() > 1)
+        std::printf("linear: the time per element grows by no more than x%.1f from one size to the next: %s\n", kGrowthGoal,
+                    goal(linear));
 
     // The deep document: from "load finished" to the scan's end.
     complete = false;
     view->navigate(base + QStringLiteral("deep"));
     if (!waitFor([&] { return complete; })) {
-        std::fprintf(stderr, "deep page did not load\n");
+        std::printf("%d-deep document: FAILED, the page did not load\n", kDeepLevels);
         return 1;
     }
     QElapsedTimer t;
@@ -189,10 +221,18 @@ int main(int argc, char** argv)
         why = page.incomplete;
         got = true;
     });
-    waitFor([&] { return got; });
+    const bool ended = waitFor([&] { return got; });
     const double deep = t.nsecsElapsed() / 1e6;
-    std::printf("50,000-deep document: search ended after %.1f ms (%s)\n", deep, qPrintable(why));
-    if (!got || deep > 2000)
+    const bool cut = why.startsWith(QLatin1String("Page Too Deep"));
+    if (!ended || !cut || list.findItems(QStringLiteral("first.jpg"), Qt::MatchEndsWith).isEmpty()) {
+        std::printf("%d-deep document: FAILED, %s%s\n", kDeepLevels,
+                    !ended ? "the search never ended" : !cut ? "the walk did not stop at its depth cap: "
+                                                             : "its link is not in the list", qPrintable(why));
+        return 1;
+    }
+    std::printf("%d-deep document: search ended after %.1f ms (%s; goal within %.0f ms: %s)\n", kDeepLevels, deep,
+                qPrintable(why), kDeepMs, goal(deep <= kDeepMs));
+    if (deep > kDeepMs)
         status = 1;
     delete view;
     return status;

@@ -1,7 +1,9 @@
 // The transfer engine against the curl command-line tool on the same loopback server: 200 files
 // of 100 KB and 5 files of 200 MB, each set fetched one file after another; the tool fetches a
 // whole set in one process, so it reuses its connection as the engine does. Prints the ratio of
-// wall times per set (best of a few rounds); the goal is 1.1 or less.
+// wall times per set (best of a few rounds); the goal is 1.1 or less. Each round's files are
+// confirmed to have arrived whole (size, first and last bytes) before its time counts; a round
+// whose files do not arrive fails the benchmark.
 #include "engines/transfer/CurlTransfer.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -12,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -74,6 +77,25 @@ double timeTool(const QString& curl, const QList<QUrl>& urls, const QString& out
     return t.nsecsElapsed() / 1e9;
 }
 
+// The files fetched into `out` (0.bin, 1.bin, ...) are the sources: the same size, beginning and end.
+bool arrived(const QStringList& sources, const QString& out)
+{
+    constexpr qint64 kSample = 64 * 1024;
+    for (int i = 0; i < sources.size(); ++i) {
+        QFile a(sources[i]), b(out + QStringLiteral("/%1.bin").arg(i));
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size()) {
+            std::printf("transfer: %s did not arrive whole\n", qPrintable(b.fileName()));
+            return false;
+        }
+        for (const qint64 at : {qint64(0), std::max<qint64>(0, a.size() - kSample)})
+            if (!a.seek(at) || !b.seek(at) || a.read(kSample) != b.read(kSample)) {
+                std::printf("transfer: %s differs from what was served\n", qPrintable(b.fileName()));
+                return false;
+            }
+    }
+    return true;
+}
+
 void empty(const QString& dir)
 {
     QDir(dir).removeRecursively();
@@ -102,6 +124,7 @@ int main(int argc, char** argv)
         if (only && set.count != only)
             continue;
         QList<QUrl> urls;
+        QStringList sources;
         for (int i = 0; i < set.count; ++i) {
             const QString path = tmp.path() + QStringLiteral("/%1-%2.bin").arg(set.count).arg(i);
             if (!makeFile(path, set.size, i)) {
@@ -111,15 +134,22 @@ int main(int argc, char** argv)
             const QString route = QStringLiteral("/%1/%2.bin").arg(set.count).arg(i);
             server.serve(route, LoopbackServer::file(path));
             urls << server.url(route);
+            sources << path;
         }
         double engine = 1e9, tool = 1e9;
         for (int round = 0; round < set.rounds; ++round) {
             empty(out);
             const double e = timeEngine(transfer, urls, out);
+            if (e < 0 || !arrived(sources, out)) {
+                std::printf("transfer %-13s FAILED: the engine's files did not arrive\n", set.name);
+                return 1;
+            }
             empty(out);
             const double c = timeTool(curl, urls, out);
-            if (e < 0 || c < 0)
+            if (c < 0 || !arrived(sources, out)) {
+                std::printf("transfer %-13s FAILED: curl's files did not arrive\n", set.name);
                 return 1;
+            }
             engine = std::min(engine, e);
             tool = std::min(tool, c);
         }
@@ -127,8 +157,8 @@ int main(int argc, char** argv)
         const double ratio = engine / tool;
         const bool fast = ratio <= 1.1;
         ok = ok && fast;
-        std::printf("transfer %-13s engine %.3f s, curl %.3f s: ratio %.2f (%s, goal 1.1)\n", set.name, engine, tool,
-                    ratio, fast ? "ok" : "too slow");
+        std::printf("transfer %-13s engine %.3f s, curl %.3f s: ratio %.2f (goal 1.1 or less: %s)\n", set.name, engine,
+                    tool, ratio, fast ? "met" : "MISSED");
     }
     return ok ? 0 : 1;
 }

@@ -8,6 +8,10 @@
 // the same file (goal: ratio 1.0 or less) and against djpeg -scale 1/4, the least a scaled
 // decode can cost (goal: 24 MP shown under 150 ms, peak under 100 MB); a thumbnail page of
 // twelve 24 MP photos filled (goal: under 1 s) with the longest the window went unanswered.
+//
+// Each scene is confirmed before its time counts: the slide's picture decoded and shown, every
+// box of a thumbnail page filled, each tool's thumbnails written. A scene that never comes (a
+// minute is only a hang guard) fails the benchmark.
 #include "viewer/mainwindow/frm_main.h"
 #include "viewer/picturewindow/PictureControl.h"
 #include "viewer/slideshow/frm_slideshow.h"
@@ -26,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,6 +42,10 @@
 #include <functional>
 
 namespace {
+
+constexpr int kHangMs = 60000;
+
+const char* goal(bool met) { return met ? "met" : "MISSED"; }
 
 QString findTool(const QString& name, const QByteArray& versionMark)
 {
@@ -53,7 +62,9 @@ QString findTool(const QString& name, const QByteArray& versionMark)
     return QString();
 }
 
-double best(const std::function<bool()>& fn, int runs)
+// The best wall time of `runs` calls of fn, in s; -1 when a call fails or `confirm`, asked
+// after each call and outside its time, does not see what the call was to make.
+double best(const std::function<bool()>& fn, int runs, const std::function<bool()>& confirm = {})
 {
     double b = 1e9;
     for (int i = 0; i < runs; ++i) {
@@ -61,6 +72,7 @@ double best(const std::function<bool()>& fn, int runs)
         t.start();
         if (!fn()) return -1;
         b = std::min(b, t.nsecsElapsed() / 1e9);
+        if (confirm && !confirm()) return -1;
     }
     return b;
 }
@@ -109,6 +121,37 @@ bool waitUntil(const std::function<bool()>& done, int ms)
     return done();
 }
 
+// The slide show's picture is decoded and shown.
+bool pictureShown(frm_slideshow* show)
+{
+    return waitUntil([show] { return show->img_image->hasPicture() && !show->img_image->decoding(); }, kHangMs);
+}
+
+// Every box of the page shows its picture.
+bool pageFilled(frm_thumbs& page)
+{
+    if (!waitUntil([&page] { return !page.filling(); }, kHangMs))
+        return false;
+    for (int i = 0; i < 12; ++i)
+        if (page.tagOf(i).isEmpty() || !page.img_thumb[i]->hasPicture())
+            return false;
+    return true;
+}
+
+// `count` pictures in `dir` whose names match `filter`, each fitted into `box`; they are
+// removed once seen, so the next run has to write its own.
+bool thumbnailsWritten(const QString& dir, const QString& filter, int count, QSize box)
+{
+    const QFileInfoList made = QDir(dir).entryInfoList({filter}, QDir::Files);
+    bool fit = made.size() == count;
+    for (const QFileInfo& f : made) {
+        const QSize s = QImageReader(f.filePath()).size();
+        fit = fit && s.isValid() && s.width() <= box.width() && s.height() <= box.height();
+        QFile::remove(f.filePath());
+    }
+    return fit;
+}
+
 // Child mode: slide shows of the folder in a 1280 x 1024 window; prints the best time from a
 // start to the first slide on screen, the peak memory above the process's start, and the
 // decode alone.
@@ -130,7 +173,7 @@ int slideChild(const QString& folder)
         main->start_slideshow(folder);
         const auto windows = main->mdi()->subWindowList();
         show = windows.isEmpty() ? nullptr : qobject_cast<frm_slideshow*>(windows.last()->widget());
-        if (!show || !waitUntil([show] { return show->img_image->hasPicture() && !show->img_image->decoding(); }, 30000))
+        if (!show || !pictureShown(show))
             return 1;
         shown = std::min(shown, t.nsecsElapsed() / 1e9);
     }
@@ -171,8 +214,8 @@ int cameraPhotos(const QString& self, const QString& tmpDir)
         if (ph.size.width() == 6000) photo24 = a;
         QProcess child;
         child.start(self, {QStringLiteral("--slide"), dir + QLatin1Char('/')});
-        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
-            std::printf("viewer %s slide: failed\n", ph.name);
+        if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+            std::printf("viewer %s slide: FAILED, the photo was never shown\n", ph.name);
             return 1;
         }
         const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
@@ -181,17 +224,35 @@ int cameraPhotos(const QString& self, const QString& tmpDir)
         std::printf("viewer %s slide fitted to 1280x1024, start to shown: %.3f s, peak memory +%.0f MB (process %.0f MB)\n",
                     ph.name, shown, peak, total);
         std::printf("viewer %s the decode alone, warm: %.3f s\n", ph.name, decode);
-        if (ph.size.width() == 6000 && (shown >= 0.150 || peak >= 100)) status = 1;
+        if (ph.size.width() == 6000) {
+            std::printf("viewer %s slide goals: shown under 150 ms: %s; peak added under 100 MB: %s\n", ph.name,
+                        goal(shown < 0.150), goal(peak < 100));
+            if (shown >= 0.150 || peak >= 100) status = 1;
+        }
         if (!vips.isEmpty()) {
+            const QString fittedDir = QDir(tmpDir).filePath(QStringLiteral("fitted_") + QLatin1String(ph.name));
+            QDir().mkpath(fittedDir);
             const double theirs = runTool(vips, {a, QStringLiteral("--size"), QStringLiteral("1280x1024"), QStringLiteral("-o"),
-                                                 QDir(tmpDir).filePath(QStringLiteral("v_%s.jpg"))});
-            std::printf("viewer %s vipsthumbnail --size 1280x1024: %.3f s, ratio ours/vipsthumbnail %.2f (%s)\n", ph.name, theirs,
-                        shown / theirs, shown / theirs <= 1.0 ? "ok" : "slower");
+                                                 fittedDir + QStringLiteral("/v_%s.jpg")});
+            if (theirs < 0 || !thumbnailsWritten(fittedDir, QStringLiteral("v_*.jpg"), 1, {1280, 1024})) {
+                std::printf("viewer %s vipsthumbnail: FAILED, it wrote no picture fitted to 1280x1024\n", ph.name);
+                return 1;
+            }
+            std::printf("viewer %s vipsthumbnail --size 1280x1024: %.3f s, ratio ours/vipsthumbnail %.2f (goal 1.0 or less: %s)\n",
+                        ph.name, theirs, shown / theirs, goal(shown / theirs <= 1.0));
             if (shown / theirs > 1.0) status = 1;
         }
         if (!djpeg.isEmpty()) {
             const double limit = runTool(djpeg, {QStringLiteral("-scale"), QStringLiteral("1/4"), QStringLiteral("-outfile"),
                                                  QProcess::nullDevice(), a});
+            // The same decode once more, into a file, to see it makes the picture.
+            const QString scaled = QDir(tmpDir).filePath(QStringLiteral("djpeg_") + QLatin1String(ph.name) + QStringLiteral(".ppm"));
+            if (limit < 0
+                || QProcess::execute(djpeg, {QStringLiteral("-scale"), QStringLiteral("1/4"), QStringLiteral("-outfile"), scaled, a}) != 0
+                || QImageReader(scaled).size() != ph.size / 4) {
+                std::printf("viewer %s djpeg: FAILED, it wrote no picture of a quarter size\n", ph.name);
+                return 1;
+            }
             std::printf("viewer %s djpeg -scale 1/4 (the least a scaled decode costs): %.3f s, ratio ours/djpeg %.2f\n", ph.name,
                         limit, shown / limit);
         }
@@ -222,12 +283,15 @@ int cameraPhotos(const QString& self, const QString& tmpDir)
         page.display_thumbs();
         gap = std::max(gap, beat.elapsed() - last);
         last = beat.elapsed();
-        waitUntil([&page] { return !page.filling(); }, 30000);
+        if (!pageFilled(page)) {
+            std::printf("viewer thumbnail page of 12 photos of 24 MP: FAILED, the page was never filled\n");
+            return 1;
+        }
         fill = std::min(fill, t.nsecsElapsed() / 1e9);
         worstGap = std::max(worstGap, double(gap));
     }
-    std::printf("viewer thumbnail page of 12 photos of 24 MP filled: %.3f s (%s), window unanswered at most %.0f ms\n", fill,
-                fill < 1.0 ? "ok" : "over 1 s", worstGap);
+    std::printf("viewer thumbnail page of 12 photos of 24 MP filled: %.3f s (goal under 1 s: %s), window unanswered at most %.0f ms\n",
+                fill, goal(fill < 1.0), worstGap);
     if (fill >= 1.0) status = 1;
     return status;
 }
@@ -258,10 +322,15 @@ int main(int argc, char** argv)
         main->start_slideshow(folder);
         const auto windows = main->mdi()->subWindowList();
         auto* show = windows.isEmpty() ? nullptr : qobject_cast<frm_slideshow*>(windows.last()->widget());
-        return show && show->windowTitle().startsWith(QStringLiteral("Playing 1 of 2000"));
+        // The title names the slide once its picture is on screen.
+        return show && pictureShown(show) && show->windowTitle().startsWith(QStringLiteral("Playing 1 of 2000"));
     }, 3);
-    std::printf("viewer slide show of 2000 pictures, start to first picture: %.3f s (%s)\n", first,
-                first >= 0 && first < 0.3 ? "ok" : "over 0.3 s");
+    if (first < 0) {
+        std::printf("viewer slide show of 2000 pictures: FAILED, its first picture was never shown\n");
+        return 1;
+    }
+    std::printf("viewer slide show of 2000 pictures, start to first picture: %.3f s (goal under 0.3 s: %s)\n", first,
+                goal(first < 0.3));
 
     frm_thumbs page;
     frm_loading::instance()->Load();
@@ -269,8 +338,12 @@ int main(int argc, char** argv)
     frm_loading::instance()->Unload();
     const double ours = best([&] {
         page.display_thumbs();
-        return !page.tagOf(11).isEmpty();
+        return pageFilled(page);
     }, 5);
+    if (ours < 0) {
+        std::printf("viewer thumbnail page of 12: FAILED, the page was never filled\n");
+        return 1;
+    }
     std::printf("viewer thumbnail page of 12:                    %.3f s\n", ours);
     QStringList twelve;
     for (int i = 0; i < 12; ++i) twelve << page.tagOf(i);
@@ -279,7 +352,7 @@ int main(int argc, char** argv)
     const QString out = tmp.filePath(QStringLiteral("thumbs"));
     QDir().mkpath(out);
 
-    int status = ours > 0 ? 0 : 1;
+    int status = 0;
     const QString vips = findTool(QStringLiteral("vipsthumbnail"), QByteArray());
     if (vips.isEmpty()) {
         std::printf("viewer: vipsthumbnail is not installed (scripts/deps --bench); no ratio\n");
@@ -287,10 +360,14 @@ int main(int argc, char** argv)
         const double theirs = best([&] {
             return QProcess::execute(vips, twelve + QStringList{QStringLiteral("--size"), size, QStringLiteral("-o"),
                                                                  out + QStringLiteral("/%s_v.jpg")}) == 0;
-        }, 5);
+        }, 5, [&] { return thumbnailsWritten(out, QStringLiteral("*_v.jpg"), 12, box); });
+        if (theirs < 0) {
+            std::printf("viewer vipsthumbnail: FAILED, it did not write the 12 thumbnails\n");
+            return 1;
+        }
         const double ratio = ours / theirs;
         std::printf("viewer vipsthumbnail, the same 12:              %.3f s\n", theirs);
-        std::printf("viewer ratio ours/vipsthumbnail: %.3f (%s)\n", ratio, ratio <= 1.0 ? "ok" : "slower than vipsthumbnail");
+        std::printf("viewer ratio ours/vipsthumbnail: %.3f (goal 1.0 or less: %s)\n", ratio, goal(ratio <= 1.0));
         if (ratio > 1.0) status = 1;
     }
     const QString convert = findTool(QStringLiteral("convert"), QByteArrayLiteral("Version: ImageMagick"));
@@ -300,15 +377,16 @@ int main(int argc, char** argv)
         const double theirs = best([&] {
             return QProcess::execute(convert, twelve + QStringList{QStringLiteral("-thumbnail"), size,
                                                                     out + QStringLiteral("/c_%d.jpg")}) == 0;
-        }, 3);
+        }, 3, [&] { return thumbnailsWritten(out, QStringLiteral("c_*.jpg"), 12, box); });
         if (theirs > 0) {
             std::printf("viewer convert -thumbnail, the same 12:         %.3f s\n", theirs);
             std::printf("viewer ratio ours/convert: %.3f\n", ours / theirs);
         } else {
-            std::printf("viewer: convert -thumbnail failed; no ratio\n");
+            std::printf("viewer convert -thumbnail: FAILED, it did not write the 12 thumbnails\n");
+            return 1;
         }
     }
-    if (first < 0 || first >= 0.3) status = 1;
+    if (first >= 0.3) status = 1;
     main->mdi()->closeAllSubWindows();
     if (cameraPhotos(QCoreApplication::applicationFilePath(), tmp.path()) != 0) status = 1;
     return status;
