@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
 #include "platform/ProgramEnd.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
 
@@ -83,6 +84,9 @@ TEST_F(ViewerScreenTest, TheOpenDialogTakesAnyTypedNameAndTheViewerAnswers)
     ASSERT_EQ(::mkfifo((d + "fifo.jpg").constData(), 0600), 0);
     for (const char* name : {"missing.jpg", "dangling.jpg", "loop.jpg", "fifo.jpg"}) {
         SCOPED_TRACE(name);
+        // A viewer that opened the FIFO to read it would wait for a writer for good.
+        const HangGuard guard(std::string("File > View Image with ") + name + " waited for something that never came",
+                              std::chrono::seconds(120));
         const QString typed = dir + QLatin1String(name);
         bool dialogClosed = false;
         QStringList dialogSaid; // a box of the dialog's own, answered here so the test goes on
