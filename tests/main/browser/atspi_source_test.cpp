@@ -59,12 +59,8 @@ TEST(AtspiSourceIntegration, FindsTheFixtureWindowAndItsAddressEntry)
     const QString title = QStringLiteral("Fixture Page");
     const QString address = QStringLiteral("http://127.0.0.1/fixture/index.html");
 
-    QProcess fixture;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    fixture.setProcessEnvironment(env);
-    fixture.start(TestEnv::programDir() + QStringLiteral("/atspi_fixture"), {app, title, address});
-    ASSERT_TRUE(fixture.waitForStarted(kHangMs));
+    auto fixture = startFixture(app, title, address);
+    ASSERT_TRUE(fixture->waitForStarted(kHangMs));
 
     // Another program's windows are not read, nor any window of an unlisted application.
     AtspiWindowSource others(QStringList{QStringLiteral("no-such-browser")});
@@ -88,8 +84,8 @@ TEST(AtspiSourceIntegration, FindsTheFixtureWindowAndItsAddressEntry)
     EXPECT_TRUE(found[0].boxes[0].confirmed); // the focus is on the button
     EXPECT_TRUE(others.windows().isEmpty());
 
-    fixture.kill();
-    fixture.waitForFinished(5000);
+    fixture->kill();
+    fixture->waitForFinished(kHangMs);
 }
 
 TEST(AtspiSourceIntegration, NoBusFindsNothing)
@@ -151,6 +147,6 @@ TEST(AtspiSourceIntegration, AStoppedBrowserNeverHoldsTheCaller)
 
     for (QProcess* p : {first.get(), second.get()}) {
         p->kill();
-        p->waitForFinished(5000);
+        p->waitForFinished(kHangMs);
     }
 }
