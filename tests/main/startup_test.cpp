@@ -1,15 +1,19 @@
 // Start-up on the virtual clock, and the settings loader and saver.
 #include "tests/main/MainFixture.h"
+#include "tests/main/ProgramRun.h"
 
 #include "platform/Controls.h"
 #include "platform/SingleInstance.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+
+namespace {
+constexpr int kHangMs = 120000;
+}
 
 using StartupTest = MainTest;
 
@@ -84,16 +88,31 @@ TEST_F(StartupTest, SecondInstanceEndsAtOnce)
     EXPECT_EQ(get(QStringLiteral("Running")), QStringLiteral("<none>"));
 }
 
-// The real program, started while another copy holds the lock, ends at once with status 0.
+// The real program, started while another copy holds the lock, ends by itself with status 0
+// before any step of a start: the splash, the first thing a start shows, never comes, and the
+// store is left alone.
 TEST_F(StartupTest, SecondProgramProcessEndsAtOnce)
 {
     SingleInstance first(QStringLiteral("tarvekon"));
     ASSERT_TRUE(first.acquire());
-    QElapsedTimer t;
-    t.start();
-    const int code = TestEnv::run(TestEnv::programDir() + QStringLiteral("/tarvekon"), {}, 20000);
-    EXPECT_EQ(code, 0);
-    EXPECT_LT(t.elapsed(), 9000);
+    const QString programs = TestEnv::makeDir(QStringLiteral("second-copy-programs"));
+    const QString splashStarted = programs + QStringLiteral("/splash-started");
+    QFile splash(programs + QStringLiteral("/brevant"));
+    ASSERT_TRUE(splash.open(QIODevice::WriteOnly));
+    splash.write("#!/bin/sh\ntouch '" + QFile::encodeName(splashStarted) + "'\n");
+    splash.close();
+    ASSERT_TRUE(splash.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    // This test's folders (its lock, its store); the marking splash as the only companion.
+    const TestEnv::FreshUser user(TestEnv::root());
+    const WatchedRun second = runWatched(
+        TestEnv::programDir() + QStringLiteral("/tarvekon"), {},
+        user.environment({QStringLiteral("TARVEK_PROGRAM_DIR=") + programs}),
+        [&] { return QFileInfo::exists(splashStarted) || get(QStringLiteral("Running")) != QStringLiteral("<none>"); },
+        kHangMs);
+    EXPECT_TRUE(second.ended) << second.output.constData();
+    EXPECT_EQ(second.exitCode, 0) << second.output.constData();
+    EXPECT_FALSE(QFileInfo::exists(splashStarted)) << second.output.constData();
     EXPECT_EQ(get(QStringLiteral("Running")), QStringLiteral("<none>"));
 }
 

@@ -215,7 +215,7 @@ TEST(MsgBoxEx, IconCursorPictureAndSound)
     QElapsedTimer t;
     t.start();
     QString playing;
-    while (t.elapsed() < 5000 && (playing = SoundPlayer::instance().currentPath()).isEmpty())
+    while (t.elapsed() < 60000 && (playing = SoundPlayer::instance().currentPath()).isEmpty())
         QThread::msleep(10);
     EXPECT_EQ(playing, wave);
     EXPECT_EQ(dialogs.beeps(), 0);

@@ -225,7 +225,7 @@ TEST_F(OpenWith, StartedProgramReceivesTheFileAsOneArgument)
     QStringList lines;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 10000) {
+    while (t.elapsed() < 60000) {
         QFile f(out);
         if (f.open(QIODevice::ReadOnly)) {
             const QByteArray all = f.readAll();

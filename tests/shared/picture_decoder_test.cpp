@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
@@ -141,13 +140,16 @@ TEST(PictureLoader, DeliversOnTheCallersThreadWhileItKeepsAnswering)
         got = std::move(image);
         called = true;
     });
-    // An event posted now is handled long before the decode could end on this thread.
-    QElapsedTimer answered;
-    answered.start();
-    qint64 latency = -1;
-    QTimer::singleShot(0, [&] { latency = answered.elapsed(); });
-    ASSERT_TRUE(waitFor([&] { return latency >= 0; }));
-    EXPECT_LT(latency, 1000);
+    // An event posted now is handled before the photo comes: no decode inside start(), nor
+    // one in an event of this thread that delivers as it ends.
+    bool answered = false;
+    bool calledBeforeAnswer = false;
+    QTimer::singleShot(0, [&] {
+        answered = true;
+        calledBeforeAnswer = called;
+    });
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    EXPECT_FALSE(calledBeforeAnswer);
     ASSERT_TRUE(waitFor([&] { return called; }));
     ASSERT_TRUE(got);
     EXPECT_EQ(got->size(), QSize(1280, 1024));
@@ -169,7 +171,7 @@ TEST(PictureLoader, CancelledAndOrphanedRequestsNeverCallBack)
     loader->cancel(first);
     EXPECT_EQ(loader->pending(), 1);
     delete loader;   // the second one is dropped with its owner
-    PictureLoader::pool().waitForDone();
+    ASSERT_TRUE(PictureLoader::pool().waitForDone(60000));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kHangMs = 120000;
+
 bool load(GuardedWebPage& page, const std::function<void()>& start)
 {
     QEventLoop loop;
@@ -22,7 +24,7 @@ bool load(GuardedWebPage& page, const std::function<void()>& start)
         ok = r;
         loop.quit();
     });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kHangMs, &loop, &QEventLoop::quit);
     start();
     loop.exec();
     QObject::disconnect(c);
@@ -75,7 +77,7 @@ TEST(ScriptErrorPage, OneBoxForEachLoadThatNeverHoldsThePage)
 
     RemoveScriptErrorHook();
     ASSERT_TRUE(loadPage(page, kBroken)); // the load ends with the box open
-    settle([&] { return !dialogs.messages().isEmpty(); }, 15000);
+    settle([&] { return !dialogs.messages().isEmpty(); }, kHangMs);
     settle([] { return false; }, 1000);
     ASSERT_EQ(dialogs.messages().size(), 1); // two errors, one box; console.error() is none
     EXPECT_FALSE(dialogs.calls[0].waited);
@@ -92,7 +94,7 @@ TEST(ScriptErrorPage, OneBoxForEachLoadThatNeverHoldsThePage)
     // Once it is closed, the next load tells its error again.
     dialogs.closeNotices();
     ASSERT_TRUE(loadPage(page, kBroken));
-    settle([&] { return dialogs.messages().size() > 1; }, 15000);
+    settle([&] { return dialogs.messages().size() > 1; }, kHangMs);
     settle([] { return false; }, 1000);
     EXPECT_EQ(dialogs.messages().size(), 2);
     dialogs.closeNotices();
@@ -120,7 +122,7 @@ TEST(ScriptErrorPage, NoPasswordOfThePageAddressReachesTheLogOrTheBox)
         LogCapture log;
 
         ASSERT_TRUE(load(page, [&] { page.load(address); }));
-        settle([&] { return !dialogs.messages().isEmpty(); }, 15000);
+        settle([&] { return !dialogs.messages().isEmpty(); }, kHangMs);
         const QStringList lines = LogCapture::lines();
 
         const QString shown = QStringLiteral("http://127.0.0.1:%1/p.html").arg(server.serverPort());

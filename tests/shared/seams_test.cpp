@@ -4,6 +4,7 @@
 //   movie player: its start (Form_Load reads mplayer.txt into its list);
 //   small browser: the address it takes from prefs.txt.
 #include "tests/main/MainFixture.h"
+#include "tests/main/ProgramRun.h"
 
 #include "companions/browser/AddressPolicy.h"
 #include "companions/browser/Form1.h"
@@ -33,6 +34,8 @@ namespace {
 
 using HandoverFiles::touch;
 using Handover::Action;
+
+constexpr int kHangMs = 120000;
 
 class SeamTest : public MainTest {
 protected:
@@ -405,10 +408,19 @@ TEST_F(SeamTest, TheViewerProgramResetsTheCodesItWasHandedFromTheStore)
         ASSERT_EQ(starts(QStringLiteral("tarvekviewer")), 1);
         for (const QString& key : r.keys)
             ASSERT_NE(get(key), idle.value(key)) << key.toStdString();
-        // The viewer stays up with its show; the run ends it after its start.
-        QByteArray out;
-        TestEnv::run(TestEnv::programDir() + QStringLiteral("/tarvekviewer"), {}, 4000, {}, &out);
-        for (const QString& key : r.keys)
-            EXPECT_EQ(Settings::get(key), idle.value(key)) << key.toStdString() << "\n" << out.constData();
+        // The viewer, with this test's folders (its store) and no companion to start, stays up
+        // with its show: it is ended once the store shows every reset.
+        const auto notReset = [&] {
+            QStringList left;
+            for (const QString& key : r.keys)
+                if (const QString value = Settings::get(key); value != idle.value(key))
+                    left << key + QLatin1Char('=') + value;
+            return left;
+        };
+        const WatchedRun viewer = runWatched(TestEnv::programDir() + QStringLiteral("/tarvekviewer"), {},
+                                             TestEnv::FreshUser(TestEnv::root()).environment(),
+                                             [&] { return notReset().isEmpty(); }, kHangMs);
+        // A viewer that never resets holds each row for the whole bound: the first such row ends the test.
+        ASSERT_EQ(notReset(), QStringList()) << viewer.output.constData();
     }
 }

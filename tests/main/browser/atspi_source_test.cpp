@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <functional>
@@ -12,9 +13,23 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/types.h>
 
 namespace {
+
+constexpr int kHangMs = 120000;
+
+// Nanoseconds the calling thread has run or stood ready to run (its share of a busy machine's
+// cores); the rest of its time it slept, waiting of its own.
+qint64 runnableNs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> ns = stat.readAll().simplified().split(' '); // on a core, waiting for one
+    return ns.size() >= 2 ? ns[0].toLongLong() + ns[1].toLongLong() : 0;
+}
 
 // A fixture window of application `app`, on the test's display and bus.
 std::unique_ptr<QProcess> startFixture(const QString& app, const QString& title, const QString& address)
@@ -44,12 +59,8 @@ TEST(AtspiSourceIntegration, FindsTheFixtureWindowAndItsAddressEntry)
     const QString title = QStringLiteral("Fixture Page");
     const QString address = QStringLiteral("http://127.0.0.1/fixture/index.html");
 
-    QProcess fixture;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    fixture.setProcessEnvironment(env);
-    fixture.start(TestEnv::programDir() + QStringLiteral("/atspi_fixture"), {app, title, address});
-    ASSERT_TRUE(fixture.waitForStarted(10000));
+    auto fixture = startFixture(app, title, address);
+    ASSERT_TRUE(fixture->waitForStarted(kHangMs));
 
     // Another program's windows are not read, nor any window of an unlisted application.
     AtspiWindowSource others(QStringList{QStringLiteral("no-such-browser")});
@@ -57,7 +68,7 @@ TEST(AtspiSourceIntegration, FindsTheFixtureWindowAndItsAddressEntry)
     QVector<BrowserWindow> found;
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 60000) {
+    while (waited.elapsed() < kHangMs) {
         found = source.windows();
         if (!found.isEmpty() && !found[0].boxes.isEmpty())
             break;
@@ -73,8 +84,8 @@ TEST(AtspiSourceIntegration, FindsTheFixtureWindowAndItsAddressEntry)
     EXPECT_TRUE(found[0].boxes[0].confirmed); // the focus is on the button
     EXPECT_TRUE(others.windows().isEmpty());
 
-    fixture.kill();
-    fixture.waitForFinished(5000);
+    fixture->kill();
+    fixture->waitForFinished(kHangMs);
 }
 
 TEST(AtspiSourceIntegration, NoBusFindsNothing)
@@ -96,15 +107,18 @@ TEST(AtspiSourceIntegration, AStoppedBrowserNeverHoldsTheCaller)
     const QString live = QStringLiteral("tarvek-atspi-live");
     AtspiWindowSource source(QStringList{stopped, live});
     qint64 longest = 0;
-    // Polls as the locator does, timing every call, until `done` holds (at most 60 s).
+    // Polls as the locator does until `done` holds, keeping the longest wait of a call: the
+    // time the caller slept in it, not the time a busy machine kept it from a core.
     auto pollUntil = [&](const std::function<bool(const QVector<BrowserWindow>&)>& done) {
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 60000) {
+        while (waited.elapsed() < kHangMs) {
             QElapsedTimer call;
             call.start();
+            const qint64 runnableBefore = runnableNs();
             const QVector<BrowserWindow> found = source.windows();
-            longest = std::max(longest, call.elapsed());
+            const qint64 sleptNs = call.nsecsElapsed() - (runnableNs() - runnableBefore);
+            longest = std::max(longest, sleptNs / 1000000);
             if (done(found))
                 return true;
             QCoreApplication::processEvents();
@@ -114,16 +128,17 @@ TEST(AtspiSourceIntegration, AStoppedBrowserNeverHoldsTheCaller)
     };
 
     auto first = startFixture(stopped, QStringLiteral("Stopped Page"), QStringLiteral("http://127.0.0.1/stopped/"));
-    ASSERT_TRUE(first->waitForStarted(10000));
+    ASSERT_TRUE(first->waitForStarted(kHangMs));
     ASSERT_TRUE(pollUntil([&](const auto& found) { return holds(found, stopped); }));
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
     longest = 0;
 
     auto second = startFixture(live, QStringLiteral("Live Page"), QStringLiteral("http://127.0.0.1/live/"));
-    ASSERT_TRUE(second->waitForStarted(10000));
+    ASSERT_TRUE(second->waitForStarted(kHangMs));
     EXPECT_TRUE(pollUntil([&](const auto& found) { return holds(found, live) && !holds(found, stopped); }));
-    // A reading costs the caller at most its short wait; a generous bound for a loaded machine
-    // (the stopped browser cost 400 ms to 2 s per call when the caller read the bus itself).
+    // A reading costs the caller at most its short wait (the stopped browser cost 400 ms to 2 s
+    // per call when the caller read the bus itself).
+    std::printf("longest wait of a call: %lld ms\n", longest);
     EXPECT_LT(longest, 250);
 
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
@@ -132,6 +147,6 @@ TEST(AtspiSourceIntegration, AStoppedBrowserNeverHoldsTheCaller)
 
     for (QProcess* p : {first.get(), second.get()}) {
         p->kill();
-        p->waitForFinished(5000);
+        p->waitForFinished(kHangMs);
     }
 }

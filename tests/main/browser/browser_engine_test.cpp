@@ -4,11 +4,14 @@
 #include "platform/Controls.h"
 #include "tests/support/LoopbackPages.h"
 
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 
 namespace {
+
+constexpr int kHangMs = 120000;
 
 // Every path is a small page titled with that path.
 QByteArray titledPage(const QByteArray& path)
@@ -25,11 +28,13 @@ protected:
         f().show();
         f().web->resize(400, 300);
     }
-    // Waits on the real clock for the engine (the form's own waits use the virtual one).
+    // Waits on the real clock for the engine (the form's own waits use the virtual one),
+    // looking again at each page's completion.
     bool waitFor(const std::function<bool()>& done)
     {
         QSignalSpy complete(f().web, &BrowserView::documentComplete);
-        for (int i = 0; i < 120 && !done(); ++i)
+        const QDeadlineTimer hang(kHangMs);
+        while (!done() && !hang.hasExpired())
             complete.wait(500);
         return done();
     }

@@ -13,10 +13,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-// The real clock for one test: waits last as long as they say.
+// The real clock for one test: waits last as long as they say. `real` is a real clock of the
+// test's own (one that also keeps what it was asked), else the program's.
 struct RealTime {
     VirtualClock* back;
-    explicit RealTime(VirtualClock* c) : back(c) { Clock::setInstance(nullptr); }
+    explicit RealTime(VirtualClock* c, RealClock* real = nullptr) : back(c) { Clock::setInstance(real); }
     ~RealTime() { Clock::setInstance(back); }
 };
 

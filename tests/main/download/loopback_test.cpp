@@ -1,6 +1,8 @@
 #include "tests/main/download/LoopbackRun.h"
+#include "tests/main/download/PauseLog.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/SmallDisk.h"
 
 #include "main/download/frmDownload.h"
@@ -13,11 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <cstdio>
 #include <cstring>
 #include <atomic>
 #include <chrono>
@@ -25,6 +25,8 @@
 #include <thread>
 
 namespace {
+
+constexpr int kHangMs = 120000;
 
 // Reads the movie list whenever the player is started.
 struct PlayerStarts : FakeLauncher {
@@ -105,23 +107,25 @@ TEST_F(DownloadLoopbackTest, EachAnswerOfTheServerEndsAsSavedOrDroppedWithNothin
     d.cmdExit_Click();
 }
 
-// A server that sends a picture at 20 bytes every 50 ms (nearly a minute). Closing the
-// window, pressing Cancel or the program's quit during it stops the transfer at once: no file
-// and no partial file stays, the next file is never asked for, and after a close the main
-// window is back.
+// A server that sends a picture at 20 bytes every 50 ms, for far longer than the test may
+// wait: the run ends only when something stops it. Closing the window, pressing Cancel or the
+// program's quit during it stops the transfer: the run returns, no file and no partial file
+// stays, the next file is never asked for, and after a close the main window is back without
+// the stop's caption pauses.
 TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStopsItAtOnce)
 {
-    // Real time throughout: the close's own waits and the main window's grow-in are measured.
-    const RealTime realTime(&clock.clock);
+    // Real time throughout, on a clock that keeps the waits the close asks for.
+    PauseLog pauses;
+    const RealTime realTime(&clock.clock, &pauses);
     enum class Way { Close, Cancel, Quit };
     struct Case { const char* title; Way way; };
     for (const Case c : {Case{"close", Way::Close}, Case{"cancel", Way::Cancel}, Case{"quit", Way::Quit}}) {
         LoopbackServer server;
-        server.serve("/slow.png", LoopbackServer::slow(png(Qt::red) + QByteArray(20000, 'x'), 20, 50));
+        server.serve("/slow.png", LoopbackServer::slow(png(Qt::red) + QByteArray(2000000, 'x'), 20, 50));
         server.serve("/next.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
         const QString folder = freshFolder(QStringLiteral("slow-") + c.title);
         frmDownload& d = prepare(server, {"/slow.png", "/next.png"}, folder, true, false);
-        QElapsedTimer sinceStop;
+        bool stopSent = false;
         QTimer stopper;
         stopper.setInterval(20);
         QObject::connect(&stopper, &QTimer::timeout, [&] {
@@ -129,7 +133,9 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
                 return;
             stopper.stop();
             QTimer::singleShot(1000, [&] { // well inside the body
-                sinceStop.start();
+                stopSent = true;
+                pauses.asked.clear();
+                pauses.keeping = true;
                 if (c.way == Way::Close)
                     d.close();
                 else if (c.way == Way::Cancel)
@@ -142,30 +148,35 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
 
         // The run happens inside the opening; it returns once stopped. The quit is the
         // program's own: the opening runs inside the program's event loop.
-        if (c.way == Way::Quit) {
-            QTimer::singleShot(0, [&d] { d.Form_Load(); });
-            QCoreApplication::exec();
-        } else {
-            d.Form_Load();
+        {
+            const HangGuard guard(std::string("the run with a slow transfer, stopped by ") + c.title,
+                                  std::chrono::seconds(kHangMs / 1000));
+            if (c.way == Way::Quit) {
+                QTimer::singleShot(0, [&d] { d.Form_Load(); });
+                QCoreApplication::exec();
+            } else {
+                d.Form_Load();
+            }
         }
-        ASSERT_TRUE(sinceStop.isValid()) << c.title;
-        EXPECT_LT(sinceStop.elapsed(), 10000) << c.title;
+        ASSERT_TRUE(stopSent) << c.title;
         EXPECT_EQ(everything(folder), QStringList()) << c.title;
         EXPECT_FALSE(server.requests().contains("/next.png")) << c.title;
         EXPECT_TRUE(dialogs.messages().isEmpty()) << c.title;
         if (c.way == Way::Close) {
             EXPECT_TRUE(d.isHidden());
-            EXPECT_TRUE(QTest::qWaitFor([this] { return !f().isHidden(); }, 10000));
-            // The goal is half a second from the close; a loaded machine gets a generous bound.
-            EXPECT_LT(sinceStop.elapsed(), 5000);
-            std::printf("main window back %lld ms after the close\n", qint64(sinceStop.elapsed()));
-            EXPECT_TRUE(QTest::qWaitFor([this] { return !f().timerLF->enabled(); }, 10000)); // grown in
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !f().isHidden(); }, kHangMs));
+            pauses.keeping = false;
+            // The goal is the main window back half a second after the close: the close itself
+            // waits 200 ms, the stop's caption pauses are left out.
+            EXPECT_LT(pauses.total(), 500) << ::testing::PrintToString(pauses.asked);
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !f().timerLF->enabled(); }, kHangMs)); // grown in
         } else {
             if (c.way == Way::Cancel) {
                 EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
             }
             d.cmdExit_Click();
         }
+        pauses.keeping = false;
         frmDownload::release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -51,7 +51,7 @@ TEST_F(PictureBoxTest, PhotosShowAtTheBoxSizeAndTheLastFileShownWins)
     d.displayLoad(dir + QStringLiteral("small.jpg"));
     ASSERT_FALSE(shown(d).isNull());
     const QColor small = shown(d).toImage().pixelColor(5, 5);
-    PictureLoader::pool().waitForDone();   // the photo's decode has ended, and its result was posted
+    ASSERT_TRUE(PictureLoader::pool().waitForDone(60000));   // the photo's decode has ended, and its result was posted
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(d).toImage().pixelColor(5, 5), small);
     EXPECT_EQ(small, QColor(200, 40, 40));
@@ -92,7 +92,7 @@ TEST_F(PictureBoxTest, TheStepsSavedPictureStaysWhenAnOlderPhotoFinishesDecoding
 
     ASSERT_TRUE(pending);
     ASSERT_EQ(d.lstDownloaded->count(), 1);
-    PictureLoader::pool().waitForDone(); // the photo's decode has ended, or was never begun
+    ASSERT_TRUE(PictureLoader::pool().waitForDone(60000)); // the photo's decode has ended, or was never begun
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     ASSERT_FALSE(shown(d).isNull());

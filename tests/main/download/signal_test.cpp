@@ -44,13 +44,13 @@ QString prepare(const QString& name)
     return folder;
 }
 
-// The main program's run over `addresses`; no companion can be started.
+constexpr int kHangMs = 120000;
+
+// The main program's run over `addresses`, with this test's folders (its store and its lock);
+// no companion can be started.
 void start(QProcess& p, const QList<QUrl>& addresses)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVEK_PROGRAM_DIR"), TestEnv::makeDir(QStringLiteral("no-programs")));
-    env.remove(QStringLiteral("TARVEK_SHOW"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(TestEnv::FreshUser(TestEnv::root()).environment());
     p.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args;
     for (const QUrl& a : addresses)
@@ -61,11 +61,11 @@ void start(QProcess& p, const QList<QUrl>& addresses)
 // Until the transfer has written into its part file (or the program has ended).
 bool partFileGrows(const QString& folder, QProcess& p)
 {
-    return p.waitForStarted(30000) && QTest::qWaitFor([&] {
+    return p.waitForStarted(kHangMs) && QTest::qWaitFor([&] {
         const QStringList parts = partFiles(folder);
         return p.state() != QProcess::Running
             || (!parts.isEmpty() && QFileInfo(folder + QLatin1Char('/') + parts[0]).size() > 0);
-    }, 60000) && p.state() == QProcess::Running;
+    }, kHangMs) && p.state() == QProcess::Running;
 }
 
 const QString kLock = QStringLiteral("tarvekon");
@@ -78,8 +78,8 @@ const QString kLock = QStringLiteral("tarvekon");
 TEST(MainProgramSignals, AQuitSignalDuringASlowTransferEndsTheProgramAsItsQuitDoes)
 {
     LoopbackServer server;
-    // 20 bytes every 50 ms: nearly a minute unless something stops it.
-    server.serve("/slow.png", LoopbackServer::slow(png(Qt::red) + QByteArray(20000, 'x'), 20, 50));
+    // 20 bytes every 50 ms: far longer than the test waits, unless something stops it.
+    server.serve("/slow.png", LoopbackServer::slow(png(Qt::red) + QByteArray(2000000, 'x'), 20, 50));
     server.serve("/next.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
@@ -88,8 +88,9 @@ TEST(MainProgramSignals, AQuitSignalDuringASlowTransferEndsTheProgramAsItsQuitDo
         start(program, {server.url("/slow.png"), server.url("/next.png")});
         ASSERT_TRUE(partFileGrows(folder, program)) << program.readAll().constData();
         ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
-        ASSERT_TRUE(program.waitForFinished(30000));
+        const bool ended = program.waitForFinished(kHangMs);
         const QByteArray out = program.readAll();
+        ASSERT_TRUE(ended) << out.constData();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << out.constData();
         EXPECT_EQ(program.exitCode(), 0) << out.constData();
         EXPECT_EQ(everything(folder), QStringList());
@@ -112,7 +113,7 @@ TEST(MainProgramSignals, APartFileAKilledRunLeftGoesWhenTheNextRunSavesThere)
         start(killed, {server.url("/slow.png")});
         ASSERT_TRUE(partFileGrows(folder, killed)) << killed.readAll().constData();
         killed.kill();
-        ASSERT_TRUE(killed.waitForFinished(30000));
+        ASSERT_TRUE(killed.waitForFinished(kHangMs));
     }
     const QStringList left = partFiles(folder);
     ASSERT_EQ(left.size(), 1) << "what a kill leaves";
@@ -127,8 +128,9 @@ TEST(MainProgramSignals, APartFileAKilledRunLeftGoesWhenTheNextRunSavesThere)
 
     QProcess next;
     start(next, {server.url("/fast.png")});
-    ASSERT_TRUE(next.waitForFinished(120000));
+    const bool ended = next.waitForFinished(kHangMs);
     const QByteArray out = next.readAll();
+    ASSERT_TRUE(ended) << out.constData();
     EXPECT_EQ(next.exitStatus(), QProcess::NormalExit) << out.constData();
     EXPECT_EQ(next.exitCode(), 0) << out.constData();
     QStringList found = everything(folder);

@@ -1,4 +1,5 @@
 #include "tests/main/MainFixture.h"
+#include "tests/main/download/PauseLog.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/FakeTransfer.h"
 
@@ -8,10 +9,10 @@
 #include "platform/Controls.h"
 #include "platform/TextFiles.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <ctime>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -175,20 +176,31 @@ TEST_F(DownloadTest, TheCloseBoxKeepsTheMembersAndReturnDropsThem)
 
 TEST_F(DownloadTest, ARunOnTheRealClockWaitsWithoutSpinningAndEnds)
 {
-    Clock::setInstance(nullptr);
+    PauseLog pauses;
+    Clock::setInstance(&pauses);
     set(QStringLiteral("Loop"), QStringLiteral("0"));
+    // Each pass of the event loop: the run's waits sleep in it and pass a few hundred times a
+    // second at most (as often as something is due); a wait that spins passes hundreds of
+    // thousands of times a second, and still tens of thousands on a busy machine.
+    int passes = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&passes] { ++passes; });
     QElapsedTimer wall;
     wall.start();
-    const std::clock_t cpu = std::clock();
+    pauses.keeping = true;
     frmDownload& d = open({kSite + "a.png", kSite + "b.png"});
+    pauses.keeping = false;
     const qint64 ms = wall.elapsed();
-    const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
+    QObject::disconnect(counting);
     EXPECT_EQ(saved(), (QStringList{"1_a.png", "1_b.png"}));
     EXPECT_EQ(d.windowTitle(), title("Finished Saving!"));
-    // 3 s start delay, then the captions' own pauses; the waits sleep in the event loop.
+    // 3 s start delay, then the captions' own pauses.
     EXPECT_GE(ms, 3000 + 300 + 500 + 500 + 500 + 1300);
-    EXPECT_LT(ms, 15000);
-    EXPECT_LT(cpuMs, ms * 0.5);
+    // The run ends after the waits it asks for, about 7.5 s in all. A busy machine makes them
+    // last longer, never more of them: the start delay is waited for in slices, fewer when
+    // each lasts longer.
+    EXPECT_LT(pauses.total(), 10000) << ::testing::PrintToString(pauses.asked);
+    EXPECT_LT(passes, ms * 5) << ms << " ms";
     d.cmdExit_Click();
     Clock::setInstance(&clock.clock);
 }

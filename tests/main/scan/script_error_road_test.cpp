@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kHangMs = 120000;
+
 class ScriptErrorRoad : public MainTest {
 protected:
     void SetUp() override
@@ -40,13 +42,13 @@ protected:
     QStringList saved() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
     // A user who leaves the box open: a box that the program waits for holds the road until
-    // `wentOn` is true or a minute has passed.
+    // `wentOn` is true or the bound for a hang has passed.
     void leaveBoxesOpen(std::function<bool()> wentOn)
     {
         dialogs.onCall = [this, wentOn](const ScriptedDialogs::Call& c) {
             if (c.kind == ScriptedDialogs::Call::Message && c.waited
                 && c.request.title == QStringLiteral("Script Error"))
-                heldTheRoad = !QTest::qWaitFor(wentOn, 60000);
+                heldTheRoad = !QTest::qWaitFor(wentOn, kHangMs);
         };
     }
 
@@ -79,7 +81,9 @@ TEST_F(ScriptErrorRoad, SearchEndsAndTheRunSavesEveryFileWhileTheBoxIsOpen)
     dialogs.clear();
     leaveBoxesOpen([this] { return Controls::isShown(f().imgNew); });
     startSearch();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, 90000));
+    // A box that held the road lets it go on after its own bound.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, 2 * kHangMs))
+        << "held by the box: " << heldTheRoad;
     EXPECT_EQ(f().lstFoundFiles->count(), 2);
     EXPECT_EQ(dialogs.openNotices(), 1);
     f().varKeepProcessing = false;
@@ -101,8 +105,9 @@ TEST_F(ScriptErrorRoad, AutoTarvekSavesEveryFileWhileTheBoxIsOpen)
     leaveBoxesOpen([this] { return saved() == everyFile; });
     startSearch();
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return saved() == everyFile && frmDownload::exists(); }, 120000))
-        << saved().join(QLatin1Char(' ')).toStdString();
+    // A box that held the road lets it go on after its own bound.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return saved() == everyFile && frmDownload::exists(); }, 2 * kHangMs))
+        << saved().join(QLatin1Char(' ')).toStdString() << "; held by the box: " << heldTheRoad;
     expectOneScriptErrorBoxOnly();
     frmDownload::instance().cmdExit_Click();
 }
