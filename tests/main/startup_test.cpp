@@ -1,6 +1,5 @@
 // Start-up on the virtual clock, and the settings loader and saver.
 #include "tests/main/MainFixture.h"
-#include "tests/main/ProgramRun.h"
 
 #include "platform/Controls.h"
 #include "platform/SingleInstance.h"
@@ -105,7 +104,7 @@ TEST_F(StartupTest, SecondProgramProcessEndsAtOnce)
 
     // This test's folders (its lock, its store); the marking splash as the only companion.
     const TestEnv::FreshUser user(TestEnv::root());
-    const WatchedRun second = runWatched(
+    const TestEnv::Watched second = TestEnv::watch(
         TestEnv::programDir() + QStringLiteral("/tarvekon"), {},
         user.environment({QStringLiteral("TARVEK_PROGRAM_DIR=") + programs}),
         [&] { return QFileInfo::exists(splashStarted) || get(QStringLiteral("Running")) != QStringLiteral("<none>"); },

@@ -4,7 +4,6 @@
 //   movie player: its start (Form_Load reads mplayer.txt into its list);
 //   small browser: the address it takes from prefs.txt.
 #include "tests/main/MainFixture.h"
-#include "tests/main/ProgramRun.h"
 
 #include "companions/browser/AddressPolicy.h"
 #include "companions/browser/Form1.h"
@@ -417,9 +416,9 @@ TEST_F(SeamTest, TheViewerProgramResetsTheCodesItWasHandedFromTheStore)
                     left << key + QLatin1Char('=') + value;
             return left;
         };
-        const WatchedRun viewer = runWatched(TestEnv::programDir() + QStringLiteral("/tarvekviewer"), {},
-                                             TestEnv::FreshUser(TestEnv::root()).environment(),
-                                             [&] { return notReset().isEmpty(); }, kHangMs);
+        const TestEnv::Watched viewer = TestEnv::watch(TestEnv::programDir() + QStringLiteral("/tarvekviewer"), {},
+                                                       TestEnv::FreshUser(TestEnv::root()).environment(),
+                                                       [&] { return notReset().isEmpty(); }, kHangMs);
         // A viewer that never resets holds each row for the whole bound: the first such row ends the test.
         ASSERT_EQ(notReset(), QStringList()) << viewer.output.constData();
     }

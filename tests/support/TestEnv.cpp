@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 
@@ -56,37 +57,50 @@ bool catches(qint64 pid, int signal)
     return false;
 }
 
+Watched watch(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+              const std::function<bool()>& enough, int hangMs)
+{
+    Watched r;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(hangMs)) {
+        r.output = "\n[" + QFile::encodeName(program) + " did not start: " + p.errorString().toLocal8Bit() + "]\n";
+        return r;
+    }
+    const bool reached = enough ? QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning || enough(); }, hangMs)
+                                : p.waitForFinished(hangMs);
+    if (p.state() != QProcess::NotRunning) {
+        r.output = p.readAll();
+        p.kill();
+        p.waitForFinished(hangMs);
+        r.output += p.readAll();
+        if (!reached)
+            r.output += "\n[still running after " + QByteArray::number(hangMs / 1000.0) + " s: killed]\n";
+        return r;
+    }
+    r.ended = true;
+    r.output = p.readAll();
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.exitCode = p.exitCode();
+    else
+        r.output += "\n[crashed or killed by a signal]\n";
+    return r;
+}
+
 int run(const QString& program, const QStringList& args, int timeoutMs, const QStringList& extraEnv,
         QByteArray* output)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& kv : extraEnv) {
         const int eq = kv.indexOf(QLatin1Char('='));
         env.insert(kv.left(eq), kv.mid(eq + 1));
     }
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    QByteArray said;
-    int code = -1;
-    if (!p.waitForStarted(60000)) {
-        said = "\n[" + QFile::encodeName(program) + " did not start: " + p.errorString().toLocal8Bit() + "]\n";
-    } else if (!p.waitForFinished(timeoutMs)) {
-        said = p.readAll();
-        p.kill();
-        p.waitForFinished(60000);
-        said += p.readAll() + "\n[still running after " + QByteArray::number(timeoutMs / 1000.0) + " s: killed]\n";
-    } else {
-        said = p.readAll();
-        if (p.exitStatus() == QProcess::NormalExit)
-            code = p.exitCode();
-        else
-            said += "\n[crashed or killed by a signal]\n";
-    }
+    const Watched r = watch(program, args, env, {}, timeoutMs);
     if (output)
-        *output = said;
-    return code;
+        *output = r.output;
+    return r.exitCode;
 }
 
 FreshUser::FreshUser(const QString& base)

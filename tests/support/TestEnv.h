@@ -2,6 +2,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Test environment: every test binary gets temporary config, data and runtime folders.
 namespace TestEnv {
@@ -20,9 +21,18 @@ void resetStore();
 void withoutRootFileAccess();
 // True once the process `pid` has a handler of its own for `signal` (its own words in /proc).
 bool catches(qint64 pid, int signal);
-// Runs a built program or helper; returns its exit code, -1 on time-out, crash or start failure.
-// `output` gets what it wrote on both channels, followed by a line that says so when it was killed
-// at the time-out, crashed or could not start.
+// A program started and watched: it runs until it ends by itself or until `enough` holds (what the
+// test waits for; the event loop runs meanwhile), and is then killed. `hangMs` only catches a hang.
+struct Watched {
+    bool ended = false; // it ended by itself
+    int exitCode = -1;  // its status when it ended normally, else -1
+    QByteArray output;  // both channels, with a line saying when it did not start, crashed or hung
+};
+Watched watch(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+              const std::function<bool()>& enough, int hangMs);
+// Runs a built program or helper to its end; returns its exit code, -1 on time-out, crash or start
+// failure. `output` gets what it wrote on both channels, followed by a line that says so when it
+// was killed at the time-out, crashed or could not start.
 int run(const QString& program, const QStringList& args, int timeoutMs, const QStringList& extraEnv = {},
         QByteArray* output = nullptr);
 
