@@ -15,8 +15,9 @@
 
 namespace {
 
-// Only a hang reaches it: the display answers a window's showing and sizing long before.
-constexpr int kHangMs = 120000;
+// Only a hang reaches it: the display answers a window's showing and sizing long before. Well
+// within the test's own time-out, so that a wait that ends there fails with its message.
+constexpr int kHangMs = 60000;
 
 // A second client of the display, as the media library is.
 class OtherClient {
