@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Only a hang reaches it.
+constexpr int kHangMs = 120000;
+
 QFont dejaVu(double points) { return Fonts::make(QStringLiteral("MS Sans Serif"), points, true); }
 
 QStringList names(const QVector<CaptionFit::Overflow>& list)
@@ -236,6 +239,7 @@ TEST(Captions, ACaptionSetAtRunTimeFitsWhenPainted)
     probe.setFont(dejaVu(9));
     status->setGeometry(0, 0, probe.fontMetrics().horizontalAdvance(QStringLiteral("Favorite Pictures Updated")) + 1, 20);
     form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kHangMs)); // its first paint is done
     status->setText(QStringLiteral("Favorite Pictures Updated"));
     EXPECT_EQ(CaptionFit::overflows(&form).size(), 1);
     (void)form.grab();
@@ -253,10 +257,10 @@ TEST(Captions, ACaptionSetAtRunTimeFitsWhenPainted)
     } count;
     status->installEventFilter(&count);
     status->update();
-    QTest::qWait(300);
-    const int settled = count.paints;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count.paints > 0; }, kHangMs)) << "the update never painted";
+    // Whatever the machine's pace: one update is one paint, and nothing more follows.
     QTest::qWait(500);
-    EXPECT_EQ(count.paints, settled) << "the fitted caption keeps repainting itself";
+    EXPECT_EQ(count.paints, 1) << "the fitted caption keeps repainting itself";
     EXPECT_TRUE(CaptionFit::overflows(&form).isEmpty());
 }
 

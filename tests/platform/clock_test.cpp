@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/FormTimer.h"
+#include "tests/support/HangGuard.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -7,33 +8,55 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace {
+// Longer than the hang guards: a real pause of it ends only when a handler cuts it short, and a
+// virtual clock that waited it out in real time is ended by the guard.
+constexpr int kTenMinutes = 10 * 60 * 1000;
+} // namespace
+
+// The pause lasts until the fifth tick of a timer cuts it to 120 ms: timers run during it, however
+// late a busy machine lets them tick.
 TEST(RealPause, HandlersAndTimersRunDuringAPause)
 {
+    int ms = kTenMinutes;
     int ticks = 0;
     QTimer t;
-    QObject::connect(&t, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        if (++ticks == 5)
+            ms = 120;
+    });
     t.start(10);
     bool posted = false;
     QTimer::singleShot(0, [&] { posted = true; });
     QElapsedTimer e;
     e.start();
-    Pause(120);
+    {
+        const HangGuard guard("a real pause whose timers should have cut it short");
+        Pause(ms);
+    }
     EXPECT_GE(e.elapsed(), 120);
-    EXPECT_LT(e.elapsed(), 1000);
     EXPECT_TRUE(posted);
     EXPECT_GE(ticks, 5);
 }
 
+// A pause of no time handles what is pending and returns: one pass of the event loop, told by a
+// timer that fires on every pass (a pause that waited would run it again and again).
 TEST(RealPause, ZeroAndNegativeYieldOnce)
 {
     for (int ms : {0, -5}) {
         bool posted = false;
         QTimer::singleShot(0, [&] { posted = true; });
-        QElapsedTimer e;
-        e.start();
-        Pause(ms);
+        int passes = 0;
+        QTimer everyPass;
+        QObject::connect(&everyPass, &QTimer::timeout, [&] { ++passes; });
+        everyPass.start(0);
+        {
+            const HangGuard guard("a pause of " + std::to_string(ms) + " ms");
+            Pause(ms);
+        }
+        everyPass.stop();
         EXPECT_TRUE(posted) << ms;
-        EXPECT_LT(e.elapsed(), 100) << ms;
+        EXPECT_LE(passes, 1) << ms;
     }
 }
 
@@ -50,12 +73,14 @@ TEST(RealPause, NestedPausesEndInnerFirstAndDeadlineFollowsTheVariable)
     EXPECT_EQ(order[0], "inner");
 
     // A handler that changes the waited-for variable moves the deadline.
-    int ms = 5000;
+    int ms = kTenMinutes;
     QTimer::singleShot(30, [&] { ms = 60; });
     QElapsedTimer e;
     e.start();
-    Pause(ms);
-    EXPECT_LT(e.elapsed(), 1000);
+    {
+        const HangGuard guard("a real pause whose variable was cut to 60 ms");
+        Pause(ms);
+    }
     EXPECT_GE(e.elapsed(), 60);
 }
 
@@ -122,12 +147,12 @@ TEST(VirtualClock, EnablingARunningTimerDoesNotRestartIt)
     EXPECT_EQ(fired, 2);
 }
 
-TEST(VirtualClock, TenSecondSequenceRunsInstantlyWithNestedPauses)
+// Ten minutes of timers and pauses: a clock that waited for real time would be ended by the guard.
+TEST(VirtualClock, TenMinuteSequenceRunsWithoutWaitingWithNestedPauses)
 {
     ScopedVirtualClock vc;
-    QElapsedTimer wall;
-    wall.start();
-    FormTimer oneShot(nullptr, 10000, true);
+    const HangGuard guard("ten minutes on the virtual clock");
+    FormTimer oneShot(nullptr, kTenMinutes, true);
     FormTimer fast(nullptr, 5, true);
     int fastTicks = 0;
     bool loaded = false;
@@ -142,13 +167,12 @@ TEST(VirtualClock, TenSecondSequenceRunsInstantlyWithNestedPauses)
         Pause(3000); // inner pause inside a tick handler
         order.push_back("inner");
     });
-    Pause(10000);
+    Pause(kTenMinutes);
     order.push_back("outer");
     EXPECT_TRUE(loaded);
-    EXPECT_GE(vc->now() - t0, 10000);
+    EXPECT_GE(vc->now() - t0, kTenMinutes);
     EXPECT_EQ(fastTicks, static_cast<int>((vc->now() - t0) / 5));
     EXPECT_EQ(order, (std::vector<std::string>{"inner", "outer"}));
-    EXPECT_LT(wall.elapsed(), 3000);
 }
 
 TEST(VirtualClock, AdvanceUntilStopsWhenTheConditionHolds)

@@ -4,7 +4,6 @@
 #include "platform/DrawingSurface.h"
 #include "platform/XDisplay.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +14,10 @@
 #include <utility>
 
 namespace {
+
+// Only a hang reaches it: the display answers a window's showing and sizing long before. Well
+// within the test's own time-out, so that a wait that ends there fails with its message.
+constexpr int kHangMs = 60000;
 
 // A second client of the display, as the media library is.
 class OtherClient {
@@ -87,17 +90,14 @@ TEST(DrawingSurface, ShownFromTheStartFollowingItsHostsSizeAndNeverShownOrHidden
 
     other.watch(id);
     host->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get(), kHangMs));
     host->resize(640, 360);
-    QElapsedTimer t;
-    t.start();
-    while (other.size(id) != std::pair(640, 360) && t.elapsed() < 5000)
-        QTest::qWait(20);
+    static_cast<void>(QTest::qWaitFor([&] { return other.size(id) == std::pair(640, 360); }, kHangMs));
     EXPECT_EQ(other.size(id), std::pair(640, 360));
     EXPECT_EQ(other.mapState(id), XCB_MAP_STATE_VIEWABLE);
     host->hide();
     host->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get(), kHangMs));
     flushOurs();
     other.sync();
     EXPECT_EQ(other.mapsSeen(), 0) << "the host's showing reached the surface's watcher";
@@ -114,7 +114,7 @@ TEST(DrawingSurface, ACoverShowsBlackOverTheLibrarysWindowUntilItIsLifted)
     host->resize(320, 200);
     DrawingSurface surface(host.get());
     host->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get(), 120000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get(), kHangMs));
     // The library's window: red, made inside the surface after it, on a connection of its own.
     xcb_connection_t* library = xcb_connect(nullptr, nullptr);
     ASSERT_EQ(xcb_connection_has_error(library), 0);

@@ -11,10 +11,14 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlatformSurfaceEvent>
+#include <QQuickWidget>
 #include <QTest>
 #include <QWindow>
 
 namespace {
+
+// Only a hang reaches it: the engine shows a page from this machine long before, however busy.
+constexpr int kHangMs = 120000;
 
 QByteArray onePicturePage(const QByteArray&)
 {
@@ -45,6 +49,21 @@ private:
     QWidget* m_widget;
 };
 
+// Counts the paints of a widget while alive.
+class PaintCount : public QObject {
+public:
+    PaintCount(QWidget* w, int* paints) : m_paints(paints) { w->installEventFilter(this); }
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++*m_paints;
+        return false;
+    }
+private:
+    int* m_paints;
+};
+
 class EngineSurface : public MainTest {
 protected:
     void SetUp() override
@@ -63,12 +82,12 @@ TEST_F(EngineSurface, MainWindowKeepsItsNativeWindowAcrossTheFirstSearch)
 {
     SurfaceWatch watch(&f());
     loadAndGrow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f(), 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f(), kHangMs));
     ASSERT_NE(watch.shownAs, WId(0));
     f().txtToFolder->setText(TestEnv::makeDir(QStringLiteral("surface")));
     f().txtUrl->setText(pages.url("/page.html"));
     f().Image1_Click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, 90000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kHangMs));
     ASSERT_NE(f().web->title(), QString()); // the engine's view is made and shows the page
     EXPECT_EQ(f().winId(), watch.shownAs);
     EXPECT_EQ(watch.destroyed, 0);
@@ -83,8 +102,20 @@ TEST_F(EngineSurface, SmallBrowserKeepsItsNativeWindowAcrossItsFirstPage)
     SurfaceWatch watch(&form);
     form.Form_Load(); // shows the window, then starts the page
     ASSERT_NE(watch.shownAs, WId(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->readyState() == BrowserEngine::Complete; }, 90000));
-    QTest::qWait(500); // the view's drawing child is in place once the page is shown
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->readyState() == BrowserEngine::Complete; }, kHangMs));
+    // The view draws through a texture child; the window is made anew, if at all, when the child
+    // is first composed into it. A paint of the child asked for now comes after that.
+    QWidget* child = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QQuickWidget* q : engine->view()->findChildren<QQuickWidget*>())
+            if (q->isVisible())
+                child = q;
+        return child != nullptr;
+    }, kHangMs)) << "the view shows no drawing child";
+    int paints = 0;
+    PaintCount count(child, &paints);
+    child->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, kHangMs)) << "the drawing child is never painted";
     EXPECT_EQ(engine->locationName(), QStringLiteral("Page"));
     EXPECT_EQ(form.winId(), watch.shownAs);
     EXPECT_EQ(watch.destroyed, 0);

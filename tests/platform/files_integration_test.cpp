@@ -2,6 +2,7 @@
 // oversized files and lines, NUL bytes.
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -17,6 +18,10 @@
 
 namespace {
 
+// A step that waited on a FIFO (or read a device without end) never returns: its guard ends the
+// run with its name, well within the test's own time-out. The steps take milliseconds.
+constexpr std::chrono::seconds kHang(60);
+
 QByteArray native(const QString& p) { return QFile::encodeName(p); }
 
 void put(const QString& path, const QByteArray& bytes)
@@ -26,10 +31,17 @@ void put(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// What is not a regular file is not opened: a FIFO left where a file should be would hold the
+// open for good.
 QByteArray bytesOf(const QString& path)
 {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return "<missing>";
+    if (!S_ISREG(st.st_mode))
+        return "<not a regular file>";
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 bool isLink(const QString& path)
@@ -144,7 +156,11 @@ TEST(ListFiles, ReadersTakeRegularFilesWithinTheirCaps)
         QDir(name).removeRecursively();
         QFile::remove(name);
         c.arrange();
-        const auto got = TextFiles::read(name);
+        std::optional<TextFiles::Lines> got;
+        {
+            const HangGuard guard(std::string("reading a list where ") + c.what, kHang);
+            got = TextFiles::read(name);
+        }
         ASSERT_EQ(got.has_value(), c.expected.has_value());
         if (!got)
             continue;
@@ -189,6 +205,7 @@ TEST(ListFiles, ReadersNeverOpenWhatIsNoRegularFile)
 
     for (const QString& name : {pipe, viaLink}) {
         SCOPED_TRACE(name.toStdString());
+        const HangGuard guard("the readers and writers of " + name.toStdString(), kHang);
         EXPECT_EQ(TextFiles::readRegular(name, 100).outcome, TextFiles::ReadOutcome::NotRegular);
         EXPECT_FALSE(TextFiles::read(name).has_value());
         EXPECT_EQ(TextFiles::openRegular(native(name)).outcome, TextFiles::ReadOutcome::NotRegular);
@@ -201,6 +218,7 @@ TEST(ListFiles, ReadersNeverOpenWhatIsNoRegularFile)
     }
     const QString zero = dir + QStringLiteral("/mplayer.txt");
     link(QStringLiteral("/dev/zero"), zero);
+    const HangGuard guard("the readers of a link to /dev/zero", kHang);
     EXPECT_EQ(TextFiles::readRegular(zero, 100).outcome, TextFiles::ReadOutcome::NotRegular);
     EXPECT_EQ(TextFiles::openRegular(native(zero)).outcome, TextFiles::ReadOutcome::NotRegular);
 
@@ -251,7 +269,10 @@ TEST(ListFiles, WritersReplaceTheNameAndNeverFollowLinks)
         QFile::remove(gone);
         c.arrange();
         const QStringList lines{QStringLiteral("/new/1.jpg")};
-        EXPECT_TRUE(c.write == Write::Whole ? TextFiles::writeLines(name, lines) : TextFiles::appendLines(name, lines));
+        {
+            const HangGuard guard(std::string("the ") + c.what, kHang);
+            EXPECT_TRUE(c.write == Write::Whole ? TextFiles::writeLines(name, lines) : TextFiles::appendLines(name, lines));
+        }
         EXPECT_FALSE(isLink(name));
         EXPECT_EQ(bytesOf(name), c.expected);
         EXPECT_EQ(modeOf(name), mode_t(0600));
@@ -318,8 +339,11 @@ TEST(SettingsFile, AFifoIsToldNotWaitedOn)
         [&](const QString& title, const QString& text) { told << title + QStringLiteral(": ") + text; });
     const QString store = Settings::fileOf(kSuiteApp);
     fifo(store);
-    EXPECT_EQ(Settings::get(QStringLiteral("Tips"), QStringLiteral("dflt")), QStringLiteral("dflt"));
-    EXPECT_FALSE(Settings::set(QStringLiteral("Tips"), QStringLiteral("1")));
+    {
+        const HangGuard guard("a read and a write of settings where a FIFO stands", kHang);
+        EXPECT_EQ(Settings::get(QStringLiteral("Tips"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+        EXPECT_FALSE(Settings::set(QStringLiteral("Tips"), QStringLiteral("1")));
+    }
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(store) && told[0].contains(QStringLiteral("not a regular file")))
         << told[0].toStdString();

@@ -9,6 +9,7 @@
 #include "platform/DirectRendering.h"
 #include "tests/engines/media/MediaFixtures.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestEnv.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Only a hang reaches it: the main program waits ten seconds before its window, far below it on
+// a busy machine.
+constexpr int kHangMs = 120000;
 
 QString programDir() { return qEnvironmentVariable("TARVEK_PROGRAM_DIR"); }
 
@@ -52,28 +57,20 @@ struct Started {
     QByteArray output;
 };
 
-// The environment of a user's session on this display, with fresh folders below `root` (and a
-// runtime folder of the session's own, as a desktop session has), changed by `extraEnv`.
+// The environment of a new user's session on this display, with fresh folders below `root` (and
+// a runtime folder of the session's own, as a desktop session has), without the settings this
+// test run made for itself, changed by `extraEnv`.
 QProcessEnvironment sessionEnvironment(const QTemporaryDir& root, const QStringList& extraEnv)
 {
-    for (const char* d : {"home", "config", "data", "run", "programs", "session"})
-        QDir().mkpath(root.filePath(QString::fromLatin1(d)));
-    QFile::setPermissions(root.filePath(QStringLiteral("session")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* set : {"QT_QPA_PLATFORM", "QT_XCB_GL_INTEGRATION", "QTWEBENGINE_CHROMIUM_FLAGS",
-                            "QTWEBENGINE_DISABLE_SANDBOX", "TARVEK_CLOSE_AFTER", "TARVEK_SCREENSHOTS"})
-        env.remove(QString::fromLatin1(set));
-    env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("session")));
-    env.insert(QStringLiteral("TARVEK_CONFIG_DIR"), root.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("TARVEK_DATA_DIR"), root.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("TARVEK_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("TARVEK_PROGRAM_DIR"), root.filePath(QStringLiteral("programs")));
-    env.insert(QStringLiteral("TARVEK_AUDIO_OUTPUT"), QStringLiteral("null"));
-    for (const QString& kv : extraEnv)
-        env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
-    return env;
+    const TestEnv::FreshUser user(root.path());
+    const QString session = user.path(QStringLiteral("session"));
+    QDir().mkpath(session);
+    QFile::setPermissions(session, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return user.environment(QStringList{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("QT_XCB_GL_INTEGRATION"),
+                                        QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                                        QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"),
+                                        QStringLiteral("XDG_RUNTIME_DIR=") + session}
+                            + extraEnv);
 }
 
 // Starts a program of the suite on this display with fresh folders (the player with `movie` as
@@ -93,20 +90,26 @@ Started startAndMap(const QString& program, const QStringList& extraEnv = {}, co
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(programDir() + QLatin1Char('/') + program, {});
     Started s;
-    if (p.waitForStarted(10000)) {
-        // Generous: the main program waits ten seconds before its window, on a busy machine.
-        s.painted = waitFor([&] { return QFileInfo(mark).size() > 0 || p.state() == QProcess::NotRunning; }, 90000)
-            && p.state() == QProcess::Running;
+    QByteArray said;
+    if (!p.waitForStarted(kHangMs)) {
+        said = "[did not start: " + p.errorString().toLocal8Bit() + "]\n";
+    } else {
+        const bool over = waitFor([&] { return QFileInfo(mark).size() > 0 || p.state() == QProcess::NotRunning; }, kHangMs);
+        s.painted = over && p.state() == QProcess::Running;
         QFile maps(QStringLiteral("/proc/%1/maps").arg(p.processId()));
         if (s.painted && maps.open(QIODevice::ReadOnly))
             s.maps = maps.readAll();
+        if (!over)
+            said = "[no window painted after " + QByteArray::number(kHangMs / 1000) + " s]\n";
+        else if (!s.painted)
+            said = "[ended before its first paint]\n";
     }
     p.terminate();
-    if (!p.waitForFinished(10000)) {
+    if (!p.waitForFinished(kHangMs)) {
         p.kill();
-        p.waitForFinished(5000);
+        p.waitForFinished(kHangMs);
     }
-    s.output = p.readAll();
+    s.output = p.readAll() + said;
     return s;
 }
 
@@ -127,17 +130,22 @@ Session runAsAUser(const QString& program, const QStringList& args, const QStrin
         root, extraEnv + QStringList{QStringLiteral("TARVEK_CLOSE_AFTER=%1").arg(closeAfterMs)}));
     p.start(programDir() + QLatin1Char('/') + program, args);
     Session r;
-    if (!p.waitForStarted(60000))
+    if (!p.waitForStarted(kHangMs)) {
+        r.errors = "[did not start: " + p.errorString().toLocal8Bit() + "]\n";
         return r;
+    }
     // Only a guard against a program that never ends: generous for a busy machine.
-    r.ended = waitFor([&] { return p.state() == QProcess::NotRunning; }, 240000);
+    constexpr int guardMs = 2 * kHangMs;
+    r.ended = waitFor([&] { return p.state() == QProcess::NotRunning; }, guardMs);
     if (!r.ended) {
         p.kill();
-        p.waitForFinished(10000);
+        p.waitForFinished(kHangMs);
     }
     r.status = p.exitStatus();
     r.code = p.exitCode();
     r.errors = p.readAllStandardError();
+    if (!r.ended)
+        r.errors += "[still running after " + QByteArray::number(guardMs / 1000) + " s: killed]\n";
     return r;
 }
 
@@ -150,9 +158,9 @@ TEST(GraphicsStack, AnOrdinaryStartWritesNothingOnTheErrorOutput)
     for (const char* name : {"tarvekon", "tarvekviewer", "cinvor", "tarvekassistant", "lupeon", "brevant", "navello"}) {
         SCOPED_TRACE(name);
         const Session r = runAsAUser(QString::fromLatin1(name), {}, {}, 4000);
-        ASSERT_TRUE(r.ended) << "it did not end when its window was closed";
-        EXPECT_EQ(r.status, QProcess::NormalExit);
-        EXPECT_EQ(r.code, 0);
+        ASSERT_TRUE(r.ended) << "it did not end when its window was closed: " << r.errors.constData();
+        EXPECT_EQ(r.status, QProcess::NormalExit) << r.errors.constData();
+        EXPECT_EQ(r.code, 0) << r.errors.constData();
         EXPECT_EQ(r.errors, QByteArray());
     }
 }
@@ -175,8 +183,9 @@ TEST(GraphicsStack, AWindowAskedForFarLargerThanTheScreensIsDrawnWithinThem)
         ASSERT_TRUE(r.ended) << "it never ended: " << r.errors.constData();
         EXPECT_EQ(r.status, QProcess::NormalExit) << r.errors.constData();
         EXPECT_EQ(r.code, 0) << r.errors.constData();
-        if (QByteArrayView(c.platform) == "xcb")
+        if (QByteArrayView(c.platform) == "xcb") {
             EXPECT_EQ(r.errors, QByteArray());
+        }
     }
 }
 
@@ -252,13 +261,13 @@ TEST(GraphicsStack, TheMainProgramsBrowserPaneShowsAPage)
     QObject::connect(pane, &BrowserView::documentComplete, &window, [&] { complete = true; });
     window.show();
     pane->navigate(server.url(QStringLiteral("/red.html")).toString());
-    ASSERT_TRUE(waitFor([&] { return complete; }, 60000)) << "the page never completed";
+    ASSERT_TRUE(waitFor([&] { return complete; }, kHangMs)) << "the page never completed";
     const auto redOnScreen = [&] {
         const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
         const QColor c = shot.pixelColor(shot.width() / 2, shot.height() / 2);
         return c.red() > 180 && c.green() < 60 && c.blue() < 60;
     };
-    EXPECT_TRUE(waitFor(redOnScreen, 30000)) << "the page's colour never reached the screen";
+    EXPECT_TRUE(waitFor(redOnScreen, kHangMs)) << "the page's colour never reached the screen";
 }
 
 int main(int argc, char** argv)
@@ -267,9 +276,10 @@ int main(int argc, char** argv)
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("QT_XCB_GL_INTEGRATION");
     QTemporaryDir home;
-    qputenv("TARVEK_CONFIG_DIR", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("TARVEK_DATA_DIR", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("TARVEK_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("run"))));
+    const TestEnv::FreshUser user(home.path());
+    qputenv("TARVEK_CONFIG_DIR", QFile::encodeName(user.config));
+    qputenv("TARVEK_DATA_DIR", QFile::encodeName(user.data));
+    qputenv("TARVEK_RUNTIME_DIR", QFile::encodeName(user.runtime));
     auto app = AppStart::create(argc, argv, QStringLiteral("tarvekon"));
     return RUN_ALL_TESTS();
 }

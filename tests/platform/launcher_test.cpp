@@ -1,16 +1,16 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
+#include "tests/platform/ProcessWatch.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTest>
-#include <QThread>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -40,22 +40,28 @@ extern "C" int flock(int fd, int operation) noexcept
 }
 
 namespace {
+using ProcessWatch::ends;
+using ProcessWatch::kHangMs;
+using ProcessWatch::said;
+
 QString tool() { return TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"); }
 
+// The tool, run to its end; `out` gets what it wrote, and says so when it hung.
+int runTool(const QStringList& args, QByteArray* out, const QStringList& extraEnv = {})
+{
+    return TestEnv::run(tool(), args, kHangMs, extraEnv, out);
+}
+
+// The lines of a file once another process has written it whole (its last line ended).
 QStringList waitForLines(const QString& path)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000) {
+    QByteArray all;
+    const bool whole = QTest::qWaitFor([&] {
         QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray all = f.readAll();
-            if (all.endsWith('\n'))
-                return QString::fromUtf8(all).split(QLatin1Char('\n'));
-        }
-        QThread::msleep(20);
-    }
-    return {};
+        all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return all.endsWith('\n');
+    }, kHangMs);
+    return whole ? QString::fromUtf8(all).split(QLatin1Char('\n')) : QStringList();
 }
 } // namespace
 
@@ -133,15 +139,18 @@ TEST(Launcher, AProgramsOwnGraphicsStackChoiceIsNotPassedOn)
 
 TEST(SingleInstance, SecondInstanceIsRefusedUntilTheFirstEnds)
 {
-    const QString tool = TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool");
+    // The first holds the lock until its input is closed below.
     QProcess first;
-    first.start(tool, {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("1500")});
-    ASSERT_TRUE(first.waitForReadyRead(10000));
+    first.start(tool(), {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("600000")});
+    ASSERT_TRUE(first.waitForReadyRead(kHangMs)) << said(first);
     EXPECT_EQ(first.readAll().trimmed(), "locked");
     SingleInstance here(QStringLiteral("probe"));
     EXPECT_FALSE(here.acquire());
-    EXPECT_EQ(TestEnv::run(tool, {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, 10000), 3);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    QByteArray out;
+    EXPECT_EQ(runTool({QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, &out), 3) << out.constData();
+    first.closeWriteChannel();
+    ASSERT_TRUE(ends(first));
+    EXPECT_EQ(first.exitCode(), 0) << said(first);
     EXPECT_TRUE(here.acquire());
     EXPECT_TRUE(here.held());
 }
@@ -149,7 +158,6 @@ TEST(SingleInstance, SecondInstanceIsRefusedUntilTheFirstEnds)
 // "Another copy runs" and "cannot lock" are told apart; a lock folder others control is refused.
 TEST(SingleInstance, UnusableLockFolderIsNoSecondCopy)
 {
-    const QString tool = TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool");
     const QString open = TestEnv::makeDir(QStringLiteral("open-run"));
     QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                     | QFileDevice::WriteOther | QFileDevice::ReadOther | QFileDevice::ExeOther);
@@ -160,9 +168,10 @@ TEST(SingleInstance, UnusableLockFolderIsNoSecondCopy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray out;
-        EXPECT_EQ(TestEnv::run(tool, {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, 10000,
-                               {QStringLiteral("TARVEK_RUNTIME_DIR=") + c.folder}, &out),
-                  4);
+        EXPECT_EQ(runTool({QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, &out,
+                          {QStringLiteral("TARVEK_RUNTIME_DIR=") + c.folder}),
+                  4)
+            << out.constData();
         EXPECT_TRUE(out.contains(c.folder.toLocal8Bit())) << out.constData();
         EXPECT_FALSE(QFile::exists(c.folder + QStringLiteral("/probe.lock")));
     }
@@ -172,7 +181,6 @@ TEST(SingleInstance, UnusableLockFolderIsNoSecondCopy)
 // taken over; a link is replaced, and the file it points at stays as it was.
 TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
 {
-    const QString tool = TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool");
     const QString path = SingleInstance(QStringLiteral("probe")).lockPath();
     const QByteArray native = QFile::encodeName(path);
     const QString userFile = TestEnv::makeDir(QStringLiteral("user")) + QStringLiteral("/notes.txt");
@@ -181,7 +189,7 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
     // A process that is gone: its number is free (or taken by something that is no copy).
     QProcess gone;
     gone.start(QStringLiteral("/bin/true"), {});
-    ASSERT_TRUE(gone.waitForFinished(10000));
+    ASSERT_TRUE(gone.waitForFinished(kHangMs));
     const QByteArray gonePid = QByteArray::number(gone.processId());
 
     const auto write = [&](const QByteArray& text) {
@@ -245,27 +253,35 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
         c.make();
         {
             SingleInstance lock(QStringLiteral("probe"));
-            ASSERT_EQ(lock.claim(), SingleInstance::Claim::Acquired) << lock.problem().toStdString();
+            {
+                // A claim that opened a FIFO under the name would wait for a writer for good.
+                const HangGuard guard("the claim of a lock over " + std::string(c.name));
+                ASSERT_EQ(lock.claim(), SingleInstance::Claim::Acquired) << lock.problem().toStdString();
+            }
             struct stat st {};
             ASSERT_EQ(::lstat(native.constData(), &st), 0);
-            EXPECT_TRUE(S_ISREG(st.st_mode));
+            // The open below waits for a writer for good if a FIFO is still there.
+            ASSERT_TRUE(S_ISREG(st.st_mode)) << "mode " << std::oct << st.st_mode;
             EXPECT_EQ(st.st_nlink, 1u) << "a file that is also elsewhere is replaced, not written";
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(::getpid()));
             // Held now: another process is refused.
-            EXPECT_EQ(TestEnv::run(tool, {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, 10000), 3);
+            QByteArray out;
+            EXPECT_EQ(runTool({QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, &out), 3)
+                << out.constData();
         }
         EXPECT_FALSE(QFileInfo::exists(path)) << "the lock is removed when it is let go";
         QFile u(userFile);
-        if (u.open(QIODevice::ReadOnly))
+        if (u.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(u.readAll(), userText);
+        }
     }
 
     // A live copy, whatever its file says, keeps a new start out, and the file stays its own.
     QProcess live;
-    live.start(tool, {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("60000")});
-    ASSERT_TRUE(live.waitForReadyRead(10000));
+    live.start(tool(), {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("600000")});
+    ASSERT_TRUE(live.waitForReadyRead(kHangMs)) << said(live);
     ASSERT_EQ(live.readAll().trimmed(), "locked");
     {
         SingleInstance second(QStringLiteral("probe"));
@@ -275,7 +291,7 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(live.processId()));
     live.kill();
-    ASSERT_TRUE(live.waitForFinished(10000));
+    ASSERT_TRUE(live.waitForFinished(kHangMs));
     // Killed outright, it leaves its file; nobody holds it, so the next start takes it over.
     EXPECT_TRUE(QFileInfo::exists(path));
     SingleInstance next(QStringLiteral("probe"));
@@ -305,7 +321,7 @@ TEST(SingleInstance, ALiveCopyKeepsANewStartOutWhateverIsDoneToItsFile)
         ::unlink(elsewhere.constData());
         QProcess live;
         live.start(tool(), {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("600000")});
-        ASSERT_TRUE(live.waitForReadyRead(60000));
+        ASSERT_TRUE(live.waitForReadyRead(kHangMs)) << said(live);
         ASSERT_EQ(live.readAll().trimmed(), "locked");
         QFile held(path);
         ASSERT_TRUE(held.open(QIODevice::ReadOnly));
@@ -319,8 +335,8 @@ TEST(SingleInstance, ALiveCopyKeepsANewStartOutWhateverIsDoneToItsFile)
         second.setChildProcessModifier(&TestEnv::withoutRootFileAccess);
         second.setProcessChannelMode(QProcess::MergedChannels);
         second.start(tool(), {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")});
-        ASSERT_TRUE(second.waitForFinished(60000));
-        EXPECT_EQ(second.exitCode(), 3) << "a second copy ran: " << second.readAll().constData();
+        ASSERT_TRUE(ends(second));
+        EXPECT_EQ(second.exitCode(), 3) << "a second copy ran: " << said(second);
 
         struct stat after {};
         ASSERT_EQ(::lstat(native.constData(), &after), 0);
@@ -330,7 +346,7 @@ TEST(SingleInstance, ALiveCopyKeepsANewStartOutWhateverIsDoneToItsFile)
         EXPECT_EQ(held.readAll(), text);
         held.close();
         live.kill();
-        ASSERT_TRUE(live.waitForFinished(60000));
+        ASSERT_TRUE(live.waitForFinished(kHangMs));
     }
     ::unlink(elsewhere.constData());
 }
@@ -342,7 +358,7 @@ TEST(SingleInstance, AFolderUnderTheLockNameIsOneClearMessage)
     ::unlink(QFile::encodeName(path).constData());
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
     QByteArray out;
-    EXPECT_EQ(TestEnv::run(tool(), {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, 60000, {}, &out), 4);
+    EXPECT_EQ(runTool({QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, &out), 4) << out.constData();
     EXPECT_EQ(out.count('\n'), 1) << out.constData();
     EXPECT_TRUE(out.contains(QFile::encodeName(path) + " is a folder")) << out.constData();
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
@@ -399,8 +415,8 @@ TEST(Launcher, StartedProgramsGetTheSignalsTheSuiteWasStartedWith)
     });
     suite.setProcessChannelMode(QProcess::MergedChannels);
     suite.start(tool(), {QStringLiteral("startwith"), dir});
-    ASSERT_TRUE(suite.waitForFinished(60000));
-    ASSERT_EQ(suite.exitCode(), 0) << suite.readAll().constData();
+    ASSERT_TRUE(ends(suite));
+    ASSERT_EQ(suite.exitCode(), 0) << said(suite);
     const auto bit = [](int s) { return QByteArray::number(1ull << (s - 1), 16).rightJustified(16, '0'); };
     const QByteArray want = "SigBlk:\t" + bit(SIGUSR2) + "\nSigIgn:\t"
                             + QByteArray::number((1ull << (SIGHUP - 1)) | (1ull << (SIGUSR1 - 1)), 16).rightJustified(16, '0')
@@ -408,7 +424,7 @@ TEST(Launcher, StartedProgramsGetTheSignalsTheSuiteWasStartedWith)
     for (const char* way : {"suite", "outside", "desktop"}) {
         SCOPED_TRACE(way);
         const QString file = dir + QLatin1Char('/') + QLatin1String(way);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 60000)) << "it never started";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, kHangMs)) << "it never started";
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), want);
@@ -423,18 +439,19 @@ TEST(AppStart, ASecondQuitSignalEndsAProgramWhoseWindowThreadIsStuck)
         SCOPED_TRACE(strsignal(signal));
         QProcess p;
         p.start(tool(), {QStringLiteral("stuck")});
-        ASSERT_TRUE(p.waitForStarted(60000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return p.canReadLine() || p.state() != QProcess::Running; }, 60000));
-        ASSERT_EQ(p.readLine().trimmed(), "stuck");
+        ASSERT_TRUE(p.waitForStarted(kHangMs)) << said(p);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.canReadLine() || p.state() != QProcess::Running; }, kHangMs))
+            << said(p);
+        ASSERT_EQ(p.readLine().trimmed(), "stuck") << said(p);
         ASSERT_TRUE(TestEnv::catches(p.processId(), signal));
         ::kill(pid_t(p.processId()), signal);
         // The first is taken, and with it the handler goes: the system's handling is back.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !TestEnv::catches(p.processId(), signal); }, 60000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !TestEnv::catches(p.processId(), signal); }, kHangMs))
             << "the handler stays after the first signal";
         EXPECT_EQ(p.state(), QProcess::Running);
         ::kill(pid_t(p.processId()), signal);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000))
-            << "the second signal did not end it";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, kHangMs))
+            << "the second signal did not end it: " << said(p);
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(p.exitCode(), signal) << "ended by another signal";
     }

@@ -1,5 +1,6 @@
 // What the system does to a program from outside, for each of the seven programs: a file-size
 // limit, the quit signals, a display without the screen named, a stale instance lock.
+#include "tests/platform/ProcessWatch.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -9,10 +10,14 @@
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/resource.h>
+#include <type_traits>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 const char* const kPrograms[] = {"tarvekon", "tarvekviewer", "cinvor", "tarvekassistant", "lupeon", "brevant", "navello"};
@@ -26,32 +31,21 @@ bool runsOnce(const QString& program)
     return false;
 }
 
-// Fresh private folders for one program, as a new user has them; no companion can be started.
-struct Scratch {
-    explicit Scratch(const QString& name)
-        : root(TestEnv::makeDir(QStringLiteral("user-") + name)),
-          config(root + QStringLiteral("/config")), runtime(root + QStringLiteral("/run"))
-    {
-        for (const QString& d : {config, runtime})
-            QDir().mkpath(d);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-        env.insert(QStringLiteral("TARVEK_CONFIG_DIR"), config);
-        env.insert(QStringLiteral("TARVEK_DATA_DIR"), root + QStringLiteral("/data"));
-        env.insert(QStringLiteral("TARVEK_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("TARVEK_PROGRAM_DIR"), TestEnv::makeDir(QStringLiteral("no-programs")));
-        env.insert(QStringLiteral("TARVEK_AUDIO_OUTPUT"), QStringLiteral("null"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("TARVEK_SHOW"));
-        return env;
-    }
-    QString lock(const QString& program) const { return runtime + QLatin1Char('/') + program + QStringLiteral(".lock"); }
-    QString root, config, runtime;
-};
+using ProcessWatch::ends;
+using ProcessWatch::kHangMs;
+using ProcessWatch::said;
+
+// A new user's environment, offscreen, then `changes` (NAME=value sets, NAME removes).
+QProcessEnvironment offscreen(const TestEnv::FreshUser& user, const QStringList& changes = {})
+{
+    return user.environment(QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")} + changes);
+}
+
+// The instance lock of `program` in the user's run folder.
+QString lockOf(const TestEnv::FreshUser& user, const QString& program)
+{
+    return user.runtime + QLatin1Char('/') + program + QStringLiteral(".lock");
+}
 
 void start(QProcess& p, const QString& program, const QProcessEnvironment& env, const QStringList& args = {})
 {
@@ -60,16 +54,67 @@ void start(QProcess& p, const QString& program, const QProcessEnvironment& env, 
     p.start(TestEnv::programDir() + QLatin1Char('/') + program, args);
 }
 
-QString outcome(QProcess& p)
-{
-    return QStringLiteral("status %1 (%2): %3")
-        .arg(p.exitCode())
-        .arg(p.exitStatus() == QProcess::NormalExit ? QStringLiteral("ended") : QStringLiteral("crashed or killed"))
-        .arg(QString::fromLocal8Bit(p.readAll()));
-}
+// An X server of the test's own (Xvfb), ended with this object.
+class PrivateDisplay {
+public:
+    explicit PrivateDisplay(const QString& screen)
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
+        if (!m_server.waitForStarted(kHangMs)) {
+            m_problem = QStringLiteral("Xvfb is needed (scripts/deps installs it)");
+            return;
+        }
+        if (!QTest::qWaitFor([this] { return m_server.canReadLine() || m_server.state() != QProcess::Running; }, kHangMs)) {
+            m_problem = QStringLiteral("Xvfb never told its display");
+            return;
+        }
+        m_number = QString::fromLatin1(m_server.readLine().trimmed());
+        if (m_number.isEmpty())
+            m_problem = QStringLiteral("Xvfb told no display: ") + QString::fromStdString(said(m_server));
+    }
+    ~PrivateDisplay()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(kHangMs);
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    // Empty once the display is up.
+    QString problem() const { return m_problem; }
+    QString name() const { return QLatin1Char(':') + m_number; }
 
-// True once the process has ended (it may have ended already).
-bool ended(QProcess& p, int ms) { return p.state() == QProcess::NotRunning || p.waitForFinished(ms); }
+private:
+    QProcess m_server;
+    QString m_number, m_problem;
+};
+
+// Whether a window titled `title` is on the screen of `display` (one without a window manager,
+// where every window of a program is a child of the root).
+bool showsWindowTitled(xcb_connection_t* display, const QByteArray& title)
+{
+    const auto reply = [](auto* r) { return std::unique_ptr<std::remove_pointer_t<decltype(r)>, decltype(&std::free)>(r, &std::free); };
+    const QByteArray atomName = "_NET_WM_NAME";
+    const auto name = reply(xcb_intern_atom_reply(
+        display, xcb_intern_atom(display, 0, uint16_t(atomName.size()), atomName.constData()), nullptr));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(display)).data->root;
+    const auto tree = reply(xcb_query_tree_reply(display, xcb_query_tree(display, root), nullptr));
+    if (!name || !tree)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const auto attributes = reply(xcb_get_window_attributes_reply(
+            display, xcb_get_window_attributes(display, children[i]), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const auto text = reply(xcb_get_property_reply(
+            display, xcb_get_property(display, 0, children[i], name->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+        if (text && QByteArray(static_cast<const char*>(xcb_get_property_value(text.get())),
+                               xcb_get_property_value_length(text.get())) == title)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 // Each signal that asks a program to quit ends it as its own quit does: status 0, its lock
@@ -79,37 +124,39 @@ TEST(Suite, QuitSignalsEndEveryProgramAsItsOwnQuitDoes)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         struct Run {
             QString program;
-            std::unique_ptr<Scratch> scratch;
+            TestEnv::FreshUser user;
             std::unique_ptr<QProcess> process;
         };
         std::vector<Run> runs;
         for (const char* name : kPrograms) {
             const QString program = QString::fromLatin1(name);
-            Run r{program, std::make_unique<Scratch>(program + QString::number(signal)), std::make_unique<QProcess>()};
-            start(*r.process, program, r.scratch->environment());
+            Run r{program, TestEnv::FreshUser::named(program + QString::number(signal)), std::make_unique<QProcess>()};
+            start(*r.process, program, offscreen(r.user));
             runs.push_back(std::move(r));
         }
         for (Run& r : runs) {
             SCOPED_TRACE(std::string(strsignal(signal)) + ": " + r.program.toStdString());
             QProcess& p = *r.process;
-            ASSERT_TRUE(p.waitForStarted(30000));
+            ASSERT_TRUE(p.waitForStarted(kHangMs)) << said(p);
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return p.state() != QProcess::Running || TestEnv::catches(p.processId(), signal); }, 60000));
-            ASSERT_EQ(p.state(), QProcess::Running) << outcome(p).toStdString();
+                [&] { return p.state() != QProcess::Running || TestEnv::catches(p.processId(), signal); }, kHangMs))
+                << said(p);
+            ASSERT_EQ(p.state(), QProcess::Running) << said(p);
             // The single-instance programs have their lock by now; the player its window.
-            if (runsOnce(r.program))
-                EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(r.scratch->lock(r.program)); }, 60000));
+            if (runsOnce(r.program)) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(lockOf(r.user, r.program)); }, kHangMs));
+            }
             ::kill(pid_t(p.processId()), signal);
         }
         for (Run& r : runs) {
             SCOPED_TRACE(std::string(strsignal(signal)) + ": " + r.program.toStdString());
             QProcess& p = *r.process;
-            ASSERT_TRUE(ended(p, 60000));
-            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << outcome(p).toStdString();
-            EXPECT_EQ(p.exitCode(), 0) << outcome(p).toStdString();
-            EXPECT_FALSE(QFileInfo::exists(r.scratch->lock(r.program)));
+            ASSERT_TRUE(ends(p));
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << said(p);
+            EXPECT_EQ(p.exitCode(), 0) << said(p);
+            EXPECT_FALSE(QFileInfo::exists(lockOf(r.user, r.program)));
             if (r.program == QLatin1String("cinvor")) {
-                QFile ini(r.scratch->config + QStringLiteral("/Tarvek32.ini"));
+                QFile ini(r.user.config + QStringLiteral("/Tarvek32.ini"));
                 ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
                 const QByteArray text = ini.readAll();
                 EXPECT_TRUE(text.contains("[MoviePlayerSettings]") && text.contains("Top=")) << text.constData();
@@ -120,24 +167,37 @@ TEST(Suite, QuitSignalsEndEveryProgramAsItsOwnQuitDoes)
 
 // A quit signal taken while a box of the start-up waits (the viewer asked to show a folder of
 // one picture) ends the program too: the start-up goes on past the box, and no main loop follows.
+// The viewer runs on a display of the test's own, where the test sees the box.
 TEST(Suite, AQuitSignalDuringAStartUpBoxEndsTheProgram)
 {
-    const Scratch scratch(QStringLiteral("startup-box"));
+    const PrivateDisplay display(QStringLiteral("1024x768x24"));
+    ASSERT_EQ(display.problem(), QString());
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> watcher(
+        xcb_connect(display.name().toLatin1().constData(), nullptr), &xcb_disconnect);
+    ASSERT_EQ(xcb_connection_has_error(watcher.get()), 0);
+    const TestEnv::FreshUser user = TestEnv::FreshUser::named(QStringLiteral("startup-box"));
     const QString folder = TestEnv::makeDir(QStringLiteral("one-picture"));
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(folder + QStringLiteral("/only.jpg")));
     QProcess p;
-    start(p, QStringLiteral("tarvekviewer"), scratch.environment(), {folder});
-    ASSERT_TRUE(p.waitForStarted(30000));
+    start(p, QStringLiteral("tarvekviewer"),
+          user.environment({QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("WAYLAND_DISPLAY"),
+                            QStringLiteral("DISPLAY=") + display.name()}),
+          {folder});
+    ASSERT_TRUE(p.waitForStarted(kHangMs)) << said(p);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return p.state() != QProcess::Running || TestEnv::catches(p.processId(), SIGTERM); }, 60000));
-    QTest::qWait(1500);
-    ASSERT_EQ(p.state(), QProcess::Running) << outcome(p).toStdString();
+        [&] {
+            return p.state() != QProcess::Running
+                || showsWindowTitled(watcher.get(), "Slide Show Error! (More than 1 image needed)");
+        },
+        kHangMs))
+        << "no box: " << said(p);
+    ASSERT_EQ(p.state(), QProcess::Running) << said(p);
     ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(ended(p, 60000)) << "the viewer went on after the signal";
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << outcome(p).toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << outcome(p).toStdString();
+    ASSERT_TRUE(ends(p)) << "the viewer went on after the signal";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << said(p);
+    EXPECT_EQ(p.exitCode(), 0) << said(p);
 }
 
 // Under a file-size limit smaller than the settings file, no program is ended by SIGXFSZ: each
@@ -151,15 +211,13 @@ TEST(Suite, AFileSizeLimitEndsNoProgramAndLeavesNothingBehind)
     for (const char* name : kPrograms) {
         const QString program = QString::fromLatin1(name);
         SCOPED_TRACE(name);
-        const Scratch scratch(QStringLiteral("fsize-") + program);
-        const QString ini = scratch.config + QStringLiteral("/Tarvek32.ini");
+        const TestEnv::FreshUser user = TestEnv::FreshUser::named(QStringLiteral("fsize-") + program);
+        const QString ini = user.config + QStringLiteral("/Tarvek32.ini");
         {
             QFile f(ini);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(settings);
         }
-        QProcessEnvironment env = scratch.environment();
-        env.insert(QStringLiteral("TARVEK_CLOSE_AFTER"), QStringLiteral("1500"));
         QProcess p;
         // The limit and the system's default for SIGXFSZ (which this test binary may ignore,
         // and which a child would keep), set in the child before the program starts.
@@ -168,22 +226,23 @@ TEST(Suite, AFileSizeLimitEndsNoProgramAndLeavesNothingBehind)
             rlimit small{1024, 1024};
             ::setrlimit(RLIMIT_FSIZE, &small);
         });
-        start(p, program, env);
-        ASSERT_TRUE(p.waitForFinished(program == QLatin1String("tarvekon") ? 120000 : 60000)) << name;
-        const QString told = outcome(p);
+        start(p, program, offscreen(user, {QStringLiteral("TARVEK_CLOSE_AFTER=1500")}));
+        ASSERT_TRUE(ends(p));
+        const QString told = QString::fromStdString(said(p));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << told.toStdString();
         EXPECT_EQ(p.exitCode(), 0) << told.toStdString();
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), settings);
-        for (const QString& folder : {scratch.config, scratch.runtime}) {
+        for (const QString& folder : {user.config, user.runtime}) {
             const QStringList left = QDir(folder).entryList({QStringLiteral(".*"), QStringLiteral("*.lock")},
                                                             QDir::Files | QDir::Hidden | QDir::System);
             EXPECT_EQ(left, QStringList()) << folder.toStdString();
         }
         // The programs that store something at the start or the close say that it failed.
-        if (program == QLatin1String("tarvekon") || program == QLatin1String("cinvor"))
+        if (program == QLatin1String("tarvekon") || program == QLatin1String("cinvor")) {
             EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << told.toStdString();
+        }
     }
 }
 
@@ -191,25 +250,17 @@ TEST(Suite, AFileSizeLimitEndsNoProgramAndLeavesNothingBehind)
 // status 1, as a display that cannot be opened does.
 TEST(Suite, ADisplayWithoutTheScreenNamedIsOneClearLineAndStatusOne)
 {
-    QProcess server;
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("320x240x24")});
-    ASSERT_TRUE(server.waitForStarted(10000)) << "Xvfb is needed (scripts/deps installs it)";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.canReadLine() || server.state() != QProcess::Running; }, 30000));
-    const QByteArray number = server.readLine().trimmed();
-    ASSERT_FALSE(number.isEmpty());
-    const QString display = QStringLiteral(":") + QString::fromLatin1(number) + QStringLiteral(".7");
+    const PrivateDisplay server(QStringLiteral("320x240x24"));
+    ASSERT_EQ(server.problem(), QString());
+    const QString display = server.name() + QStringLiteral(".7");
     for (const char* name : kPrograms) {
         SCOPED_TRACE(name);
-        const Scratch scratch(QStringLiteral("screen-") + QString::fromLatin1(name));
-        QProcessEnvironment env = scratch.environment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("DISPLAY"), display);
+        const TestEnv::FreshUser user = TestEnv::FreshUser::named(QStringLiteral("screen-") + QString::fromLatin1(name));
         QProcess p;
-        start(p, QString::fromLatin1(name), env);
-        ASSERT_TRUE(p.waitForFinished(30000));
+        start(p, QString::fromLatin1(name),
+              user.environment({QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("WAYLAND_DISPLAY"),
+                                QStringLiteral("DISPLAY=") + display}));
+        ASSERT_TRUE(ends(p));
         const QByteArray out = p.readAll();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.constData();
         EXPECT_EQ(p.exitCode(), 1) << out.constData();
@@ -217,8 +268,6 @@ TEST(Suite, ADisplayWithoutTheScreenNamedIsOneClearLineAndStatusOne)
         EXPECT_TRUE(out.contains("\"" + display.toLatin1() + "\" has no screen 7")) << out.constData();
         EXPECT_TRUE(out.contains("QT_QPA_PLATFORM=offscreen")) << out.constData();
     }
-    server.terminate();
-    server.waitForFinished(10000);
 }
 
 // A lock file nobody holds (empty, or a link to a user's file) does not keep a program from
@@ -230,8 +279,8 @@ TEST(Suite, AStaleLockDoesNotKeepAProgramFromStarting)
     const QByteArray words = "dear diary\n";
     for (const bool link : {false, true}) {
         SCOPED_TRACE(link ? "a link to a user file" : "an empty file");
-        const Scratch scratch(QStringLiteral("stale-%1").arg(link));
-        const QString lock = scratch.lock(QStringLiteral("cinvor"));
+        const TestEnv::FreshUser fresh = TestEnv::FreshUser::named(QStringLiteral("stale-%1").arg(link));
+        const QString lock = lockOf(fresh, QStringLiteral("cinvor"));
         if (link) {
             QFile u(user);
             ASSERT_TRUE(u.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -242,14 +291,12 @@ TEST(Suite, AStaleLockDoesNotKeepAProgramFromStarting)
             QFile empty(lock);
             ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
         }
-        QProcessEnvironment env = scratch.environment();
-        env.insert(QStringLiteral("TARVEK_CLOSE_AFTER"), QStringLiteral("1000"));
         QProcess p;
-        start(p, QStringLiteral("cinvor"), env);
-        ASSERT_TRUE(p.waitForFinished(60000));
-        const QString told = outcome(p);
+        start(p, QStringLiteral("cinvor"), offscreen(fresh, {QStringLiteral("TARVEK_CLOSE_AFTER=1000")}));
+        ASSERT_TRUE(ends(p));
+        const QString told = QString::fromStdString(said(p));
         EXPECT_EQ(p.exitCode(), 0) << told.toStdString();
-        QFile ini(scratch.config + QStringLiteral("/Tarvek32.ini"));
+        QFile ini(fresh.config + QStringLiteral("/Tarvek32.ini"));
         ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << "the player never ran: " << told.toStdString();
         EXPECT_TRUE(ini.readAll().contains("Top=")) << told.toStdString();
         EXPECT_FALSE(QFileInfo::exists(lock) || QFileInfo(lock).isSymLink());

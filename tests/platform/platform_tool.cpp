@@ -2,9 +2,10 @@
 //   write KEY VALUE            one write to the suite's settings; a failed write prints why, exit 1
 //   read KEY                   prints the value
 //   hammer PREFIX COUNT        writes PREFIX0..PREFIX<COUNT-1>
-//   lock NAME MS               takes the instance lock, holds it MS ms; exit 0 first instance,
-//                              3 second, 4 when it cannot lock (the reason on standard error)
-//   settingslock MS            holds the suite's settings lock MS ms
+//   lock NAME MS               takes the instance lock, holds it MS ms or until its standard input
+//                              ends; exit 0 first instance, 3 second, 4 when it cannot lock (the
+//                              reason on standard error)
+//   settingslock MS            holds the suite's settings lock MS ms or until its standard input ends
 //   argdump FILE ARGS...       writes TARVEK_SHOW and each argument, one per line, to FILE
 //   envdump FILE NAME          writes the value of the environment variable NAME and a line end to FILE
 //   sigdump FILE               writes its SigIgn and SigBlk lines (/proc/self/status) to FILE
@@ -23,13 +24,21 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLockFile>
-#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
+// Waits `ms` milliseconds, or less once standard input ends: a test lets go of what the tool holds
+// by closing the tool's input, at the moment it chooses.
+void hold(unsigned long ms)
+{
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    ::poll(&in, 1, int(ms));
+}
+
 // What the programs of the suite do at start, then `work` from the event loop.
 int asAProgram(int argc, char** argv, const std::function<int(const QString& self)>& work)
 {
@@ -94,7 +103,7 @@ int main(int argc, char** argv)
         }
         std::printf("locked\n");
         std::fflush(stdout);
-        QThread::msleep(a[3].toULong());
+        hold(a[3].toULong());
         return 0;
     }
     if (cmd == QLatin1String("settingslock") && a.size() == 3) {
@@ -103,7 +112,7 @@ int main(int argc, char** argv)
             return 3;
         std::printf("locked\n");
         std::fflush(stdout);
-        QThread::msleep(a[2].toULong());
+        hold(a[2].toULong());
         return 0;
     }
     if (cmd == QLatin1String("envdump") && a.size() == 4) {

@@ -1,4 +1,6 @@
 #include "platform/Settings.h"
+#include "tests/platform/ProcessWatch.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -54,7 +56,17 @@ struct Told {
     }
 };
 
+using ProcessWatch::ends;
+using ProcessWatch::kHangMs;
+using ProcessWatch::said;
+
 QString tool() { return TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"); }
+
+// The tool, run to its end; `out` gets what it wrote, and says so when it hung.
+int runTool(const QStringList& args, QByteArray* out, const QStringList& extraEnv = {})
+{
+    return TestEnv::run(tool(), args, kHangMs, extraEnv, out);
+}
 } // namespace
 
 TEST(Settings, Int16ConversionTable)
@@ -113,11 +125,11 @@ TEST(Settings, WriteInOneProcessIsReadAtOnceInAnother)
     TestEnv::resetStore();
     Settings::set(QStringLiteral("Running"), QStringLiteral("0"));
     EXPECT_EQ(Settings::get(QStringLiteral("Running")), QStringLiteral("0"));
-    ASSERT_EQ(TestEnv::run(tool(), {QStringLiteral("write"), QStringLiteral("Running"), QStringLiteral("1")}, 10000), 0);
+    QByteArray out;
+    ASSERT_EQ(runTool({QStringLiteral("write"), QStringLiteral("Running"), QStringLiteral("1")}, &out), 0) << out.constData();
     EXPECT_EQ(Settings::get(QStringLiteral("Running")), QStringLiteral("1"));
     Settings::set(QStringLiteral("Tips"), QStringLiteral("7"));
-    QByteArray out;
-    ASSERT_EQ(TestEnv::run(tool(), {QStringLiteral("read"), QStringLiteral("Tips")}, 10000, {}, &out), 0);
+    ASSERT_EQ(runTool({QStringLiteral("read"), QStringLiteral("Tips")}, &out), 0) << out.constData();
     EXPECT_EQ(out, "7");
 }
 
@@ -131,10 +143,10 @@ TEST(Settings, ConcurrentWritersLoseNoKey)
     // This process writes too, at the same time.
     for (int i = 0; i < n; ++i)
         ASSERT_TRUE(Settings::set(QStringLiteral("C%1").arg(i), QString::number(i))) << Settings::lastError().toStdString();
-    ASSERT_TRUE(a.waitForFinished(60000));
-    ASSERT_TRUE(b.waitForFinished(60000));
-    ASSERT_EQ(a.exitCode(), 0);
-    ASSERT_EQ(b.exitCode(), 0);
+    ASSERT_TRUE(ends(a));
+    ASSERT_TRUE(ends(b));
+    ASSERT_EQ(a.exitCode(), 0) << said(a);
+    ASSERT_EQ(b.exitCode(), 0) << said(b);
     for (const char* p : {"A", "B", "C"})
         for (int i = 0; i < n; ++i)
             EXPECT_EQ(Settings::get(QString::fromLatin1(p) + QString::number(i)), QString::number(i)) << p << i;
@@ -270,9 +282,10 @@ TEST(Settings, FailedWritesAreReportedOnceWithPathAndReason)
     }
     // The settings tool fails the same way, and says why.
     QByteArray out;
-    EXPECT_EQ(TestEnv::run(tool(), {QStringLiteral("write"), QStringLiteral("Running"), QStringLiteral("1")}, 10000,
-                           {QStringLiteral("TARVEK_CONFIG_DIR=") + notAFolder}, &out),
-              1);
+    EXPECT_EQ(runTool({QStringLiteral("write"), QStringLiteral("Running"), QStringLiteral("1")}, &out,
+                      {QStringLiteral("TARVEK_CONFIG_DIR=") + notAFolder}),
+              1)
+        << out.constData();
     EXPECT_TRUE(out.contains(notAFolder.toLocal8Bit())) << out.constData();
     // A read-only file refuses the write (root writes through permissions, so only for users).
     if (geteuid() != 0) {
@@ -286,24 +299,30 @@ TEST(Settings, FailedWritesAreReportedOnceWithPathAndReason)
     }
 }
 
-TEST(Settings, HeldLockGivesUpWithinTwoSecondsAndSaysSo)
+// The holder keeps the lock until it is told to let go, after the write: a write that waited for
+// the lock instead of giving up would never return.
+TEST(Settings, AHeldLockIsWaitedForThenGivenUpAndSaysSo)
 {
     TestEnv::resetStore();
     Told told;
     ASSERT_TRUE(Settings::set(QStringLiteral("Tips"), QStringLiteral("1")));
     QProcess holder;
-    holder.start(tool(), {QStringLiteral("settingslock"), QStringLiteral("4000")});
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    holder.start(tool(), {QStringLiteral("settingslock"), QStringLiteral("600000")});
+    ASSERT_TRUE(holder.waitForReadyRead(kHangMs)) << said(holder);
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(Settings::set(QStringLiteral("Tips"), QStringLiteral("2")));
-    EXPECT_LT(t.elapsed(), 3000);
+    {
+        const HangGuard guard("a write to a settings file whose lock another program holds");
+        EXPECT_FALSE(Settings::set(QStringLiteral("Tips"), QStringLiteral("2")));
+    }
     EXPECT_GE(t.elapsed(), 1500);
     ASSERT_EQ(told.texts.size(), 1);
     EXPECT_TRUE(told.texts[0].contains(storeFile())) << told.texts[0].toStdString();
     EXPECT_TRUE(told.texts[0].contains(QString::number(holder.processId()))) << told.texts[0].toStdString();
     EXPECT_EQ(Settings::get(QStringLiteral("Tips")), QStringLiteral("1"));
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    holder.closeWriteChannel();
+    ASSERT_TRUE(ends(holder));
+    EXPECT_EQ(holder.exitCode(), 0) << said(holder);
     EXPECT_TRUE(Settings::set(QStringLiteral("Tips"), QStringLiteral("2")));
     EXPECT_EQ(Settings::get(QStringLiteral("Tips")), QStringLiteral("2"));
     EXPECT_EQ(told.texts.size(), 1);
@@ -332,8 +351,8 @@ TEST(Settings, ATemporaryFileLeftByAWriterThatWasEndedGoesAtTheNextWrite)
         ::setrlimit(RLIMIT_CORE, &noCore);
     });
     writer.start(tool(), {QStringLiteral("write"), QStringLiteral("Tips"), QStringLiteral("2")});
-    ASSERT_TRUE(writer.waitForFinished(60000));
-    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer was not ended in its write";
+    ASSERT_TRUE(ends(writer));
+    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer was not ended in its write: " << said(writer);
     const QStringList left = temporaries();
     ASSERT_EQ(left.size(), 1) << qPrintable(left.join(QLatin1Char(' ')));
     EXPECT_EQ(storeBytes(), settings);
@@ -429,7 +448,7 @@ TEST(Settings, EveryCannotCarriesTheSystemsReason)
             limit();
         });
         p.start(tool(), c.args);
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(ends(p));
         const QByteArray out = p.readAll();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.constData();
         EXPECT_EQ(p.exitCode(), c.status) << out.constData();

@@ -1,3 +1,4 @@
+#include "tests/platform/ProcessWatch.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -10,20 +11,17 @@
 namespace {
 const char* const kPrograms[] = {"tarvekon", "tarvekviewer", "cinvor", "tarvekassistant", "lupeon", "brevant", "navello"};
 
+using ProcessWatch::kHangMs;
+
 struct Outcome {
-    int code = -1;        // -1: did not end in time, or crashed
+    int code = -1;        // -1: crashed, or still running at the hang bound (the output says which)
     qint64 ms = 0;
     QByteArray output;
 };
 
-// Starts a program with the test's environment changed by `set` (NAME=VALUE) and `unset`.
-Outcome run(const QString& program, const QStringList& set, const QStringList& unset, int timeoutMs)
+// Starts a program in `env` and waits for its end.
+Outcome run(const QString& program, const QProcessEnvironment& env)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : unset)
-        env.remove(name);
-    for (const QString& kv : set)
-        env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -31,30 +29,28 @@ Outcome run(const QString& program, const QStringList& set, const QStringList& u
     t.start();
     p.start(TestEnv::programDir() + QLatin1Char('/') + program, {});
     Outcome r;
-    if (!p.waitForStarted(10000))
-        return r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(2000);
+    if (!p.waitForStarted(kHangMs)) {
+        r.output = "[did not start: " + p.errorString().toLocal8Bit() + "]\n";
+    } else if (!p.waitForFinished(kHangMs)) {
         r.output = p.readAll();
-        return r;
+        p.kill();
+        p.waitForFinished(kHangMs);
+        r.output += p.readAll() + "\n[still running after " + QByteArray::number(kHangMs / 1000) + " s: killed]\n";
+    } else {
+        r.ms = t.elapsed();
+        r.output = p.readAll();
+        if (p.exitStatus() == QProcess::NormalExit)
+            r.code = p.exitCode();
+        else
+            r.output += "\n[crashed or killed by a signal]\n";
     }
-    r.ms = t.elapsed();
-    r.output = p.readAll();
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
 }
 
-// Fresh private folders, as a new user has them; no companion can be started from them.
-QStringList scratch(const QString& name)
+// A new user's fresh folders for one run, offscreen, then `changes` (NAME=value sets, NAME removes).
+QProcessEnvironment newUser(const QString& name, const QStringList& changes = {})
 {
-    const QString root = TestEnv::makeDir(QStringLiteral("user-") + name);
-    return {QStringLiteral("HOME=") + root + QStringLiteral("/home"),
-            QStringLiteral("TARVEK_CONFIG_DIR=") + root + QStringLiteral("/config"),
-            QStringLiteral("TARVEK_DATA_DIR=") + root + QStringLiteral("/data"),
-            QStringLiteral("TARVEK_RUNTIME_DIR=") + root + QStringLiteral("/run"),
-            QStringLiteral("TARVEK_PROGRAM_DIR=") + TestEnv::makeDir(QStringLiteral("no-programs")),
-            QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+    return TestEnv::FreshUser::named(name).environment(QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")} + changes);
 }
 } // namespace
 
@@ -65,7 +61,7 @@ TEST(Suite, EveryProgramStartsRendersAndEndsCleanly)
         const QString program = QString::fromLatin1(name);
         const QString shots = TestEnv::makeDir(QStringLiteral("shots-") + program);
         QByteArray out;
-        const int code = TestEnv::run(TestEnv::programDir() + QLatin1Char('/') + program, {}, 90000,
+        const int code = TestEnv::run(TestEnv::programDir() + QLatin1Char('/') + program, {}, kHangMs,
                                       {QStringLiteral("TARVEK_SCREENSHOTS=") + shots}, &out);
         EXPECT_EQ(code, 0) << name << ": " << out.constData();
         const QStringList pngs = QDir(shots).entryList({QStringLiteral("*.png")});
@@ -74,21 +70,19 @@ TEST(Suite, EveryProgramStartsRendersAndEndsCleanly)
 }
 
 // As a user runs it: the program starts, shows its window, stays until the window is closed,
-// then ends with status 0. The main program shows its window after its ten-second start-up
-// wait; the limits leave room for a busy machine. TARVEK_SCREENSHOTS set but empty is such an
-// ordinary start too, in every program.
+// then ends with status 0. TARVEK_SCREENSHOTS set but empty is such an ordinary start too, in
+// every program.
 TEST(Suite, EveryProgramEndsWhenItsWindowIsClosed)
 {
     for (const bool emptyScreenshots : {false, true}) {
         for (const char* name : kPrograms) {
             SCOPED_TRACE(std::string(name) + (emptyScreenshots ? " with TARVEK_SCREENSHOTS set but empty" : ""));
-            const bool main = QByteArrayView(name) == "tarvekon";
-            QStringList env = scratch(QString::fromLatin1(name) + (emptyScreenshots ? QStringLiteral("-empty") : QString()));
-            env << QStringLiteral("TARVEK_CLOSE_AFTER=1500");
+            QStringList changes = {QStringLiteral("TARVEK_CLOSE_AFTER=1500")};
             if (emptyScreenshots)
-                env << QStringLiteral("TARVEK_SCREENSHOTS=");
-            const Outcome r = run(QString::fromLatin1(name), env, {QStringLiteral("TARVEK_SCREENSHOTS")},
-                                  main ? 60000 : 40000);
+                changes << QStringLiteral("TARVEK_SCREENSHOTS=");
+            const Outcome r = run(QString::fromLatin1(name),
+                                  newUser(QString::fromLatin1(name) + (emptyScreenshots ? QStringLiteral("-empty") : QString()),
+                                          changes));
             EXPECT_EQ(r.code, 0) << r.output.constData();
             EXPECT_GE(r.ms, 1500) << "ended before its window was closed";
             EXPECT_FALSE(r.output.contains("qt.webenginecontext")) << "the engine's start-up report reached the console";
@@ -114,13 +108,14 @@ TEST(Suite, NoDisplayIsOneClearLineAndStatusOne)
     for (const Case& c : cases) {
         for (const char* name : kPrograms) {
             SCOPED_TRACE(std::string(c.what) + ": " + name);
-            const Outcome r = run(QString::fromLatin1(name), scratch(QString::fromLatin1(name)).mid(0, 5) + c.set,
-                                  allDisplays, 15000);
+            const Outcome r = run(QString::fromLatin1(name),
+                                  TestEnv::FreshUser::named(QString::fromLatin1(name)).environment(allDisplays + c.set));
             EXPECT_EQ(r.code, 1) << r.output.constData();
             EXPECT_EQ(r.output.count('\n'), 1) << r.output.constData();
             EXPECT_TRUE(r.output.contains(c.says)) << r.output.constData();
-            if (c.says.endsWith("cannot be opened"))
+            if (c.says.endsWith("cannot be opened")) {
                 EXPECT_TRUE(r.output.contains(c.says + noSuchFile)) << r.output.constData();
+            }
             EXPECT_TRUE(r.output.contains("QT_QPA_PLATFORM=offscreen")) << r.output.constData();
             // Only the main program has a run script of its own.
             EXPECT_EQ(r.output.contains("scripts/run"), QByteArrayView(name) == "tarvekon") << r.output.constData();
@@ -133,9 +128,8 @@ TEST(Suite, ProgramsThatCannotLockSayWhyAndFail)
 {
     for (const char* name : {"tarvekon", "tarvekassistant", "lupeon", "cinvor"}) {
         SCOPED_TRACE(name);
-        QStringList env = scratch(QString::fromLatin1(name));
-        env << QStringLiteral("TARVEK_RUNTIME_DIR=/proc/no-such-tarvek");
-        const Outcome r = run(QString::fromLatin1(name), env, {}, 15000);
+        const Outcome r = run(QString::fromLatin1(name),
+                              newUser(QString::fromLatin1(name), {QStringLiteral("TARVEK_RUNTIME_DIR=/proc/no-such-tarvek")}));
         EXPECT_EQ(r.code, 1) << r.output.constData();
         EXPECT_TRUE(r.output.contains("/proc/no-such-tarvek")) << r.output.constData();
     }

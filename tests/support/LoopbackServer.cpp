@@ -15,6 +15,7 @@ struct LoopbackServer::State {
     QHash<QString, Response> routes;
     int connections = 0;
     QStringList requests;
+    QHash<QString, qint64> bodyBytesSent;
     QByteArray lastUserAgent;
 };
 
@@ -89,6 +90,7 @@ private:
             r = m_state->routes.value(path, LoopbackServer::status(404, "<html>not found</html>"));
         }
         m_response = r;
+        m_path = path;
         m_file.reset();
         m_size = r.body.size();
         if (!r.bodyFile.isEmpty()) {
@@ -151,6 +153,8 @@ private:
                 break;
             m_socket->write(part);
             m_sent += part.size();
+            QMutexLocker lock(&m_state->mutex);
+            m_state->bodyBytesSent[m_path] += part.size();
         }
         if (m_sent < m_limit)
             return;
@@ -183,6 +187,7 @@ private:
     bool m_busy = false;
     bool m_close = false;
     Response m_response;
+    QString m_path;
     std::unique_ptr<QFile> m_file;
     qint64 m_size = 0;
     qint64 m_sent = 0;
@@ -260,6 +265,12 @@ QStringList LoopbackServer::requests() const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->requests;
+}
+
+qint64 LoopbackServer::bodyBytesSent(const QString& path) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->bodyBytesSent.value(path);
 }
 
 QByteArray LoopbackServer::lastUserAgent() const

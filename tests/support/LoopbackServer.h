@@ -53,6 +53,10 @@ public:
 
     int connections() const;           // accepted so far
     QStringList requests() const;      // request paths in arrival order
+    // Body bytes of the responses to `path` handed to their connections so far, over all its
+    // requests: how much of a slow or stalled body went out before the client let go (a whole
+    // body is handed over at most 4 MiB ahead of what the client has read).
+    qint64 bodyBytesSent(const QString& path) const;
     QByteArray lastUserAgent() const;
 
     struct State;

@@ -140,22 +140,39 @@ inline int widthOnDisplay(const QWidget* w)
 
 // Runs `start` and answers every message box it shows with the box's first button once the
 // display shows the box; `look` sees each box first. Returns the boxes' titles. Waits for the
-// boxes with a hang guard of a minute, never a time limit.
+// boxes with a hang guard of a minute, never a time limit: a box the display has not shown a
+// minute after it was opened is answered unseen (it would hold `start` for good), and its title
+// says so.
 inline QStringList boxesOf(const std::function<void()>& start, const std::function<void(ExtendedMessageBox*)>& look)
 {
+    constexpr qint64 kHangMs = 60000;
     QStringList titles;
     bool done = false;
+    QElapsedTimer clock;
+    clock.start();
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<ExtendedMessageBox*>(w);
-            if (!box || !viewable(box) || box->property("seen").toBool())
+            if (!box || !box->isVisible() || box->property("seen").toBool())
+                continue;
+            if (!box->property("opened").isValid())
+                box->setProperty("opened", clock.elapsed());
+            const bool shown = viewable(box);
+            if (!shown && clock.elapsed() - box->property("opened").toLongLong() < kHangMs)
                 continue;
             box->setProperty("seen", true);
-            titles << box->windowTitle();
-            look(box);
-            box->buttons().value(0)->click();
+            if (shown) {
+                titles << box->windowTitle();
+                look(box);
+            } else {
+                titles << box->windowTitle() + QStringLiteral(" [not shown by the display within a minute]");
+            }
+            if (QAbstractButton* answer = box->buttons().value(0))
+                answer->click();
+            else
+                box->reject();
         }
     });
     poll.start();
@@ -164,9 +181,9 @@ inline QStringList boxesOf(const std::function<void()>& start, const std::functi
         done = true;
     });
     // Past the bounds the caller's checks of the titles tell what was missing.
-    static_cast<void>(QTest::qWaitFor([&] { return done; }, 60000));
+    static_cast<void>(QTest::qWaitFor([&] { return done; }, kHangMs));
     // A box that opens after `start` has returned.
-    static_cast<void>(QTest::qWaitFor([&] { return !titles.isEmpty() && !QApplication::activeModalWidget(); }, 60000));
+    static_cast<void>(QTest::qWaitFor([&] { return !titles.isEmpty() && !QApplication::activeModalWidget(); }, kHangMs));
     return titles;
 }
 
