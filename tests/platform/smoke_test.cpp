@@ -22,29 +22,10 @@ struct Outcome {
 // Starts a program in `env` and waits for its end.
 Outcome run(const QString& program, const QProcessEnvironment& env)
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer t;
     t.start();
-    p.start(TestEnv::programDir() + QLatin1Char('/') + program, {});
-    Outcome r;
-    if (!p.waitForStarted(kHangMs)) {
-        r.output = "[did not start: " + p.errorString().toLocal8Bit() + "]\n";
-    } else if (!p.waitForFinished(kHangMs)) {
-        r.output = p.readAll();
-        p.kill();
-        p.waitForFinished(kHangMs);
-        r.output += p.readAll() + "\n[still running after " + QByteArray::number(kHangMs / 1000) + " s: killed]\n";
-    } else {
-        r.ms = t.elapsed();
-        r.output = p.readAll();
-        if (p.exitStatus() == QProcess::NormalExit)
-            r.code = p.exitCode();
-        else
-            r.output += "\n[crashed or killed by a signal]\n";
-    }
-    return r;
+    const TestEnv::Watched w = TestEnv::watch(TestEnv::programDir() + QLatin1Char('/') + program, {}, env, {}, kHangMs);
+    return {w.exitCode, w.ended ? t.elapsed() : 0, w.output};
 }
 
 // A new user's fresh folders for one run, offscreen, then `changes` (NAME=value sets, NAME removes).

@@ -189,9 +189,11 @@ TEST_F(OpenWith, OpenDialogReturnsAtOnceWithTheChooserOpen)
         EXPECT_FALSE(refused.shown) << bad.toStdString();
         EXPECT_FALSE(refused.reason.isEmpty());
     }
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<OpenWithDialog*>(w))
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<OpenWithDialog*>(w)) {
             EXPECT_FALSE(d->isVisible());
+        }
+    }
     EXPECT_TRUE(ow.OpenDialog(file).shown);
     OpenWithDialog* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -325,8 +325,9 @@ TEST_F(ScanIntegration, AScriptBuiltDeepDocumentEndsTheSearch)
             EXPECT_EQ(why, QStringLiteral("Page Not Readable - The Browser's Page Process Ended"));
         }
         // A page deeper than the cap but one the engine lays out is read up to the cap.
-        if (QByteArray(page) == "/deep1500.html")
+        if (QByteArray(page) == "/deep1500.html") {
             EXPECT_TRUE(why.startsWith(QLatin1String("Page Too Deep"))) << why.toStdString();
+        }
         // Still answering: a reset, then a new search of a sound page.
         f().imgNew_Click();
         EXPECT_TRUE(Controls::isShown(f().Image1));
