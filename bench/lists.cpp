@@ -5,6 +5,7 @@
 // Each scene is confirmed before its time counts: the list holds the file's entries and was
 // painted, and each Next moved to the following entry and took it (after a change, with the
 // list read again); one that does not fails the benchmark.
+#include "bench/Goals.h"
 #include "platform/TextFiles.h"
 #include "player/window/MovieList.h"
 #include "player/window/frmMoviePlayer.h"
@@ -108,7 +109,6 @@ std::optional<double> loadMs(frmMoviePlayer& w, const QString& file)
     return ms;
 }
 
-const char* goal(bool met) { return met ? "met" : "MISSED"; }
 } // namespace
 
 int main(int argc, char** argv)

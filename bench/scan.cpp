@@ -4,6 +4,7 @@
 // confirmed to hold every file of the page before its time counts; one that does not fails
 // the benchmark.
 #include "bench/Gallery.h"
+#include "bench/Goals.h"
 #include "engines/scan/PageScan.h"
 #include "engines/scan/PageSnapshot.h"
 
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr double kRatioGoal = 2.0;     // the scan to the bare parse
-constexpr double kTenThousandMs = 100; // a 10,000-element page, to the list
-constexpr double kGrowthGoal = 1.5;    // per-element time of a size to that of the size before
 
 // Milliseconds one call of f takes.
 template <typename F>
@@ -29,8 +28,6 @@ double timed(F&& f)
     f();
     return t.nsecsElapsed() / 1e6;
 }
-
-const char* goal(bool met) { return met ? "met" : "MISSED"; }
 
 } // namespace
 
@@ -48,8 +45,7 @@ int main(int argc, char** argv)
     options.junkImages = true;
     std::printf("%10s %10s %12s %12s %12s %8s %10s   %s\n", "elements", "files", "parse ms", "snapshot ms",
                 "to list ms", "ratio", "us/elem", "goal: ratio 2 or less");
-    bool linear = true;
-    double perElementBefore = 0;
+    ScanSizeGoals sizeGoals;
     for (int elements : sizes) {
         int expected = 0;
         const QByteArray html = gallery(elements, &expected);
@@ -78,15 +74,8 @@ int main(int argc, char** argv)
         const double perElement = scan * 1000.0 / elements;
         std::printf("%10d %10lld %12.2f %12.2f %12.2f %8.2f %10.3f   %s\n", elements, static_cast<long long>(files),
                     parse, snapshot, scan, scan / parse, perElement, goal(scan / parse <= kRatioGoal));
-        if (elements == 10000)
-            std::printf("%10d elements to the list under %.0f ms: %s\n", elements, kTenThousandMs,
-                        goal(scan < kTenThousandMs));
-        if (perElementBefore > 0)
-            linear = linear && perElement <= perElementBefore * kGrowthGoal;
-        perElementBefore = perElement;
+        sizeGoals.add(elements, scan);
     }
-    if (sizes.size() > 1)
-        std::printf("linear: the time per element grows by no more than x%.1f from one size to the next: %s\n", kGrowthGoal,
-                    goal(linear));
+    sizeGoals.printLinear();
     return 0;
 }

@@ -7,6 +7,7 @@
 // its times count: loaded, its list holding every file of the page (the deep one: its link, and
 // the walk cut short at its depth cap); a page or a list that never comes fails the benchmark.
 #include "bench/Gallery.h"
+#include "bench/Goals.h"
 #include "engines/scan/PageScan.h"
 #include "engines/scan/PageSnapshot.h"
 #include "platform/BrowserView.h"
@@ -31,11 +32,7 @@
 namespace {
 
 constexpr double kRatioGoal = 2.0;     // the snapshot to the HTML and its parse
-constexpr double kTenThousandMs = 100; // a 10,000-element page, to the list
-constexpr double kGrowthGoal = 1.5;    // per-element time of a size to that of the size before
 constexpr double kDeepMs = 2000;
-
-const char* goal(bool met) { return met ? "met" : "MISSED"; }
 
 // Deeper than the walk goes, but a document the engine lays out: its page process dies of one
 // some thousands deep before the load ends, and then there is no walk to time.
@@ -137,8 +134,7 @@ int main(int argc, char** argv)
 
     std::printf("%10s %8s %12s %12s %12s %14s %8s %10s   %s\n", "elements", "files", "snapshot ms", "scan+tree ms",
                 "to list ms", "html+parse ms", "ratio", "us/elem", "goal: ratio 2 or less");
-    bool linear = true;
-    double perElementBefore = 0;
+    ScanSizeGoals sizeGoals;
     for (int elements : sizes) {
         int expected = 0;
         gallery(elements, &expected);
@@ -195,15 +191,9 @@ int main(int argc, char** argv)
         const double perElement = live * 1000.0 / elements;
         std::printf("%10d %8lld %12.2f %12.2f %12.2f %14.2f %8.2f %10.3f   %s\n", elements, static_cast<long long>(files),
                     snap, scan, live, html, snap / html, perElement, goal(snap / html <= kRatioGoal));
-        if (elements == 10000)
-            std::printf("%10d elements to the list under %.0f ms: %s\n", elements, kTenThousandMs, goal(live < kTenThousandMs));
-        if (perElementBefore > 0)
-            linear = linear && perElement <= perElementBefore * kGrowthGoal;
-        perElementBefore = perElement;
+        sizeGoals.add(elements, live);
     }
-    if (sizes.size() > 1)
-        std::printf("linear: the time per element grows by no more than x%.1f from one size to the next: %s\n", kGrowthGoal,
-                    goal(linear));
+    sizeGoals.printLinear();
 
     // The deep document: from "load finished" to the scan's end.
     complete = false;

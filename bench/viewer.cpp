@@ -12,6 +12,7 @@
 // Each scene is confirmed before its time counts: the slide's picture decoded and shown, every
 // box of a thumbnail page filled, each tool's thumbnails written. A scene that never comes (a
 // minute is only a hang guard) fails the benchmark.
+#include "bench/Goals.h"
 #include "viewer/mainwindow/frm_main.h"
 #include "viewer/picturewindow/PictureControl.h"
 #include "viewer/slideshow/frm_slideshow.h"
@@ -45,7 +46,6 @@ namespace {
 
 constexpr int kHangMs = 60000;
 
-const char* goal(bool met) { return met ? "met" : "MISSED"; }
 
 QString findTool(const QString& name, const QByteArray& versionMark)
 {
