@@ -1,4 +1,5 @@
 #include "platform/AppStart.h"
+#include "engines/files/SystemFacts.h"
 #include "platform/CaptionFit.h"
 #include "platform/Dialogs.h"
 #include "platform/DirectRendering.h"
@@ -104,8 +105,6 @@ void watchQuitSignals(QCoreApplication* app)
 // ---- Display ----------------------------------------------------------------------------
 
 enum class XDisplay { Opens, CannotOpen, NoSuchScreen };
-
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // 0 when a stream socket connects to `addr`, else the system's error. A connection that does
 // not come about within seconds counts as timed out.

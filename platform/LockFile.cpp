@@ -1,4 +1,5 @@
 #include "platform/LockFile.h"
+#include "engines/files/SystemFacts.h"
 #include "platform/TextFiles.h"
 
 #include <QFile>
@@ -11,10 +12,6 @@
 #include <utility>
 
 namespace {
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 QByteArray holderText(const QString& holder)
 {
     char host[256] = {};

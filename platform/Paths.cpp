@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "engines/files/SystemFacts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,6 @@ QString envDir(const char* name)
     return v.isEmpty() ? QString() : QDir::cleanPath(QString::fromLocal8Bit(v));
 }
 
-QString reason(int error = errno) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Makes the folder `path` and its missing parents with the usual mode; 0, or the system's error.
 int makePath(const QByteArray& path)
@@ -90,11 +90,11 @@ Folder privateFolder(const QString& path)
     }
     const QString parent = QFileInfo(path).absolutePath();
     if (const int error = makePath(QFile::encodeName(parent)))
-        return {path, QStringLiteral("the folder %1 cannot be created: %2").arg(parent, reason(error))};
+        return {path, QStringLiteral("the folder %1 cannot be created: %2").arg(parent, systemReason(error))};
     if (::mkdir(native.constData(), 0700) != 0) {
         if (errno == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
             return {path, QString()}; // another process made it just now
-        return {path, QStringLiteral("the folder %1 cannot be created: %2").arg(path, reason())};
+        return {path, QStringLiteral("the folder %1 cannot be created: %2").arg(path, systemReason())};
     }
     ::chmod(native.constData(), 0700); // our own new folder: private whatever the umask
     return {path, QString()};
@@ -107,7 +107,7 @@ Folder ownedFolder(const QString& path)
         return f;
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {path, QStringLiteral("%1 cannot be examined: %2").arg(path, reason())};
+        return {path, QStringLiteral("%1 cannot be examined: %2").arg(path, systemReason())};
     if (st.st_uid != geteuid())
         return {path, QStringLiteral("%1 belongs to another user").arg(path)};
     if (st.st_mode & (S_IWGRP | S_IWOTH))

@@ -1,4 +1,5 @@
 #include "platform/Settings.h"
+#include "engines/files/SystemFacts.h"
 #include "platform/LockFile.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
@@ -339,7 +340,7 @@ void setAside(const QString& path, qint64 size)
         readFailed(QStringLiteral("The settings file %1 is %2 bytes, too large to be settings, and cannot be moved aside: %3")
                        .arg(path)
                        .arg(size)
-                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                       .arg(systemReason(errno)));
         return;
     }
     tell(QStringLiteral("Settings Set Aside"),
@@ -462,7 +463,7 @@ const Document& current(const QString& app)
         // No file yet is the normal first run; anything else is a fault worth telling.
         if (error != ENOENT && !pathOf(app, false).isEmpty())
             readFailed(QStringLiteral("The settings file %1 cannot be read: %2")
-                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+                           .arg(path, systemReason(error)));
         return emptyDocument();
     }
     const auto it = s.cache.constFind(path);

@@ -1,4 +1,5 @@
 #include "platform/TextFiles.h"
+#include "engines/files/SystemFacts.h"
 #include "engines/files/PartFile.h"
 
 #include <QFile>
@@ -15,8 +16,6 @@
 namespace TextFiles {
 
 namespace {
-
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Closes a descriptor when it goes out of scope.
 struct Fd {

@@ -1,4 +1,5 @@
 #include "engines/files/PartFile.h"
+#include "engines/files/SystemFacts.h"
 
 #include <QtGlobal>
 #include <cerrno>
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int kLetters = 6;
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // A new part file in `folder`, locked; -1 with errno on failure.
 int makeLocked(const QByteArray& folder, const PartFile::Name& name, QByteArray& path)

@@ -1,4 +1,5 @@
 #include "engines/transfer/CurlTransfer.h"
+#include "engines/files/SystemFacts.h"
 #include "engines/files/PartFile.h"
 
 #include <QCoreApplication>
@@ -107,8 +108,6 @@ QByteArray noProxyList()
 }
 
 // The system's own words for a local failure ("No space left on device").
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 // Connections are opened close-on-exec, so a program started meanwhile (the user's browser, a
 // companion) never holds a connection to a server open.
 curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address)

@@ -1,4 +1,5 @@
 #include "shared/favorites/FavouritesStore.h"
+#include "engines/files/SystemFacts.h"
 #include "engines/files/PartFile.h"
 #include "engines/show/LocalNames.h"
 
@@ -35,8 +36,6 @@ bool isDir(const QString& path)
     const auto st = statOf(path);
     return st && S_ISDIR(st->st_mode);
 }
-
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // How a copy ended: copied when neither cancelled nor failed.
 struct CopyEnd {

@@ -1,6 +1,8 @@
 #pragma once
 // Waiting for the processes a test starts by hand: bounds that only a hang reaches, and failure
 // messages that say how the process stands and what it wrote.
+#include "tests/support/TestEnv.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -36,6 +38,14 @@ inline ::testing::AssertionResult ends(QProcess& p)
     wrote += p.readAll();
     return ::testing::AssertionFailure() << "still running after " << kHangMs / 1000 << " s: killed; it wrote:\n"
                                          << wrote.constData();
+}
+
+// The platform's test tool (tarvek_platform_tool), and a run of it to its end: `out` gets what it
+// wrote, and says so when it hung.
+inline QString tool() { return TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"); }
+inline int runTool(const QStringList& args, QByteArray* out, const QStringList& extraEnv = {})
+{
+    return TestEnv::run(tool(), args, kHangMs, extraEnv, out);
 }
 
 } // namespace ProcessWatch

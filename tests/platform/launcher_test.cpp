@@ -42,15 +42,10 @@ extern "C" int flock(int fd, int operation) noexcept
 namespace {
 using ProcessWatch::ends;
 using ProcessWatch::kHangMs;
+using ProcessWatch::runTool;
 using ProcessWatch::said;
+using ProcessWatch::tool;
 
-QString tool() { return TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"); }
-
-// The tool, run to its end; `out` gets what it wrote, and says so when it hung.
-int runTool(const QStringList& args, QByteArray* out, const QStringList& extraEnv = {})
-{
-    return TestEnv::run(tool(), args, kHangMs, extraEnv, out);
-}
 
 // The lines of a file once another process has written it whole (its last line ended).
 QStringList waitForLines(const QString& path)
