@@ -3,11 +3,14 @@
 #include "platform/TextFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -19,6 +22,37 @@ QByteArray holderText(const QString& holder)
     return QByteArray::number(qint64(::getpid())) + '\n' + holder.toUtf8() + '\n' + QByteArray(host) + '\n';
 }
 
+// Whether the system's table of locks (/proc/locks) lists a lock of any kind (flock, a record
+// lock, an open file's lock, a lease; held or waited for) on the file `st` describes; nullopt
+// when the table cannot be read. The table names the device of the file system that holds the
+// lock; a stacked one (overlayfs) may give a file the device of a layer beneath, but its folders
+// always its own, so the folder's device `folderDev` counts too.
+std::optional<bool> lockedInTable(const struct stat& st, dev_t folderDev)
+{
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Each line: "N: [-> ]KIND MODE ACCESS PID MAJOR:MINOR:INODE START END", the device numbers
+    // in hex, the inode in decimal.
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        for (const QByteArray& field : line.simplified().split(' ')) {
+            const QList<QByteArray> parts = field.split(':');
+            if (parts.size() != 3)
+                continue;
+            bool ok[3] = {};
+            const unsigned long long devMajor = parts[0].toULongLong(&ok[0], 16);
+            const unsigned long long devMinor = parts[1].toULongLong(&ok[1], 16);
+            const unsigned long long inode = parts[2].toULongLong(&ok[2], 10);
+            if (!ok[0] || !ok[1] || !ok[2] || inode != st.st_ino)
+                continue;
+            for (const dev_t dev : {st.st_dev, folderDev})
+                if (devMajor == major(dev) && devMinor == minor(dev))
+                    return true;
+        }
+    }
+    return false;
+}
+
 // Whether `native` still names the file open as `fd`.
 bool stillNamed(const QByteArray& native, int fd)
 {
@@ -26,6 +60,37 @@ bool stillNamed(const QByteArray& native, int fd)
     return ::fstat(fd, &opened) == 0 && ::lstat(native.constData(), &named) == 0 && sameFile(opened, named);
 }
 } // namespace
+
+LockFile::Unopened LockFile::clearUnopened(const QByteArray& native, const struct stat& named) const
+{
+    // Under a lock on the folder, so that two starts never both clear the name, the later one
+    // the new file of the earlier. A process that can open the file (its owner's) and locks it
+    // between the look at the table and the removal is not seen; its lock then ends up on a file
+    // without a name.
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 || ::flock(dirFd, LOCK_EX) != 0) {
+        if (dirFd >= 0)
+            ::close(dirFd);
+        return Unopened::Unknown;
+    }
+    Unopened result = Unopened::Cleared;  // also when the name changed meanwhile: look again
+    struct stat now {}, dir {};
+    if (::lstat(native.constData(), &now) == 0 && sameFile(now, named)) {
+        const std::optional<bool> locked =
+            ::fstat(dirFd, &dir) == 0 ? lockedInTable(named, dir.st_dev) : std::nullopt;
+        if (!locked)
+            result = Unopened::Unknown;
+        else if (*locked)
+            result = Unopened::Held;
+        else if (::unlink(native.constData()) != 0 && errno != ENOENT)
+            result = Unopened::Stays;
+    }
+    const int error = errno;
+    ::close(dirFd);
+    errno = error;
+    return result;
+}
 
 LockFile::LockFile(QString path, QString holder) : m_path(std::move(path)), m_holder(std::move(holder)) {}
 
@@ -114,6 +179,17 @@ LockFile::Take LockFile::tryTake()
                 && ::chmod(native.constData(), S_IRUSR | S_IWUSR) == 0) {
                 modeGivenBack = true;
                 continue;
+            }
+            if (error == EACCES || error == EPERM) {
+                // Not ours to open (another user's, left by a run under sudo): the folder is ours,
+                // so the name may go once the system's table shows no lock on the file.
+                switch (clearUnopened(native, named)) {
+                case Unopened::Cleared: continue;
+                case Unopened::Held: return Take::HeldElsewhere;
+                case Unopened::Unknown: break;
+                case Unopened::Stays:
+                    return failed(QStringLiteral("was left by a program that ended and cannot be removed"), errno);
+                }
             }
             return failed(QStringLiteral("cannot be opened"), error);
         }

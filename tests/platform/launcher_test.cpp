@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -344,6 +346,96 @@ TEST(SingleInstance, ALiveCopyKeepsANewStartOutWhateverIsDoneToItsFile)
         ASSERT_TRUE(live.waitForFinished(kHangMs));
     }
     ::unlink(elsewhere.constData());
+}
+
+// A lock file another user left in the user's own lock folder (a run under sudo that was killed:
+// root's, mode 0600), which the user may not open: with no lock of any kind on it, a start as the
+// user takes it over and replaces it; while a live process holds it (an flock as the programs
+// take, or a record lock), the start is kept out and the file stays as it is. The settings lock
+// beside the settings file is taken over the same way.
+TEST(SingleInstance, AnotherUsersLockFileIsTakenOverOnlyWhenNobodyHoldsIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a file another user's needs root";
+    constexpr uid_t kUser = 65534; // nobody
+    // Outside the test's own private folder, so that the user can reach it.
+    QTemporaryDir base(QDir::tempPath() + QStringLiteral("/tarvek-other-user-XXXXXX"));
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString run = base.path() + QStringLiteral("/run"), config = base.path() + QStringLiteral("/config");
+    for (const QString& folder : {run, config}) {
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kUser, kUser), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    }
+    const auto asUser = [&](const QStringList& args, QByteArray* out) {
+        const QStringList ids{QStringLiteral("--reuid=%1").arg(kUser), QStringLiteral("--regid=%1").arg(kUser),
+                              QStringLiteral("--clear-groups"), tool()};
+        return TestEnv::run(QStringLiteral("setpriv"), ids + args, kHangMs,
+                            {QStringLiteral("TARVEK_RUNTIME_DIR=") + run, QStringLiteral("TARVEK_CONFIG_DIR=") + config,
+                             QStringLiteral("HOME=") + base.path()},
+                            out);
+    };
+    // Root's file, as a killed run under sudo leaves it.
+    const auto leave = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("4242\nprobe\nsomehost\n");
+        f.close();
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    };
+
+    const QString lock = run + QStringLiteral("/probe.lock");
+    const QByteArray native = QFile::encodeName(lock);
+    enum class Holder { None, Flock, RecordLock };
+    const struct { const char* name; Holder holder; } cases[] = {
+        {"nobody holds it", Holder::None},
+        {"a live process holds its flock", Holder::Flock},
+        {"a live process holds a record lock on it", Holder::RecordLock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(native.constData());
+        leave(lock);
+        const int held = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        if (c.holder == Holder::Flock) {
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        } else if (c.holder == Holder::RecordLock) {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(held, F_SETLK, &whole), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(native.constData(), &before), 0);
+        QByteArray out;
+        const int status = asUser({QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, &out);
+        struct stat after {};
+        const bool stays = ::lstat(native.constData(), &after) == 0;
+        ::close(held);
+        if (c.holder == Holder::None) {
+            EXPECT_EQ(status, 0) << out.constData();
+            EXPECT_TRUE(out.contains("locked")) << out.constData();
+            // The start's own file went when it let go; root's file is not there either.
+            EXPECT_FALSE(stays && after.st_ino == before.st_ino) << "the left file is still there";
+        } else {
+            EXPECT_EQ(status, 3) << "a second copy ran: " << out.constData();
+            ASSERT_TRUE(stays);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, 0u);
+        }
+    }
+
+    const QString settingsLock = config + QStringLiteral("/Tarvek32.ini.lock");
+    leave(settingsLock);
+    QByteArray out;
+    EXPECT_EQ(asUser({QStringLiteral("write"), QStringLiteral("Left"), QStringLiteral("taken over")}, &out), 0)
+        << out.constData();
+    QFile ini(config + QStringLiteral("/Tarvek32.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << out.constData();
+    EXPECT_TRUE(ini.readAll().contains("Left=taken over"));
 }
 
 // A folder under the lock's name is left alone: the start fails with one line that names it.
