@@ -46,47 +46,68 @@ PartFile::PartFile(const QByteArray& folder, mode_t mode, const Name& name)
     ::fchmod(m_fd, mode);
 }
 
-PartFile::~PartFile()
+PartFile::~PartFile() { drop(); }
+
+void PartFile::drop()
 {
     if (!m_placed && !m_path.isEmpty())
         ::unlink(m_path.constData());
-    if (m_fd >= 0)
-        ::close(m_fd);
+    m_path.clear();
+    for (int* fd : {&m_fd, &m_holder}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
-int PartFile::linkInPlace(const QByteArray& part, const QByteArray& target)
+namespace {
+
+// NoReplace, step by step: the rename's flag, else a link, else a rename while the name is free.
+int putWithoutReplacing(const QByteArray& part, const QByteArray& target)
 {
-    if (::link(part.constData(), target.constData()) != 0)
+    if (::renameat2(AT_FDCWD, part.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // EINVAL: the file system knows no such flag; ENOSYS: the kernel knows no renameat2.
+    if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    ::unlink(part.constData());
-    return 0;
+    if (::link(part.constData(), target.constData()) == 0) {
+        ::unlink(part.constData());
+        return 0;
+    }
+    // EPERM: the file system makes no links (FAT, exFAT); the others: it does not say so.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    // Neither way: the name is looked at, then renamed to. A file that comes under the name in
+    // the instant between the two is replaced; no file system of this kind offers better.
+    struct stat there {};
+    if (::lstat(target.constData(), &there) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::rename(part.constData(), target.constData()) == 0 ? 0 : errno;
 }
+
+} // namespace
 
 int PartFile::putInPlace(const QByteArray& target, Put how)
 {
-    if (m_fd < 0)
+    if (m_path.isEmpty())
         return m_error ? m_error : EBADF;
-    // The lock stays on a second descriptor until the part name is gone.
-    const int holder = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    int error = ::close(m_fd) == 0 ? 0 : errno;
-    m_fd = -1;
-    if (error == 0) {
-        if (how == Put::Replace) {
-            if (::rename(m_path.constData(), target.constData()) != 0)
-                error = errno;
-        } else if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
-            error = errno;
-            // EINVAL: the file system knows no such flag; ENOSYS: the kernel knows no renameat2.
-            if (error == EINVAL || error == ENOSYS)
-                error = linkInPlace(m_path, target);
-        }
+    int error = 0;
+    if (m_fd >= 0) {
+        // The lock stays on a second descriptor until the part name is gone.
+        m_holder = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        error = ::close(m_fd) == 0 ? 0 : errno;
+        m_fd = -1;
     }
-    if (error != 0)
-        ::unlink(m_path.constData());
+    if (error == 0) {
+        if (how == Put::Replace)
+            error = ::rename(m_path.constData(), target.constData()) == 0 ? 0 : errno;
+        else if ((error = putWithoutReplacing(m_path, target)) == EEXIST)
+            return error;  // the whole file stays, for another name
+    }
     m_placed = error == 0;
-    m_path.clear();
-    if (holder >= 0)
-        ::close(holder);
+    drop();
     return error;
 }
 

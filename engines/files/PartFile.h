@@ -39,10 +39,13 @@ public:
     const QByteArray& path() const { return m_path; }
 
     // Closes the file, so a late write error (a full disk over the network) shows here, and puts
-    // it under `target`. NoReplace renames with RENAME_NOREPLACE, or, where the file system has no
-    // such rename, links the part file under the name and removes the part name. 0 on success,
-    // else the errno of the step that failed, and the part file is gone. The lock is held until
-    // the part name is gone, so no sweep takes the file in between.
+    // it under `target`. NoReplace renames with RENAME_NOREPLACE; where the file system has no
+    // such rename, it links the part file under the name and removes the part name; where it has
+    // no links either, it renames only when nothing is under the name at that moment. 0 on
+    // success. NoReplace onto a taken name gives EEXIST and keeps the part file, locked, so it
+    // can be put under another name; any other failure gives the errno of the step that failed,
+    // and the part file is gone. The lock is held until the part name is gone, so no sweep takes
+    // the file in between.
     int putInPlace(const QByteArray& target, Put how);
 
     // Removes the part files in `folder` that nobody holds. Only our own regular files under a
@@ -50,13 +53,12 @@ public:
     static void sweepStale(const QByteArray& folder, const Name& name = {});
     // Whether `entry` is a part file's name: the prefix, six letters or digits, the suffix.
     static bool isPartName(const char* entry, const Name& name = {});
-    // The way of NoReplace where the file system refuses the rename's flag: `part` is linked
-    // under `target` (EEXIST when anything is there), then the part name is removed.
-    static int linkInPlace(const QByteArray& part, const QByteArray& target);
-
 private:
+    void drop();
+
     QByteArray m_path;
     int m_fd = -1;
+    int m_holder = -1;  // keeps the lock from putInPlace() on, until the part name is gone
     int m_error = 0;
     bool m_placed = false;
 };

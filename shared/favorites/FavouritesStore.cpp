@@ -43,12 +43,10 @@ struct CopyEnd {
     QString failed;  // the reason, else ""
 };
 
-// Copies `source` piece by piece into a part file in `folder` and puts it under `target` only when
-// whole, never replacing anything there: a name taken meanwhile (a link too) fails the copy. A copy
-// that fails, is cancelled or is ended outright never leaves part of the file under `target`; a
-// part file a run left when it was ended outright goes at the next copy into the folder.
-CopyEnd copyNew(const QString& source, const QString& folder, const QString& target,
-                const FavouritesStore::CopyProgress& progress)
+// Copies `source` piece by piece into `part`, a part file in the folder of `target` (named in the
+// reasons). A copy that fails or is cancelled leaves the part to go with its object.
+CopyEnd copyInto(PartFile& part, const QString& source, const QString& target,
+                 const FavouritesStore::CopyProgress& progress)
 {
     constexpr qint64 kPiece = 1024 * 1024;
     const int in = ::open(native(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -58,13 +56,6 @@ CopyEnd copyNew(const QString& source, const QString& folder, const QString& tar
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
         return {false, QStringLiteral("%1 is not a file").arg(source)};
-    }
-    const QByteArray dir = native(folder);
-    PartFile::sweepStale(dir);
-    PartFile part(dir, 0644);
-    if (!part.ok()) {
-        ::close(in);
-        return {false, QStringLiteral("%1 cannot be made: %2").arg(target, systemReason(part.error()))};
     }
     QByteArray piece(kPiece, Qt::Uninitialized);
     qint64 done = 0;
@@ -97,10 +88,6 @@ CopyEnd copyNew(const QString& source, const QString& folder, const QString& tar
         }
     }
     ::close(in);
-    if (!end.failed.isEmpty() || end.cancelled)
-        return end;  // the part file goes with `part`
-    if (const int error = part.putInPlace(native(target), PartFile::Put::NoReplace))
-        end.failed = QStringLiteral("%1 cannot be made: %2").arg(target, systemReason(error));
     return end;
 }
 
@@ -256,15 +243,41 @@ FileResult FavouritesStore::fileInto(int n, const QString& file, NameClash clash
     FileResult r = plan(n, file, clash);
     if (r.outcome != FileOutcome::Copied)
         return r;
-    const CopyEnd end = copyNew(file, folder(n), r.storedPath, progress);
+    const auto failed = [&](const QString& reason) {
+        r.outcome = isDir(folder(n)) ? FileOutcome::CopyFailed : FileOutcome::FolderMissing;
+        r.reason = reason;
+        return r;
+    };
+    // The copy is written to a part file and put under its name only when whole, never over
+    // anything there: a copy that fails, is cancelled or whose program is ended outright leaves
+    // nothing under the name, and a part file a run left goes at the next copy into the folder.
+    const QByteArray dir = native(folder(n));
+    PartFile::sweepStale(dir);
+    PartFile part(dir, 0644);
+    if (!part.ok())
+        return failed(QStringLiteral("%1 cannot be made: %2").arg(r.storedPath, systemReason(part.error())));
+    const CopyEnd end = copyInto(part, file, r.storedPath, progress);
     if (end.cancelled) {
         r.outcome = FileOutcome::Cancelled;
         r.reason = QStringLiteral("cancelled");
-    } else if (!end.failed.isEmpty()) {
-        r.outcome = isDir(folder(n)) ? FileOutcome::CopyFailed : FileOutcome::FolderMissing;
-        r.reason = end.failed;
+        return r;
     }
-    return r;
+    if (!end.failed.isEmpty())
+        return failed(end.failed);
+    // A name taken while the copy ran (another program filing the same picture) counts as one
+    // taken before it: the plan is made again, and the whole copy goes under the name it gives.
+    constexpr int kPlans = 64;
+    for (int pass = 1;; ++pass) {
+        const int error = part.putInPlace(native(r.storedPath), PartFile::Put::NoReplace);
+        if (error == 0)
+            return r;
+        if (error != EEXIST || pass == kPlans)
+            return failed(QStringLiteral("%1 cannot be made: %2").arg(r.storedPath, systemReason(error)));
+        const FileResult again = plan(n, file, clash);
+        if (again.outcome != FileOutcome::Copied)
+            return again;  // the part file goes with `part`
+        r = again;
+    }
 }
 
 std::optional<SettingChange> FavouritesStore::setUp(const QString& root)

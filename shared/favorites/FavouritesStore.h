@@ -99,6 +99,8 @@ public:
     // hidden part file in the folder (PartFile) and put under its name only when whole: a copy
     // that fails, is cancelled or whose program is ended outright leaves nothing under the name,
     // and a part file left by a program ended outright goes at the next copy into the folder.
+    // A name taken while the copy runs is planned again as one taken before it (the same
+    // picture filed by another program is AlreadyThere, another file gets the next free name).
     // Safe to call on any thread.
     FileResult fileInto(int n, const QString& file, NameClash clash = NameClash::Lettered,
                         const CopyProgress& progress = {}) const;

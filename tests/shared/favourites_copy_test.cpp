@@ -3,6 +3,7 @@
 #include "engines/files/PartFile.h"
 #include "shared/FavouritesSetUp.h"
 #include "tests/shared/TestPictures.h"
+#include "tests/support/FuseFolder.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 
@@ -268,26 +269,37 @@ TEST(FavouritesCopy, AKilledCopyLeavesNothingUnderItsNameAndTheNextCopyRemovesIt
     EXPECT_EQ(entriesOf(category), (QStringList{QStringLiteral("big50.jpg"), QStringLiteral("other.jpg")}));
 }
 
-// Whatever comes under the picture's name while it is copied (a file, a link, a folder) stays as
-// it is: the whole copy is put in place only where nothing is, and its part file goes.
+// A name taken while the picture is copied counts as one taken before it: the same picture, filed
+// meanwhile by another program, is already there (one copy in the folder, no part file left);
+// anything else under the name (another file, a link, a folder) stays as it is, and the picture
+// goes under the next free name.
 TEST(FavouritesCopy, ANameTakenDuringTheCopyIsNeverReplaced)
 {
     const QString root = TestEnv::makeDir(QStringLiteral("fav-taken-root"));
     ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
     const QString downloads = TestEnv::makeDir(QStringLiteral("fav-taken-downloads"));
     const QString picture = downloads + QStringLiteral("/pic.jpg");
-    write(picture, patterned(2 * 1024 * 1024 + 1, 3));
+    const QByteArray pictureData = patterned(2 * 1024 * 1024 + 1, 3);
+    write(picture, pictureData);
     const QString mine = downloads + QStringLiteral("/mine.txt");
     write(mine, "the user's own file");
 
     const struct {
         const char* name;
-        std::function<void(const QString&)> take;
+        std::function<void(const QString& at, int n)> take;
+        bool samePicture;
     } takers[] = {
-        {"a file", [](const QString& at) { write(at, "another copy's file"); }},
-        {"a link", [&mine](const QString& at) { ASSERT_TRUE(QFile::link(mine, at)); }},
-        {"a dangling link", [](const QString& at) { ASSERT_TRUE(QFile::link(QStringLiteral("/nowhere/x"), at)); }},
-        {"a folder", [](const QString& at) { ASSERT_TRUE(QDir().mkdir(at)); }},
+        {"the same picture, filed by another program",
+         [&](const QString& at, int n) {
+             ToolRun other("copy", root, n, picture);
+             EXPECT_EQ(other.nextLine(), QStringLiteral("Copied ") + at);
+             EXPECT_TRUE(other.endedNormally());
+         },
+         true},
+        {"another file", [](const QString& at, int) { write(at, "another copy's file"); }, false},
+        {"a link", [&mine](const QString& at, int) { ASSERT_TRUE(QFile::link(mine, at)); }, false},
+        {"a dangling link", [](const QString& at, int) { ASSERT_TRUE(QFile::link(QStringLiteral("/nowhere/x"), at)); }, false},
+        {"a folder", [](const QString& at, int) { ASSERT_TRUE(QDir().mkdir(at)); }, false},
     };
     int n = 1;
     for (const auto& t : takers) {
@@ -296,25 +308,114 @@ TEST(FavouritesCopy, ANameTakenDuringTheCopyIsNeverReplaced)
         const QString target = category + QStringLiteral("/pic.jpg");
         ToolRun run("hold", root, n, picture);
         ASSERT_EQ(run.nextLine(), QStringLiteral("copying"));
-        t.take(target);
+        t.take(target, n);
         const QFileInfo before(target);
+        const QByteArray there = bytesOf(target);
         run.send(SIGUSR1);
         const QString outcome = run.nextLine();
-        EXPECT_TRUE(outcome.startsWith(QStringLiteral("CopyFailed "))) << outcome.toStdString();
-        EXPECT_TRUE(outcome.contains(QString::fromLocal8Bit(std::strerror(EEXIST)))) << outcome.toStdString();
         EXPECT_TRUE(run.endedNormally());
-        EXPECT_EQ(entriesOf(category), QStringList{QStringLiteral("pic.jpg")});
+        if (t.samePicture) {
+            EXPECT_TRUE(outcome.startsWith(QStringLiteral("AlreadyThere"))) << outcome.toStdString();
+            EXPECT_EQ(entriesOf(category), QStringList{QStringLiteral("pic.jpg")});
+        } else {
+            EXPECT_EQ(outcome, QStringLiteral("Copied ") + category + QStringLiteral("/pic_a.jpg"));
+            EXPECT_EQ(bytesOf(category + QStringLiteral("/pic_a.jpg")), pictureData);
+            EXPECT_EQ(entriesOf(category), (QStringList{QStringLiteral("pic.jpg"), QStringLiteral("pic_a.jpg")}));
+        }
         const QFileInfo after(target);
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
         EXPECT_EQ(after.isDir(), before.isDir());
         EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
-        if (!before.isSymLink() && before.isFile()) {
-            EXPECT_EQ(bytesOf(target), QByteArray("another copy's file"));
-        }
+        EXPECT_EQ(bytesOf(target), there);
         ++n;
     }
     EXPECT_EQ(bytesOf(mine), QByteArray("the user's own file"));
 }
+
+// The same picture filed by two programs at the same moment: one copy is filed, the other finds
+// it already there; neither fails, and nothing else is left in the folder.
+TEST(FavouritesCopy, TwoProgramsFilingOnePictureAtOnceLeaveOneCopy)
+{
+    const QString root = TestEnv::makeDir(QStringLiteral("fav-race-root"));
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    const QString downloads = TestEnv::makeDir(QStringLiteral("fav-race-downloads"));
+    const QString picture = downloads + QStringLiteral("/pic.jpg");
+    const QByteArray data = patterned(2 * 1024 * 1024 + 3, 4);
+    write(picture, data);
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        // Both hold with the copy under way, then go on together.
+        ToolRun first("hold", root, round, picture), second("hold", root, round, picture);
+        ASSERT_EQ(first.nextLine(), QStringLiteral("copying"));
+        ASSERT_EQ(second.nextLine(), QStringLiteral("copying"));
+        first.send(SIGUSR1);
+        second.send(SIGUSR1);
+        QStringList outcomes{first.nextLine().section(QLatin1Char(' '), 0, 0),
+                             second.nextLine().section(QLatin1Char(' '), 0, 0)};
+        outcomes.sort();
+        EXPECT_EQ(outcomes, (QStringList{QStringLiteral("AlreadyThere"), QStringLiteral("Copied")}));
+        EXPECT_TRUE(first.endedNormally());
+        EXPECT_TRUE(second.endedNormally());
+        const QString category = root + QStringLiteral("/%1").arg(round);
+        EXPECT_EQ(entriesOf(category), QStringList{QStringLiteral("pic.jpg")});
+        EXPECT_EQ(bytesOf(category + QStringLiteral("/pic.jpg")), data);
+    }
+}
+
+// Favourites on a file system without the rename's flag are filed all the same: exFAT (a memory
+// card, through FUSE) has no links either, a bindfs folder has links. The same picture again is
+// already there, another of the same name gets the next free name, also when it takes the name
+// while a copy runs; no part file stays. Skipped, with the reason, where the machine cannot mount
+// such a file system.
+class FavouritesOnFuse : public ::testing::TestWithParam<FuseFolder::Kind> {};
+
+TEST_P(FavouritesOnFuse, ThePictureIsFiledWithoutTheRenamesFlag)
+{
+    const QString base = TestEnv::makeDir(QStringLiteral("fav-fuse-%1").arg(int(GetParam())));
+    const FuseFolder fuse(GetParam(), base);
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.whyNot().toStdString();
+    const QString root = fuse.path() + QStringLiteral("/Favourites");
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    const QString downloads = TestEnv::makeDir(QStringLiteral("fav-fuse-downloads-%1").arg(int(GetParam())));
+    const QString picture = downloads + QStringLiteral("/pic.jpg");
+    const QString other = downloads + QStringLiteral("/other/pic.jpg");
+    QDir().mkpath(downloads + QStringLiteral("/other"));
+    const QByteArray pictureData = patterned(2 * 1024 * 1024 + 1, 5), otherData = patterned(1000, 6);
+    write(picture, pictureData);
+    write(other, otherData);
+    const FavouritesStore store(root);
+    const QString one = root + QStringLiteral("/1");
+
+    const FileResult first = store.fileInto(1, picture);
+    EXPECT_EQ(first.outcome, FileOutcome::Copied) << first.reason.toStdString();
+    EXPECT_EQ(first.storedPath, one + QStringLiteral("/pic.jpg"));
+    EXPECT_EQ(bytesOf(one + QStringLiteral("/pic.jpg")), pictureData);
+    EXPECT_EQ(store.fileInto(1, picture).outcome, FileOutcome::AlreadyThere);
+    const FileResult second = store.fileInto(1, other);
+    EXPECT_EQ(second.outcome, FileOutcome::Copied) << second.reason.toStdString();
+    EXPECT_EQ(second.storedPath, one + QStringLiteral("/pic_a.jpg"));
+    EXPECT_EQ(bytesOf(one + QStringLiteral("/pic_a.jpg")), otherData);
+    EXPECT_EQ(entriesOf(one), (QStringList{QStringLiteral("pic.jpg"), QStringLiteral("pic_a.jpg")}));
+
+    const QString two = root + QStringLiteral("/2");
+    ToolRun run("hold", root, 2, picture);
+    ASSERT_EQ(run.nextLine(), QStringLiteral("copying"));
+    EXPECT_EQ(store.fileInto(2, other).outcome, FileOutcome::Copied);
+    run.send(SIGUSR1);
+    EXPECT_EQ(run.nextLine(), QStringLiteral("Copied ") + two + QStringLiteral("/pic_a.jpg"));
+    EXPECT_TRUE(run.endedNormally());
+    EXPECT_EQ(bytesOf(two + QStringLiteral("/pic.jpg")), otherData);
+    EXPECT_EQ(bytesOf(two + QStringLiteral("/pic_a.jpg")), pictureData);
+    EXPECT_EQ(entriesOf(two), (QStringList{QStringLiteral("pic.jpg"), QStringLiteral("pic_a.jpg")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, FavouritesOnFuse,
+                         ::testing::Values(FuseFolder::Kind::ExFat, FuseFolder::Kind::BindFs),
+                         [](const auto& info) {
+                             return std::string(info.param == FuseFolder::Kind::ExFat ? "ExFatNoLinks"
+                                                                                      : "BindFsLinksOnly");
+                         });
 
 // One quit signal while a long copy runs (the copy of a window, off its thread) ends the program
 // at once: the copy stops, and neither the picture's name nor a part file is left.

@@ -7,11 +7,44 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+// The ways of putting a file in place that the file system refuses, as FAT and exFAT (no
+// rename flag, no links) or a FUSE folder without the flag do.
+bool g_noRenameFlag = false;
+bool g_noLinks = false;
+} // namespace
+
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept
+{
+    using Renameat2 = int (*)(int, const char*, int, const char*, unsigned int);
+    static const auto real = reinterpret_cast<Renameat2>(::dlsym(RTLD_NEXT, "renameat2"));
+    if (g_noRenameFlag && flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return real(fromDir, from, toDir, to, flags);
+}
+
+extern "C" int link(const char* from, const char* to) noexcept
+{
+    using Link = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "link"));
+    if (g_noLinks) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(from, to);
+}
 
 namespace {
 
@@ -33,36 +66,44 @@ bool writeAll(int fd, const QByteArray& data) { return ::write(fd, data.constDat
 } // namespace
 
 // Replace puts the new file over whatever file is there; NoReplace puts it only where nothing is,
-// by the rename and by the link the file systems without that rename get, and otherwise leaves
-// what is there (a file, a link, a folder) and removes the part file.
+// by the rename's flag, by the link a file system without the flag makes, or, with neither, by a
+// rename while the name is free. A taken name leaves what is there (a file, a link, a folder) and
+// keeps the whole part file for another name; it goes with its object.
 TEST(PartFile, PutInPlaceReplacesOnlyWhenAsked)
 {
     using Put = PartFile::Put;
     const auto file = [](const QString& at) { QFile f(at); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("old"); };
     const auto link = [](const QString& at) { ASSERT_TRUE(QFile::link(QStringLiteral("/nowhere/x"), at)); };
     const auto folder = [](const QString& at) { ASSERT_TRUE(QDir().mkdir(at)); };
+    enum Way { Flag, Link, Neither };
     const struct {
         const char* name;
         Put how;
-        bool byLink;  // NoReplace the way of a file system without the rename's flag
+        Way way;  // what the file system offers for NoReplace
         std::function<void(const QString&)> before;
         int error;
     } cases[] = {
-        {"replace, free name", Put::Replace, false, {}, 0},
-        {"replace, a file there", Put::Replace, false, file, 0},
-        {"no replace, free name", Put::NoReplace, false, {}, 0},
-        {"no replace, a file there", Put::NoReplace, false, file, EEXIST},
-        {"no replace, a dangling link there", Put::NoReplace, false, link, EEXIST},
-        {"no replace, a folder there", Put::NoReplace, false, folder, EEXIST},
-        {"link, free name", Put::NoReplace, true, {}, 0},
-        {"link, a file there", Put::NoReplace, true, file, EEXIST},
-        {"link, a dangling link there", Put::NoReplace, true, link, EEXIST},
+        {"replace, free name", Put::Replace, Flag, {}, 0},
+        {"replace, a file there", Put::Replace, Flag, file, 0},
+        {"replace, a file there, neither way", Put::Replace, Neither, file, 0},
+        {"no replace, free name", Put::NoReplace, Flag, {}, 0},
+        {"no replace, a file there", Put::NoReplace, Flag, file, EEXIST},
+        {"no replace, a dangling link there", Put::NoReplace, Flag, link, EEXIST},
+        {"no replace, a folder there", Put::NoReplace, Flag, folder, EEXIST},
+        {"link, free name", Put::NoReplace, Link, {}, 0},
+        {"link, a file there", Put::NoReplace, Link, file, EEXIST},
+        {"link, a dangling link there", Put::NoReplace, Link, link, EEXIST},
+        {"neither way, free name", Put::NoReplace, Neither, {}, 0},
+        {"neither way, a file there", Put::NoReplace, Neither, file, EEXIST},
+        {"neither way, a dangling link there", Put::NoReplace, Neither, link, EEXIST},
+        {"neither way, a folder there", Put::NoReplace, Neither, folder, EEXIST},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString dir = TestEnv::makeDir(QStringLiteral("put-%1").arg(++n));
         const QString target = dir + QStringLiteral("/pic.jpg");
+        const QString other = dir + QStringLiteral("/pic_a.jpg");
         if (c.before)
             c.before(target);
         const QStringList there = entriesOf(dir);
@@ -74,24 +115,33 @@ TEST(PartFile, PutInPlaceReplacesOnlyWhenAsked)
             ::umask(mask);
             ASSERT_TRUE(part.ok()) << part.error();
             ASSERT_TRUE(writeAll(part.fd(), "new picture"));
-            EXPECT_TRUE(PartFile::isPartName(QFileInfo(QFile::decodeName(part.path())).fileName().toLocal8Bit()));
-            if (c.byLink) {
-                error = PartFile::linkInPlace(part.path(), QFile::encodeName(target));
-            } else {
-                error = part.putInPlace(QFile::encodeName(target), c.how);
-                EXPECT_EQ(part.fd(), -1);
+            const QString partName = QFileInfo(QFile::decodeName(part.path())).fileName();
+            EXPECT_TRUE(PartFile::isPartName(partName.toLocal8Bit()));
+            g_noRenameFlag = c.way != Flag;
+            g_noLinks = c.way == Neither;
+            error = part.putInPlace(QFile::encodeName(target), c.how);
+            EXPECT_EQ(part.fd(), -1);
+            if (error == EEXIST) {
+                QStringList kept = QStringList(there) << partName;
+                kept.sort();
+                EXPECT_EQ(entriesOf(dir), kept) << "the whole file is kept";
+                EXPECT_EQ(part.putInPlace(QFile::encodeName(other), c.how), 0) << "a free name takes it";
             }
+            g_noRenameFlag = g_noLinks = false;
         }
         EXPECT_EQ(error, c.error) << std::strerror(error);
-        if (c.error == 0) {
-            EXPECT_EQ(bytesOf(target), QByteArray("new picture"));
-            EXPECT_EQ(entriesOf(dir), QStringList{QStringLiteral("pic.jpg")});
-            struct stat st {};
-            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, 0644u);
-            EXPECT_EQ(st.st_nlink, 1u);
-        } else {
-            EXPECT_EQ(entriesOf(dir), there);
+        const QString placed = c.error == 0 ? target : other;
+        EXPECT_EQ(bytesOf(placed), QByteArray("new picture"));
+        QStringList expected = there;
+        if (!expected.contains(QFileInfo(placed).fileName()))
+            expected << QFileInfo(placed).fileName();
+        expected.sort();
+        EXPECT_EQ(entriesOf(dir), expected) << "no part file is left";
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(placed).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_EQ(st.st_nlink, 1u);
+        if (c.error != 0) {
             const QFileInfo now(target);
             EXPECT_EQ(now.isSymLink(), was.isSymLink());
             EXPECT_EQ(now.isDir(), was.isDir());
@@ -100,6 +150,16 @@ TEST(PartFile, PutInPlaceReplacesOnlyWhenAsked)
             }
         }
     }
+
+    // A part file that is never put anywhere goes with its object, after a taken name too.
+    const QString dir = TestEnv::makeDir(QStringLiteral("put-kept"));
+    file(dir + QStringLiteral("/pic.jpg"));
+    {
+        PartFile part(QFile::encodeName(dir), 0644);
+        ASSERT_TRUE(part.ok());
+        EXPECT_EQ(part.putInPlace(QFile::encodeName(dir + QStringLiteral("/pic.jpg")), Put::NoReplace), EEXIST);
+    }
+    EXPECT_EQ(entriesOf(dir), QStringList{QStringLiteral("pic.jpg")});
 }
 
 // A part file nobody writes any more (its process ended outright) goes at the next sweep; one
