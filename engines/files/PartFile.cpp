@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -58,6 +59,34 @@ void PartFile::drop()
             ::close(*fd);
         *fd = -1;
     }
+}
+
+mode_t PartFile::ordinaryMode()
+{
+    constexpr mode_t kPrivate = S_IRUSR | S_IWUSR;
+    // The "Umask:" line of the process's status: the mask as it stands, without setting it.
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return kPrivate;
+    char text[4096];
+    ssize_t size = 0;
+    for (ssize_t n; size < ssize_t(sizeof text - 1) && (n = ::read(fd, text + size, sizeof text - 1 - size)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        size += n;
+    }
+    ::close(fd);
+    text[size] = '\0';
+    const char* line = std::strstr(text, "\nUmask:");
+    if (!line)
+        return kPrivate;
+    char* end = nullptr;
+    const unsigned long mask = std::strtoul(line + 7, &end, 8);
+    if (end == line + 7 || mask > 0777)
+        return kPrivate;
+    return mode_t(0666 & ~mask);
 }
 
 namespace {

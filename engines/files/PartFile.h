@@ -26,6 +26,10 @@ public:
 
     // Makes a new part file in `folder` with mode `mode` (the caller's umask does not apply).
     PartFile(const QByteArray& folder, mode_t mode, const Name& name = {});
+    // The mode of a file the program makes for the user: 0666 less the process's umask, read
+    // from the system without changing it (umask(2) would, for every thread at once). 0600 when
+    // the umask cannot be read.
+    static mode_t ordinaryMode();
     // Removes the part file unless it was put in place.
     ~PartFile();
     PartFile(const PartFile&) = delete;

@@ -293,7 +293,7 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
         PartFile::sweepStale(folder);
     }
     // Hidden, so a listing of the save folder passes over it while it is being written.
-    PartFile part(folder, 0644);
+    PartFile part(folder, PartFile::ordinaryMode());
     if (!part.ok())
         return {TransferOutcome::Failed, systemReason(part.error()), 0, 0, part.error()};
 

@@ -253,7 +253,7 @@ FileResult FavouritesStore::fileInto(int n, const QString& file, NameClash clash
     // nothing under the name, and a part file a run left goes at the next copy into the folder.
     const QByteArray dir = native(folder(n));
     PartFile::sweepStale(dir);
-    PartFile part(dir, 0644);
+    PartFile part(dir, PartFile::ordinaryMode());
     if (!part.ok())
         return failed(QStringLiteral("%1 cannot be made: %2").arg(r.storedPath, systemReason(part.error())));
     const CopyEnd end = copyInto(part, file, r.storedPath, progress);

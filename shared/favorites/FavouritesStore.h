@@ -101,6 +101,7 @@ public:
     // and a part file left by a program ended outright goes at the next copy into the folder.
     // A name taken while the copy runs is planned again as one taken before it (the same
     // picture filed by another program is AlreadyThere, another file gets the next free name).
+    // The new file has the mode of any file the program makes (0666 less the umask).
     // Safe to call on any thread.
     FileResult fileInto(int n, const QString& file, NameClash clash = NameClash::Lettered,
                         const CopyProgress& progress = {}) const;

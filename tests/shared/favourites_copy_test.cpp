@@ -362,6 +362,30 @@ TEST(FavouritesCopy, TwoProgramsFilingOnePictureAtOnceLeaveOneCopy)
     }
 }
 
+// A favourite has the mode of any file the program makes: 0666 less the user's umask.
+TEST(FavouritesCopy, AFavouriteHasTheModeTheUmaskGives)
+{
+    const QString root = TestEnv::makeDir(QStringLiteral("fav-mode-root"));
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    const QString downloads = TestEnv::makeDir(QStringLiteral("fav-mode-downloads"));
+    const FavouritesStore store(root);
+    const struct { mode_t mask; mode_t mode; } cases[] = {{077, 0600}, {022, 0644}, {027, 0640}};
+    int n = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const QString picture = downloads + QStringLiteral("/pic%1.jpg").arg(n);
+        write(picture, patterned(1000, n));
+        const mode_t before = ::umask(c.mask);
+        const FileResult r = store.fileInto(n, picture);
+        ::umask(before);
+        ASSERT_EQ(r.outcome, FileOutcome::Copied) << r.reason.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(r.storedPath).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
+        ++n;
+    }
+}
+
 // Favourites on a file system without the rename's flag are filed all the same: exFAT (a memory
 // card, through FUSE) has no links either, a bindfs folder has links. The same picture again is
 // already there, another of the same name gets the next free name, also when it takes the name

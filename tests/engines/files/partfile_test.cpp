@@ -162,6 +162,29 @@ TEST(PartFile, PutInPlaceReplacesOnlyWhenAsked)
     EXPECT_EQ(entriesOf(dir), QStringList{QStringLiteral("pic.jpg")});
 }
 
+// A new file the program makes for the user has the mode open(2) would give it: 0666 less the
+// umask, whatever the mask is.
+TEST(PartFile, TheOrdinaryModeIsTheUmasksOwn)
+{
+    const struct { mode_t mask; mode_t mode; } cases[] = {{022, 0644}, {077, 0600}, {027, 0640}, {0, 0666}, {0777, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        const mode_t before = ::umask(c.mask);
+        const mode_t ordinary = PartFile::ordinaryMode();
+        const QByteArray probe = QFile::encodeName(TestEnv::root()) + "/mode-probe";
+        ::unlink(probe.constData());
+        const int fd = ::open(probe.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        ::umask(before);
+        ASSERT_GE(fd, 0);
+        struct stat st {};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        ::close(fd);
+        ::unlink(probe.constData());
+        EXPECT_EQ(ordinary, c.mode);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << "as open(2) makes it";
+    }
+}
+
 // A part file nobody writes any more (its process ended outright) goes at the next sweep; one
 // that is held stays, and so does one that is not ours to judge; a part that never got made says
 // why.

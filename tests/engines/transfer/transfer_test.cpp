@@ -142,7 +142,7 @@ TEST_F(TransferTest, AddressesOutsideHttpAreRefusedUntouched)
     EXPECT_EQ(server.connections(), 0);
 }
 
-TEST_F(TransferTest, AnExistingFileIsReplacedOnlyBySuccessAndSavedFilesAre0644)
+TEST_F(TransferTest, AnExistingFileIsReplacedOnlyBySuccessAndSavedFilesHaveTheModeTheUmaskGives)
 {
     const QString target = folder + QStringLiteral("/saved.jpg");
     QFile old(target);
@@ -153,17 +153,23 @@ TEST_F(TransferTest, AnExistingFileIsReplacedOnlyBySuccessAndSavedFilesAre0644)
     EXPECT_EQ(transfer.fetch(request(QStringLiteral("/missing.jpg"))).outcome, TransferOutcome::Failed);
     EXPECT_EQ(contents(target), QByteArray("old"));
 
-    const QByteArray pic = picture(2000);
-    server.serve(QStringLiteral("/pic.jpg"), Server::bytes(pic));
-    const mode_t before = ::umask(077); // the mode does not depend on the caller's mask
-    const TransferResult result = transfer.fetch(request(QStringLiteral("/pic.jpg")));
-    ::umask(before);
-    EXPECT_TRUE(result.ok()) << result.reason.toStdString();
-    EXPECT_EQ(contents(target), pic);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("saved.jpg")});
+    // A saved file has the mode of any file the program makes: 0666 less the user's umask.
+    const struct { mode_t mask; mode_t mode; } cases[] = {{077, 0600}, {022, 0644}, {027, 0640}};
+    char seed = 'a';
+    for (const auto& c : cases) {
+        SCOPED_TRACE(seed);
+        const QByteArray pic = picture(2000, ++seed);
+        server.serve(QStringLiteral("/pic.jpg"), Server::bytes(pic));
+        const mode_t before = ::umask(c.mask);
+        const TransferResult result = transfer.fetch(request(QStringLiteral("/pic.jpg")));
+        ::umask(before);
+        EXPECT_TRUE(result.ok()) << result.reason.toStdString();
+        EXPECT_EQ(contents(target), pic);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("saved.jpg")});
+    }
 }
 
 TEST_F(TransferTest, AMissingFolderFailsWithoutCreatingIt)
