@@ -145,6 +145,7 @@ void frmMoviePlayer::addLoadedFile(int n)
         showStatus(playerTexts().statusFor(r));
         return;
     case FileOutcome::Refused:
+    case FileOutcome::CopyFailed: // the folder is there: the box gives the system's reason
         MsgBox(QStringLiteral("The file could not be copied to the favorites folder: ") + r.reason,
                Mb::OKOnly | Mb::Exclamation, QStringLiteral("Error Copying Favorite"), this);
         return;
@@ -152,7 +153,6 @@ void frmMoviePlayer::addLoadedFile(int n)
         return; // the program is quitting: nothing was filed
     case FileOutcome::NotSetUp:
     case FileOutcome::FolderMissing:
-    case FileOutcome::CopyFailed:
         qWarning("cinvor: favourite not copied: %s", qPrintable(r.reason));
         MsgBox(QStringLiteral("Favorites folder was not found or set. Select a folder to save your favorite pictures."),
                Mb::OKOnly | Mb::Information, QStringLiteral("Favorites Folder Not Found"), this);

@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "shared/favorites/FavouritesStore.h"
 #include "tests/support/LongCopyStatus.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <cstring>
 
 namespace {
 
@@ -196,6 +199,37 @@ TEST_F(PlayerFavouritesTest, ANameThatCannotBeStoredIsRefusedWithItsOwnBox)
     EXPECT_EQ(status(), QString());
 }
 
+// A copy that fails while its folder is there is told with the system's reason, and the root
+// is kept: no folder set-up is asked for.
+TEST_F(PlayerFavouritesTest, ACopyThatFailsBesideItsFolderIsToldWithItsReason)
+{
+    loadFile(QStringLiteral("clip.avi"), 5);
+    {
+        SCOPED_TRACE("loaded file gone");
+        QFile::remove(loaded);
+        w->lblSlot_Click(5);
+        EXPECT_EQ(titles(), QStringList{"Error Copying Favorite"});
+        EXPECT_TRUE(dialogs.messages().value(0).text.contains(loaded + QStringLiteral(" is missing")))
+            << qPrintable(dialogs.messages().value(0).text);
+        EXPECT_EQ(setting(QStringLiteral("Favorites")), root);
+    }
+    {
+        SCOPED_TRACE("category folder read-only");
+        loadFile(QStringLiteral("clip.avi"), 5);
+        dialogs.clear();
+        const ReadOnlyFolder readOnly(category(5));
+        if (!readOnly.usable())
+            GTEST_SKIP() << "this process passes permission checks and may not mount";
+        w->lblSlot_Click(5);
+        EXPECT_EQ(titles(), QStringList{"Error Copying Favorite"});
+        EXPECT_TRUE(dialogs.messages().value(0).text.contains(QString::fromLocal8Bit(std::strerror(readOnly.error()))))
+            << qPrintable(dialogs.messages().value(0).text);
+        EXPECT_TRUE(filesIn(category(5)).isEmpty());
+        EXPECT_EQ(setting(QStringLiteral("Favorites")), root);
+        EXPECT_EQ(status(), QString());
+    }
+}
+
 TEST_F(PlayerFavouritesTest, FirstUseSetsTheRootUpAndNeverOverwrites)
 {
     struct Case {
@@ -262,7 +296,7 @@ TEST_F(PlayerFavouritesTest, AFailedCopyAsksForAnotherRootAndClaimsNothing)
     };
     const Case cases[] = {
         {"category folder gone", [this] { QDir(category(5)).removeRecursively(); }},
-        {"loaded file gone", [this] { QFile::remove(loaded); }},
+        {"favourites root gone", [this] { QDir(root).removeRecursively(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

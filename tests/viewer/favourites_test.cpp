@@ -12,6 +12,7 @@
 #include "shared/favorites/FavouritesStore.h"
 #include "tests/shared/TestPictures.h"
 #include "tests/support/LongCopyStatus.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolBar>
+
+#include <cstring>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,7 +44,7 @@ const QString kSlideNotFoundText =
 enum class Win { Picture, SlideShow, FullScreen };
 enum class Add { General, Slot3 };
 // What the favourites root holds before the add.
-enum class Store { NewName, SameNameSameSize, SameNameOtherSize, MissingSource, MissingRoot };
+enum class Store { NewName, SameNameSameSize, SameNameOtherSize, MissingSource, MissingRoot, ReadOnly };
 } // namespace
 
 class FavouritesTest : public ViewerTest {
@@ -154,6 +158,7 @@ TEST_F(FavouritesTest, EachWindowsAddsOverTheFixtureStores)
         {Win::Picture, Add::General, Store::SameNameOtherSize, kExists, "", none, {}},
         {Win::Picture, Add::General, Store::MissingSource, "", "", copyError, {}},
         {Win::Picture, Add::General, Store::MissingRoot, "", "", notFound, kPictureNotFoundText},
+        {Win::Picture, Add::General, Store::ReadOnly, "", "", copyError, {}},
         // Picture window slot: size test and lettered names; no set-up after a failure.
         {Win::Picture, Add::Slot3, Store::NewName, kUpdated, "p01.jpg", none, {}},
         {Win::Picture, Add::Slot3, Store::SameNameSameSize, kExists, "", none, {}},
@@ -172,6 +177,7 @@ TEST_F(FavouritesTest, EachWindowsAddsOverTheFixtureStores)
         {Win::SlideShow, Add::Slot3, Store::SameNameOtherSize, kUpdated, "p01_a.jpg", none, {}},
         {Win::SlideShow, Add::Slot3, Store::MissingSource, "", "", copyError, {}},
         {Win::SlideShow, Add::Slot3, Store::MissingRoot, "", "", slideFailure, kSlideNotFoundText},
+        {Win::SlideShow, Add::Slot3, Store::ReadOnly, "", "", copyError, {}},
         // Full screen: as the picture window.
         {Win::FullScreen, Add::General, Store::NewName, kUpdated, "p01.jpg", none, {}},
         {Win::FullScreen, Add::General, Store::SameNameSameSize, kExists, "", none, {}},
@@ -218,6 +224,16 @@ TEST_F(FavouritesTest, EachWindowsAddsOverTheFixtureStores)
         if (c.store == Store::MissingRoot) {
             ASSERT_TRUE(QDir(root).removeRecursively());
         }
+        std::optional<ReadOnlyFolder> readOnly;
+        if (c.store == Store::ReadOnly) {
+            readOnly.emplace(target);
+            if (!readOnly->usable()) { // this process passes permission checks and may not mount
+                delete full;
+                main()->mdi()->closeAllSubWindows();
+                settle();
+                continue;
+            }
+        }
 
         if (c.add == Add::Slot3)
             (picture ? picture->lblSlot[3] : show->lblSlot[3])->click();
@@ -234,6 +250,10 @@ TEST_F(FavouritesTest, EachWindowsAddsOverTheFixtureStores)
         }
         if (c.store == Store::MissingSource && !dialogs.messages().isEmpty()) {
             EXPECT_TRUE(dialogs.messages()[0].text.contains(source + QStringLiteral(" is missing")));
+        }
+        if (readOnly && !dialogs.messages().isEmpty()) {
+            EXPECT_TRUE(dialogs.messages()[0].text.contains(QString::fromLocal8Bit(std::strerror(readOnly->error()))))
+                << qPrintable(dialogs.messages()[0].text);
         }
         EXPECT_EQ(status->isHidden(), c.status.isEmpty());
         if (!c.status.isEmpty()) {

@@ -90,11 +90,9 @@ AddResult add(QWidget* owner, const AddRules& rules, const QString& source, bool
         result.status = FilingTexts().statusFor(FileResult{r.outcome, r.storedPath, false, {}});
         return result;
     case FileOutcome::CopyFailed:
-        if (FavouritesStore::regularFileSize(source))
-            break;
-        [[fallthrough]];
     case FileOutcome::Refused:
-        // A picture that is gone, or a name that cannot be stored, is no missing folder.
+        // A picture that is gone, a name that cannot be stored or a folder that refuses the file
+        // is no missing folder: the box gives the system's reason.
         qWarning("favourites: %s", qPrintable(r.reason));
         MsgBox(QStringLiteral("The file could not be copied to the favorites folder: ") + r.reason,
                Mb::Exclamation, QStringLiteral("Error Copying Favorite"), owner);

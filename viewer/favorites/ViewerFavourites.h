@@ -28,8 +28,8 @@ AddRules slideShowSlot(int n);
 enum class AddEnd {
     Filed,        // copied, or already there: `status` says which
     Cancelled,    // no folder chosen at first use, or the copy stopped as the program quits
-    CopyFailed,   // the favourites or category folder is missing, or the copy failed
-    Refused,      // the picture is gone, or its name cannot be stored
+    CopyFailed,   // the favourites or category folder is missing
+    Refused,      // the picture is gone, its name cannot be stored, or the folder refused the copy
     WindowGone,   // the owner closed while a box was open
 };
 
