@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <time.h>
 #include <utility>
 
@@ -115,20 +116,6 @@ QString unescapeName(const QString& k)
 QString fold(const QString& s) { return s.toCaseFolded(); }
 QString slot(const QString& section, const QString& key) { return fold(section) + QChar(0) + fold(key); }
 
-// The slots of the names read so far: folding costs more than the rest of a read. Callers hold
-// the store's mutex.
-const QString& knownSlot(const QString& section, const QString& key)
-{
-    static QHash<std::pair<QString, QString>, QString> known;
-    std::pair<QString, QString> names(section, key);
-    if (const auto it = known.constFind(names); it != known.constEnd())
-        return *it;
-    // Programs read a few dozen names; a caller making names without end is not let grow this.
-    if (known.size() >= 4096)
-        known.clear();
-    return *known.insert(std::move(names), slot(section, key));
-}
-
 // The file as lines of bytes, with what each line means.
 class Document {
 public:
@@ -154,10 +141,20 @@ public:
         return out;
     }
 
+    // Callers hold the store's mutex: the names asked for are remembered here.
     const QString* value(const QString& section, const QString& key) const
     {
-        const auto it = m_values.constFind(knownSlot(section, key));
-        return it == m_values.constEnd() ? nullptr : &m_lines[*it].value;
+        std::pair<QString, QString> names(section, key);
+        auto found = m_found.constFind(names);
+        if (found == m_found.constEnd()) {
+            // Folding costs more than the rest of a read, so each name is folded once.
+            const auto it = m_values.constFind(slot(section, key));
+            // Programs read a few dozen names; a caller making names without end is not let grow this.
+            if (m_found.size() >= 4096)
+                m_found.clear();
+            found = m_found.insert(std::move(names), it == m_values.constEnd() ? -1 : *it);
+        }
+        return *found < 0 ? nullptr : &m_lines[*found].value;
     }
 
     // False when the key already holds the value.
@@ -233,6 +230,7 @@ private:
 
     void reindex()
     {
+        m_found.clear();
         m_lines.clear();
         m_lines.reserve(m_raw.size());
         m_values.clear();
@@ -265,6 +263,7 @@ private:
     QList<QByteArray> m_raw;     // lines without '\n' (a '\r' stays with its line)
     QVector<Line> m_lines;
     QHash<QString, int> m_values; // section and key -> line
+    mutable QHash<std::pair<QString, QString>, int> m_found; // names as asked -> line, -1: none
     bool m_finalEol = true;
     bool m_crlf = false;
 };
@@ -316,9 +315,14 @@ struct Cached {
     bool settled = false; // a change would show in the file's stamps
 };
 
+struct PathHash {
+    size_t operator()(const QString& path) const { return qHash(path); }
+};
+
 struct State {
     QRecursiveMutex mutex;
-    QHash<QString, Cached> cache; // file path -> parsed copy
+    std::unordered_map<QString, Cached, PathHash> cache; // file path -> parsed copy
+    Cached* lastCached = nullptr; // the entry of lastPath, when known
     Settings::Reporter reporter;
     bool failureReported = false;
     QString lastError;
@@ -508,6 +512,7 @@ const Document& current(const QString& app)
             s.lastVars[i] = v ? v : "";
         }
         s.lastApp = app;
+        s.lastCached = nullptr;
         s.lastPath = Paths::join(Paths::configFolderPath(), fileName(app));
         s.lastNative = QFile::encodeName(s.lastPath);
     }
@@ -515,22 +520,27 @@ const Document& current(const QString& app)
     struct stat st {};
     if (::stat(s.lastNative.constData(), &st) != 0) {
         const int error = errno;
-        s.cache.remove(path);
+        s.cache.erase(path);
+        s.lastCached = nullptr;
         // No file yet is the normal first run; anything else is a fault worth telling.
         if (error != ENOENT && !pathOf(app, false).isEmpty())
             readFailed(QStringLiteral("The settings file %1 cannot be read: %2")
                            .arg(path, systemReason(error)));
         return emptyDocument();
     }
-    const auto it = s.cache.constFind(path);
-    const bool same = it != s.cache.constEnd() && it->id == idOf(st);
-    if (same && it->settled)
-        return it->doc;
+    if (!s.lastCached) {
+        const auto it = s.cache.find(path);
+        s.lastCached = it == s.cache.end() ? nullptr : &it->second;
+    }
+    const bool same = s.lastCached && s.lastCached->id == idOf(st);
+    if (same && s.lastCached->settled)
+        return s.lastCached->doc;
     // Unchanged stamps within the file's last tick prove nothing: the bytes are compared.
-    std::optional<Cached> loaded = loadFile(path, &setAsideUnlocked, same ? &*it : nullptr);
+    std::optional<Cached> loaded = loadFile(path, &setAsideUnlocked, same ? s.lastCached : nullptr);
     if (!loaded)
         return emptyDocument();
-    return s.cache.insert(path, std::move(*loaded))->doc;
+    s.lastCached = &s.cache.insert_or_assign(path, std::move(*loaded)).first->second;
+    return s.lastCached->doc;
 }
 
 // Read-modify-write under the application's lock file. The change returns false when it
@@ -572,9 +582,10 @@ bool modify(const QString& app, Fn change)
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
         const FileId id = idOf(st);
         QByteArray bytes = now->doc.bytes();
-        s.cache.insert(path, {id, std::move(now->doc), std::move(bytes), stampsTell(id, before)});
+        s.cache.insert_or_assign(path, Cached{id, std::move(now->doc), std::move(bytes), stampsTell(id, before)});
     } else {
-        s.cache.remove(path);
+        s.cache.erase(path);
+        s.lastCached = nullptr;
     }
     return true;
 }
@@ -626,6 +637,7 @@ void Settings::reset()
     State& s = state();
     QMutexLocker guard(&s.mutex);
     s.cache.clear();
+    s.lastCached = nullptr;
     s.failureReported = false;
     s.lastError.clear();
     s.lastApp.clear();
