@@ -16,8 +16,8 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <unordered_map>
 #include <time.h>
+#include <unordered_map>
 #include <utility>
 
 // The store is a small INI file per application. A parsed copy is kept and used for as long as
@@ -577,12 +577,12 @@ bool modify(const QString& app, Fn change)
     if (written.replacedLink)
         qWarning("The settings file %s was a symbolic link; it is now a file of its own and the link's target "
                  "was left as it was", qPrintable(path));
-    const timespec before = stampClock();
+    // Not settled: a program writing in place between the rename and this stat would leave
+    // stamps that pass for these bytes, so the next read compares the bytes once.
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        const FileId id = idOf(st);
         QByteArray bytes = now->doc.bytes();
-        s.cache.insert_or_assign(path, Cached{id, std::move(now->doc), std::move(bytes), stampsTell(id, before)});
+        s.cache.insert_or_assign(path, Cached{idOf(st), std::move(now->doc), std::move(bytes), false});
     } else {
         s.cache.erase(path);
         s.lastCached = nullptr;
