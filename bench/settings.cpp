@@ -1,15 +1,29 @@
 // Settings reads and writes of the suite's key table against the cost of one stat of the file.
-// A read is meant to cost no more than three stats. The reads are confirmed to give what was
-// written, the writes to reach the file and the stats to find it; otherwise the benchmark fails.
+// A read is meant to cost no more than three stats. Reads and stats are timed in alternate
+// blocks and compared by their median blocks, so a busy machine weighs on both alike. The reads
+// are confirmed to give what was written, the writes to reach the file and the stats to find
+// it; otherwise the benchmark fails.
+#include "bench/Goals.h"
 #include "main/startup/KeyTable.h"
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
+#include <vector>
+
+namespace {
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,13 +44,31 @@ int main(int argc, char** argv)
                     QStringLiteral("50"));
     const QByteArray file = QFile::encodeName(Settings::fileOf(kSuiteApp));
 
-    const int reads = 10000;
-    int wrong = 0;
+    // The names and the values they should give, made before the clock runs.
+    QStringList names, values;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        names << nameOf(i);
+        values << QStringLiteral("value of ") + nameOf(i);
+    }
+    const int blocks = 41, perBlock = 1000;
+    int wrong = 0, missing = 0;
+    std::vector<double> readBlocks, statBlocks;
+    struct stat st {};
     QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < reads; ++i)
-        wrong += Settings::get(nameOf(size_t(i))) != QStringLiteral("value of ") + nameOf(size_t(i)) ? 1 : 0;
-    const double readNs = double(t.nsecsElapsed()) / reads;
+    for (int b = 0; b < blocks; ++b) {
+        t.start();
+        for (int i = 0; i < perBlock; ++i) {
+            const int k = (b * perBlock + i) % int(keys.size());
+            wrong += Settings::get(names[k]) != values[k] ? 1 : 0;
+        }
+        readBlocks.push_back(double(t.nsecsElapsed()) / perBlock);
+        t.start();
+        for (int i = 0; i < perBlock; ++i)
+            missing += ::stat(file.constData(), &st) != 0 ? 1 : 0;
+        statBlocks.push_back(double(t.nsecsElapsed()) / perBlock);
+    }
+    const double readNs = median(readBlocks);
+    const double statNs = median(statBlocks);
 
     const int writes = 100;
     t.restart();
@@ -48,13 +80,7 @@ int main(int argc, char** argv)
     const bool onDisk = written.open(QIODevice::ReadOnly)
         && written.readAll().contains((nameOf(writes - 1) + QLatin1Char('=') + QString::number(writes - 1)).toUtf8());
 
-    const int stats = 100000;
-    int missing = 0;
-    struct stat st {};
-    t.restart();
-    for (int i = 0; i < stats; ++i)
-        missing += ::stat(file.constData(), &st) != 0 ? 1 : 0;
-    const double statNs = double(t.nsecsElapsed()) / stats;
+    missing += ::stat(file.constData(), &st) != 0 ? 1 : 0;
 
     if (wrong > 0 || missing > 0 || !onDisk) {
         std::printf("settings: FAILED, %d reads or writes went wrong, %d stats found no file, the last write %s\n", wrong,
@@ -64,6 +90,6 @@ int main(int argc, char** argv)
     const double ratio = readNs / statNs;
     std::printf("settings (%lld bytes, %zu keys): %.0f reads/s, %.0f writes/s, stat %.0f ns, read/stat %.2f (goal 3 or less: %s)\n",
                 static_cast<long long>(st.st_size), keys.size(), 1e9 / readNs, 1e9 / writeNs, statNs, ratio,
-                ratio <= 3.0 ? "met" : "MISSED");
+                goal(ratio <= 3.0));
     return ratio > 3.0 ? 1 : 0;
 }

@@ -1,9 +1,11 @@
 // The transfer engine against the curl command-line tool on the same loopback server: 200 files
 // of 100 KB and 5 files of 200 MB, each set fetched one file after another; the tool fetches a
-// whole set in one process, so it reuses its connection as the engine does. Prints the ratio of
-// wall times per set (best of a few rounds); the goal is 1.1 or less. Each round's files are
+// whole set in one process, so it reuses its connection as the engine does. Each of five rounds
+// times the engine and the tool back to back; prints the median of the rounds' times and of
+// their ratios per set; the goal is a median ratio of 1.0 or less. Each round's files are
 // confirmed to have arrived whole (size, first and last bytes) before its time counts; a round
 // whose files do not arrive fails the benchmark.
+#include "bench/Goals.h"
 #include "engines/transfer/CurlTransfer.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -17,14 +19,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
+
+constexpr int kRounds = 5;
+constexpr double kGoal = 1.0;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 struct Set {
     const char* name;
     int count;
     qint64 size;
-    int rounds;
 };
 
 bool makeFile(const QString& path, qint64 size, int seed)
@@ -116,7 +127,7 @@ int main(int argc, char** argv)
     const QString out = tmp.path() + QStringLiteral("/out");
     LoopbackServer server;
     CurlTransfer transfer;
-    const Set sets[] = {{"200 x 100 KB", 200, 100 * 1024, 5}, {"5 x 200 MB", 5, qint64(200) << 20, 2}};
+    const Set sets[] = {{"200 x 100 KB", 200, 100 * 1024}, {"5 x 200 MB", 5, qint64(200) << 20}};
     bool ok = true;
     // An argument picks one set by its file count (200 or 5).
     const int only = argc > 1 ? std::atoi(argv[1]) : 0;
@@ -136,8 +147,8 @@ int main(int argc, char** argv)
             urls << server.url(route);
             sources << path;
         }
-        double engine = 1e9, tool = 1e9;
-        for (int round = 0; round < set.rounds; ++round) {
+        std::vector<double> engine, tool, ratio;
+        for (int round = 0; round < kRounds; ++round) {
             empty(out);
             const double e = timeEngine(transfer, urls, out);
             if (e < 0 || !arrived(sources, out)) {
@@ -150,15 +161,16 @@ int main(int argc, char** argv)
                 std::printf("transfer %-13s FAILED: curl's files did not arrive\n", set.name);
                 return 1;
             }
-            engine = std::min(engine, e);
-            tool = std::min(tool, c);
+            engine.push_back(e);
+            tool.push_back(c);
+            ratio.push_back(e / c);
         }
         empty(out);
-        const double ratio = engine / tool;
-        const bool fast = ratio <= 1.1;
+        const double r = median(ratio);
+        const bool fast = r <= kGoal;
         ok = ok && fast;
-        std::printf("transfer %-13s engine %.3f s, curl %.3f s: ratio %.2f (goal 1.1 or less: %s)\n", set.name, engine,
-                    tool, ratio, fast ? "met" : "MISSED");
+        std::printf("transfer %-13s median of %d rounds: engine %.3f s, curl %.3f s, ratio %.2f (goal %.1f or less: %s)\n",
+                    set.name, kRounds, median(engine), median(tool), r, kGoal, goal(fast));
     }
     return ok ? 0 : 1;
 }

@@ -16,10 +16,12 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
+#include <unordered_map>
 #include <utility>
 
 // The store is a small INI file per application. A parsed copy is kept and used for as long as
-// the file keeps its identity, size and modification time, so a read costs one stat; a write
+// the file keeps its identity, size and time stamps, so a read costs one stat; a write
 // takes the application's lock, parses the file afresh, changes the lines of its key and renames
 // a new file over the old one. A write keeps every other line byte for byte, so lines this code
 // does not understand (comments, hand edits, text in other encodings) survive it. Sections and
@@ -139,10 +141,20 @@ public:
         return out;
     }
 
+    // Callers hold the store's mutex: the names asked for are remembered here.
     const QString* value(const QString& section, const QString& key) const
     {
-        const auto it = m_values.constFind(slot(section, key));
-        return it == m_values.constEnd() ? nullptr : &m_lines[*it].value;
+        std::pair<QString, QString> names(section, key);
+        auto found = m_found.constFind(names);
+        if (found == m_found.constEnd()) {
+            // Folding costs more than the rest of a read, so each name is folded once.
+            const auto it = m_values.constFind(slot(section, key));
+            // Programs read a few dozen names; a caller making names without end is not let grow this.
+            if (m_found.size() >= 4096)
+                m_found.clear();
+            found = m_found.insert(std::move(names), it == m_values.constEnd() ? -1 : *it);
+        }
+        return *found < 0 ? nullptr : &m_lines[*found].value;
     }
 
     // False when the key already holds the value.
@@ -218,6 +230,7 @@ private:
 
     void reindex()
     {
+        m_found.clear();
         m_lines.clear();
         m_lines.reserve(m_raw.size());
         m_values.clear();
@@ -250,32 +263,66 @@ private:
     QList<QByteArray> m_raw;     // lines without '\n' (a '\r' stays with its line)
     QVector<Line> m_lines;
     QHash<QString, int> m_values; // section and key -> line
+    mutable QHash<std::pair<QString, QString>, int> m_found; // names as asked -> line, -1: none
     bool m_finalEol = true;
     bool m_crlf = false;
 };
+
+bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool operator<(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 struct FileId {
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime{};
+    timespec ctime{};
     bool operator==(const FileId& o) const
     {
-        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
-               && mtime.tv_nsec == o.mtime.tv_nsec;
+        return dev == o.dev && ino == o.ino && size == o.size && mtime == o.mtime && ctime == o.ctime;
     }
 };
 
-FileId idOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+FileId idOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
+
+// The file system's clock, read before a file's status: a change made after it gets a change
+// time no earlier than this.
+timespec stampClock()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+// Whether every change after `before` leaves a change time other than `id`'s. Not while the
+// file's own change time lies in the same tick of the clock: a second write of the same size
+// within that tick (an editor saving in place, say) would leave the same stamps. A stamp
+// without nanoseconds comes from a file system that keeps whole seconds (or two, for FAT).
+bool stampsTell(const FileId& id, const timespec& before)
+{
+    if (id.ctime.tv_nsec != 0)
+        return id.ctime < before;
+    return id.ctime.tv_sec + 2 <= before.tv_sec;
+}
 
 struct Cached {
     FileId id;
     Document doc;
+    QByteArray bytes;     // what `doc` was parsed from
+    bool settled = false; // a change would show in the file's stamps
+};
+
+struct PathHash {
+    size_t operator()(const QString& path) const { return qHash(path); }
 };
 
 struct State {
     QRecursiveMutex mutex;
-    QHash<QString, Cached> cache; // file path -> parsed copy
+    std::unordered_map<QString, Cached, PathHash> cache; // file path -> parsed copy
+    Cached* lastCached = nullptr; // the entry of lastPath, when known
     Settings::Reporter reporter;
     bool failureReported = false;
     QString lastError;
@@ -352,9 +399,12 @@ void setAside(const QString& path, qint64 size)
 }
 
 // Reads the file as it is now; nullopt (reported) when it exists but cannot be read. A link is
-// read through; a FIFO or device under the name is never opened for reading.
-std::optional<Cached> loadFile(const QString& path, bool (*onLarge)(const QString&, qint64))
+// read through; a FIFO or device under the name is never opened for reading. The parse of
+// `previous` is kept when the bytes are the same.
+std::optional<Cached> loadFile(const QString& path, bool (*onLarge)(const QString&, qint64),
+                               const Cached* previous = nullptr)
 {
+    const timespec before = stampClock();
     const TextFiles::RawRead r = TextFiles::readRegular(path, Settings::kMaxFileSize + 1);
     switch (r.outcome) {
     case TextFiles::ReadOutcome::Missing:
@@ -371,7 +421,10 @@ std::optional<Cached> loadFile(const QString& path, bool (*onLarge)(const QStrin
     if (r.info.st_size > Settings::kMaxFileSize || r.data.size() > Settings::kMaxFileSize)
         return onLarge(path, qMax<qint64>(r.info.st_size, r.data.size())) ? std::optional<Cached>(Cached{})
                                                                            : std::nullopt;
-    return Cached{idOf(r.info), Document::parse(r.data)};
+    const FileId id = idOf(r.info);
+    if (previous && previous->bytes == r.data)
+        return Cached{id, previous->doc, previous->bytes, stampsTell(id, before)};
+    return Cached{id, Document::parse(r.data), r.data, stampsTell(id, before)};
 }
 
 // The settings lock of one file ("<file>.lock"), waited for briefly; failures are reported.
@@ -444,14 +497,22 @@ const Document& current(const QString& app)
     State& s = state();
     // The file's path changes only with the variables it is made from; working it out again
     // would cost more than the stat.
-    const char* vars[3] = {std::getenv("TARVEK_CONFIG_DIR"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")};
-    bool same = s.lastApp == app;
-    for (int i = 0; i < 3; ++i)
-        same = same && s.lastVars[i] == (vars[i] ? vars[i] : "");
-    if (!same) {
-        for (int i = 0; i < 3; ++i)
-            s.lastVars[i] = vars[i] ? vars[i] : "";
+    // Each variable decides alone when set (the home folder only when absolute), as in Paths.
+    static const char* const names[3] = {"TARVEK_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"};
+    bool samePath = s.lastApp == app;
+    for (int i = 0; i < 3 && samePath; ++i) {
+        const char* v = std::getenv(names[i]);
+        samePath = s.lastVars[i] == (v ? v : "");
+        if (samePath && (i == 0 ? !s.lastVars[i].empty() : s.lastVars[i].starts_with('/')))
+            break;
+    }
+    if (!samePath) {
+        for (int i = 0; i < 3; ++i) {
+            const char* v = std::getenv(names[i]);
+            s.lastVars[i] = v ? v : "";
+        }
         s.lastApp = app;
+        s.lastCached = nullptr;
         s.lastPath = Paths::join(Paths::configFolderPath(), fileName(app));
         s.lastNative = QFile::encodeName(s.lastPath);
     }
@@ -459,20 +520,27 @@ const Document& current(const QString& app)
     struct stat st {};
     if (::stat(s.lastNative.constData(), &st) != 0) {
         const int error = errno;
-        s.cache.remove(path);
+        s.cache.erase(path);
+        s.lastCached = nullptr;
         // No file yet is the normal first run; anything else is a fault worth telling.
         if (error != ENOENT && !pathOf(app, false).isEmpty())
             readFailed(QStringLiteral("The settings file %1 cannot be read: %2")
                            .arg(path, systemReason(error)));
         return emptyDocument();
     }
-    const auto it = s.cache.constFind(path);
-    if (it != s.cache.constEnd() && it->id == idOf(st))
-        return it->doc;
-    std::optional<Cached> loaded = loadFile(path, &setAsideUnlocked);
+    if (!s.lastCached) {
+        const auto it = s.cache.find(path);
+        s.lastCached = it == s.cache.end() ? nullptr : &it->second;
+    }
+    const bool same = s.lastCached && s.lastCached->id == idOf(st);
+    if (same && s.lastCached->settled)
+        return s.lastCached->doc;
+    // Unchanged stamps within the file's last tick prove nothing: the bytes are compared.
+    std::optional<Cached> loaded = loadFile(path, &setAsideUnlocked, same ? s.lastCached : nullptr);
     if (!loaded)
         return emptyDocument();
-    return s.cache.insert(path, std::move(*loaded))->doc;
+    s.lastCached = &s.cache.insert_or_assign(path, std::move(*loaded)).first->second;
+    return s.lastCached->doc;
 }
 
 // Read-modify-write under the application's lock file. The change returns false when it
@@ -509,11 +577,16 @@ bool modify(const QString& app, Fn change)
     if (written.replacedLink)
         qWarning("The settings file %s was a symbolic link; it is now a file of its own and the link's target "
                  "was left as it was", qPrintable(path));
+    // Not settled: a program writing in place between the rename and this stat would leave
+    // stamps that pass for these bytes, so the next read compares the bytes once.
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-        s.cache.insert(path, {idOf(st), std::move(now->doc)});
-    else
-        s.cache.remove(path);
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        QByteArray bytes = now->doc.bytes();
+        s.cache.insert_or_assign(path, Cached{idOf(st), std::move(now->doc), std::move(bytes), false});
+    } else {
+        s.cache.erase(path);
+        s.lastCached = nullptr;
+    }
     return true;
 }
 } // namespace
@@ -564,6 +637,7 @@ void Settings::reset()
     State& s = state();
     QMutexLocker guard(&s.mutex);
     s.cache.clear();
+    s.lastCached = nullptr;
     s.failureReported = false;
     s.lastError.clear();
     s.lastApp.clear();

@@ -170,6 +170,9 @@ bool begin(Job& job, CURLM* multi)
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openSocket);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.error);
+    // The library's largest receive buffer (its default is 16 KiB, the curl tool's 100 KiB): a
+    // large body takes far fewer reads and writes, each written straight from that buffer.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(CURL_MAX_READ_SIZE));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +127,44 @@ TEST(Settings, WriteInOneProcessIsReadAtOnceInAnother)
     Settings::set(QStringLiteral("Tips"), QStringLiteral("7"));
     ASSERT_EQ(runTool({QStringLiteral("read"), QStringLiteral("Tips")}, &out), 0) << out.constData();
     EXPECT_EQ(out, "7");
+}
+
+// A file system that stamps files at the clock's tick (ramfs) gives a write in place of the same
+// size within that tick the size, inode and stamps of the file it replaced, as an editor that
+// saves in place may; the next read still gives what it wrote.
+TEST(Settings, AWriteInPlaceWithinTheStampsTickIsReadAtOnce)
+{
+    TestEnv::resetStore();
+    const QByteArray folder = QFile::encodeName(TestEnv::configDir());
+    if (::mount("tarvek-test", folder.constData(), "ramfs", MS_NOSUID | MS_NODEV, "mode=0700") != 0)
+        GTEST_SKIP() << "no ramfs can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray folder;
+        ~Unmount() { ::umount2(folder.constData(), MNT_DETACH); }
+    } unmount{folder};
+    Settings::reset();
+    const QByteArray path = QFile::encodeName(storeFile());
+    const auto writeInPlace = [&](const QByteArray& value) {
+        const QByteArray text = "[Settings]\nEditor=" + value + "\n";
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ASSERT_EQ(::write(fd, text.constData(), size_t(text.size())), text.size());
+        ::close(fd);
+    };
+    int sameStamps = 0;
+    for (int round = 0; round < 50; ++round) {
+        struct stat first {}, second {};
+        writeInPlace("aaaa");
+        ASSERT_EQ(Settings::get(QStringLiteral("Editor")), QStringLiteral("aaaa")) << "round " << round;
+        ::stat(path.constData(), &first);
+        writeInPlace("bbbb");
+        ::stat(path.constData(), &second);
+        ASSERT_EQ(Settings::get(QStringLiteral("Editor")), QStringLiteral("bbbb")) << "round " << round;
+        sameStamps += first.st_ino == second.st_ino && first.st_ctim.tv_sec == second.st_ctim.tv_sec
+                              && first.st_ctim.tv_nsec == second.st_ctim.tv_nsec
+                          ? 1 : 0;
+    }
+    RecordProperty("writes_with_the_same_stamps", sameStamps);
 }
 
 TEST(Settings, ConcurrentWritersLoseNoKey)
