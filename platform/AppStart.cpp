@@ -1,5 +1,6 @@
 #include "platform/AppStart.h"
 #include "engines/files/SystemFacts.h"
+#include "engines/show/LocalNames.h"
 #include "platform/CaptionFit.h"
 #include "platform/Dialogs.h"
 #include "platform/DirectRendering.h"
@@ -414,7 +415,7 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
             qputenv("QT_QPA_PLATFORM", "wayland");
     }
     if (qEnvironmentVariableIsEmpty("HOME"))
-        qputenv("HOME", QFile::encodeName(Paths::homeDir()));
+        qputenv("HOME", LocalNames::encode(Paths::homeDir()));
     chooseOpenGl(programName);
     auto app = std::make_unique<QApplication>(argc, argv);
     chooseEngineSwitches();

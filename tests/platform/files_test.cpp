@@ -2,6 +2,8 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ScriptErrorGuard.h"
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
 #include "platform/TextFiles.h"
 #include "platform/WebOpener.h"
 #include "platform/WebPagePolicy.h"
@@ -10,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -134,6 +139,53 @@ TEST(Paths, HomeComesFromTheUserDatabaseWhenUnset)
     }
     EnvOverride env("HOME", "/somewhere/else");
     EXPECT_EQ(Paths::homeDir(), QStringLiteral("/somewhere/else"));
+}
+
+// A folder variable holding bytes that are not UTF-8 names the folder used, byte for byte: the
+// settings, the hand-over files and the instance lock go there, in this program and in one it
+// starts, and no lookalike folder with a replacement character is made beside it.
+TEST(Paths, FolderVariablesThatAreNotUtf8NameTheFolderUsed)
+{
+    const QByteArray base = QFile::encodeName(TestEnv::makeDir(QStringLiteral("notutf8")));
+    const QByteArray config = base + "/conf\xff", data = base + "/d\xfe\xc3" "ata", runtime = base + "/r\x80un";
+    EnvOverride c("TARVEK_CONFIG_DIR", config), d("TARVEK_DATA_DIR", data), r("TARVEK_RUNTIME_DIR", runtime);
+    const auto exists = [](const QByteArray& path) {
+        struct stat st {};
+        return ::lstat(path.constData(), &st) == 0;
+    };
+    EXPECT_TRUE(Paths::configFolder().ok()) << Paths::configFolder().error.toStdString();
+    EXPECT_TRUE(Paths::runtimeFolder().ok()) << Paths::runtimeFolder().error.toStdString();
+    ASSERT_TRUE(TextFiles::writeLines(Paths::dataFile(QStringLiteral("prefs.txt")), {QStringLiteral("http://a.test/")}));
+    EXPECT_TRUE(exists(data + "/prefs.txt"));
+    EXPECT_EQ(TextFiles::readLines(Paths::dataFile(QStringLiteral("prefs.txt"))), QStringList{QStringLiteral("http://a.test/")});
+    ASSERT_TRUE(Settings::set(QStringLiteral("Probe"), QStringLiteral("here"))) << Settings::lastError().toStdString();
+    EXPECT_TRUE(exists(config + "/Tarvek32.ini"));
+    EXPECT_EQ(Settings::get(QStringLiteral("Probe"), QString()), QStringLiteral("here"));
+    {
+        SingleInstance lock(QStringLiteral("probe"));
+        ASSERT_EQ(lock.claim(), SingleInstance::Claim::Acquired) << lock.problem().toStdString();
+        EXPECT_TRUE(exists(runtime + "/probe.lock"));
+        // A program started meanwhile finds the same lock and the same settings.
+        QByteArray out;
+        EXPECT_EQ(TestEnv::run(TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"),
+                               {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, 120000, {}, &out),
+                  3) << out.constData();
+        out.clear();
+        EXPECT_EQ(TestEnv::run(TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"),
+                               {QStringLiteral("read"), QStringLiteral("Probe")}, 120000, {}, &out),
+                  0);
+        EXPECT_EQ(out, "here");
+    }
+    // The three folders, by their own bytes, and nothing else.
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(base.constData())) {
+        while (const dirent* e = ::readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names << base + '/' + e->d_name;
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray>{config, data, runtime}));
 }
 
 TEST(TextFiles, CrLfUtf8AndRefusedLines)
