@@ -11,8 +11,10 @@ class QLineEdit;
 namespace AddressDisplay {
 // Every entry of `view` is drawn without the user part of the addresses in it.
 void install(QAbstractItemView* view);
-// `box` (a locked box) shows `address`, and so does its tool tip, without the user part.
+// `box`, a box the program fills, shows `address`, and so does its tool tip, without the user
+// part.
 void setAddress(QLineEdit* box, const QString& address);
-// The address given to setAddress() while the box still shows it; else the box's own text.
+// The address given to setAddress() while the box still shows it; else the box's own text (what
+// the user typed into it).
 QString address(const QLineEdit* box);
 }

@@ -4,19 +4,29 @@
 
 // Addresses as logs and messages show them: never with the user name or password that an
 // address may carry ("http://user:secret@host/" shows as "http://host/").
+//
+// One rule finds the user part, as a person reading the text would: an address ("scheme://")
+// runs to the next address or, in free text, to the first blank (a tab or a line end does not
+// end it: browsers drop those from addresses). What stands before the first "/", "?", "#" or
+// backslash of the run is its authority. When that is a host with an optional port (after a
+// user part, if it holds an "@"), the user part ends at the last "@" of the authority, and an
+// "@" after it belongs to the path, the query or the fragment ("https://host/@user/post").
+// Otherwise the "/", "?", "#" or backslash is part of a password ("http://u:pa/ss@host/"), and
+// the user part ends at the last "@" of the run. The user part goes whole, whatever it holds
+// (quotes, "@", ":", control characters); text without one is never changed. An address whose
+// authority looks like a host with a port of digits is taken as such ("http://u:12/x@host/"
+// keeps "u:12/x@", as a browser reads it).
 namespace AddressPrivacy {
-// The address without its user part. An address that does not parse as one with a host loses
-// everything before the last "@" of its authority; nullopt when an "@" is left after that
-// (nothing of it can be shown safely). An address without a user part comes back as it is.
+// The address without its user part, and so every address inside it (one in its query). A text
+// that does not start with "scheme://" is taken as an address without its scheme
+// ("user:pass@host/" gives "host/"); nullopt when an "@" is left in it then (nothing of it can
+// be shown safely).
 std::optional<QString> withoutUser(const QString& address);
 // withoutUser() for a text that is one address (a page's source in a log line, a link in a box):
 // "(address left out)" when it cannot be cleaned.
 QString inAddress(const QString& address);
 // Free text for a log line, a box or a window (a page's message, a list entry that holds an
-// address among other words): every address in it ("scheme://") without its user part, found
-// by the address's own rules: the user part ends at the last "@" before the end of the
-// authority (the first "/", "?", "#" or backslash), whatever it holds (quotes, a backtick, ":",
-// "@", blanks). Words after an address without a path may go up to a later "@"; a password never
-// stays.
+// address among other words): every address in it without its user part; the other words stay
+// as they are ("the page http://example.com is down, mail me@x.org" is not changed).
 QString inText(const QString& text);
 }

@@ -1,5 +1,6 @@
 #include "platform/AppStart.h"
 #include "engines/files/SystemFacts.h"
+#include "engines/show/LocalNames.h"
 #include "platform/CaptionFit.h"
 #include "platform/Dialogs.h"
 #include "platform/DirectRendering.h"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <fcntl.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -51,16 +53,23 @@ bool g_quitBySignal = false; // a quit signal was taken: the main loop never sta
 // ---- Quit signals ------------------------------------------------------------------------
 // The handler only writes the signal's number into a pipe; the event loop reads it there and
 // runs the program's quit, so the quit runs as any other handler does, never inside a signal.
-// The handler is used once (SA_RESETHAND): the system's own handling is back the moment it
-// runs, so a second signal ends the program the system's way even while the window thread is
-// stuck and never reads the pipe.
+// The handler is used once: the moment it runs it sets every quit signal it was installed for
+// back to the system's own handling, so a second quit signal of any kind ends the program the
+// system's way even while the window thread is stuck and never reads the pipe.
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_quitPipe[2] = {-1, -1};
+volatile sig_atomic_t g_caught[std::size(kQuitSignals)] = {}; // the handler is installed for it
 
 extern "C" void onQuitSignal(int signal)
 {
     const int saved = errno;
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (size_t i = 0; i < std::size(kQuitSignals); ++i)
+        if (g_caught[i])
+            ::sigaction(kQuitSignals[i], &byDefault, nullptr);
     const char byte = char(signal);
     [[maybe_unused]] const ssize_t n = ::write(g_quitPipe[1], &byte, 1);
     errno = saved;
@@ -70,16 +79,24 @@ void catchQuitSignals()
 {
     if (g_quitPipe[0] >= 0 || ::pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    for (const int s : kQuitSignals) {
+    // While the handler runs, the other quit signals wait; they then meet the system's handling.
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    for (const int s : kQuitSignals)
+        sigaddset(&quitSignals, s);
+    for (size_t i = 0; i < std::size(kQuitSignals); ++i) {
+        const int s = kQuitSignals[i];
         struct sigaction now {};
         // A signal the program was started with ignored (nohup, a background job) stays so.
         if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
             continue;
         struct sigaction sa {};
         sa.sa_handler = onQuitSignal;
-        sigemptyset(&sa.sa_mask);
+        sa.sa_mask = quitSignals;
         sa.sa_flags = SA_RESTART | SA_RESETHAND;
-        ::sigaction(s, &sa, nullptr);
+        g_caught[i] = 1;
+        if (::sigaction(s, &sa, nullptr) != 0)
+            g_caught[i] = 0;
     }
 }
 
@@ -398,7 +415,7 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
             qputenv("QT_QPA_PLATFORM", "wayland");
     }
     if (qEnvironmentVariableIsEmpty("HOME"))
-        qputenv("HOME", QFile::encodeName(Paths::homeDir()));
+        qputenv("HOME", LocalNames::encode(Paths::homeDir()));
     chooseOpenGl(programName);
     auto app = std::make_unique<QApplication>(argc, argv);
     chooseEngineSwitches();

@@ -32,7 +32,8 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
 SingleInstance* heldInstance();
 // What a quit signal (SIGTERM, SIGINT, SIGHUP) runs: the program's own quit, the way its main
 // window ends the program, without questions; ProgramEnd::endProgram() follows in any case.
-// A second signal ends the program the system's way, also while its window thread is stuck.
+// The first sets every quit signal back to the system's handling: a second one, of whatever
+// kind, ends the program the system's way, also while its window thread is stuck.
 void setQuit(std::function<void()> quit);
 // The line printed when there is no display, the one named cannot be opened or has no such
 // screen ("" when it opens, or a platform other than xcb or Wayland is named). It says how to

@@ -4,6 +4,7 @@
 #include "platform/WebPagePolicy.h"
 #include "engines/scan/PageSnapshot.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
@@ -62,7 +63,9 @@ WebBrowserView::WebBrowserView(QWidget* parent) : BrowserView(parent)
     EngineSurface::prepare(this);
 }
 
-WebBrowserView::~WebBrowserView()
+WebBrowserView::~WebBrowserView() { releaseEngine(); }
+
+void WebBrowserView::releaseEngine()
 {
     // The page runs its pending script callbacks as it goes: they must find nothing to hand
     // over, while this view's members still exist and before the window around it is torn
@@ -70,6 +73,7 @@ WebBrowserView::~WebBrowserView()
     m_pending.clear();
     delete std::exchange(m_view, nullptr);
     m_pending.clear();
+    m_busy = false;
 }
 
 QWebEngineView* WebBrowserView::ensureView()
@@ -77,6 +81,9 @@ QWebEngineView* WebBrowserView::ensureView()
     if (m_view)
         return m_view;
     m_view = new QWebEngineView(this);
+    // The engine's profile goes with the application, after the event loop; a page still there
+    // then is torn from it, with a warning on the error output. The page goes with the loop.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WebBrowserView::releaseEngine, Qt::UniqueConnection);
     auto* page = new ReportingPage(this, m_view);
     WebPagePolicy::apply(page);
     m_view->setPage(page);

@@ -58,7 +58,8 @@ signals:
 // http, https, about:blank and data: addresses. The snapshot is read from the live document
 // by a script in a world of its own (page scripts neither see nor change it), also while the
 // page is still loading and after stop(). When the page's process ends, pending and later
-// snapshots are handed over empty, marked unreadable, and the page counts as complete.
+// snapshots are handed over empty, marked unreadable, and the page counts as complete. The
+// engine's view and page go when the application's event loop ends, before the engine itself.
 class WebBrowserView : public BrowserView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WebBrowserView)
@@ -82,6 +83,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 private:
     QWebEngineView* ensureView();
+    // The engine's view and page go, before the engine's profile (at the end of the event loop).
+    void releaseEngine();
     void snapshotRead(uint64_t id, const QVariant& reply);
     void failSnapshots(const QString& why);
     struct Pending {

@@ -1,7 +1,7 @@
 #include "platform/Launcher.h"
+#include "engines/show/LocalNames.h"
 #include "platform/Paths.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -58,9 +58,9 @@ QString resolve(const QString& program)
 // threads, only calls that are safe there are made.
 bool startDetached(const QString& path, const QStringList& args, const QProcessEnvironment& env)
 {
-    std::vector<QByteArray> argBytes{QFile::encodeName(path)};
+    std::vector<QByteArray> argBytes{LocalNames::encode(path)};
     for (const QString& a : args)
-        argBytes.push_back(QFile::encodeName(a));
+        argBytes.push_back(LocalNames::encode(a));
     std::vector<QByteArray> envBytes;
     for (const QString& e : env.toStringList())
         envBytes.push_back(e.toLocal8Bit());

@@ -1,5 +1,6 @@
 #include "platform/LockFile.h"
 #include "engines/files/SystemFacts.h"
+#include "engines/show/LocalNames.h"
 #include "platform/TextFiles.h"
 
 #include <QFile>
@@ -101,7 +102,7 @@ void LockFile::release()
     if (m_fd < 0)
         return;
     // The name goes while the lock is still held, and only when it is still ours.
-    const QByteArray native = QFile::encodeName(m_path);
+    const QByteArray native = LocalNames::encode(m_path);
     if (stillNamed(native, m_fd))
         ::unlink(native.constData());
     ::close(m_fd);
@@ -119,7 +120,7 @@ LockFile::Take LockFile::tryTake()
     if (m_fd >= 0)
         return Take::Taken;
     m_problem.clear();
-    const QByteArray native = QFile::encodeName(m_path);
+    const QByteArray native = LocalNames::encode(m_path);
     bool modeGivenBack = false;
     // Each pass either takes the lock, finds its holder, or clears away what stood under the
     // name; a process that takes or lets go of the lock meanwhile only costs another pass.

@@ -1,9 +1,9 @@
 #include "platform/Paths.h"
 #include "engines/files/SystemFacts.h"
+#include "engines/show/LocalNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 namespace {
+// A folder variable's bytes, kept as bytes where they are not UTF-8 (LocalNames): the folder
+// named is the folder used, never a lookalike with a replacement character.
 QString envDir(const char* name)
 {
     const QByteArray v = qgetenv(name);
-    return v.isEmpty() ? QString() : QDir::cleanPath(QString::fromLocal8Bit(v));
+    return v.isEmpty() ? QString() : QDir::cleanPath(LocalNames::decode(v));
 }
 
 
@@ -48,9 +50,12 @@ QString xdgDir(const char* name, const char* fallback)
 QString picturesDir()
 {
     // Without HOME the toolkit would answer below "/".
-    QString p = envDir("HOME").startsWith(QLatin1Char('/'))
-                    ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-                    : QString();
+    const QString home = envDir("HOME");
+    QString p = home.startsWith(QLatin1Char('/')) ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                                                  : QString();
+    // The toolkit reads a home that is not UTF-8 as a lookalike: the real one goes in its place.
+    if (const QString lookalike = QDir::homePath(); home != lookalike && p.startsWith(lookalike + QLatin1Char('/')))
+        p = home + p.mid(lookalike.size());
     if (p.isEmpty())
         p = Paths::homeDir() + QStringLiteral("/Pictures");
     return p;
@@ -73,7 +78,7 @@ QString homeDir()
     if (home.startsWith(QLatin1Char('/')))
         return home;
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && *pw->pw_dir)
-        return QDir::cleanPath(QString::fromLocal8Bit(pw->pw_dir));
+        return QDir::cleanPath(LocalNames::decode(QByteArray(pw->pw_dir)));
     return QDir::tempPath(); // no home at all: somewhere writable, never the root folder
 }
 
@@ -81,7 +86,7 @@ Folder privateFolder(const QString& path)
 {
     if (path.isEmpty())
         return {path, QStringLiteral("no folder is named")};
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = LocalNames::encode(path);
     struct stat st {};
     if (::stat(native.constData(), &st) == 0) {
         if (!S_ISDIR(st.st_mode))
@@ -89,7 +94,7 @@ Folder privateFolder(const QString& path)
         return {path, QString()};
     }
     const QString parent = QFileInfo(path).absolutePath();
-    if (const int error = makePath(QFile::encodeName(parent)))
+    if (const int error = makePath(LocalNames::encode(parent)))
         return {path, QStringLiteral("the folder %1 cannot be created: %2").arg(parent, systemReason(error))};
     if (::mkdir(native.constData(), 0700) != 0) {
         if (errno == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -106,7 +111,7 @@ Folder ownedFolder(const QString& path)
     if (!f.ok())
         return f;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(LocalNames::encode(path).constData(), &st) != 0)
         return {path, QStringLiteral("%1 cannot be examined: %2").arg(path, systemReason())};
     if (st.st_uid != geteuid())
         return {path, QStringLiteral("%1 belongs to another user").arg(path)};

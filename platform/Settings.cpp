@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 #include "engines/files/SystemFacts.h"
+#include "engines/show/LocalNames.h"
 #include "platform/LockFile.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
@@ -383,7 +384,7 @@ void setAside(const QString& path, qint64 size)
     QString target = path + QStringLiteral(".damaged");
     for (int n = 2; QFile::exists(target) && n < 1000; ++n)
         target = path + QStringLiteral(".damaged.%1").arg(n);
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (::rename(LocalNames::encode(path).constData(), LocalNames::encode(target).constData()) != 0) {
         readFailed(QStringLiteral("The settings file %1 is %2 bytes, too large to be settings, and cannot be moved aside: %3")
                        .arg(path)
                        .arg(size)
@@ -466,7 +467,7 @@ bool setAsideUnlocked(const QString& path, qint64 size)
     if (!takeLock(lock, path))
         return false;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_size > Settings::kMaxFileSize)
+    if (::stat(LocalNames::encode(path).constData(), &st) == 0 && st.st_size > Settings::kMaxFileSize)
         setAside(path, size);
     return !QFile::exists(path);
 }
@@ -514,7 +515,7 @@ const Document& current(const QString& app)
         s.lastApp = app;
         s.lastCached = nullptr;
         s.lastPath = Paths::join(Paths::configFolderPath(), fileName(app));
-        s.lastNative = QFile::encodeName(s.lastPath);
+        s.lastNative = LocalNames::encode(s.lastPath);
     }
     const QString& path = s.lastPath;
     struct stat st {};
@@ -580,7 +581,7 @@ bool modify(const QString& app, Fn change)
     // Not settled: a program writing in place between the rename and this stat would leave
     // stamps that pass for these bytes, so the next read compares the bytes once.
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+    if (::stat(LocalNames::encode(path).constData(), &st) == 0) {
         QByteArray bytes = now->doc.bytes();
         s.cache.insert_or_assign(path, Cached{idOf(st), std::move(now->doc), std::move(bytes), false});
     } else {

@@ -1,8 +1,8 @@
 #include "platform/TextFiles.h"
-#include "engines/files/SystemFacts.h"
 #include "engines/files/PartFile.h"
+#include "engines/files/SystemFacts.h"
+#include "engines/show/LocalNames.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -70,7 +70,7 @@ bool isLink(const QByteArray& native)
 }
 
 // The temporary file of `name`, beside it: ".<name>.XXXXXX".
-PartFile::Name temporaryOf(const QString& name) { return {'.' + QFile::encodeName(name) + '.', QByteArray()}; }
+PartFile::Name temporaryOf(const QString& name) { return {'.' + LocalNames::encode(name) + '.', QByteArray()}; }
 
 } // namespace
 
@@ -132,7 +132,7 @@ Opened openRegular(const QByteArray& nativePath)
 RawRead readRegular(const QString& path, qint64 maxBytes)
 {
     RawRead r;
-    Opened opened = openRegular(QFile::encodeName(path));
+    Opened opened = openRegular(LocalNames::encode(path));
     r.outcome = opened.outcome;
     r.reason = opened.reason;
     if (opened.outcome != ReadOutcome::Read)
@@ -232,8 +232,8 @@ WriteResult replaceFile(const QString& path, const QByteArray& data)
 {
     WriteResult r;
     const QFileInfo info(path);
-    const QByteArray native = QFile::encodeName(path);
-    PartFile part(QFile::encodeName(info.absolutePath()), S_IRUSR | S_IWUSR, temporaryOf(info.fileName()));
+    const QByteArray native = LocalNames::encode(path);
+    PartFile part(LocalNames::encode(info.absolutePath()), S_IRUSR | S_IWUSR, temporaryOf(info.fileName()));
     if (!part.ok()) {
         r.reason = QStringLiteral("%1 cannot be written: %2").arg(path, systemReason(part.error()));
         return r;
@@ -262,7 +262,7 @@ WriteResult replaceFile(const QString& path, const QByteArray& data)
 void removeStaleTemporaries(const QString& path)
 {
     const QFileInfo info(path);
-    PartFile::sweepStale(QFile::encodeName(info.absolutePath()), temporaryOf(info.fileName()));
+    PartFile::sweepStale(LocalNames::encode(info.absolutePath()), temporaryOf(info.fileName()));
 }
 
 bool writeLines(const QString& path, const QStringList& lines)
@@ -281,7 +281,7 @@ bool appendLines(const QString& path, const QStringList& lines)
 {
     if (!allSafe(lines))
         return false;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = LocalNames::encode(path);
     const QByteArray data = encode(lines);
     // A FIFO, a device or a folder under the name is refused unopened.
     struct stat named {};

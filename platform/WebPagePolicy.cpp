@@ -48,9 +48,9 @@ static QString escapeControls(const QString& text)
 QString consoleLine(const QString& message, int line, const QString& source)
 {
     return QStringLiteral("%1:%2: %3")
-        .arg(AddressPrivacy::inAddress(escapeControls(source)))
+        .arg(escapeControls(AddressPrivacy::inAddress(source)))
         .arg(line)
-        .arg(AddressPrivacy::inText(escapeControls(message)));
+        .arg(escapeControls(AddressPrivacy::inText(message)));
 }
 
 Q_LOGGING_CATEGORY(pageConsole, "js")

@@ -14,7 +14,7 @@ bool remoteToLocal(const QUrl& from, const QUrl& to);
 bool mainFrameAllowed(const QUrl& to);
 // A page's console message as one log line: control characters (line ends and terminal escapes
 // included) are shown as \xNN, so a page can neither drive the terminal nor forge log lines;
-// addresses in it lose their user name and password.
+// addresses in it lose their user name and password first (a line end in a password goes too).
 QString consoleLine(const QString& message, int line, const QString& source);
 // Logs a page's console message (category "js"; level 0 info, 1 warning, 2 error).
 void logConsoleMessage(int level, const QString& message, int line, const QString& source);

@@ -6,6 +6,7 @@
 #include "main/browser/frmIEspy.h"
 #include "main/mainwindow/FormParts.h"
 
+#include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
@@ -30,7 +31,7 @@ void copyLocation(frmSkin2& f)
     if (location.isEmpty())
         return;
     f.lblURL->setText(AddressPrivacy::inText(location));
-    Controls::setText(f.txtAddress, location);
+    AddressDisplay::setAddress(f.txtAddress, location);
     f.lblURL->setToolTip(f.lblURL->text());
     f.txtAddress->setToolTip(f.lblURL->toolTip());
 }
@@ -50,17 +51,21 @@ void navigationButton(frmSkin2& f, QWidget* twin, void (BrowserView::*command)()
 
 void goToAddress(frmSkin2& f)
 {
-    const QString typed = f.txtAddress->text();
+    // The address the program put in the box goes whole, user part included, while the box
+    // still shows it; what the user typed goes as typed.
+    const QString typed = AddressDisplay::address(f.txtAddress);
     if (searching(f) || typed.isEmpty() || typed == QLatin1String("http://"))
         return;
-    Controls::setText(f.txtAddress, withWebScheme(typed));
-    f.web->navigate(f.txtAddress->text());
+    const QString address = withWebScheme(typed);
+    if (address != typed)
+        Controls::setText(f.txtAddress, address);
+    f.web->navigate(address);
     if (Controls::isShown(f.imgNew))
         f.imgNew_Click();
     frmIEspy::instance().indTimer1 = false;
     f.imgGreenOn3->hide();
     f.mnuIEProcessor->setChecked(false);
-    Controls::setText(f.txtUrl, f.txtAddress->text());
+    Controls::setText(f.txtUrl, address);
 }
 
 } // namespace
@@ -100,12 +105,13 @@ void frmSkin2::txtAddress_Change() { txtAddress->setToolTip(AddressPrivacy::inTe
 void frmSkin2::imgIE_Click()
 {
     ImageButton::showPressed(imgIE_pressed, 300);
-    if (txtAddress->text().isEmpty()) {
+    const QString address = AddressDisplay::address(txtAddress);
+    if (address.isEmpty()) {
         Beep();
         return;
     }
     // The address goes to the browser as one argument, and only as a web address.
-    if (!WebOpener::succeeded(WebOpener::open(withWebScheme(txtAddress->text())))) {
+    if (!WebOpener::succeeded(WebOpener::open(withWebScheme(address)))) {
         MsgBox(QStringLiteral("The internet browser program is not installed, corrupt or not in the "
                               "correct location!"),
                Mb::Critical | Mb::OKOnly, QStringLiteral("Browser Search Error 121"), this);

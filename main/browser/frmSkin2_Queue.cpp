@@ -6,6 +6,7 @@
 #include "main/mainwindow/TwipsGeometry.h"
 #include "main/scan/SiteLog.h"
 
+#include "platform/AddressDisplay.h"
 #include "platform/BrowserView.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -222,9 +223,10 @@ void frmSkin2::lstQ_Click()
     if (lstQ->count() == 0 || chosen < 0)
         return;
     indQclick = true;
-    Controls::setText(txtAddress, lstQ->item(chosen)->text());
-    web->navigate(txtAddress->text());
-    Controls::setText(txtUrl, txtAddress->text());
+    const QString site = lstQ->item(chosen)->text();
+    AddressDisplay::setAddress(txtAddress, site);
+    web->navigate(site);
+    Controls::setText(txtUrl, site);
 }
 
 void frmSkin2::lstQ_MouseDown(Qt::MouseButton Button)

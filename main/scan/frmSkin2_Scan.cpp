@@ -7,6 +7,7 @@
 #include "shared/ScriptErrorHook.h"
 #include "engines/scan/PageScan.h"
 
+#include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
 #include "platform/BrowserView.h"
 #include "platform/Clock.h"
@@ -116,11 +117,11 @@ void frmSkin2::addressFollowUp()
         const QString shown = PageScan::shortened(AddressPrivacy::inText(location));
         lblURL->setText(shown);
         lblURL->setToolTip(shown);
-        txtAddress->setText(location);
+        AddressDisplay::setAddress(txtAddress, location);
         txtAddress->setToolTip(shown);
     }
     stopLocator();
-    Controls::setText(txtUrl, txtAddress->text());
+    Controls::setText(txtUrl, AddressDisplay::address(txtAddress));
 }
 
 void frmSkin2::closingStep()
@@ -146,7 +147,7 @@ void frmSkin2::scanDocument(const PageSnapshot& page, bool afterStop)
     const QString shown = PageScan::shortened(AddressPrivacy::inText(location));
     lblURL->setText(shown);
     lblURL->setToolTip(shown);
-    txtAddress->setText(location);
+    AddressDisplay::setAddress(txtAddress, location);
     txtAddress->setToolTip(shown);
     indFoundFiles = 0;
     subClearFoundFiles();

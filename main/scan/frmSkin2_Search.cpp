@@ -10,6 +10,7 @@
 #include "main/startup/KeyTable.h"
 #include "shared/MsgBoxEx.h"
 
+#include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
@@ -183,7 +184,7 @@ void frmSkin2::Image1_Click()
     const QString address = txtUrl->text();
     web->navigate(address);
     lblURL->setText(PageScan::shortened(AddressPrivacy::inText(address)));
-    txtAddress->setText(address);
+    AddressDisplay::setAddress(txtAddress, address);
     lblURL->setToolTip(lblURL->text());
     txtAddress->setToolTip(lblURL->toolTip());
     imgLoad->hide();

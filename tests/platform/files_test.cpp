@@ -2,6 +2,8 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ScriptErrorGuard.h"
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
 #include "platform/TextFiles.h"
 #include "platform/WebOpener.h"
 #include "platform/WebPagePolicy.h"
@@ -10,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -136,6 +141,53 @@ TEST(Paths, HomeComesFromTheUserDatabaseWhenUnset)
     EXPECT_EQ(Paths::homeDir(), QStringLiteral("/somewhere/else"));
 }
 
+// A folder variable holding bytes that are not UTF-8 names the folder used, byte for byte: the
+// settings, the hand-over files and the instance lock go there, in this program and in one it
+// starts, and no lookalike folder with a replacement character is made beside it.
+TEST(Paths, FolderVariablesThatAreNotUtf8NameTheFolderUsed)
+{
+    const QByteArray base = QFile::encodeName(TestEnv::makeDir(QStringLiteral("notutf8")));
+    const QByteArray config = base + "/conf\xff", data = base + "/d\xfe\xc3" "ata", runtime = base + "/r\x80un";
+    EnvOverride c("TARVEK_CONFIG_DIR", config), d("TARVEK_DATA_DIR", data), r("TARVEK_RUNTIME_DIR", runtime);
+    const auto exists = [](const QByteArray& path) {
+        struct stat st {};
+        return ::lstat(path.constData(), &st) == 0;
+    };
+    EXPECT_TRUE(Paths::configFolder().ok()) << Paths::configFolder().error.toStdString();
+    EXPECT_TRUE(Paths::runtimeFolder().ok()) << Paths::runtimeFolder().error.toStdString();
+    ASSERT_TRUE(TextFiles::writeLines(Paths::dataFile(QStringLiteral("prefs.txt")), {QStringLiteral("http://a.test/")}));
+    EXPECT_TRUE(exists(data + "/prefs.txt"));
+    EXPECT_EQ(TextFiles::readLines(Paths::dataFile(QStringLiteral("prefs.txt"))), QStringList{QStringLiteral("http://a.test/")});
+    ASSERT_TRUE(Settings::set(QStringLiteral("Probe"), QStringLiteral("here"))) << Settings::lastError().toStdString();
+    EXPECT_TRUE(exists(config + "/Tarvek32.ini"));
+    EXPECT_EQ(Settings::get(QStringLiteral("Probe"), QString()), QStringLiteral("here"));
+    {
+        SingleInstance lock(QStringLiteral("probe"));
+        ASSERT_EQ(lock.claim(), SingleInstance::Claim::Acquired) << lock.problem().toStdString();
+        EXPECT_TRUE(exists(runtime + "/probe.lock"));
+        // A program started meanwhile finds the same lock and the same settings.
+        QByteArray out;
+        EXPECT_EQ(TestEnv::run(TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"),
+                               {QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, 120000, {}, &out),
+                  3) << out.constData();
+        out.clear();
+        EXPECT_EQ(TestEnv::run(TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"),
+                               {QStringLiteral("read"), QStringLiteral("Probe")}, 120000, {}, &out),
+                  0);
+        EXPECT_EQ(out, "here");
+    }
+    // The three folders, by their own bytes, and nothing else.
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(base.constData())) {
+        while (const dirent* e = ::readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names << base + '/' + e->d_name;
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray>{config, data, runtime}));
+}
+
 TEST(TextFiles, CrLfUtf8AndRefusedLines)
 {
     const QString p = TestEnv::root() + QStringLiteral("/list.txt");
@@ -219,7 +271,10 @@ TEST(WebPagePolicy, ConsoleLinesShowNoUserPartOfAnyAddress)
          "http://h.test/p.html:2: mail me@h.test, see http://h.test/a@b"},
         {"http://u:secret@h.test:99999/p", "x", "http://h.test:99999/p:2: x"},     // does not parse
         {"http://u:se\ncret@h.test/", "x", "http://h.test/:2: x"},                 // a control inside
-        {"http://u:p/ss@h.test:99999/", "x", "(address left out):2: x"},
+        {"http://u:p/ss@h.test:99999/", "x", "http://h.test:99999/:2: x"},
+        // The user part goes before the line end in it is escaped.
+        {"http://h.test/p.js", "http://dave:p@ss\nword@127.0.0.1/ x", "http://h.test/p.js:2: http://127.0.0.1/ x"},
+        {"u:p@h.test/a@b", "x", "(address left out):2: x"},                         // cannot be told
     };
     for (const auto& c : cases) {
         const QString line = WebPagePolicy::consoleLine(QString::fromUtf8(c.message), 2, QString::fromUtf8(c.source));
@@ -227,9 +282,10 @@ TEST(WebPagePolicy, ConsoleLinesShowNoUserPartOfAnyAddress)
     }
 }
 
-// A user part is found by the address's own rules, whatever it holds: quotes, a backtick, a
-// second "@", colons, a blank. Nothing of it reaches the log line of the page's console, the
-// script error box, or any other text an address is shown in; the rest of the text stays.
+// A user part is what a person takes for one, whatever it holds: quotes, a backtick, a second
+// "@", colons, a "/", "?", "#" or backslash, a line end or other control characters. Nothing of
+// it reaches the log line of the page's console, the script error box, or any other text an
+// address is shown in; the rest of the text stays, an address in the query included.
 TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
 {
     const struct { const char* address; const char* shown; } cases[] = {
@@ -238,9 +294,17 @@ TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
         {"http://us\"er:SECRET@h.test/p.html", "http://h.test/p.html"},
         {"http://user:pa@SECRET@h.test/p.html", "http://h.test/p.html"},
         {"http://us:er:SE:CRET:SECRET@h.test:8080/p?q=a@b#f", "http://h.test:8080/p?q=a@b#f"},
-        {"https://o'ne`il\":p@a SECRET@h.test", "https://h.test"},
+        {"https://o'ne`il\":p@aSECRET@h.test", "https://h.test"},
         {"ftp://SECRET'x@h.test\\share", "ftp://h.test\\share"},
         {"HTTP://SECRET@h.test/", "HTTP://h.test/"},
+        {"http://tom:pa#SECRET@127.0.0.1/", "http://127.0.0.1/"},
+        {"http://bob:pa/SECRET@127.0.0.1/a.jpg", "http://127.0.0.1/a.jpg"},
+        {"http://u:pa?SECRET@h.test:8080", "http://h.test:8080"},
+        {"http://u:pa\\SECRET@h.test/p", "http://h.test/p"},
+        {"http://u:/#?\\SECRET@[::1]:8080/p", "http://[::1]:8080/p"},
+        {"http://dave:p@ss\nSECRET@127.0.0.1/", "http://127.0.0.1/"},
+        {"http://u:p\tSE\x01" "CR\x1b[2J\x7fSECRET\r\n@h.test/", "http://h.test/"},
+        {"http://a.test/?next=http://u:SECRET@other.test/#x", "http://a.test/?next=http://other.test/#x"},
     };
     for (const auto& c : cases) {
         const QString address = QString::fromUtf8(c.address), shown = QString::fromUtf8(c.shown);
@@ -249,15 +313,29 @@ TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
         EXPECT_EQ(AddressPrivacy::inText(QStringLiteral("at '") + address + QStringLiteral("' (twice: ") + address
                                          + QStringLiteral(")")),
                   QStringLiteral("at '") + shown + QStringLiteral("' (twice: ") + shown + QStringLiteral(")"));
-        EXPECT_FALSE(AddressPrivacy::inAddress(address).contains(QStringLiteral("SECRET")));
+        EXPECT_EQ(AddressPrivacy::inAddress(address), shown);
         const QString line = WebPagePolicy::consoleLine(QStringLiteral("Uncaught at ") + address, 2, address);
         EXPECT_FALSE(line.contains(QStringLiteral("SECRET"))) << line.toStdString();
-        EXPECT_TRUE(line.endsWith(QStringLiteral(":2: Uncaught at ") + shown)) << line.toStdString();
+        EXPECT_EQ(line, shown + QStringLiteral(":2: Uncaught at ") + shown);
         const QString box = ScriptErrorGuard::describe(QStringLiteral("Denied: ") + address, 3, address);
         EXPECT_FALSE(box.contains(QStringLiteral("SECRET"))) << box.toStdString();
         EXPECT_TRUE(box.contains(QStringLiteral("Error: Denied: ") + shown)) << box.toStdString();
     }
-    // Text without a user part stays as it is, an "@" after an address's path included.
-    for (const char* text : {"mail me@h.test", "http://h.test/a@b and http://h.test/?x=@", "no address at all"})
-        EXPECT_EQ(AddressPrivacy::inText(QString::fromUtf8(text)), QString::fromUtf8(text));
+    // Text without a user part stays as it is, to the last word: an "@" in an address's path or
+    // query, a port, an e-mail address or an "@" after an address without a path (a blank ends
+    // an address).
+    for (const char* text : {"mail me@h.test", "http://h.test/a@b and http://h.test/?x=@", "no address at all",
+                             "https://host/@user/post", "https://host:8080/@user", "https://h.test/@alice@other.test",
+                             "http://[::1]:8080/@me", "the page http://example.com is down, mail me@x.org",
+                             "Failed to load http://cdn.test; write to admin@mail.test",
+                             "http://u:SECRET@h.test or mail me@x.org\tat http://h.test/x"}) {
+        SCOPED_TRACE(text);
+        const QString t = QString::fromUtf8(text);
+        const QString want = t.startsWith(QLatin1String("http://u:SECRET@")) ? QString(t).remove(7, 9) : t;
+        EXPECT_EQ(AddressPrivacy::inText(t), want);
+        EXPECT_EQ(WebPagePolicy::consoleLine(t, 1, QStringLiteral("http://h.test/")),
+                  QStringLiteral("http://h.test/:1: ") + QString(want).replace(QLatin1Char('\t'), QStringLiteral("\\x09")));
+        if (!t.contains(QLatin1Char(' ')))
+            EXPECT_EQ(AddressPrivacy::inAddress(t), t);
+    }
 }

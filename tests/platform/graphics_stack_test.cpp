@@ -18,8 +18,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +151,113 @@ Session runAsAUser(const QString& program, const QStringList& args, const QStrin
     return r;
 }
 
+// What the last xdotool that failed was asked and said.
+QByteArray g_xdotoolFailure;
+
+// Runs `args` of xdotool, the X test tool that types and clicks as a user does, to its end:
+// whether it did its part; `out` gets what it printed.
+bool xdotool(const QStringList& args, QByteArray* out = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    const bool done = p.waitForFinished(kHangMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!done) {
+        p.kill();
+        p.waitForFinished(kHangMs);
+        g_xdotoolFailure = "xdotool " + args.join(QLatin1Char(' ')).toUtf8() + ": " + p.readAllStandardError();
+    }
+    if (out)
+        *out = p.readAllStandardOutput().trimmed();
+    return done;
+}
+
+// How a run that loaded a page is ended.
+enum class Quit { FileExit, Signal };
+
+// A program of the suite that loads a loopback page, run as a user does and ended `how`
+// (`signal` for Quit::Signal) once the page was asked for: the main program gets the address
+// typed into its address box, the small browser gets it handed over as the main program hands it.
+Session loadAPageAndQuit(const QString& program, Quit how, int signal, LoopbackServer& server)
+{
+    QTemporaryDir root;
+    const QString address = server.url(QStringLiteral("/page.html")).toString();
+    const QProcessEnvironment env = sessionEnvironment(root, {});
+    const QString config = env.value(QStringLiteral("TARVEK_CONFIG_DIR"));
+    const QString data = env.value(QStringLiteral("TARVEK_DATA_DIR"));
+    {
+        // No getting-started assistant: its place in the programs folder is empty.
+        QFile settings(config + QStringLiteral("/Tarvek32.ini"));
+        QFile prefs(data + QStringLiteral("/prefs.txt"));
+        if (!settings.open(QIODevice::WriteOnly) || settings.write("[Settings]\r\nTips=1\r\n") < 0
+            || !prefs.open(QIODevice::WriteOnly) || prefs.write(address.toUtf8() + "\r\n") < 0)
+            return {};
+    }
+    // The page is there once its picture is asked for.
+    const int before = server.requests().count(QStringLiteral("/a.jpg"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(programDir() + QLatin1Char('/') + program, {});
+    Session r;
+    if (!p.waitForStarted(kHangMs)) {
+        r.errors = "[did not start: " + p.errorString().toLocal8Bit() + "]\n";
+        return r;
+    }
+    QByteArray said;
+    // The main window, as xdotool names it.
+    QByteArray window;
+    const auto findWindow = [&](const QString& title) {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}, &window)
+               && !(window = window.split('\n').first()).isEmpty();
+    };
+    const auto click = [&](int x, int y) {
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::fromLatin1(window),
+                        QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    };
+    // The window grows in from the left: the address box is there once it is as wide as it.
+    // While the window comes and goes on the way there, a step may miss it: it is tried again.
+    const auto wideEnough = [&] {
+        QByteArray geometry;
+        return xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)},
+                       &geometry)
+               && geometry.contains("\nWIDTH=")
+               && geometry.mid(geometry.indexOf("\nWIDTH=") + 7).split('\n').first().toInt() >= 600;
+    };
+    // The address box, at its place in the window's design; Enter searches the page.
+    if (program == QLatin1String("tarvekon")
+        && !(waitFor([&] { return findWindow(QStringLiteral("Web Picture Tarvek")) && wideEnough() && click(100, 33); }, kHangMs)
+             && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), address})
+             && xdotool({QStringLiteral("key"), QStringLiteral("Return")})))
+        said += "[xdotool could not type the address: " + g_xdotoolFailure + "]\n";
+    const bool loaded = waitFor([&] {
+        return server.requests().count(QStringLiteral("/a.jpg")) > before || p.state() == QProcess::NotRunning;
+    }, kHangMs) && p.state() == QProcess::Running;
+    if (!loaded)
+        said += "[the page was never asked for]\n";
+    if (loaded && how == Quit::Signal)
+        ::kill(pid_t(p.processId()), signal);
+    // File, then its last item, Exit, once the search has ended (its count is in the title): a
+    // menu the click did not open is opened again.
+    if (loaded && how == Quit::FileExit
+        && !waitFor([&] {
+               return p.state() == QProcess::NotRunning
+                      || (findWindow(QStringLiteral("Pictures Found")) && click(12, 8)
+                          && xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("300"),
+                                      QStringLiteral("Up"), QStringLiteral("Return")})
+                          && waitFor([&] { return p.state() == QProcess::NotRunning; }, 10000));
+           }, kHangMs))
+        said += "[File > Exit did not end it: " + g_xdotoolFailure + "]\n";
+    r.ended = loaded && waitFor([&] { return p.state() == QProcess::NotRunning; }, 2 * kHangMs);
+    if (!r.ended) {
+        p.kill();
+        p.waitForFinished(kHangMs);
+        said += "[still running: killed]\n";
+    }
+    r.status = p.exitStatus();
+    r.code = p.exitCode();
+    r.errors = p.readAllStandardError() + said;
+    return r;
+}
+
 } // namespace
 
 // An ordinary start of each program, as a user starts it on an X display, to the close of its
@@ -268,6 +377,34 @@ TEST(GraphicsStack, TheMainProgramsBrowserPaneShowsAPage)
         return c.red() > 180 && c.green() < 60 && c.blue() < 60;
     };
     EXPECT_TRUE(waitFor(redOnScreen, kHangMs)) << "the page's colour never reached the screen";
+}
+
+// A run that loaded a page ends without a word on its error output, by File > Exit as by a quit
+// signal: the engine's pages go before the engine itself.
+TEST(GraphicsStack, AQuitAfterAPageLoadWritesNothingOnTheErrorOutput)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool, which types into the main program as a user does, is not installed (scripts/deps)";
+    LoopbackServer server;
+    // A page with a picture: the main program's search finds it, and no box waits for the user.
+    server.serve(QStringLiteral("/page.html"),
+                 LoopbackServer::bytes("<html><head><title>A page</title></head>"
+                                       "<body><a href=\"big.jpg\"><img src=\"a.jpg\"></a></body></html>",
+                                       "text/html"));
+    server.serve(QStringLiteral("/a.jpg"), LoopbackServer::bytes(QByteArray(64, 'x')));
+    const struct { const char* program; Quit how; int signal; const char* name; } cases[] = {
+        {"tarvekon", Quit::FileExit, 0, "File > Exit"},
+        {"tarvekon", Quit::Signal, SIGTERM, "SIGTERM"},
+        {"navello", Quit::Signal, SIGHUP, "SIGHUP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + ", " + c.name);
+        const Session r = loadAPageAndQuit(QString::fromLatin1(c.program), c.how, c.signal, server);
+        ASSERT_TRUE(r.ended) << r.errors.constData();
+        EXPECT_EQ(r.status, QProcess::NormalExit) << r.errors.constData();
+        EXPECT_EQ(r.code, 0) << r.errors.constData();
+        EXPECT_EQ(r.errors.toStdString(), std::string());
+    }
 }
 
 int main(int argc, char** argv)

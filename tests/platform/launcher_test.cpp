@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -518,28 +520,37 @@ TEST(Launcher, StartedProgramsGetTheSignalsTheSuiteWasStartedWith)
     }
 }
 
-// A quit signal runs the program's quit through its event loop; a second one ends the program
-// the system's way even when the loop never comes back to read the first.
+// A quit signal runs the program's quit through its event loop; a second one, of the same kind
+// or another (a closed terminal's HUP, then a `kill`), ends the program the system's way even
+// when the loop never comes back to read the first.
 TEST(AppStart, ASecondQuitSignalEndsAProgramWhoseWindowThreadIsStuck)
 {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
+    const int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    const struct { int first, second; } cases[] = {
+        {SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGHUP, SIGHUP},
+        {SIGHUP, SIGTERM}, {SIGHUP, SIGINT}, {SIGTERM, SIGINT}, {SIGINT, SIGHUP}, {SIGTERM, SIGHUP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.first)) + ", then " + strsignal(c.second));
         QProcess p;
         p.start(tool(), {QStringLiteral("stuck")});
         ASSERT_TRUE(p.waitForStarted(kHangMs)) << said(p);
         ASSERT_TRUE(QTest::qWaitFor([&] { return p.canReadLine() || p.state() != QProcess::Running; }, kHangMs))
             << said(p);
         ASSERT_EQ(p.readLine().trimmed(), "stuck") << said(p);
-        ASSERT_TRUE(TestEnv::catches(p.processId(), signal));
-        ::kill(pid_t(p.processId()), signal);
-        // The first is taken, and with it the handler goes: the system's handling is back.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !TestEnv::catches(p.processId(), signal); }, kHangMs))
-            << "the handler stays after the first signal";
+        for (const int s : quitSignals)
+            ASSERT_TRUE(TestEnv::catches(p.processId(), s)) << strsignal(s);
+        ::kill(pid_t(p.processId()), c.first);
+        // The first is taken, and with it every quit handler goes: the system's handling is back.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return std::none_of(std::begin(quitSignals), std::end(quitSignals),
+                                [&](int s) { return TestEnv::catches(p.processId(), s); });
+        }, kHangMs)) << "a quit handler stays after the first signal";
         EXPECT_EQ(p.state(), QProcess::Running);
-        ::kill(pid_t(p.processId()), signal);
+        ::kill(pid_t(p.processId()), c.second);
         ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, kHangMs))
             << "the second signal did not end it: " << said(p);
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(p.exitCode(), signal) << "ended by another signal";
+        EXPECT_EQ(p.exitCode(), c.second) << "ended by another signal";
     }
 }

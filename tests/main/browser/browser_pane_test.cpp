@@ -133,6 +133,53 @@ TEST_F(BrowserPaneTest, NavigationButtons)
     EXPECT_EQ(dialogs.beeps(), 0);
 }
 
+// The browser pane's address box shows an address the program puts there (the page gone back or
+// forward to, a queued page opened) without its user part, and so does its tool tip; the browser,
+// the search box and the outside browser still get the whole address. What the user types into
+// the box stays as typed.
+TEST_F(BrowserPaneTest, TheAddressBoxShowsNoUserPartOfAnAddressTheProgramPutsThere)
+{
+    const QString whole = QStringLiteral("http://u:p%27w%40SECRET@a.test/p");
+    const QString shown = QStringLiteral("http://a.test/p");
+    browser()->navigate(whole);
+    for (void (frmSkin2::*click)() : {&frmSkin2::Image11_Click, &frmSkin2::Image16_Click}) {
+        f().txtAddress->setText("typed");
+        (f().*click)();
+        EXPECT_EQ(f().txtAddress->text(), shown);
+        EXPECT_EQ(f().txtAddress->toolTip(), shown);
+        EXPECT_EQ(f().lblURL->text(), shown);
+    }
+    // Enter in the box as the program filled it: the whole address goes on.
+    browser()->commands.clear();
+    f().txtAddress_KeyPress(13);
+    EXPECT_EQ(browser()->commands, QStringList{"navigate " + whole});
+    EXPECT_EQ(f().txtUrl->text(), whole);
+    EXPECT_EQ(f().txtAddress->text(), shown);
+    launcher.onPath.insert("xdg-open", true);
+    f().imgIE_Click();
+    ASSERT_EQ(launcher.calls.size(), 1);
+    EXPECT_EQ(launcher.calls[0].args, QStringList{whole});
+
+    // A queued page opened.
+    const QString queued = QStringLiteral("https://v:SECRET@q.test/");
+    browser()->commands.clear();
+    f().lstQ->addItem(queued);
+    f().lstQ->setCurrentRow(0);
+    EXPECT_EQ(browser()->commands, QStringList{"navigate " + queued});
+    EXPECT_EQ(f().txtAddress->text(), QStringLiteral("https://q.test/"));
+    EXPECT_EQ(f().txtAddress->toolTip(), QStringLiteral("https://q.test/"));
+    EXPECT_EQ(f().txtUrl->text(), queued);
+
+    // Typed by the user: theirs to see, and theirs to go to.
+    browser()->commands.clear();
+    f().txtAddress->setText("me:pw@b.test/");
+    f().txtAddress_KeyPress(13);
+    EXPECT_EQ(browser()->commands, QStringList{"navigate http://me:pw@b.test/"});
+    EXPECT_EQ(f().txtAddress->text(), QStringLiteral("http://me:pw@b.test/"));
+    EXPECT_EQ(f().txtUrl->text(), QStringLiteral("http://me:pw@b.test/"));
+    EXPECT_EQ(dialogs.beeps(), 0);
+}
+
 TEST_F(BrowserPaneTest, AddressBoxClicksAlternateBetweenSelectingAllAndTheCaret)
 {
     f().txtAddress->setText("http://a.test/");

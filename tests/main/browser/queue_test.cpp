@@ -559,8 +559,8 @@ TEST_F(QueueTest, ClosingTheDownloadWindowEndsTheQueueRun)
     }
 }
 
-// Credentials never reach the site log, also from addresses that do not parse: those lose
-// everything before the last "@" of their authority, or are left out.
+// Credentials never reach the site log, also from addresses that do not parse; an address whose
+// user part cannot be told from the rest is left out.
 TEST(SiteLog, NoUserNameOrPasswordIsEverWritten)
 {
     const struct { const char* address; const char* logged; } cases[] = {
@@ -571,9 +571,11 @@ TEST(SiteLog, NoUserNameOrPasswordIsEverWritten)
         {"user:pass@host/", "host/"},
         {"http://a@b:pass@host:99999/p?x#y", "http://host:99999/p?x#y"},
         {"http://user:pass@ho st:1:2", "http://ho st:1:2"},
-        {"http:/user:pass@host/", nullptr},
-        {"http://user:p/ss@host:99999/", nullptr},
-        {"http://host:99999/p@q", nullptr},
+        {"http:/user:pass@host/", "host/"},
+        {"http://user:p/ss@host:99999/", "http://host:99999/"},
+        {"http://host:99999/p@q", "http://host:99999/p@q"},
+        {"http://a.test/?next=http://u:p@other.test/", "http://a.test/?next=http://other.test/"},
+        {"u:p@h.test/a@b", nullptr},
         {"no address", "no address"},
     };
     const QDateTime when(QDate(2026, 12, 13), QTime(16, 29, 5));

@@ -1,8 +1,8 @@
 // No window of the main program shows the user name or password of an address, whatever
-// characters they hold: the locator's lists and box, the search's label and tips, the found-files
-// tree and the caption it sets, the site queue and the download window's "From Web Site" box.
-// The addresses themselves stay whole where they are data (the lists, the boxes the user types
-// into, the transfer's request).
+// characters they hold: the locator's lists and box, the search's label and tips, the browser
+// pane's address box, the found-files tree and the caption it sets, the site queue and the
+// download window's "From Web Site" box. The addresses themselves stay whole where they are data
+// (the lists, the search box the user types into, the transfer's request).
 #include "tests/main/scan/ScanFixture.h"
 
 #include "platform/AddressDisplay.h"
@@ -19,7 +19,7 @@
 namespace {
 
 // Everything a window can show as text: its title, the tool tips, labels, buttons and frames,
-// the text boxes (except the two address boxes the user types into) and every entry of its lists
+// the text boxes (except the address box the user types into) and every entry of its lists
 // and trees as they are drawn. A hidden list shows nothing: the work lists hold the addresses as
 // data.
 QStringList shownTexts(const QWidget* window)
@@ -34,7 +34,7 @@ QStringList shownTexts(const QWidget* window)
         else if (const auto* g = qobject_cast<const QGroupBox*>(w))
             out << g->title();
         else if (const auto* e = qobject_cast<const QLineEdit*>(w);
-                 e && e != frmSkin2::instance().txtUrl && e != frmSkin2::instance().txtAddress)
+                 e && e != frmSkin2::instance().txtUrl)
             out << e->text();
         else if (const auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model() && !v->isHidden()) {
             const auto* d = qobject_cast<const QStyledItemDelegate*>(v->itemDelegate());
@@ -111,7 +111,8 @@ TEST_F(ScanTest, NoWindowShowsTheUserPartOfAnAddress)
         search(secretPage, QStringLiteral("one_picture.html"));
         EXPECT_EQ(found(), QStringList{QUrl(secretPicture).toString()});
         EXPECT_EQ(f().lblURL->text(), page);
-        EXPECT_EQ(f().txtAddress->text(), QUrl(secretPage).toString());
+        EXPECT_EQ(f().txtAddress->text(), page);
+        EXPECT_EQ(AddressDisplay::address(f().txtAddress), QUrl(secretPage).toString());
         f().trv_NodeClick(f().trv->topLevelItem(0)->child(0));
         EXPECT_TRUE(f().windowTitle().endsWith(picture)) << f().windowTitle().toStdString();
         EXPECT_EQ(showing(QStringLiteral("SECRET")), QStringList());
