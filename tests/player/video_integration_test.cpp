@@ -36,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <poll.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <algorithm>
 #include <atomic>
@@ -160,8 +162,11 @@ long heldKb()
 
 using SteadyClock = std::chrono::steady_clock;
 
-// A second client of the display, as the user's eye: from a thread of its own it reads the
-// colour at the middle of one window every 20 ms, and counts the window's unmappings.
+// A second client of the display, as the user's eye: from a thread of its own it reads the colour
+// at the middle of one window each time the window's picture changes (the display's damage
+// events: whatever draws in it, the media library's window inside it too) and each time it is
+// shown, so a picture is caught however short it stays; a test may also read it at once
+// (`look`). It counts the window's unmappings.
 class WindowWatcher {
 public:
     struct Sample {
@@ -169,8 +174,30 @@ public:
         bool viewable = false;
         QRgb colour = 0;
     };
-    explicit WindowWatcher(uint32_t window) : m_window(window), m_thread([this] { run(); }) {}
-    ~WindowWatcher() { stop(); }
+    explicit WindowWatcher(uint32_t window)
+        : m_window(window), m_c(xcb_connect(nullptr, nullptr)), m_asked(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_query_extension_reply_t* damage = xcb_connection_has_error(m_c) || xcb_connection_has_error(m_asked)
+                                                        ? nullptr : xcb_get_extension_data(m_c, &xcb_damage_id);
+        if (!damage || !damage->present) {
+            m_failed = true;
+            return;
+        }
+        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+        std::free(xcb_damage_query_version_reply(m_c, xcb_damage_query_version(m_c, 1, 1), nullptr));
+        m_damage = xcb_generate_id(m_c);
+        xcb_damage_create(m_c, m_damage, m_window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        const uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_change_window_attributes(m_c, m_window, XCB_CW_EVENT_MASK, mask);
+        read(m_c);   // what it shows from the start
+        m_thread = std::thread([this] { run(); });
+    }
+    ~WindowWatcher()
+    {
+        stop();
+        xcb_disconnect(m_c);
+        xcb_disconnect(m_asked);
+    }
     void stop()
     {
         m_stop = true;
@@ -190,49 +217,61 @@ public:
     int unmaps() const { return m_unmaps; }
     bool connected() const { return !m_failed; }
 
+    // Reads the window now, after every request the server took before (on a connection of its
+    // own, whose replies never hold the watching thread's events back).
+    Sample look() { return read(m_asked); }
+
 private:
+    Sample read(xcb_connection_t* c)
+    {
+        Sample s;
+        s.at = SteadyClock::now();
+        // An unmapped window has no picture to read: the reply is an error.
+        if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, m_window), nullptr)) {
+            xcb_generic_error_t* error = nullptr;
+            auto* img = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window,
+                                                               int16_t(g->width / 2), int16_t(g->height / 2), 1, 1, ~0u),
+                                            &error);
+            if (img && img->depth == 24 && xcb_get_image_data_length(img) >= 4) {
+                const uint8_t* p = xcb_get_image_data(img);
+                s.viewable = true;
+                s.colour = qRgb(p[2], p[1], p[0]);
+            }
+            std::free(img);
+            std::free(error);
+            std::free(g);
+        }
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_samples.push_back(s);
+        return s;
+    }
+
     void run()
     {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c)) {
-            m_failed = true;
-            xcb_disconnect(c);
-            return;
-        }
-        const uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_change_window_attributes(c, m_window, XCB_CW_EVENT_MASK, mask);
-        while (!m_stop) {
-            Sample s;
-            s.at = SteadyClock::now();
-            // An unmapped window has no picture to read: the reply is an error.
-            if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, m_window), nullptr)) {
-                xcb_generic_error_t* error = nullptr;
-                auto* img = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window,
-                                                                 int16_t(g->width / 2), int16_t(g->height / 2), 1, 1, ~0u),
-                                                &error);
-                if (img && img->depth == 24 && xcb_get_image_data_length(img) >= 4) {
-                    const uint8_t* p = xcb_get_image_data(img);
-                    s.viewable = true;
-                    s.colour = qRgb(p[2], p[1], p[0]);
-                }
-                std::free(img);
-                std::free(error);
-                std::free(g);
-            }
-            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-                m_unmaps += (e->response_type & 0x7f) == XCB_UNMAP_NOTIFY ? 1 : 0;
+        pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
+        while (!m_stop && !xcb_connection_has_error(m_c)) {
+            bool changed = false;
+            while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+                const uint8_t type = e->response_type & 0x7f;
+                m_unmaps += type == XCB_UNMAP_NOTIFY ? 1 : 0;
+                changed = changed || type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY || type == m_damageEvent;
                 std::free(e);
             }
-            {
-                const std::lock_guard<std::mutex> lock(m_lock);
-                m_samples.push_back(s);
+            if (changed) {
+                // Damage from here on comes as a new event; the picture is read after it.
+                xcb_damage_subtract(m_c, m_damage, XCB_NONE, XCB_NONE);
+                read(m_c);
+                continue;
             }
-            std::this_thread::sleep_until(s.at + std::chrono::milliseconds(20));
+            poll(&fd, 1, 100);   // a pace for the stop flag only; events wake it at once
         }
-        xcb_disconnect(c);
     }
 
     const uint32_t m_window;
+    xcb_connection_t* const m_c;
+    xcb_connection_t* const m_asked;
+    uint32_t m_damage = 0;
+    uint8_t m_damageEvent = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_failed{false};
     std::atomic<int> m_unmaps{0};
@@ -602,9 +641,12 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     struct Change { SteadyClock::time_point closed; QString from, to; };
     std::vector<Change> changes;
     QString open;
+    std::optional<WindowWatcher> eye;
     RecordingMci recorder(mci, [&](const QString& command) {
         if (command.startsWith(QLatin1String("close"), Qt::CaseInsensitive)) {
             changes.push_back({SteadyClock::now(), open, QString()});
+            if (eye)
+                eye->look();   // what the close left on screen
         } else if (command.startsWith(QLatin1String("open"), Qt::CaseInsensitive)) {
             open = command.section(QChar(34), 1, 1);
             if (!changes.empty() && changes.back().to.isEmpty())
@@ -619,11 +661,12 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
         return video && video->isVisible();
     }, kHangMs)) << "the movie's window never showed";
     QGuiApplication::sync();
-    WindowWatcher eye(uint32_t(video->winId()));
+    eye.emplace(uint32_t(video->winId()));
+    ASSERT_TRUE(eye->connected()) << "no second connection to the display, or no damage extension";
     // The first picture of the movie now loaded is on screen.
     const auto firstPictureShown = [&] {
         const Movie* m = byPath.value(w->strCurrentFile);
-        const std::optional<WindowWatcher::Sample> s = eye.last();
+        const std::optional<WindowWatcher::Sample> s = eye->last();
         return m && s && s->viewable && near(s->colour, m->firstRgb);
     };
     const auto changesUntil = [&](size_t n) {
@@ -640,12 +683,11 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     const size_t before = changes.size();
     start({paths[3]}, false);
     ASSERT_TRUE(changesUntil(before + 4)) << "the one-movie list did not start over three times";
-    eye.stop();
-    ASSERT_TRUE(eye.connected());
+    eye->stop();
 
-    const std::vector<WindowWatcher::Sample> samples = eye.samples();
+    const std::vector<WindowWatcher::Sample> samples = eye->samples();
     ASSERT_GE(changes.size(), 11u);
-    EXPECT_EQ(eye.unmaps(), 0) << "the movie's window was hidden at a change";
+    EXPECT_EQ(eye->unmaps(), 0) << "the movie's window was hidden at a change";
     const auto describe = [&](QRgb c) {
         for (const Movie& m : movies) {
             if (near(c, m.firstRgb)) return QString::fromLatin1(m.first);
