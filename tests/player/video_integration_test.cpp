@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 #include <poll.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -726,27 +727,103 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 
-// A video output that cannot start here does not hold the first open up (its device waits for
-// no bound of its own here): the movie opens and plays without a picture.
-TEST_F(PlayerVideoTest, AnOutputThatCannotStartDoesNotHoldTheFirstOpenUp)
+// A video output that cannot start (one this display cannot give, one the player does not know)
+// fails the open of each movie with a picture at once (its device waits for no bound of its own
+// here), as a file that cannot play does: a list of such movies goes through once and stops
+// with one box, and while it stands nothing is opened again.
+TEST_F(PlayerVideoTest, AnOutputThatCannotStartFailsEachOpenAndTheListStopsOnce)
 {
-    const QString clip = movie(QStringLiteral("blind.mpg"), 2.0);
-    ASSERT_FALSE(clip.isEmpty());
-    qputenv("TARVEK_VIDEO_OUTPUT", "vdpau");
+    const QString one = movie(QStringLiteral("blind1.mpg"), 2.0);
+    const QString two = movie(QStringLiteral("blind2.mpg"), 2.0);
+    ASSERT_FALSE(one.isEmpty() || two.isEmpty()) << "ffmpeg made no fixture";
     struct Unset { ~Unset() { qunsetenv("TARVEK_VIDEO_OUTPUT"); } } unset;
-    DeviceMci blind{patientMpv()};
-    MciService::setInstance(&blind);
-    {
-        const HangGuard guard("the first open waited for a video output that never came");
-        OpenMedia(clip, kAlias, QStringLiteral("MPG"), 0);
+    for (const char* output : {"vdpau", "no-such-output"}) {
+        SCOPED_TRACE(output);
+        qputenv("TARVEK_VIDEO_OUTPUT", output);
+        OpenWatch watch;
+        DeviceMci blind{[&watch, patient = patientMpv()](quintptr window) {
+            return std::make_unique<WatchedDevice>(patient(window), watch);
+        }};
+        MciService::setInstance(&blind);
+        dialogs.calls.clear();
+        {
+            const HangGuard guard("an open waited for a video output that never came");
+            start({one, two}, false);
+            ASSERT_TRUE(waitUntil([this] { return !dialogs.messages().isEmpty(); }, kHangMs));
+        }
+        const size_t opensAtTheStop = watch.opens().size();
+        runFor(4000);   // many paces of the position ticks: nothing may be opened again
+        EXPECT_EQ(opensAtTheStop, 2u);
+        EXPECT_EQ(watch.opens().size(), opensAtTheStop) << "the stopped list goes on opening its movies";
+        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Playback Stopped"));
+        EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+        EXPECT_FALSE(w->Timer1->enabled());
+        EXPECT_FALSE(w->timerListOpen->enabled());
+        EXPECT_FALSE(IsMediaPresent(kAlias));
+        for (QWidget* t : QApplication::topLevelWidgets())
+            EXPECT_FALSE(t->inherits("VideoWindow") && t->isVisible()) << "a movie window showed";
+        w.reset();
+        blind.shutdown();
+        MciService::setInstance(&mci);
     }
-    EXPECT_TRUE(IsMediaPresent(kAlias));
-    int16_t indR = 0;
-    PlayMedia(kAlias, false, indR);
-    EXPECT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
-    CloseMedia(kAlias);
-    blind.shutdown();
-    MciService::setInstance(&mci);
+}
+
+// The GPU output named alone draws on a display that offers no direct rendering, in software.
+TEST_F(PlayerVideoTest, TheGpuOutputNamedAloneDrawsInSoftwareWithoutDirectRendering)
+{
+    ASSERT_FALSE(displayHasDirectRendering()) << "this display renders on the hardware";
+    const QString clip = movie(QStringLiteral("software.mpg"), 4.0);
+    ASSERT_FALSE(clip.isEmpty());
+    ProgramRun run({clip}, {QStringLiteral("TARVEK_VIDEO_OUTPUT=gpu")});
+    ASSERT_TRUE(run.started()) << run.end().constData();
+    EXPECT_TRUE(waitUntil(magentaOnScreen, kHangMs)) << "the movie's window stays black: " << run.end().constData();
+    run.end();
+    ASSERT_TRUE(waitUntil([] { return !magentaOnScreen(); }, kHangMs));
+}
+
+// The sound output stays open across the changes of a list. The media library's file output
+// starts its file afresh each time it is opened, so the file holds the sound of every movie of
+// the list only when it was opened once.
+TEST_F(PlayerVideoTest, TheSoundOutputStaysOpenAcrossAListOfChanges)
+{
+    const double seconds = 1.0;
+    QStringList paths;
+    for (const char* name : {"s1.mpg", "s2.avi", "s3.wmv", "s4.mpg"})
+        paths << movie(QLatin1String(name), seconds);
+    ASSERT_FALSE(paths.contains(QString())) << "ffmpeg made no fixture";
+    QTemporaryDir here;
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
+    qputenv("TARVEK_AUDIO_OUTPUT", "pcm");
+    struct Restore {
+        QString dir;
+        ~Restore()
+        {
+            qputenv("TARVEK_AUDIO_OUTPUT", "null");
+            QDir::setCurrent(dir);
+        }
+    } restore{was};
+    int closes = 0;
+    RecordingMci recorder(mci, [&](const QString& command) {
+        closes += command.startsWith(QLatin1String("close"), Qt::CaseInsensitive) ? 1 : 0;
+    });
+    start(paths, false, false);
+    ASSERT_TRUE(waitUntil([&] { return w->strCurrentFile == paths.last() && IsPlayingMedia(kAlias); }, kHangMs))
+        << "the list did not reach its last movie";
+    ASSERT_TRUE(waitUntil([&] { return !IsPlayingMedia(kAlias); }, kHangMs)) << "the last movie did not end";
+    EXPECT_GE(closes, 3);
+    QFile wav(here.filePath(QStringLiteral("audiodump.wav")));
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << "the sound output wrote no file";
+    const QByteArray head = wav.read(44);
+    ASSERT_EQ(head.size(), 44);
+    ASSERT_TRUE(head.startsWith("RIFF"));
+    const quint32 bytesPerSecond = qFromLittleEndian<quint32>(head.constData() + 28);
+    ASSERT_GT(bytesPerSecond, 0u);
+    const double heard = double(wav.size() - 44) / bytesPerSecond;
+    std::printf("sound written: %.2f s of %.2f s played\n", heard, seconds * paths.size());
+    EXPECT_GE(heard, seconds * (paths.size() - 0.5)) << "the sound output was opened again at a change of movie";
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 
 // As the program starts, its first movie is opened on a thread of its own while the window is
