@@ -826,6 +826,68 @@ TEST_F(PlayerVideoTest, TheSoundOutputStaysOpenAcrossAListOfChanges)
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 
+// A step that plays nothing (an entry the device cannot open) hides the movie's window. Shown
+// again for the next movie, the window is black from its first moment on screen until that
+// movie's first picture, never what lay under it (here the root window, painted a colour of its
+// own).
+TEST_F(PlayerVideoTest, AWindowShownAgainAfterAStepThatPlayedNothingIsBlackUntilTheNewPicture)
+{
+    const QString red = MediaFixtures::makeColoured(TestEnv::root() + QStringLiteral("/colours"), QStringLiteral("red.mpg"),
+                                                    1.5, QStringLiteral("red"), QStringLiteral("lime"), 0.5);
+    const QString blue = MediaFixtures::makeColoured(TestEnv::root() + QStringLiteral("/colours"), QStringLiteral("blue.avi"),
+                                                     1.5, QStringLiteral("blue"), QStringLiteral("yellow"), 0.5);
+    ASSERT_FALSE(red.isEmpty() || blue.isEmpty()) << "ffmpeg made no fixture";
+    const QString broken = textFile(QStringLiteral("broken.mpg"));
+    const QRgb teal = qRgb(0, 128, 128);
+    {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(c), 0);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const uint32_t pixel[] = {uint32_t(teal & 0xffffff)};
+        xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXEL, pixel);
+        xcb_clear_area(c, 0, root, 0, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_disconnect(c);
+    }
+    // What the window shows as soon as a play has shown it again.
+    std::optional<WindowWatcher> eye;
+    RecordingMci recorder(mci, [&](const QString& command) {
+        if (eye && command.startsWith(QLatin1String("play"), Qt::CaseInsensitive)) {
+            QGuiApplication::sync();
+            eye->look();
+        }
+    });
+    start({red, broken, blue}, false, false);
+    QWidget* video = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        video = mci.window(GetMediaWindow(kAlias));
+        return video && video->isVisible();
+    }, kHangMs)) << "the movie's window never showed";
+    QGuiApplication::sync();
+    eye.emplace(uint32_t(video->winId()));
+    ASSERT_TRUE(eye->connected()) << "no second connection to the display, or no damage extension";
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<WindowWatcher::Sample> s = eye->last();
+        return w->strCurrentFile == blue && s && s->viewable && near(s->colour, qRgb(0, 0, 255));
+    }, kHangMs)) << "the movie after the step that played nothing never showed";
+    eye->stop();
+    EXPECT_GE(eye->unmaps(), 1) << "the window was not hidden at the step that played nothing";
+    const std::vector<WindowWatcher::Sample> samples = eye->samples();
+    bool hidden = false;
+    for (const WindowWatcher::Sample& s : samples) {
+        hidden = hidden || !s.viewable;
+        if (!hidden || !s.viewable)
+            continue;
+        if (near(s.colour, qRgb(0, 0, 255)))
+            break;
+        ASSERT_FALSE(near(s.colour, teal)) << "the window shown again showed the root window";
+        ASSERT_TRUE(near(s.colour, qRgb(0, 0, 0)))
+            << "the window shown again showed rgb(" << qRed(s.colour) << ", " << qGreen(s.colour) << ", "
+            << qBlue(s.colour) << ") before the new movie's first picture";
+    }
+    EXPECT_TRUE(hidden) << "the watcher never saw the window hidden";
+}
+
 // As the program starts, its first movie is opened on a thread of its own while the window is
 // built; the window's load takes that open instead of opening the movie again, and plays it as
 // at a plain start.
