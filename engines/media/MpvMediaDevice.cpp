@@ -489,7 +489,6 @@ private:
     {
         queued(mpv_set_property_async(m_mpv, m_queue.tag, name, format, value));
     }
-    void queueCommand(const char** command) { queued(mpv_command_async(m_mpv, m_queue.tag, command)); }
     void queued(int result)
     {
         if (result < 0)
