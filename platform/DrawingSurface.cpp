@@ -1,6 +1,7 @@
 #include "platform/DrawingSurface.h"
 #include "platform/XDisplay.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 #include <xcb/xcb.h>
@@ -21,11 +22,15 @@ DrawingSurface::DrawingSurface(QWidget* host) : QObject(host), m_host(host)
     xcb_create_window(c, XCB_COPY_FROM_PARENT, m_id, parent, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
     xcb_map_window(c, m_id);
+    // The cover tells when it is on screen: the server paints it black before it says so.
     m_cover = xcb_generate_id(c);
+    const uint32_t coverValues[] = {values[0], XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, m_cover, m_id, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, coverValues);
     fit();
     host->installEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installNativeEventFilter(this);
 }
 
 DrawingSurface::~DrawingSurface()
@@ -38,6 +43,7 @@ DrawingSurface::~DrawingSurface()
 
 void DrawingSurface::setCovered(bool covered)
 {
+    m_liftWhenShown = false;
     xcb_connection_t* c = m_id ? applicationXConnection() : nullptr;
     if (!c)
         return;
@@ -50,6 +56,24 @@ void DrawingSurface::setCovered(bool covered)
         xcb_unmap_window(c, m_cover);
     }
     xcb_flush(c);
+}
+
+void DrawingSurface::coverUntilShown()
+{
+    setCovered(true);
+    m_liftWhenShown = m_id != 0;
+}
+
+// Once the cover is exposed it is black on screen; lifted then, it leaves its black to a library
+// window that paints no background, until the library draws there.
+bool DrawingSurface::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
+{
+    if (!m_liftWhenShown || type != "xcb_generic_event_t")
+        return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) == XCB_EXPOSE && reinterpret_cast<const xcb_expose_event_t*>(e)->window == m_cover)
+        setCovered(false);
+    return false;
 }
 
 bool DrawingSurface::eventFilter(QObject* watched, QEvent* event)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <cstdint>
 
@@ -9,7 +10,7 @@ class QWidget;
 // or hiding `host` later makes it viewable or not, but never shows or hides it, so a library
 // watching it for the showing of its own window is never misled by the host's. Off X there is
 // no such window and `id()` is 0.
-class DrawingSurface final : public QObject {
+class DrawingSurface final : public QObject, public QAbstractNativeEventFilter {
     Q_DISABLE_COPY_MOVE(DrawingSurface)
 public:
     explicit DrawingSurface(QWidget* host);
@@ -21,6 +22,12 @@ public:
     // not seen, and once uncovered it is seen again only as the library draws it anew (the
     // display keeps no copy of what lay under the cover).
     void setCovered(bool covered);
+    // Covered as above until the cover is next on screen, then uncovered: a host shown again
+    // shows black from its first moment on screen, never what lay under a library's window that
+    // paints no background of its own, and then what the library draws anew.
+    void coverUntilShown();
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,4 +38,5 @@ private:
     QWidget* m_host;
     uint32_t m_id = 0;
     uint32_t m_cover = 0;   // a black window above the library's, shown while covered
+    bool m_liftWhenShown = false;
 };

@@ -31,7 +31,8 @@ enum class MediaOutcome {
 // Where a device sends its picture and sound.
 struct MediaOutputs {
     // Video output: "null" shows nothing, "" the player's choice; a chain "a,b" is tried in
-    // order once per process, and what it gave is kept for every later load and device.
+    // order once per process, and what it gave is kept for every later load and device. A
+    // medium with a picture for which no output can be made fails to open.
     QString video = QStringLiteral("null");
     QString audio = QStringLiteral("null");  // audio output driver; "null" is silent, "" the player's choice
     // Native window to draw into (0: none). The player makes a window of its own inside it
@@ -66,7 +67,8 @@ public:
     virtual MediaOutcome seek(int64_t ms) = 0;
     virtual MediaOutcome setSpeed(int perMille) = 0;   // 10..2000 (lower values play at 10)
     virtual MediaOutcome setVolume(int percent) = 0;   // 0..100
-    // Lets the medium go: the video output draws nothing of it again.
+    // Lets the medium go: the video output draws nothing of it again, while the sound output
+    // stays open for the next medium (the player may keep the file open until then).
     virtual MediaOutcome close() = 0;
     virtual MediaStatus status() = 0;
 

@@ -214,8 +214,14 @@ private:
         m_mpv = mpv_create();
         if (!m_mpv)
             return false;
-        for (const auto& o : mpvOptions(m_outputs))
-            mpv_set_option_string(m_mpv, o.first.constData(), o.second.constData());
+        // A video output the player does not know is refused, and the player would draw with one
+        // of its own choice: it draws nothing instead, and no medium with a picture opens.
+        for (const auto& o : mpvOptions(m_outputs)) {
+            if (mpv_set_option_string(m_mpv, o.first.constData(), o.second.constData()) < 0 && o.first == "vo") {
+                m_outputRefused = true;
+                mpv_set_option_string(m_mpv, "vo", "null");
+            }
+        }
         if (drawn()) {
             int64_t wid = int64_t(m_outputs.window);
             mpv_set_option(m_mpv, "wid", MPV_FORMAT_INT64, &wid);
@@ -271,32 +277,41 @@ private:
         const char* drive = discDevice.constData();
         if (!discDevice.isEmpty())
             queue("cdrom-device", MPV_FORMAT_STRING, &drive);
-        const char* cmd[] = {"loadfile", target.constData(), "replace", nullptr};
-        queueCommand(cmd);
-        // Events of the medium replaced are told apart by their play-list entry.
+        queueLoad(target);
+        // Events of the medium replaced are told apart by their play-list entry. The medium is
+        // open once the player has prepared its first frame (it restarts); a player that gives
+        // it up after loading it (no video output could be made for its picture) ends it
+        // instead, and the facts asked meanwhile may already be those of no medium.
         int64_t entry = -1;
         bool loaded = false;
+        bool ready = false;
         bool ended = false;
         waitFor([&](const mpv_event* e) {
             if (e->event_id == MPV_EVENT_START_FILE)
                 entry = static_cast<const mpv_event_start_file*>(e->data)->playlist_entry_id;
             if (entry >= 0 && e->event_id == MPV_EVENT_FILE_LOADED)
                 loaded = true;
+            if (loaded && e->event_id == MPV_EVENT_PLAYBACK_RESTART)
+                ready = true;
             if (entry >= 0 && e->event_id == MPV_EVENT_END_FILE
                 && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == entry)
                 ended = true;
-            return (loaded || ended || m_queue.failed) && m_queue.left == 0;
+            return (ready || ended || m_queue.failed) && m_queue.left == 0;
         }, m_outputs.openTimeoutMs);
-        // What the open tells; the player answers once it has prepared the first frame.
+        // What the open tells.
         int64_t entries = 0;
-        if (loaded) {
+        bool shown = true;
+        if (ready && !ended) {
             mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
             m_lengthMs = lengthMs();
             m_hasVideo = detectVideo();
+            // A picture for which no video output could be made is no medium that plays as
+            // asked, even where the player would go on with its sound alone.
+            shown = !m_hasVideo || (!m_outputRefused && outputMade());
         }
         // A file the player took for a list of other files is not a medium; one loaded without
         // the settings queued before it would not stand at its start.
-        if (!loaded || entries != 1 || m_lengthMs < 0 || m_queue.left != 0 || m_queue.failed) {
+        if (!ready || ended || !shown || entries != 1 || m_lengthMs < 0 || m_queue.left != 0 || m_queue.failed) {
             if (!ended)
                 stopAsync();   // still loading, or loaded as something else: let it go, unwaited
             return MediaOutcome::Failed;
@@ -309,11 +324,38 @@ private:
         return MediaOutcome::Done;
     }
 
-    // Closing lets the medium go and waits until the player idles. With a window to draw in,
-    // the video output is kept from then on, set up afresh with nothing in it while the player
-    // idles, so no frame of the medium closed is ever drawn again. (A medium kept paused in
-    // the player until the next load replaced it would have its last frame drawn anew
-    // whenever its window was exposed, until the next medium's first frame took its place.)
+    // The load command, its picture track chosen afresh for the new medium (a close leaves the
+    // player with none), as named arguments, which every version of the player reads alike.
+    void queueLoad(const QByteArray& target)
+    {
+        const auto text = [](const char* s) {
+            mpv_node n{};
+            n.format = MPV_FORMAT_STRING;
+            n.u.string = const_cast<char*>(s);
+            return n;
+        };
+        mpv_node optionValues[] = {text("auto")};
+        char* optionKeys[] = {const_cast<char*>("vid")};
+        mpv_node_list optionList{1, optionValues, optionKeys};
+        mpv_node options{};
+        options.format = MPV_FORMAT_NODE_MAP;
+        options.u.list = &optionList;
+        mpv_node values[] = {text("loadfile"), text(target.constData()), text("replace"), options};
+        char* keys[] = {const_cast<char*>("name"), const_cast<char*>("url"), const_cast<char*>("flags"),
+                        const_cast<char*>("options")};
+        mpv_node_list list{4, values, keys};
+        mpv_node command{};
+        command.format = MPV_FORMAT_NODE_MAP;
+        command.u.list = &list;
+        queued(mpv_command_node_async(m_mpv, m_queue.tag, &command));
+    }
+
+    // Closing lets the picture go at once and keeps the medium, paused and without its picture
+    // track, until the next load replaces it: a player left idle would close its sound output,
+    // which so stays open from one medium to the next. With a window to draw in, the video
+    // output is kept from the first close on, empty (black), so no frame of the medium closed
+    // is ever drawn again. (A medium kept with its picture would have its last frame drawn
+    // anew whenever its window was exposed, until the next medium's first frame took its place.)
     bool unload()
     {
         drain();   // an output set up meanwhile is told while it is there
@@ -323,14 +365,9 @@ private:
             m_keepsOutput = mpv_set_property(m_mpv, "force-window", MPV_FORMAT_STRING, &yes) >= 0;
             done = m_keepsOutput;
         }
-        if (!flag("idle-active")) {
-            const char* cmd[] = {"stop", nullptr};
-            if (mpv_command(m_mpv, cmd) < 0)
-                done = false;
-            else
-                waitFor([](const mpv_event* e) { return e->event_id == MPV_EVENT_IDLE; },
-                        m_outputs.answerTimeoutMs);
-        }
+        done = setPause(true) && done;
+        const char* none = "no";
+        done = mpv_set_property(m_mpv, "vid", MPV_FORMAT_STRING, &none) >= 0 && done;
         forget();
         return done;
     }
@@ -452,7 +489,6 @@ private:
     {
         queued(mpv_set_property_async(m_mpv, m_queue.tag, name, format, value));
     }
-    void queueCommand(const char** command) { queued(mpv_command_async(m_mpv, m_queue.tag, command)); }
     void queued(int result)
     {
         if (result < 0)
@@ -473,6 +509,15 @@ private:
     {
         for (const mpv_event* e = mpv_wait_event(m_mpv, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(m_mpv, 0))
             take(e);
+    }
+
+    // The player has a video output now.
+    bool outputMade()
+    {
+        char* name = mpv_get_property_string(m_mpv, "current-vo");
+        const bool made = name != nullptr;
+        mpv_free(name);
+        return made;
     }
 
     MediaOutcome standStill(bool stopped)
@@ -525,7 +570,7 @@ private:
         return mpv_set_property(m_mpv, name, MPV_FORMAT_FLAG, &v) >= 0;
     }
 
-    bool drawn() const { return m_outputs.window && m_outputs.video != QLatin1String("null"); }
+    bool drawn() const { return m_outputs.window && m_outputs.video != QLatin1String("null") && !m_outputRefused; }
 
     MediaOutputs m_outputs;
     mpv_handle* m_mpv = nullptr;
@@ -535,6 +580,7 @@ private:
         bool failed = false;    // a request was refused
     } m_queue;
     bool m_keepsOutput = false; // the output is kept while the player idles
+    bool m_outputRefused = false; // the player does not know the video output asked for
     bool m_open = false;
     bool m_disc = false;
     bool m_stopped = false;
@@ -573,6 +619,10 @@ QList<QPair<QByteArray, QByteArray>> mpvOptions(const MediaOutputs& outputs)
     o.append(Option("force-window", "no"));
     if (!video.isEmpty())
         o.append(Option("vo", video.toUtf8()));
+    // An output named alone draws also where the display lets it draw in software only (the
+    // GPU output without direct rendering); in a chain such an output gives way to the next.
+    if (!video.isEmpty() && !video.contains(QLatin1Char(',')))
+        o.append(Option("gpu-sw", "yes"));
     if (!outputs.audio.isEmpty())
         o.append(Option("ao", outputs.audio.toUtf8()));
     return o;

@@ -17,6 +17,8 @@
     X(int, mpv_command, (mpv_handle * ctx, const char** args), (ctx, args), MPV_ERROR_UNINITIALIZED)             \
     X(int, mpv_command_async, (mpv_handle * ctx, uint64_t reply, const char** args), (ctx, reply, args),         \
       MPV_ERROR_UNINITIALIZED)                                                                                   \
+    X(int, mpv_command_node_async, (mpv_handle * ctx, uint64_t reply, mpv_node* args), (ctx, reply, args),      \
+      MPV_ERROR_UNINITIALIZED)                                                                                   \
     X(int, mpv_set_property, (mpv_handle * ctx, const char* name, mpv_format format, void* data),               \
       (ctx, PROPERTY(name, format, data), format, data), MPV_ERROR_UNINITIALIZED)                                \
     X(int, mpv_set_property_async, (mpv_handle * ctx, uint64_t reply, const char* name, mpv_format format,      \

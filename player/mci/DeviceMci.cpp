@@ -424,7 +424,7 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
             return fail(QStringLiteral("The command is not understood."));
         }
         if (a->handle && a->video) {
-            a->video->show();
+            a->video->showBlack();
             a->hidePending = false;
         }
         // "play from" moves a play on, as it was started; a plain play starts one anew.

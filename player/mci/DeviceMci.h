@@ -17,7 +17,9 @@ class VideoWindow;
 // "MPEGVideo" and "AVIVIDEO" play files, "cdaudio" a disc in a drive; "sequencer" (MIDI) is
 // not available here and fails. A medium with a picture plays in a window of its own; a change
 // of movie (a close, then an open and a play in the same handler) keeps that window shown,
-// black from the close until the new movie's first picture.
+// black from the close until the new movie's first picture; a window shown again after a step
+// that played nothing in it is black from its first moment on screen until its movie's first
+// picture.
 class DeviceMci final : public MciService {
 public:
     // Makes a device drawing into `window` (0: none).

@@ -16,3 +16,10 @@ VideoWindow::VideoWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
 quintptr VideoWindow::surface() const { return m_surface->id(); }
 void VideoWindow::setCovered(bool covered) { m_surface->setCovered(covered); }
+
+void VideoWindow::showBlack()
+{
+    if (isHidden())
+        m_surface->coverUntilShown();
+    show();
+}

@@ -15,6 +15,9 @@ public:
     quintptr surface() const;
     // While covered the window shows black, whatever the player draws (see DrawingSurface).
     void setCovered(bool covered);
+    // Shows the window; one shown anew is black from its first moment on screen until the
+    // player draws in it again.
+    void showBlack();
 
 private:
     DrawingSurface* m_surface;

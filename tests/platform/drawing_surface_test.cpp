@@ -142,3 +142,51 @@ TEST(DrawingSurface, ACoverShowsBlackOverTheLibrarysWindowUntilItIsLifted)
     EXPECT_EQ(middle(), 0xff0000u);
     xcb_disconnect(library);
 }
+
+// A host shown again with its cover held until then is black from its first moment on screen,
+// never what lay under it (here the root window, painted a colour of its own), even over a library
+// window that paints no background of its own; then the cover goes by itself, and what the
+// library draws shows.
+TEST(DrawingSurface, ACoverHeldUntilTheHostIsShownShowsBlackThenLetsTheLibraryShow)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
+    xcb_connection_t* library = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(library), 0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(library)).data;
+    const uint32_t teal[] = {0x008080};
+    xcb_change_window_attributes(library, screen->root, XCB_CW_BACK_PIXEL, teal);
+    xcb_clear_area(library, 0, screen->root, 0, 0, 0, 0);
+    auto host = std::make_unique<QWidget>(nullptr, Qt::Window);
+    host->setAttribute(Qt::WA_NativeWindow);
+    host->setGeometry(100, 100, 320, 200);
+    DrawingSurface surface(host.get());
+    flushOurs();
+    // The library's window, without a background: what is on screen stays where it shows.
+    const uint32_t window = xcb_generate_id(library);
+    xcb_create_window(library, XCB_COPY_FROM_PARENT, window, uint32_t(surface.id()), 0, 0, 320, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(library, window);
+    const uint32_t gc = xcb_generate_id(library);
+    const uint32_t red[] = {0xff0000};
+    xcb_create_gc(library, gc, window, XCB_GC_FOREGROUND, red);
+    const auto middle = [&] {
+        std::free(xcb_get_input_focus_reply(library, xcb_get_input_focus(library), nullptr));
+        auto* img = xcb_get_image_reply(library, xcb_get_image(library, XCB_IMAGE_FORMAT_Z_PIXMAP, uint32_t(surface.id()),
+                                                               160, 100, 1, 1, ~0u), nullptr);
+        const uint32_t rgb = img && xcb_get_image_data_length(img) >= 4
+                                 ? *reinterpret_cast<const uint32_t*>(xcb_get_image_data(img)) & 0xffffff : 0x123456;
+        std::free(img);
+        return rgb;
+    };
+    surface.coverUntilShown();
+    host->show();
+    flushOurs();
+    EXPECT_EQ(middle(), 0x000000u) << "the host shown again shows what lay under it";
+    // Once the cover is on screen it goes: the library's drawing shows.
+    const xcb_rectangle_t all{0, 0, 320, 200};
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        xcb_poly_fill_rectangle(library, window, gc, 1, &all);
+        return middle() == 0xff0000u;
+    }, kHangMs)) << "the cover stays over the library's window";
+    xcb_disconnect(library);
+}

@@ -36,6 +36,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
+#include <poll.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <algorithm>
 #include <atomic>
@@ -160,8 +163,11 @@ long heldKb()
 
 using SteadyClock = std::chrono::steady_clock;
 
-// A second client of the display, as the user's eye: from a thread of its own it reads the
-// colour at the middle of one window every 20 ms, and counts the window's unmappings.
+// A second client of the display, as the user's eye: from a thread of its own it reads the colour
+// at the middle of one window each time the window's picture changes (the display's damage
+// events: whatever draws in it, the media library's window inside it too) and each time it is
+// shown, so a picture is caught however short it stays; a test may also read it at once
+// (`look`). It counts the window's unmappings.
 class WindowWatcher {
 public:
     struct Sample {
@@ -169,8 +175,30 @@ public:
         bool viewable = false;
         QRgb colour = 0;
     };
-    explicit WindowWatcher(uint32_t window) : m_window(window), m_thread([this] { run(); }) {}
-    ~WindowWatcher() { stop(); }
+    explicit WindowWatcher(uint32_t window)
+        : m_window(window), m_c(xcb_connect(nullptr, nullptr)), m_asked(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_query_extension_reply_t* damage = xcb_connection_has_error(m_c) || xcb_connection_has_error(m_asked)
+                                                        ? nullptr : xcb_get_extension_data(m_c, &xcb_damage_id);
+        if (!damage || !damage->present) {
+            m_failed = true;
+            return;
+        }
+        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+        std::free(xcb_damage_query_version_reply(m_c, xcb_damage_query_version(m_c, 1, 1), nullptr));
+        m_damage = xcb_generate_id(m_c);
+        xcb_damage_create(m_c, m_damage, m_window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        const uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_change_window_attributes(m_c, m_window, XCB_CW_EVENT_MASK, mask);
+        read(m_c);   // what it shows from the start
+        m_thread = std::thread([this] { run(); });
+    }
+    ~WindowWatcher()
+    {
+        stop();
+        xcb_disconnect(m_c);
+        xcb_disconnect(m_asked);
+    }
     void stop()
     {
         m_stop = true;
@@ -190,49 +218,61 @@ public:
     int unmaps() const { return m_unmaps; }
     bool connected() const { return !m_failed; }
 
+    // Reads the window now, after every request the server took before (on a connection of its
+    // own, whose replies never hold the watching thread's events back).
+    Sample look() { return read(m_asked); }
+
 private:
+    Sample read(xcb_connection_t* c)
+    {
+        Sample s;
+        s.at = SteadyClock::now();
+        // An unmapped window has no picture to read: the reply is an error.
+        if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, m_window), nullptr)) {
+            xcb_generic_error_t* error = nullptr;
+            auto* img = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window,
+                                                               int16_t(g->width / 2), int16_t(g->height / 2), 1, 1, ~0u),
+                                            &error);
+            if (img && img->depth == 24 && xcb_get_image_data_length(img) >= 4) {
+                const uint8_t* p = xcb_get_image_data(img);
+                s.viewable = true;
+                s.colour = qRgb(p[2], p[1], p[0]);
+            }
+            std::free(img);
+            std::free(error);
+            std::free(g);
+        }
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_samples.push_back(s);
+        return s;
+    }
+
     void run()
     {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c)) {
-            m_failed = true;
-            xcb_disconnect(c);
-            return;
-        }
-        const uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_change_window_attributes(c, m_window, XCB_CW_EVENT_MASK, mask);
-        while (!m_stop) {
-            Sample s;
-            s.at = SteadyClock::now();
-            // An unmapped window has no picture to read: the reply is an error.
-            if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, m_window), nullptr)) {
-                xcb_generic_error_t* error = nullptr;
-                auto* img = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window,
-                                                                 int16_t(g->width / 2), int16_t(g->height / 2), 1, 1, ~0u),
-                                                &error);
-                if (img && img->depth == 24 && xcb_get_image_data_length(img) >= 4) {
-                    const uint8_t* p = xcb_get_image_data(img);
-                    s.viewable = true;
-                    s.colour = qRgb(p[2], p[1], p[0]);
-                }
-                std::free(img);
-                std::free(error);
-                std::free(g);
-            }
-            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-                m_unmaps += (e->response_type & 0x7f) == XCB_UNMAP_NOTIFY ? 1 : 0;
+        pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
+        while (!m_stop && !xcb_connection_has_error(m_c)) {
+            bool changed = false;
+            while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+                const uint8_t type = e->response_type & 0x7f;
+                m_unmaps += type == XCB_UNMAP_NOTIFY ? 1 : 0;
+                changed = changed || type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY || type == m_damageEvent;
                 std::free(e);
             }
-            {
-                const std::lock_guard<std::mutex> lock(m_lock);
-                m_samples.push_back(s);
+            if (changed) {
+                // Damage from here on comes as a new event; the picture is read after it.
+                xcb_damage_subtract(m_c, m_damage, XCB_NONE, XCB_NONE);
+                read(m_c);
+                continue;
             }
-            std::this_thread::sleep_until(s.at + std::chrono::milliseconds(20));
+            poll(&fd, 1, 100);   // a pace for the stop flag only; events wake it at once
         }
-        xcb_disconnect(c);
     }
 
     const uint32_t m_window;
+    xcb_connection_t* const m_c;
+    xcb_connection_t* const m_asked;
+    uint32_t m_damage = 0;
+    uint8_t m_damageEvent = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_failed{false};
     std::atomic<int> m_unmaps{0};
@@ -602,9 +642,12 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     struct Change { SteadyClock::time_point closed; QString from, to; };
     std::vector<Change> changes;
     QString open;
+    std::optional<WindowWatcher> eye;
     RecordingMci recorder(mci, [&](const QString& command) {
         if (command.startsWith(QLatin1String("close"), Qt::CaseInsensitive)) {
             changes.push_back({SteadyClock::now(), open, QString()});
+            if (eye)
+                eye->look();   // what the close left on screen
         } else if (command.startsWith(QLatin1String("open"), Qt::CaseInsensitive)) {
             open = command.section(QChar(34), 1, 1);
             if (!changes.empty() && changes.back().to.isEmpty())
@@ -619,11 +662,12 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
         return video && video->isVisible();
     }, kHangMs)) << "the movie's window never showed";
     QGuiApplication::sync();
-    WindowWatcher eye(uint32_t(video->winId()));
+    eye.emplace(uint32_t(video->winId()));
+    ASSERT_TRUE(eye->connected()) << "no second connection to the display, or no damage extension";
     // The first picture of the movie now loaded is on screen.
     const auto firstPictureShown = [&] {
         const Movie* m = byPath.value(w->strCurrentFile);
-        const std::optional<WindowWatcher::Sample> s = eye.last();
+        const std::optional<WindowWatcher::Sample> s = eye->last();
         return m && s && s->viewable && near(s->colour, m->firstRgb);
     };
     const auto changesUntil = [&](size_t n) {
@@ -640,12 +684,11 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     const size_t before = changes.size();
     start({paths[3]}, false);
     ASSERT_TRUE(changesUntil(before + 4)) << "the one-movie list did not start over three times";
-    eye.stop();
-    ASSERT_TRUE(eye.connected());
+    eye->stop();
 
-    const std::vector<WindowWatcher::Sample> samples = eye.samples();
+    const std::vector<WindowWatcher::Sample> samples = eye->samples();
     ASSERT_GE(changes.size(), 11u);
-    EXPECT_EQ(eye.unmaps(), 0) << "the movie's window was hidden at a change";
+    EXPECT_EQ(eye->unmaps(), 0) << "the movie's window was hidden at a change";
     const auto describe = [&](QRgb c) {
         for (const Movie& m : movies) {
             if (near(c, m.firstRgb)) return QString::fromLatin1(m.first);
@@ -684,27 +727,165 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 
-// A video output that cannot start here does not hold the first open up (its device waits for
-// no bound of its own here): the movie opens and plays without a picture.
-TEST_F(PlayerVideoTest, AnOutputThatCannotStartDoesNotHoldTheFirstOpenUp)
+// A video output that cannot start (one this display cannot give, one the player does not know)
+// fails the open of each movie with a picture at once (its device waits for no bound of its own
+// here), as a file that cannot play does: a list of such movies goes through once and stops
+// with one box, and while it stands nothing is opened again.
+TEST_F(PlayerVideoTest, AnOutputThatCannotStartFailsEachOpenAndTheListStopsOnce)
 {
-    const QString clip = movie(QStringLiteral("blind.mpg"), 2.0);
-    ASSERT_FALSE(clip.isEmpty());
-    qputenv("TARVEK_VIDEO_OUTPUT", "vdpau");
+    const QString one = movie(QStringLiteral("blind1.mpg"), 2.0);
+    const QString two = movie(QStringLiteral("blind2.mpg"), 2.0);
+    ASSERT_FALSE(one.isEmpty() || two.isEmpty()) << "ffmpeg made no fixture";
     struct Unset { ~Unset() { qunsetenv("TARVEK_VIDEO_OUTPUT"); } } unset;
-    DeviceMci blind{patientMpv()};
-    MciService::setInstance(&blind);
-    {
-        const HangGuard guard("the first open waited for a video output that never came");
-        OpenMedia(clip, kAlias, QStringLiteral("MPG"), 0);
+    for (const char* output : {"vdpau", "no-such-output"}) {
+        SCOPED_TRACE(output);
+        qputenv("TARVEK_VIDEO_OUTPUT", output);
+        OpenWatch watch;
+        DeviceMci blind{[&watch, patient = patientMpv()](quintptr window) {
+            return std::make_unique<WatchedDevice>(patient(window), watch);
+        }};
+        MciService::setInstance(&blind);
+        dialogs.calls.clear();
+        {
+            const HangGuard guard("an open waited for a video output that never came");
+            start({one, two}, false);
+            ASSERT_TRUE(waitUntil([this] { return !dialogs.messages().isEmpty(); }, kHangMs));
+        }
+        const size_t opensAtTheStop = watch.opens().size();
+        runFor(4000);   // many paces of the position ticks: nothing may be opened again
+        EXPECT_EQ(opensAtTheStop, 2u);
+        EXPECT_EQ(watch.opens().size(), opensAtTheStop) << "the stopped list goes on opening its movies";
+        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Playback Stopped"));
+        EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+        EXPECT_FALSE(w->Timer1->enabled());
+        EXPECT_FALSE(w->timerListOpen->enabled());
+        EXPECT_FALSE(IsMediaPresent(kAlias));
+        for (QWidget* t : QApplication::topLevelWidgets())
+            EXPECT_FALSE(t->inherits("VideoWindow") && t->isVisible()) << "a movie window showed";
+        w.reset();
+        blind.shutdown();
+        MciService::setInstance(&mci);
     }
-    EXPECT_TRUE(IsMediaPresent(kAlias));
-    int16_t indR = 0;
-    PlayMedia(kAlias, false, indR);
-    EXPECT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
-    CloseMedia(kAlias);
-    blind.shutdown();
-    MciService::setInstance(&mci);
+}
+
+// The GPU output named alone draws on a display that offers no direct rendering, in software.
+TEST_F(PlayerVideoTest, TheGpuOutputNamedAloneDrawsInSoftwareWithoutDirectRendering)
+{
+    ASSERT_FALSE(displayHasDirectRendering()) << "this display renders on the hardware";
+    const QString clip = movie(QStringLiteral("software.mpg"), 4.0);
+    ASSERT_FALSE(clip.isEmpty());
+    ProgramRun run({clip}, {QStringLiteral("TARVEK_VIDEO_OUTPUT=gpu")});
+    ASSERT_TRUE(run.started()) << run.end().constData();
+    EXPECT_TRUE(waitUntil(magentaOnScreen, kHangMs)) << "the movie's window stays black: " << run.end().constData();
+    run.end();
+    ASSERT_TRUE(waitUntil([] { return !magentaOnScreen(); }, kHangMs));
+}
+
+// The sound output stays open across the changes of a list. The media library's file output
+// starts its file afresh each time it is opened, so the file holds the sound of every movie of
+// the list only when it was opened once.
+TEST_F(PlayerVideoTest, TheSoundOutputStaysOpenAcrossAListOfChanges)
+{
+    const double seconds = 1.0;
+    QStringList paths;
+    for (const char* name : {"s1.mpg", "s2.avi", "s3.wmv", "s4.mpg"})
+        paths << movie(QLatin1String(name), seconds);
+    ASSERT_FALSE(paths.contains(QString())) << "ffmpeg made no fixture";
+    QTemporaryDir here;
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
+    qputenv("TARVEK_AUDIO_OUTPUT", "pcm");
+    struct Restore {
+        QString dir;
+        ~Restore()
+        {
+            qputenv("TARVEK_AUDIO_OUTPUT", "null");
+            QDir::setCurrent(dir);
+        }
+    } restore{was};
+    int closes = 0;
+    RecordingMci recorder(mci, [&](const QString& command) {
+        closes += command.startsWith(QLatin1String("close"), Qt::CaseInsensitive) ? 1 : 0;
+    });
+    start(paths, false, false);
+    ASSERT_TRUE(waitUntil([&] { return w->strCurrentFile == paths.last() && IsPlayingMedia(kAlias); }, kHangMs))
+        << "the list did not reach its last movie";
+    ASSERT_TRUE(waitUntil([&] { return !IsPlayingMedia(kAlias); }, kHangMs)) << "the last movie did not end";
+    EXPECT_GE(closes, 3);
+    QFile wav(here.filePath(QStringLiteral("audiodump.wav")));
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << "the sound output wrote no file";
+    const QByteArray head = wav.read(44);
+    ASSERT_EQ(head.size(), 44);
+    ASSERT_TRUE(head.startsWith("RIFF"));
+    const quint32 bytesPerSecond = qFromLittleEndian<quint32>(head.constData() + 28);
+    ASSERT_GT(bytesPerSecond, 0u);
+    const double heard = double(wav.size() - 44) / bytesPerSecond;
+    std::printf("sound written: %.2f s of %.2f s played\n", heard, seconds * paths.size());
+    EXPECT_GE(heard, seconds * (paths.size() - 0.5)) << "the sound output was opened again at a change of movie";
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A step that plays nothing (an entry the device cannot open) hides the movie's window. Shown
+// again for the next movie, the window is black from its first moment on screen until that
+// movie's first picture, never what lay under it (here the root window, painted a colour of its
+// own).
+TEST_F(PlayerVideoTest, AWindowShownAgainAfterAStepThatPlayedNothingIsBlackUntilTheNewPicture)
+{
+    const QString red = MediaFixtures::makeColoured(TestEnv::root() + QStringLiteral("/colours"), QStringLiteral("red.mpg"),
+                                                    1.5, QStringLiteral("red"), QStringLiteral("lime"), 0.5);
+    const QString blue = MediaFixtures::makeColoured(TestEnv::root() + QStringLiteral("/colours"), QStringLiteral("blue.avi"),
+                                                     1.5, QStringLiteral("blue"), QStringLiteral("yellow"), 0.5);
+    ASSERT_FALSE(red.isEmpty() || blue.isEmpty()) << "ffmpeg made no fixture";
+    const QString broken = textFile(QStringLiteral("broken.mpg"));
+    const QRgb teal = qRgb(0, 128, 128);
+    {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(c), 0);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const uint32_t pixel[] = {uint32_t(teal & 0xffffff)};
+        xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXEL, pixel);
+        xcb_clear_area(c, 0, root, 0, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_disconnect(c);
+    }
+    // What the window shows as soon as a play has shown it again.
+    std::optional<WindowWatcher> eye;
+    RecordingMci recorder(mci, [&](const QString& command) {
+        if (eye && command.startsWith(QLatin1String("play"), Qt::CaseInsensitive)) {
+            QGuiApplication::sync();
+            eye->look();
+        }
+    });
+    start({red, broken, blue}, false, false);
+    QWidget* video = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        video = mci.window(GetMediaWindow(kAlias));
+        return video && video->isVisible();
+    }, kHangMs)) << "the movie's window never showed";
+    QGuiApplication::sync();
+    eye.emplace(uint32_t(video->winId()));
+    ASSERT_TRUE(eye->connected()) << "no second connection to the display, or no damage extension";
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<WindowWatcher::Sample> s = eye->last();
+        return w->strCurrentFile == blue && s && s->viewable && near(s->colour, qRgb(0, 0, 255));
+    }, kHangMs)) << "the movie after the step that played nothing never showed";
+    eye->stop();
+    EXPECT_GE(eye->unmaps(), 1) << "the window was not hidden at the step that played nothing";
+    const std::vector<WindowWatcher::Sample> samples = eye->samples();
+    bool hidden = false;
+    for (const WindowWatcher::Sample& s : samples) {
+        hidden = hidden || !s.viewable;
+        if (!hidden || !s.viewable)
+            continue;
+        if (near(s.colour, qRgb(0, 0, 255)))
+            break;
+        ASSERT_FALSE(near(s.colour, teal)) << "the window shown again showed the root window";
+        ASSERT_TRUE(near(s.colour, qRgb(0, 0, 0)))
+            << "the window shown again showed rgb(" << qRed(s.colour) << ", " << qGreen(s.colour) << ", "
+            << qBlue(s.colour) << ") before the new movie's first picture";
+    }
+    EXPECT_TRUE(hidden) << "the watcher never saw the window hidden";
 }
 
 // As the program starts, its first movie is opened on a thread of its own while the window is
