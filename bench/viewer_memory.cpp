@@ -7,8 +7,8 @@
 // the full-screen show closed and the viewer left at rest; the whole cycle twice.
 //
 // Prints the viewer's resident memory at its start, the peak of each show (VmHWM, reset as
-// the show starts), and at rest after each cycle, with the allocator's own count of what it
-// holds. Goals: the peak of the full-screen show of 48 MP pictures no more than the start plus
+// the show starts), and at rest after each cycle (the decoders idle, then three seconds), with
+// the allocator's own count of what it holds. Goals: the peak of the full-screen show of 48 MP pictures no more than the start plus
 // two whole decodes of the largest picture (8000 x 6000 x 4 bytes each); at rest after each
 // full-screen show, within 60 MB of the start. A scene that never comes (a show that never goes
 // round or never shows a 48 MP picture, the full-screen window not covering the screen) fails
@@ -24,6 +24,7 @@
 
 #include "platform/AppStart.h"
 #include "platform/Dialogs.h"
+#include "platform/PictureLoader.h"
 #include "platform/Settings.h"
 #include "shared/favorites/FavouritesStore.h"
 
@@ -43,6 +44,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
@@ -323,6 +325,11 @@ int sceneChild(const QString& folder, const QString& favourites, int pictures)
         full->tlb_control_ButtonClick(QStringLiteral("close"));
         if (!runUntil([&] { return closing.isNull(); })) {
             std::printf("scene: the full-screen show did not close\n");
+            return 1;
+        }
+        // At rest: a decode begun before the close runs to its end first.
+        if (!runUntil([] { return PictureLoader::pool().activeThreadCount() == 0; })) {
+            std::printf("scene: the decoders never came to rest\n");
             return 1;
         }
         idle(kRestMs);
