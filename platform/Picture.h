@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 // Picture loading and scaling: files are read with QImageReader (no orientation tags
@@ -19,6 +21,12 @@
 // reduced scale and so opens up to kMaxPixels; a PNG, GIF or BMP of 400 MP would need 1.6 GB.
 // Decoding is always at the size the picture is shown at, never at its natural size when
 // that is larger, so a camera photo costs a few megabytes whatever its size.
+//
+// Memory: a decode that needs more than kLargeDecodeBytes at once waits its turn, so two large
+// decodes never run side by side; and from the first picture on, the allocator gives blocks of
+// kOwnMappingBytes and more back to the system when they are freed (glibc otherwise raises
+// that bound to the largest block freed, up to 32 MB, and keeps the pixels of earlier pictures
+// in the arenas of the decoders' threads).
 namespace Picture {
 
 inline constexpr int kMaxSide = 30000;
@@ -30,6 +38,8 @@ inline constexpr int kAllocationLimitMb = 272;
 // Decodes whose work (decodeWork) is at most this run where they are asked for; larger
 // ones belong on a worker thread (PictureLoader). About 10 to 20 ms on one core.
 inline constexpr qint64 kQuickWork = 1'500'000;
+inline constexpr qint64 kLargeDecodeBytes = 64LL << 20;
+inline constexpr int kOwnMappingBytes = 1 << 20;
 
 enum class Status { Ok, Unreadable, TooLarge };
 
@@ -38,6 +48,9 @@ struct Header {
     QSize size;                 // natural size
     QByteArray format;          // "jpeg", "png", ...
     bool scaledDecode = false;  // the format decodes at a reduced size itself (JPEG)
+    // What the decoder holds for the whole picture at any output size: the pixels of a format
+    // decoded only whole, the coefficients of a progressive JPEG; 0 for a baseline JPEG.
+    qint64 wholeBytes = 0;
     bool operator==(const Header&) const = default;
 };
 
@@ -58,9 +71,17 @@ struct Request {
 // reading its whole stream): what decides whether a decode may run on the window's thread.
 qint64 decodeWork(const Header& h, const Request& r);
 
+// The memory a decode of `r` needs at its height, in bytes: wholeBytes, the pixels the
+// decoder reads (a JPEG at its reduced scale), and the output.
+qint64 decodeBytes(const Header& h, const Request& r);
+
+// The turn of a decode over kLargeDecodeBytes, held while it runs: one at a time.
+std::unique_lock<std::mutex> largeDecodeTurn();
+
 // The decoded image of `r`, exactly r.out in size; nullopt when the file cannot be read,
-// is refused by the bounds above, or r.out is empty.
-std::optional<QImage> decode(const Request& r);
+// is refused by the bounds above, or r.out is empty. A large decode asks `wanted` once its
+// turn has come and gives nullopt without decoding when it answers false.
+std::optional<QImage> decode(const Request& r, const std::function<bool()>& wanted = {});
 
 // The picture's natural size from the file's header; nullopt when the file is no picture.
 std::optional<QSize> naturalSize(const QString& path);

@@ -47,7 +47,7 @@ quint64 PictureLoader::start(const Picture::Request& request, Done done)
     QObject* relay = QCoreApplication::instance();
     pool().start([request, cancelled, shared, relay, id, done = std::move(done)] {
         if (cancelled->load()) return;
-        std::optional<QImage> image = Picture::decode(request);
+        std::optional<QImage> image = Picture::decode(request, [&cancelled] { return !cancelled->load(); });
         if (cancelled->load()) return;
         QMetaObject::invokeMethod(relay, [shared, cancelled, id, done, image = std::move(image)]() mutable {
             const auto s = shared.lock();

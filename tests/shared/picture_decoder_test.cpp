@@ -8,11 +8,15 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImageWriter>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <thread>
 
 namespace {
 
@@ -130,6 +134,68 @@ TEST(PictureDecoder, WorkDecidesWhatMayRunOnTheWindowsThread)
     EXPECT_TRUE(PictureLoader::quick(small, {path("png-as.jpg"), {1280, 1024}, QRect(), Qt::white}));
 }
 
+TEST(PictureDecoder, WhatADecodeHoldsCountsTheWholePictureWhereItsDecoderNeedsIt)
+{
+    const QSize natural(2000, 1500);
+    const qint64 pixels = qint64(natural.width()) * natural.height();
+    QImage img(natural, QImage::Format_RGB32);
+    img.fill(QColor(90, 140, 30));
+    auto write = [&img](const char* name, const char* format, bool progressive) {
+        QImageWriter w(file(name), format);
+        w.setProgressiveScanWrite(progressive);
+        EXPECT_TRUE(w.write(img)) << name;
+        return file(name);
+    };
+    const QString baseline = write("baseline.jpg", "jpeg", false);
+    const QString progressive = write("progressive.jpg", "jpeg", true);
+    const QString png = write("whole.png", "png", false);
+    const QSize shown(500, 375);
+    // A baseline JPEG streams; a progressive one keeps 2 bytes a coefficient, 3 to 6 bytes a
+    // pixel by its chroma sampling; a PNG is decoded whole at 4 bytes a pixel.
+    const Picture::Header b = Picture::probe(baseline);
+    EXPECT_EQ(b.wholeBytes, 0);
+    EXPECT_LT(Picture::decodeBytes(b, {baseline, shown, QRect(), Qt::white}), pixels);
+    const Picture::Header p = Picture::probe(progressive);
+    EXPECT_GE(p.wholeBytes, pixels * 3);
+    EXPECT_LE(p.wholeBytes, pixels * 6 + pixels / 10);
+    EXPECT_GT(Picture::decodeBytes(p, {progressive, shown, QRect(), Qt::white}), p.wholeBytes);
+    const Picture::Header w = Picture::probe(png);
+    EXPECT_EQ(w.wholeBytes, pixels * 4);
+    // Each still decodes whole and right.
+    for (const QString& path : {baseline, progressive, png}) {
+        const auto got = Picture::decode({path, shown, QRect(), Qt::white});
+        ASSERT_TRUE(got) << qPrintable(path);
+        EXPECT_TRUE(near(got->pixelColor(250, 180), QColor(90, 140, 30))) << qPrintable(path);
+    }
+}
+
+TEST(PictureDecoder, LargeDecodesTakeTurnsAndOneNoLongerWantedIsNotMade)
+{
+    const Picture::Request large{path("cam36mp.jpg"), {3680, 2456}, QRect(), Qt::white};
+    const Picture::Request small{path("png-as.jpg"), {640, 480}, QRect(), Qt::white};
+    ASSERT_GT(Picture::decodeBytes(Picture::probe(large.path), large), Picture::kLargeDecodeBytes);
+    auto turn = Picture::largeDecodeTurn();   // another large decode is running
+    std::atomic<bool> asked{false};
+    std::optional<QImage> got = QImage();
+    std::thread other([&] {
+        got = Picture::decode(large, [&asked] {
+            asked = true;
+            return false;
+        });
+    });
+    // A small decode does not wait for the turn.
+    EXPECT_TRUE(Picture::decode(small));
+    // Time enough for the other thread to read the header and reach its decode.
+    QThread::msleep(1000);
+    EXPECT_FALSE(asked.load());
+    turn.unlock();
+    other.join();
+    EXPECT_TRUE(asked.load());
+    EXPECT_FALSE(got);
+    // With nobody in the way the same decode is made.
+    EXPECT_TRUE(Picture::decode(large));
+}
+
 TEST(PictureLoader, DeliversOnTheCallersThreadWhileItKeepsAnswering)
 {
     PictureLoader loader(nullptr);
@@ -175,6 +241,27 @@ TEST(PictureLoader, CancelledAndOrphanedRequestsNeverCallBack)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
+}
+
+TEST(PictureLoader, PixelsFreedOnTheDecodersThreadsGoBackToTheSystem)
+{
+    // Decodes of 12 MB each, two at a time on the decoders' threads, each dropped once
+    // delivered: none of them stays with the allocator as free memory of a thread's arena.
+    const QSize natural(2000, 1500);
+    ASSERT_TRUE(TestPictures::png(file("pixels.png"), natural));
+    PictureLoader loader(nullptr);
+    for (int round = 0; round < 3; ++round) {
+        int delivered = 0;
+        for (int i = 0; i < 2; ++i)
+            loader.start({file("pixels.png"), natural - QSize(round + i, i), QRect(), Qt::white},
+                         [&](std::optional<QImage> image) {
+                EXPECT_TRUE(image);
+                ++delivered;
+            });
+        ASSERT_TRUE(waitFor([&] { return delivered == 2; }));
+    }
+    const qint64 onePicture = qint64(natural.width()) * natural.height() * 4;
+    EXPECT_LT(qint64(mallinfo2().fordblks), onePicture);
 }
 
 TEST(PictureDecoder, ANameThatIsNotUtf8OpensByItsBytes)
