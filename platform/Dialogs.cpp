@@ -71,7 +71,7 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
     d.setWindowTitle(title.isEmpty() ? programTitle() : title);
     d.setLabelText(prompt);
     d.setTextValue(def);
-    d.setMinimumWidth(Window::titleWidth(d.windowTitle(), parent));
+    Window::fitTitle(&d);
     Window::stackAboveProgram(&d);
     if (d.exec() != QDialog::Accepted)
         return std::nullopt;
