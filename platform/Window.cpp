@@ -7,6 +7,7 @@
 #include <QSpacerItem>
 #include <QtMath>
 #include <QWidget>
+#include <QWindow>
 
 namespace Window {
 
@@ -49,6 +50,25 @@ void stackAboveProgram(QWidget* dialog)
             return;
         }
     }
+}
+
+void keepAboveProgram(QWidget* window)
+{
+    if (!window)
+        return;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, window, [window](QWindow* focus) {
+        // Boxes, menus and tool windows keep their own place: a box to be answered stays in front.
+        if (!focus || focus->type() != Qt::Window || focus == window->windowHandle() || window->isHidden())
+            return;
+        if (focus->flags().testFlag(Qt::WindowStaysOnTopHint) && !isTopMost(window)) {
+            // Into the band without a new native window, which would take the focus when shown.
+            const Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
+            window->overrideWindowFlags(flags);
+            if (QWindow* handle = window->windowHandle())
+                handle->setFlags(flags);
+        }
+        window->raise();
+    });
 }
 
 int titleWidth(const QString& title, const QWidget* on)

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
 #include "platform/OpenWithDialog.h"
+#include "platform/Window.h"
 #include "shared/clsOpenWith.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
@@ -218,6 +219,53 @@ TEST_F(BoxesTest, EveryDialogShowsItsWholeTitle)
                                                [&](OpenWithDialog* d) { cut = titleShownWhole(d, wholeChooser); }),
               QStringList{"Open With"});
     EXPECT_EQ(cut, QString()) << "the chooser";
+}
+
+// A page's script error is told in a box that nothing waits for. A download then starts: the
+// main window hides and the download window opens where the box is; later the main window
+// comes back, and another download opens with Keep On Top. The box stays in front of whichever
+// window of the program is in use.
+TEST_F(BoxesTest, ABoxThatWaitsForNothingStaysAboveTheWindowInUse)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Web Picture Tarvek"));
+    main.setGeometry(screen.adjusted(150, 150, -150, -150));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(&main); }, kHangMs));
+
+    bool closed = false;
+    MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
+                 QStringLiteral("Script Error"), [&closed] { closed = true; });
+    ExtendedMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<ExtendedMessageBox*>(w); b && TestX::viewable(b))
+                box = b;
+        return box && TestX::onTopAtItsCentre(box->buttonFor(Mb::OK));
+    }, kHangMs));
+
+    QWidget download;
+    download.setWindowTitle(QStringLiteral("Downloading"));
+    download.setGeometry(screen.adjusted(50, 50, -50, -50));
+    const struct { const char* step; QWidget* hidden; QWidget* shown; bool keptOnTop; } steps[] = {
+        {"the download window opens", &main, &download, false},
+        {"the main window comes back", &download, &main, false},
+        {"the download window opens kept on top", &main, &download, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.hidden->hide();
+        Window::setTopMost(s.shown, s.keptOnTop);
+        s.shown->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(s.shown); }, kHangMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)) && TestX::stackedAbove(box, s.shown);
+        }, kHangMs));
+    }
+
+    box->buttonFor(Mb::OK)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, kHangMs));
 }
 
 } // namespace
