@@ -141,15 +141,6 @@ inline QString startWindowManager()
     return {};
 }
 
-// The window's width as the display has it.
-inline int widthOnDisplay(const QWidget* w)
-{
-    xcb_connection_t* c = applicationXConnection();
-    const xcb_get_geometry_cookie_t cookie = xcb_get_geometry(c, xid(w));
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(xcb_get_geometry_reply(c, cookie, nullptr), &std::free);
-    return g ? g->width : -1;
-}
-
 // The window manager's active window (_NET_ACTIVE_WINDOW); none when it names none.
 inline xcb_window_t activeWindow()
 {
