@@ -158,9 +158,10 @@ TEST_F(ViewerScreenTest, ThePictureWindowsBoxesOpenOverTheViewer)
                 offset = TestX::onRoot(box, box->rect().center()) - TestX::onRoot(main, main->rect().center());
             });
         EXPECT_EQ(titles, QStringList{QString::fromLatin1(c.title)});
-        // Within a title bar's height of the exact centre: the frames' centres meet.
-        EXPECT_LE(qAbs(offset.x()), 40) << offset.x() << "," << offset.y();
-        EXPECT_LE(qAbs(offset.y()), 40) << offset.x() << "," << offset.y();
+        // In the middle of the viewer's window: the toolkit centres the box's frame by the frame
+        // sizes it knows, and the box settles its size as it shows.
+        EXPECT_LE(qAbs(offset.x()), main->width() / 8) << offset.x() << "," << offset.y();
+        EXPECT_LE(qAbs(offset.y()), main->height() / 8) << offset.x() << "," << offset.y();
         EXPECT_TRUE(main->mdi()->subWindowList().isEmpty());
     }
 }
