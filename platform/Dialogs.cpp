@@ -58,6 +58,7 @@ void QtDialogs::notify(const MessageRequest& r, std::function<void()> closed)
     auto* box = new ExtendedMessageBox(r, r.parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    Window::keepAboveProgram(box);
     QObject::connect(box, &QObject::destroyed, [closed = std::move(closed)] {
         if (closed) closed();
     });
@@ -71,7 +72,7 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
     d.setWindowTitle(title.isEmpty() ? programTitle() : title);
     d.setLabelText(prompt);
     d.setTextValue(def);
-    d.setMinimumWidth(Window::titleWidth(d.windowTitle(), parent));
+    Window::fitTitle(&d);
     Window::stackAboveProgram(&d);
     if (d.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QSpacerItem>
 #include <cmath>
 
 namespace {
@@ -133,14 +132,8 @@ ExtendedMessageBox::ExtendedMessageBox(const MessageRequest& r, QWidget* parent)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     Window::stackAboveProgram(this);
 
-    // The title tells a box from the others: the box is at least as wide as its frame needs to
-    // show it whole (the box sizes itself from its layout's least width).
-    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-        const QMargins m = grid->contentsMargins();
-        const int least = Window::titleWidth(windowTitle(), parent) - m.left() - m.right();
-        grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                      grid->columnCount());
-    }
+    // The title tells a box from the others: the frame shows it whole.
+    Window::fitTitle(this);
 
     if (r.timeoutMs > 0) {
         // Owned by the box: it cannot outlive the box and answer a later one.

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QtMath>
 #include <QWidget>
+#include <QWindow>
 
 namespace Window {
 
@@ -48,16 +52,63 @@ void stackAboveProgram(QWidget* dialog)
     }
 }
 
+void keepAboveProgram(QWidget* window)
+{
+    if (!window)
+        return;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, window, [window](QWindow* focus) {
+        // Boxes, menus and tool windows keep their own place: a box to be answered stays in front.
+        if (!focus || focus->type() != Qt::Window || focus == window->windowHandle() || window->isHidden())
+            return;
+        if (focus->flags().testFlag(Qt::WindowStaysOnTopHint) && !isTopMost(window)) {
+            // Into the band without a new native window, which would take the focus when shown.
+            const Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
+            window->overrideWindowFlags(flags);
+            if (QWindow* handle = window->windowHandle())
+                handle->setFlags(flags);
+        }
+        window->raise();
+    });
+}
+
 int titleWidth(const QString& title, const QWidget* on)
 {
+    const QScreen* screen = on && on->screen() ? on->screen() : QGuiApplication::primaryScreen();
+    // Window managers draw titles at the display's own resolution, which may be finer than the
+    // one the program's fonts are sized for.
+    qreal scale = 1.0;
+    if (screen && screen->logicalDotsPerInchY() > 0)
+        scale = qBound(1.0, screen->physicalDotsPerInchY() / screen->logicalDotsPerInchY(), 2.0);
     QFont font = QApplication::font();
     font.setBold(true);
-    const QFontMetrics fm(font);
-    // The frame's icon at the left, its buttons at the right: a square of the bar's height each.
-    const int bar = fm.height() + 10;
-    const int width = fm.horizontalAdvance(title) + 4 * bar;
-    const QScreen* screen = on && on->screen() ? on->screen() : QGuiApplication::primaryScreen();
+    const QFontMetricsF fm(font);
+    // A tenth more for title fonts wider than the program's.
+    const int text = qCeil(fm.horizontalAdvance(title) * scale * 1.1);
+    // Title bars centre the title between the icon and menu at the left and the buttons at the
+    // right: room for three buttons of the bar's height on each side, with their spacing.
+    const int bar = qCeil(fm.height() * scale) + 10;
+    const int width = text + 2 * (3 * bar + 8);
     return screen ? qMin(width, screen->availableGeometry().width()) : width;
+}
+
+void fitTitle(QWidget* dialog)
+{
+    if (!dialog)
+        return;
+    static_cast<void>(dialog->minimumSizeHint()); // some dialogs build their layout on first use
+    const int least = titleWidth(dialog->windowTitle(), dialog->parentWidget());
+    QLayout* layout = dialog->layout();
+    if (!layout) {
+        dialog->setMinimumWidth(least);
+        return;
+    }
+    // In the layout, which sets the least size of dialogs that keep their size to it.
+    const QMargins m = layout->contentsMargins();
+    auto* spacer = new QSpacerItem(least - m.left() - m.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(spacer);
 }
 
 } // namespace Window

@@ -1,9 +1,18 @@
-// Message boxes on a real X display with a window manager: where they open and how wide.
+// Message boxes and the other dialogs on a real X display with a window manager: where they
+// open, what stays in front, and whether the frame shows their whole title.
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
+#include "platform/OpenWithDialog.h"
+#include "platform/Window.h"
+#include "shared/clsOpenWith.h"
+#include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -11,6 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr int kHangMs = 60000;
 
 class BoxesTest : public ::testing::Test {
 protected:
@@ -20,6 +31,86 @@ protected:
         ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
     }
 };
+
+bool isActive(const QWidget* w) { return TestX::viewable(w) && TestX::activeWindow() == TestX::xid(w); }
+
+// The columns of a title bar's label that hold text: where a row differs from the background,
+// which is the first pixel of that row in `blank` (a label of the same frame state whose text
+// stands in its middle).
+std::pair<int, int> inkColumns(const QImage& label, const QImage& blank)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < label.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(label.constScanLine(y));
+        const QRgb background = blank.pixel(0, y);
+        for (int x = 0; x < label.width(); ++x) {
+            if (row[x] == background)
+                continue;
+            first = first < 0 ? x : qMin(first, x);
+            last = qMax(last, x);
+        }
+    }
+    return {first, last};
+}
+
+// What differs between a title as the window manager drew it in a frame and the same title
+// drawn with room to spare; empty when the frame shows it whole, pixel for pixel.
+QString howTitleIsCut(const QImage& drawn, const QImage& whole)
+{
+    if (drawn.isNull())
+        return QStringLiteral("no title bar found in the frame");
+    if (drawn.height() != whole.height())
+        return QStringLiteral("a title bar of another height");
+    const auto [wholeFirst, wholeLast] = inkColumns(whole, whole);
+    const int textWidth = wholeLast - wholeFirst + 1;
+    if (wholeFirst <= 0 || wholeLast >= whole.width() - 1)
+        return QStringLiteral("the wide window's title fills its label");
+    if (drawn.width() < textWidth)
+        return QStringLiteral("a label %1 px wide for a title of %2 px").arg(drawn.width()).arg(textWidth);
+    const auto [first, last] = inkColumns(drawn, whole);
+    if (first < 0 || last - first + 1 != textWidth ||
+        drawn.copy(first, 0, textWidth, drawn.height()) != whole.copy(wholeFirst, 0, textWidth, whole.height()))
+        return QStringLiteral("the title is drawn otherwise than whole (%1 px of text where the whole title has %2)")
+            .arg(last - first + 1)
+            .arg(textWidth);
+    return {};
+}
+
+// `title` as the window manager draws it in the frame of a window far wider than the title,
+// while that window is the active one.
+QImage wholeTitle(const QString& title)
+{
+    QWidget wide;
+    wide.setWindowTitle(title);
+    wide.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(40, 40, -40, -400));
+    wide.show();
+    QImage label;
+    static_cast<void>(QTest::qWaitFor([&] {
+        if (!isActive(&wide))
+            return false;
+        label = TestX::titleAsDrawn(&wide);
+        return !label.isNull() && inkColumns(label, label).first > 0;
+    }, kHangMs));
+    return label;
+}
+
+// Whether the frame of the active window `w` shows its whole title; why not otherwise. A label
+// too narrow for the title fails at once; the picture is read again until the manager has drawn
+// the window as active, within a bound only a hang reaches.
+QString titleShownWhole(const QWidget* w, const QImage& whole)
+{
+    if (!QTest::qWaitFor([w] { return isActive(w); }, kHangMs))
+        return QStringLiteral("the window never became the active one");
+    QString cut;
+    static_cast<void>(QTest::qWaitFor([&] {
+        const QImage drawn = TestX::titleAsDrawn(w);
+        cut = howTitleIsCut(drawn, whole);
+        return cut.isEmpty() || (!drawn.isNull() && drawn.width() < inkColumns(whole, whole).second -
+                                                                        inkColumns(whole, whole).first + 1);
+    }, kHangMs));
+    return cut;
+}
 
 // A window of the program kept always on top covers the screen (a progress window, the
 // magnifier, a window with Keep On Top): a box opened by any window of the program, or by
@@ -33,7 +124,7 @@ TEST_F(BoxesTest, ABoxOpensAboveEveryWindowOfItsProgram)
     plain.setGeometry(screen.adjusted(100, 100, -100, -100));
     plain.show();
     topmost.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::viewable(&topmost) && TestX::viewable(&plain); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::viewable(&topmost) && TestX::viewable(&plain); }, kHangMs));
     ASSERT_TRUE(TestX::onTopAtItsCentre(&topmost));
 
     const struct { const char* name; QWidget* owner; } cases[] = {
@@ -49,36 +140,132 @@ TEST_F(BoxesTest, ABoxOpensAboveEveryWindowOfItsProgram)
             [&](ExtendedMessageBox* box) {
                 // The window manager may raise a box a moment after it maps it: wait for the
                 // stacking, with a bound that only a box left under the window reaches.
-                onTop = QTest::qWaitFor([box] { return TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)); }, 60000);
+                onTop = QTest::qWaitFor([box] { return TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)); }, kHangMs);
             });
         ASSERT_EQ(titles, QStringList{"Error 232"});
         EXPECT_TRUE(onTop);
     }
 }
 
-// The window manager shows a box's title in its frame: the box is at least as wide as the
-// title in the bold font, beside a frame icon and a close button.
-TEST_F(BoxesTest, EveryBoxIsAtLeastAsWideAsItsTitle)
+// The input box and the open-with chooser open above a window of the program kept on top too:
+// their text box and their list of programs are what the display shows there.
+TEST_F(BoxesTest, TheInputBoxAndTheChooserOpenAboveAWindowKeptOnTop)
 {
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const QFontMetrics fm(bold);
-    const int frameControls = 2 * 24;
-    const QString titles[] = {
+    QWidget topmost(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+    topmost.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    topmost.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::viewable(&topmost); }, kHangMs));
+
+    bool onTop = false;
+    EXPECT_EQ(TestX::dialogsOf<QInputDialog>(
+                  [] { InputBox(QStringLiteral("Name:"), QStringLiteral("Favorite Category Name")); },
+                  [&](QInputDialog* d) {
+                      onTop = QTest::qWaitFor([d] { return TestX::onTopAtItsCentre(d->findChild<QLineEdit*>()); }, kHangMs);
+                  }),
+              QStringList{"Favorite Category Name"});
+    EXPECT_TRUE(onTop) << "the input box";
+
+    const QString file = TestEnv::makeDir(QStringLiteral("chooser")) + QStringLiteral("/picture.jpg");
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    onTop = false;
+    clsOpenWith::Outcome outcome;
+    EXPECT_EQ(TestX::dialogsOf<OpenWithDialog>([&] { outcome = clsOpenWith().OpenDialog(file); },
+                                               [&](OpenWithDialog* d) {
+                                                   onTop = QTest::qWaitFor(
+                                                       [d] { return TestX::onTopAtItsCentre(d->lstPrograms->viewport()); },
+                                                       kHangMs);
+                                               }),
+              QStringList{"Open With"});
+    EXPECT_TRUE(outcome.shown) << outcome.reason.toStdString();
+    EXPECT_TRUE(onTop) << "the chooser";
+}
+
+// The window manager shows a dialog's title in its frame, in its own font and beside its own
+// buttons: each box and dialog is wide enough that the frame shows the title whole, as the
+// same title shows in a window far wider.
+TEST_F(BoxesTest, EveryDialogShowsItsWholeTitle)
+{
+    const QString messageTitles[] = {
         QStringLiteral("File could not be verified"),
         QStringLiteral("Error 232"),
         QStringLiteral("Slide Show Error! (More than 1 image needed)"),
         QStringLiteral("Information About Files Not Found"),
         QStringLiteral("Web Site Security Features Might Be ON"),
     };
-    for (const QString& title : titles) {
+    for (const QString& title : messageTitles) {
         SCOPED_TRACE(title.toStdString());
-        int width = -1;
+        const QImage whole = wholeTitle(title);
+        ASSERT_FALSE(whole.isNull());
+        QString cut = QStringLiteral("not looked at");
         ASSERT_EQ(TestX::boxesOf([&] { MsgBox(QStringLiteral("File open error"), Mb::OKOnly, title); },
-                                 [&](ExtendedMessageBox* box) { width = TestX::widthOnDisplay(box); }),
+                                 [&](ExtendedMessageBox* box) { cut = titleShownWhole(box, whole); }),
                   QStringList{title});
-        EXPECT_GE(width, fm.horizontalAdvance(title) + frameControls);
+        EXPECT_EQ(cut, QString());
     }
+
+    const QString inputTitle = QStringLiteral("Web Site Security Features Might Be ON");
+    const QImage wholeInput = wholeTitle(inputTitle);
+    QString cut = QStringLiteral("not looked at");
+    EXPECT_EQ(TestX::dialogsOf<QInputDialog>([&] { InputBox(QStringLiteral("Name:"), inputTitle); },
+                                             [&](QInputDialog* d) { cut = titleShownWhole(d, wholeInput); }),
+              QStringList{inputTitle});
+    EXPECT_EQ(cut, QString()) << "the input box";
+
+    const QString file = TestEnv::makeDir(QStringLiteral("titled")) + QStringLiteral("/picture.jpg");
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    const QImage wholeChooser = wholeTitle(QStringLiteral("Open With"));
+    cut = QStringLiteral("not looked at");
+    EXPECT_EQ(TestX::dialogsOf<OpenWithDialog>([&] { clsOpenWith().OpenDialog(file); },
+                                               [&](OpenWithDialog* d) { cut = titleShownWhole(d, wholeChooser); }),
+              QStringList{"Open With"});
+    EXPECT_EQ(cut, QString()) << "the chooser";
+}
+
+// A page's script error is told in a box that nothing waits for. A download then starts: the
+// main window hides and the download window opens where the box is; later the main window
+// comes back, and another download opens with Keep On Top. The box stays in front of whichever
+// window of the program is in use.
+TEST_F(BoxesTest, ABoxThatWaitsForNothingStaysAboveTheWindowInUse)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Web Picture Tarvek"));
+    main.setGeometry(screen.adjusted(150, 150, -150, -150));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(&main); }, kHangMs));
+
+    bool closed = false;
+    MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
+                 QStringLiteral("Script Error"), [&closed] { closed = true; });
+    ExtendedMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<ExtendedMessageBox*>(w); b && TestX::viewable(b))
+                box = b;
+        return box && TestX::onTopAtItsCentre(box->buttonFor(Mb::OK));
+    }, kHangMs));
+
+    QWidget download;
+    download.setWindowTitle(QStringLiteral("Downloading"));
+    download.setGeometry(screen.adjusted(50, 50, -50, -50));
+    const struct { const char* step; QWidget* hidden; QWidget* shown; bool keptOnTop; } steps[] = {
+        {"the download window opens", &main, &download, false},
+        {"the main window comes back", &download, &main, false},
+        {"the download window opens kept on top", &main, &download, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.hidden->hide();
+        Window::setTopMost(s.shown, s.keptOnTop);
+        s.shown->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(s.shown); }, kHangMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)) && TestX::stackedAbove(box, s.shown);
+        }, kHangMs));
+    }
+
+    box->buttonFor(Mb::OK)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, kHangMs));
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include "platform/XDisplay.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -18,10 +20,13 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace TestX {
 
@@ -30,6 +35,13 @@ inline xcb_atom_t atom(xcb_connection_t* c, const char* name)
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The X window of a top-level widget as the display has it now. A widget's own winId() can
+// keep naming the native window it had before a change of its flags made a new one.
+inline xcb_window_t xid(const QWidget* w)
+{
+    return xcb_window_t(w->windowHandle() ? w->windowHandle()->winId() : w->winId());
 }
 
 inline xcb_window_t root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
@@ -64,7 +76,7 @@ inline QPoint onRoot(const QWidget* top, QPoint local)
 {
     xcb_connection_t* c = applicationXConnection();
     const xcb_translate_coordinates_cookie_t cookie =
-        xcb_translate_coordinates(c, xcb_window_t(top->winId()), root(c), int16_t(local.x()), int16_t(local.y()));
+        xcb_translate_coordinates(c, xid(top), root(c), int16_t(local.x()), int16_t(local.y()));
     std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
         xcb_translate_coordinates_reply(c, cookie, nullptr), &std::free);
     return t ? QPoint(t->dst_x, t->dst_y) : QPoint(-1, -1);
@@ -76,7 +88,7 @@ inline bool onTopAtItsCentre(const QWidget* w)
 {
     const QWidget* top = w->window();
     const QPoint local = w->mapTo(top, w->rect().center());
-    if (windowAt(onRoot(top, local)) != xcb_window_t(top->winId()))
+    if (windowAt(onRoot(top, local)) != xid(top))
         return false;
     return w == top || top->childAt(local) == w;
 }
@@ -87,7 +99,7 @@ inline bool viewable(const QWidget* w)
     if (!w->isVisible() || !w->windowHandle())
         return false;
     xcb_connection_t* c = applicationXConnection();
-    const xcb_get_window_attributes_cookie_t cookie = xcb_get_window_attributes(c, xcb_window_t(w->winId()));
+    const xcb_get_window_attributes_cookie_t cookie = xcb_get_window_attributes(c, xid(w));
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
         xcb_get_window_attributes_reply(c, cookie, nullptr), &std::free);
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -129,21 +141,143 @@ inline QString startWindowManager()
     return {};
 }
 
-// The window's width as the display has it.
-inline int widthOnDisplay(const QWidget* w)
+// The window manager's active window (_NET_ACTIVE_WINDOW); none when it names none.
+inline xcb_window_t activeWindow()
 {
     xcb_connection_t* c = applicationXConnection();
-    const xcb_get_geometry_cookie_t cookie = xcb_get_geometry(c, xcb_window_t(w->winId()));
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(xcb_get_geometry_reply(c, cookie, nullptr), &std::free);
-    return g ? g->width : -1;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, root(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!r || xcb_get_property_value_length(r.get()) < int(sizeof(xcb_window_t)))
+        return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
 }
 
-// Runs `start` and answers every message box it shows with the box's first button once the
-// display shows the box; `look` sees each box first. Returns the boxes' titles. Waits for the
-// boxes with a hang guard of a minute, never a time limit: a box the display has not shown a
-// minute after it was opened is answered unseen (it would hold `start` for good), and its title
-// says so.
-inline QStringList boxesOf(const std::function<void()>& start, const std::function<void(ExtendedMessageBox*)>& look)
+// The top-level windows the window manager manages, bottom to top (_NET_CLIENT_LIST_STACKING).
+inline std::vector<xcb_window_t> stackingOrder()
+{
+    xcb_connection_t* c = applicationXConnection();
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, root(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!r)
+        return {};
+    const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
+    return {first, first + xcb_get_property_value_length(r.get()) / int(sizeof(xcb_window_t))};
+}
+
+// Whether the window manager stacks `upper` above `lower`.
+inline bool stackedAbove(const QWidget* upper, const QWidget* lower)
+{
+    const std::vector<xcb_window_t> order = stackingOrder();
+    const auto u = std::find(order.begin(), order.end(), xid(upper));
+    const auto l = std::find(order.begin(), order.end(), xid(lower));
+    return u != order.end() && l != order.end() && u > l;
+}
+
+struct XWindowInfo {
+    xcb_window_t id = XCB_WINDOW_NONE;
+    QRect geometry; // in the parent window
+    bool viewable = false;
+};
+
+// The children of an X window, bottom to top.
+inline std::vector<XWindowInfo> childrenOf(xcb_window_t parent)
+{
+    xcb_connection_t* c = applicationXConnection();
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr), &std::free);
+    std::vector<XWindowInfo> out;
+    if (!tree)
+        return out;
+    const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        XWindowInfo info;
+        info.id = kids[i];
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, kids[i]), nullptr), &std::free);
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr), &std::free);
+        if (!g || !a)
+            continue;
+        info.geometry = QRect(g->x, g->y, g->width, g->height);
+        info.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
+        out.push_back(info);
+    }
+    return out;
+}
+
+// The frame the window manager put `w` in: the child of the root that holds w's window.
+inline xcb_window_t frameOf(const QWidget* w)
+{
+    xcb_connection_t* c = applicationXConnection();
+    xcb_window_t window = xid(w);
+    for (;;) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
+        if (!tree || tree->parent == XCB_WINDOW_NONE)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == tree->root)
+            return window;
+        window = tree->parent;
+    }
+}
+
+// What an X window shows now, read from the display (its parts covered by other windows are
+// undefined, as X has them).
+inline QImage grab(xcb_window_t window, QSize size)
+{
+    xcb_connection_t* c = applicationXConnection();
+    const xcb_get_image_cookie_t cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                        uint16_t(size.width()), uint16_t(size.height()), ~0u);
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> r(xcb_get_image_reply(c, cookie, nullptr), &std::free);
+    if (!r || r->depth != 24 || xcb_get_image_data_length(r.get()) < size.width() * size.height() * 4)
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r.get()));
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = data[y * size.width() + x] | 0xff000000u; // the display leaves the top byte 0
+    }
+    return image;
+}
+
+// The title of `w` as openbox has drawn it: the picture of the label window in the title bar of
+// w's frame (the title bar is the frame's part above the client window; the label its widest
+// shown part of the bar's height, beside its buttons and the thin grips along its top edge).
+// Null when there is none.
+inline QImage titleAsDrawn(const QWidget* w)
+{
+    const xcb_window_t frame = frameOf(w);
+    if (frame == XCB_WINDOW_NONE || frame == xid(w))
+        return {};
+    const QPoint client = onRoot(w, QPoint(0, 0));
+    const QPoint frameOnRoot = [&] {
+        xcb_connection_t* c = applicationXConnection();
+        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, root(c), 0, 0), nullptr), &std::free);
+        return t ? QPoint(t->dst_x, t->dst_y) : QPoint();
+    }();
+    const int clientTop = client.y() - frameOnRoot.y();
+    XWindowInfo label;
+    for (const XWindowInfo& part : childrenOf(frame)) {
+        if (!part.viewable || part.geometry.bottom() >= clientTop || part.geometry.height() < 8)
+            continue;
+        for (const XWindowInfo& piece : childrenOf(part.id))
+            if (piece.viewable && piece.geometry.height() >= 8 && piece.geometry.width() > label.geometry.width())
+                label = piece;
+    }
+    return label.id == XCB_WINDOW_NONE ? QImage() : grab(label.id, label.geometry.size());
+}
+
+// Runs `start` and answers every dialog of the kind `Dialog` it shows (a message box with its
+// first button, any other dialog as its close button would) once the display shows it; `look`
+// sees each first. Returns the dialogs' titles. Waits for them with a hang guard of a minute,
+// never a time limit: a dialog the display has not shown a minute after it was opened is
+// answered unseen (it would hold `start` for good), and its title says so.
+template <class Dialog>
+QStringList dialogsOf(const std::function<void()>& start, const std::function<void(Dialog*)>& look)
 {
     constexpr qint64 kHangMs = 60000;
     QStringList titles;
@@ -154,25 +288,28 @@ inline QStringList boxesOf(const std::function<void()>& start, const std::functi
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<ExtendedMessageBox*>(w);
-            if (!box || !box->isVisible() || box->property("seen").toBool())
+            auto* dialog = qobject_cast<Dialog*>(w);
+            if (!dialog || !dialog->isVisible() || dialog->property("seen").toBool())
                 continue;
-            if (!box->property("opened").isValid())
-                box->setProperty("opened", clock.elapsed());
-            const bool shown = viewable(box);
-            if (!shown && clock.elapsed() - box->property("opened").toLongLong() < kHangMs)
+            if (!dialog->property("opened").isValid())
+                dialog->setProperty("opened", clock.elapsed());
+            const bool shown = viewable(dialog);
+            if (!shown && clock.elapsed() - dialog->property("opened").toLongLong() < kHangMs)
                 continue;
-            box->setProperty("seen", true);
+            dialog->setProperty("seen", true);
             if (shown) {
-                titles << box->windowTitle();
-                look(box);
+                titles << dialog->windowTitle();
+                look(dialog);
             } else {
-                titles << box->windowTitle() + QStringLiteral(" [not shown by the display within a minute]");
+                titles << dialog->windowTitle() + QStringLiteral(" [not shown by the display within a minute]");
             }
-            if (QAbstractButton* answer = box->buttons().value(0))
+            QAbstractButton* answer = nullptr;
+            if constexpr (std::is_base_of_v<QMessageBox, Dialog>)
+                answer = dialog->buttons().value(0);
+            if (answer)
                 answer->click();
             else
-                box->reject();
+                dialog->close();
         }
     });
     poll.start();
@@ -182,9 +319,14 @@ inline QStringList boxesOf(const std::function<void()>& start, const std::functi
     });
     // Past the bounds the caller's checks of the titles tell what was missing.
     static_cast<void>(QTest::qWaitFor([&] { return done; }, kHangMs));
-    // A box that opens after `start` has returned.
+    // A dialog that opens after `start` has returned.
     static_cast<void>(QTest::qWaitFor([&] { return !titles.isEmpty() && !QApplication::activeModalWidget(); }, kHangMs));
     return titles;
+}
+
+inline QStringList boxesOf(const std::function<void()>& start, const std::function<void(ExtendedMessageBox*)>& look)
+{
+    return dialogsOf<ExtendedMessageBox>(start, look);
 }
 
 } // namespace TestX

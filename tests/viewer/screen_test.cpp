@@ -128,4 +128,42 @@ TEST_F(ViewerScreenTest, TheOpenDialogTakesAnyTypedNameAndTheViewerAnswers)
     }
 }
 
+// A picture the viewer cannot open is told in the picture window's box, which opens centred over
+// the viewer's window wherever that stands, as the display shows it.
+TEST_F(ViewerScreenTest, ThePictureWindowsBoxesOpenOverTheViewer)
+{
+    frm_main* main = frm_main::instance();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Away from the middle of the screen, where a box of no window opens.
+    main->hide();
+    main->setGeometry(screen.right() - 40 - 640, screen.bottom() - 40 - 480, 640, 480);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitFor([main] { return TestX::viewable(main); }, 60000));
+    const QPoint away = TestX::onRoot(main, main->rect().center()) - screen.center();
+    ASSERT_GT(qAbs(away.x()) + qAbs(away.y()), 200) << away.x() << "," << away.y();
+    const QString dir = TestEnv::makeDir(QStringLiteral("unopenable")) + QLatin1Char('/');
+    QFile garbage(dir + QStringLiteral("garbage.jpg"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a picture at all");
+    garbage.close();
+    const struct { const char* file; const char* title; } cases[] = {
+        {"missing.jpg", "File could not be verified"},
+        {"garbage.jpg", "Error 232"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QPoint offset(-1000, -1000);
+        const QStringList titles =
+            TestX::boxesOf([&] { main->file_open(dir + QLatin1String(c.file)); }, [&](ExtendedMessageBox* box) {
+                offset = TestX::onRoot(box, box->rect().center()) - TestX::onRoot(main, main->rect().center());
+            });
+        EXPECT_EQ(titles, QStringList{QString::fromLatin1(c.title)});
+        // In the middle of the viewer's window: the toolkit centres the box's frame by the frame
+        // sizes it knows, and the box settles its size as it shows.
+        EXPECT_LE(qAbs(offset.x()), main->width() / 8) << offset.x() << "," << offset.y();
+        EXPECT_LE(qAbs(offset.y()), main->height() / 8) << offset.x() << "," << offset.y();
+        EXPECT_TRUE(main->mdi()->subWindowList().isEmpty());
+    }
+}
+
 } // namespace

@@ -38,7 +38,8 @@ QMdiSubWindow* frm_main::showChild(QWidget* child, bool maximised)
 
 void frm_main::file_open(const QString& lpstrFile)
 {
-    auto* w = new frm_image;
+    // Inside the main window from the start: the boxes of its load open over the main window.
+    auto* w = new frm_image(this);
     strFile = lpstrFile;
     w->setWindowTitle(lpstrFile);
     w->Form_Load();
