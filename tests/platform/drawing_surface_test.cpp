@@ -63,6 +63,18 @@ private:
     xcb_connection_t* m_c;
 };
 
+// The colour at the middle of a 320x200 window as the display has it now, once the requests
+// before it are done; 0x123456 when it cannot be read.
+uint32_t middleOf(xcb_connection_t* c, uint32_t window)
+{
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    auto* img = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 160, 100, 1, 1, ~0u), nullptr);
+    const uint32_t rgb = img && xcb_get_image_data_length(img) >= 4
+                             ? *reinterpret_cast<const uint32_t*>(xcb_get_image_data(img)) & 0xffffff : 0x123456;
+    std::free(img);
+    return rgb;
+}
+
 // The application's own requests have reached the server.
 void flushOurs()
 {
@@ -124,15 +136,7 @@ TEST(DrawingSurface, ACoverShowsBlackOverTheLibrarysWindowUntilItIsLifted)
     xcb_create_window(library, XCB_COPY_FROM_PARENT, window, uint32_t(surface.id()), 0, 0, 320, 200, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, red);
     xcb_map_window(library, window);
-    const auto middle = [&] {
-        std::free(xcb_get_input_focus_reply(library, xcb_get_input_focus(library), nullptr));
-        auto* img = xcb_get_image_reply(library, xcb_get_image(library, XCB_IMAGE_FORMAT_Z_PIXMAP, uint32_t(surface.id()),
-                                                               160, 100, 1, 1, ~0u), nullptr);
-        const uint32_t rgb = img && xcb_get_image_data_length(img) >= 4
-                                 ? *reinterpret_cast<const uint32_t*>(xcb_get_image_data(img)) & 0xffffff : 0x123456;
-        std::free(img);
-        return rgb;
-    };
+    const auto middle = [&] { return middleOf(library, uint32_t(surface.id())); };
     EXPECT_EQ(middle(), 0xff0000u);
     surface.setCovered(true);
     flushOurs();
@@ -169,15 +173,7 @@ TEST(DrawingSurface, ACoverHeldUntilTheHostIsShownShowsBlackThenLetsTheLibrarySh
     const uint32_t gc = xcb_generate_id(library);
     const uint32_t red[] = {0xff0000};
     xcb_create_gc(library, gc, window, XCB_GC_FOREGROUND, red);
-    const auto middle = [&] {
-        std::free(xcb_get_input_focus_reply(library, xcb_get_input_focus(library), nullptr));
-        auto* img = xcb_get_image_reply(library, xcb_get_image(library, XCB_IMAGE_FORMAT_Z_PIXMAP, uint32_t(surface.id()),
-                                                               160, 100, 1, 1, ~0u), nullptr);
-        const uint32_t rgb = img && xcb_get_image_data_length(img) >= 4
-                                 ? *reinterpret_cast<const uint32_t*>(xcb_get_image_data(img)) & 0xffffff : 0x123456;
-        std::free(img);
-        return rgb;
-    };
+    const auto middle = [&] { return middleOf(library, uint32_t(surface.id())); };
     surface.coverUntilShown();
     host->show();
     flushOurs();

@@ -392,6 +392,18 @@ protected:
         w = std::make_unique<frmMoviePlayer>();
         w->Form_Load();
     }
+    // The movie's own window once it is on the display; null when it never shows.
+    QWidget* shownMovieWindow()
+    {
+        QWidget* video = nullptr;
+        if (!waitUntil([&] {
+                video = mci.window(GetMediaWindow(kAlias));
+                return video && video->isVisible();
+            }, kHangMs))
+            return nullptr;
+        QGuiApplication::sync();
+        return video;
+    }
     // The movie's own window shows a picture (the test source is anything but black).
     bool pictureOnScreen()
     {
@@ -656,12 +668,8 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     });
 
     start(paths.mid(0, 3), false);
-    QWidget* video = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        video = mci.window(GetMediaWindow(kAlias));
-        return video && video->isVisible();
-    }, kHangMs)) << "the movie's window never showed";
-    QGuiApplication::sync();
+    QWidget* video = shownMovieWindow();
+    ASSERT_TRUE(video) << "the movie's window never showed";
     eye.emplace(uint32_t(video->winId()));
     ASSERT_TRUE(eye->connected()) << "no second connection to the display, or no damage extension";
     // The first picture of the movie now loaded is on screen.
@@ -858,12 +866,8 @@ TEST_F(PlayerVideoTest, AWindowShownAgainAfterAStepThatPlayedNothingIsBlackUntil
         }
     });
     start({red, broken, blue}, false, false);
-    QWidget* video = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        video = mci.window(GetMediaWindow(kAlias));
-        return video && video->isVisible();
-    }, kHangMs)) << "the movie's window never showed";
-    QGuiApplication::sync();
+    QWidget* video = shownMovieWindow();
+    ASSERT_TRUE(video) << "the movie's window never showed";
     eye.emplace(uint32_t(video->winId()));
     ASSERT_TRUE(eye->connected()) << "no second connection to the display, or no damage extension";
     ASSERT_TRUE(waitUntil([&] {
