@@ -2,7 +2,9 @@
 #include "platform/ImageButton.h"
 
 #include <QAbstractButton>
+#include <QBitmap>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QRegion>
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QAbstractScrollArea>
 #include <QProgressBar>
@@ -20,6 +23,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QSvgRenderer>
 #include <QTextDocument>
@@ -98,9 +103,10 @@ QStringList laidLines(const QFont& font, const QString& text, int width, Qt::Ali
     return lines;
 }
 
-// Where a plain label's letters lie, line by line, as its text is laid out in `area`: each
-// line's leading blanks hold no letter (the markers beside a panel's lines stand there).
-QVector<QRect> lettersOf(const QFont& font, const QString& text, const QRect& area, Qt::Alignment align, bool wrap)
+// Where a plain label's letters lie, line by line or letter by letter, as its text is laid out
+// in `area`: a line's blanks hold no letter (the markers beside a panel's lines stand there).
+QVector<QRect> lettersOf(const QFont& font, const QString& text, const QRect& area, Qt::Alignment align, bool wrap,
+                         bool byLetter = false)
 {
     const QFontMetrics fm(font);
     const QStringList lines = laidLines(font, text, area.width(), align, wrap);
@@ -114,15 +120,25 @@ QVector<QRect> lettersOf(const QFont& font, const QString& text, const QRect& ar
         const QString letters = part.trimmed();
         if (letters.isEmpty())
             continue;
-        const int lead = fm.horizontalAdvance(part.left(part.indexOf(letters)));
-        const int width = fm.horizontalAdvance(letters);
         const int natural = fm.horizontalAdvance(part.left(part.indexOf(letters) + letters.size()));
         int left = area.left();
         if (align & Qt::AlignHCenter) left += (area.width() - natural) / 2;
         else if (align & Qt::AlignRight) left = area.right() + 1 - natural;
-        const QRect ink = fm.tightBoundingRect(letters);
         const int baseline = top + i * fm.height() + fm.ascent();
-        out << QRect(left + lead, baseline + ink.top(), width, ink.height());
+        if (!byLetter) {
+            const int lead = fm.horizontalAdvance(part.left(part.indexOf(letters)));
+            const QRect ink = fm.tightBoundingRect(letters);
+            out << QRect(left + lead, baseline + ink.top(), fm.horizontalAdvance(letters), ink.height());
+            continue;
+        }
+        // Letter by letter: what lies beside a line's end or over its blanks touches no letter.
+        for (qsizetype k = 0; k < part.size(); ++k) {
+            if (part.at(k).isSpace())
+                continue;
+            const QRect ink = fm.tightBoundingRect(QString(part.at(k)));
+            if (!ink.isEmpty())
+                out << ink.translated(left + fm.horizontalAdvance(part.left(k)), baseline);
+        }
     }
     return out;
 }
@@ -281,8 +297,57 @@ std::optional<Placed> placedGroup(const QGroupBox* g, const QFont& font)
                   Qt::AlignLeft | Qt::AlignTop, QSize(fm.horizontalAdvance(text), label.height())};
 }
 
+// The text area of a line edit as it paints: its contents less its text margins and its fixed
+// side margins; a line of the font's height, centred unless aligned to an edge.
+constexpr int kLineEditSideMargin = 2;
+
+std::optional<Placed> placedLineEdit(const QLineEdit* e, const QFont& font)
+{
+    const QString text = e->echoMode() == QLineEdit::Normal ? e->text() : QString();
+    if (text.isEmpty())
+        return std::nullopt;
+    QStyleOptionFrame o;
+    o.initFrom(e);
+    o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+    QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).marginsRemoved(e->textMargins());
+    r.adjust(kLineEditSideMargin, 0, -kLineEditSideMargin, 0);
+    const QFontMetrics fm(font, const_cast<QLineEdit*>(e));
+    // A value longer than its box scrolls in it by design: only what the box shows is measured.
+    const int width = qMin(fm.horizontalAdvance(text), qMax(r.width(), 0));
+    const Qt::Alignment h = QStyle::visualAlignment(e->layoutDirection(), e->alignment()) & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment v = e->alignment() & (Qt::AlignTop | Qt::AlignBottom) ? e->alignment() & Qt::AlignVertical_Mask
+                                                                             : Qt::AlignVCenter;
+    return Placed{text, r, h | v, QSize(width, fm.height()), blankOf(fm, text)};
+}
+
+// The shown item of a list that drops down, where the style draws it: its edit field, less
+// the one pixel each side the style keeps, the icon first.
+std::optional<Placed> placedCombo(const QComboBox* c, const QFont& font)
+{
+    if (c->isEditable() || c->currentText().isEmpty())
+        return std::nullopt;
+    QStyleOptionComboBox o;
+    o.initFrom(c);
+    o.editable = false;
+    o.frame = c->hasFrame();
+    o.currentText = c->currentText();
+    o.currentIcon = c->itemIcon(c->currentIndex());
+    o.iconSize = c->iconSize();
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c)
+                            .adjusted(1, 0, -1, 0);
+    const QFontMetrics fm(font, const_cast<QComboBox*>(c));
+    const QString text = c->currentText();
+    const int icon = o.currentIcon.isNull() ? 0 : o.iconSize.width() + kIconSpacing;
+    return Placed{text, field, Qt::AlignLeft | Qt::AlignVCenter, QSize(fm.horizontalAdvance(text) + icon, fm.height()),
+                  blankOf(fm, text)};
+}
+
 std::optional<Placed> placed(const QWidget* w, const QFont& font)
 {
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return placedLineEdit(e, font);
+    if (const auto* c = qobject_cast<const QComboBox*>(w))
+        return placedCombo(c, font);
     if (const auto* l = qobject_cast<const QLabel*>(w))
         return placedLabel(l, font);
     if (const auto* b = qobject_cast<const QAbstractButton*>(w))
@@ -336,15 +401,39 @@ bool paintsOpaque(const QWidget* s)
         || qobject_cast<const QAbstractScrollArea*>(s) || qobject_cast<const QProgressBar*>(s);
 }
 
+// The lines of a control's frame (its own coordinates), where it draws one.
+QRegion frameEdge(const QWidget* s)
+{
+    if (const auto* f = qobject_cast<const QFrame*>(s); f && f->frameShape() != QFrame::NoFrame && f->frameWidth() > 0) {
+        const int fw = f->frameWidth();
+        return QRegion(f->frameRect()) - QRegion(f->frameRect().adjusted(fw, fw, -fw, -fw));
+    }
+    if (const auto* e = qobject_cast<const QLineEdit*>(s); e && e->hasFrame()) {
+        const int fw = qMax(1, e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e));
+        return QRegion(e->rect()) - QRegion(e->rect().adjusted(fw, fw, -fw, -fw));
+    }
+    return {};
+}
+
 // What a control paints over what lies behind it (its own coordinates): all of its place, or
 // the edge of a frame that leaves its inside to show through.
 QRegion paintedOver(const QWidget* s)
 {
     if (paintsOpaque(s))
         return QRegion(s->rect());
-    if (const auto* f = qobject_cast<const QFrame*>(s); f && f->frameShape() != QFrame::NoFrame && f->frameWidth() > 0)
-        return QRegion(f->rect()) - QRegion(f->contentsRect());
-    return {};
+    // A picture, and a picture button's artwork, covers what it draws: its pixels that are not
+    // transparent.
+    const auto* img = qobject_cast<const ImageButton*>(s);
+    const auto* l = qobject_cast<const QLabel*>(s);
+    if ((img && !img->picture().isEmpty()) || (l && !l->pixmap().isNull())) {
+        QImage drawn = const_cast<QWidget*>(s)->grab().toImage();
+        if (!drawn.hasAlphaChannel())
+            return QRegion(s->rect());
+        if (drawn.size() != s->size())
+            drawn = drawn.scaled(s->size());
+        return QRegion(QBitmap::fromImage(drawn.createAlphaMask()));
+    }
+    return frameEdge(s);
 }
 
 // The controls drawn after `w` that overlap `letters` (w's coordinates), with what they paint
@@ -358,11 +447,33 @@ QVector<QPair<const QWidget*, QRegion>> drawnOver(const QWidget* w, const QRect&
         const QObjectList& siblings = p->parentWidget()->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(p)) + 1; i < siblings.size(); ++i) {
             const auto* s = qobject_cast<const QWidget*>(siblings.at(i));
-            if (!s || s->isWindow() || s->isHidden())
+            if (!s || s->isWindow() || s->isHidden() || !QRect(s->mapTo(window, QPoint(0, 0)), s->size()).intersects(t))
                 continue;
             const QRegion painted = paintedOver(s).translated(s->mapTo(window, QPoint(0, 0)));
             if (painted.intersects(t))
                 out << qMakePair(s, painted);
+        }
+    }
+    return out;
+}
+
+// The controls drawn before `w` whose frame shows through it across `letters` (w's
+// coordinates): through a control that paints no background of its own, and through its
+// containers as long as they paint none either.
+QVector<QPair<const QWidget*, QRegion>> framesBehind(const QWidget* w, const QRect& letters)
+{
+    QVector<QPair<const QWidget*, QRegion>> out;
+    const QWidget* window = w->window();
+    const QRect t(w->mapTo(window, letters.topLeft()), letters.size());
+    for (const QWidget* p = w; p != window && p->parentWidget() && !paintsOpaque(p); p = p->parentWidget()) {
+        const QObjectList& siblings = p->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(p)) - 1; i >= 0; --i) {
+            const auto* s = qobject_cast<const QWidget*>(siblings.at(i));
+            if (!s || s->isWindow() || s->isHidden())
+                continue;
+            const QRegion edge = frameEdge(s).translated(s->mapTo(window, QPoint(0, 0)));
+            if (edge.intersects(t))
+                out << qMakePair(s, edge);
         }
     }
     return out;
@@ -379,11 +490,22 @@ const QWidget* coveringControl(const QWidget* w, const Placed& p, const QRect& i
     for (const auto& [s, painted] : over)
         if ((QRegion(all) - painted).isEmpty())
             return nullptr;
-    const QVector<QRect> lines = p.letters.isEmpty() ? QVector<QRect>{ink} : p.letters;
+    // Only a letter's own ink counts: a control beside a line's end or over its blanks cuts nothing.
+    QVector<QRect> lines{ink};
+    if (const auto* l = qobject_cast<const QLabel*>(w); l && !p.letters.isEmpty())
+        lines = lettersOf(w->font(), l->buddy() ? shown(p.text) : p.text, p.area, p.align, l->wordWrap(), true);
     for (const QRect& line : lines) {
         const QRect t(w->mapTo(window, line.topLeft()), line.size());
         for (const auto& [s, painted] : over)
             if (painted.intersects(t))
+                return s;
+    }
+    // A frame behind that shows through crosses the letters as one drawn over them would.
+    const auto behind = framesBehind(w, ink);
+    for (const QRect& line : lines) {
+        const QRect t(w->mapTo(window, line.topLeft()), line.size());
+        for (const auto& [s, edge] : behind)
+            if (edge.intersects(t))
                 return s;
     }
     return nullptr;
@@ -484,8 +606,10 @@ void fit(QWidget* w)
     static const char* const kFitted = "captionFittedFont";
     if (const auto* l = qobject_cast<const QLabel*>(w); l && isRich(l))
         return;
-    // A frame's font is its children's too: its title is only checked.
-    if (qobject_cast<const QGroupBox*>(w) || w->property(kRunningText).toBool() || !placed(w, w->font()))
+    // A frame's font is its children's too: its title is only checked; so are a value box's text
+    // and a list's shown item, which keep the font they were given.
+    if (qobject_cast<const QGroupBox*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+        || w->property(kRunningText).toBool() || !placed(w, w->font()))
         return;
     // Code that set a font since the last fitting set a new design font.
     const QVariant fitted = w->property(kFitted);

@@ -10,8 +10,11 @@ class QWidget;
 // fonts in use, in both directions: a label's text within its contents (less margin and indent;
 // a word-wrapped label's lines at its width), a button's or check box's text beside its icon or
 // indicator, a tool button's text under its icon, a frame's title within its frame, and the
-// texts drawn into a picture button's artwork (see artworkOverflows). A caption is cut too
-// where a container clips its control, or where a control drawn later covers it.
+// texts drawn into a picture button's artwork (see artworkOverflows), a value box's text (only
+// as much of it as the box shows: a longer value scrolls by design) and the shown item of a
+// list that drops down. A caption is cut too where a container clips its control, where a
+// control drawn later covers it, or where the frame of a control drawn before it shows through
+// its control's transparent background across its letters.
 namespace CaptionFit {
 struct Overflow {
     QString control;   // object name, or class name when it has none

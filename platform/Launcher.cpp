@@ -2,13 +2,18 @@
 #include "engines/show/LocalNames.h"
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -56,21 +61,42 @@ QString resolve(const QString& program)
 // program from a child of its own and ends; the grandchild tells through a pipe why its exec
 // failed. Everything the children use is made before the fork: after it, in a process with
 // threads, only calls that are safe there are made.
+// A program's argument and environment lists as execve takes them, made before a fork.
+struct ExecLists {
+    std::vector<QByteArray> argBytes, envBytes;
+    std::vector<char*> argv, envp;
+    ExecLists(const QString& path, const QStringList& args, const QProcessEnvironment& env)
+    {
+        argBytes.push_back(LocalNames::encode(path));
+        for (const QString& a : args)
+            argBytes.push_back(LocalNames::encode(a));
+        for (const QString& e : env.toStringList())
+            envBytes.push_back(e.toLocal8Bit());
+        for (QByteArray& a : argBytes)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (QByteArray& e : envBytes)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+};
+
+// Reads one errno from the grandchild's pipe: 0 when it closed without a word (the exec
+// succeeded), -1 when the read failed.
+int execError(int fd)
+{
+    int error = 0;
+    ssize_t n = 0;
+    while ((n = ::read(fd, &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    return n == 0 ? 0 : n == ssize_t(sizeof error) ? error : -1;
+}
+
 bool startDetached(const QString& path, const QStringList& args, const QProcessEnvironment& env)
 {
-    std::vector<QByteArray> argBytes{LocalNames::encode(path)};
-    for (const QString& a : args)
-        argBytes.push_back(LocalNames::encode(a));
-    std::vector<QByteArray> envBytes;
-    for (const QString& e : env.toStringList())
-        envBytes.push_back(e.toLocal8Bit());
-    std::vector<char*> argv, envp;
-    for (QByteArray& a : argBytes)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (QByteArray& e : envBytes)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    ExecLists lists(path, args, env);
+    std::vector<char*>& argv = lists.argv;
+    std::vector<char*>& envp = lists.envp;
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
@@ -101,12 +127,136 @@ bool startDetached(const QString& path, const QStringList& args, const QProcessE
         ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     // The pipe closes without a word when the exec succeeds.
-    int error = 0;
-    ssize_t n = 0;
-    while (ok && (n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
+    ok = ok && execError(report[0]) == 0;
     ::close(report[0]);
-    return ok && n == 0;
+    return ok;
+}
+
+// One watched program: the watcher's status pipe, read when the watcher writes how the program
+// ended; the program's error output is read from the anonymous file it was written to.
+class Watch final : public QObject {
+public:
+    Watch(pid_t watcher, int status, int errors, std::function<void(const Launcher::Ending&)> ended)
+        : QObject(QCoreApplication::instance()), m_watcher(watcher), m_status(status), m_errors(errors),
+          m_ended(std::move(ended)), m_notifier(status, QSocketNotifier::Read, this)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &Watch::finish);
+    }
+    ~Watch() override
+    {
+        if (m_status >= 0)
+            ::close(m_status);
+        if (m_errors >= 0)
+            ::close(m_errors);
+    }
+
+private:
+    void finish()
+    {
+        m_notifier.setEnabled(false);
+        Launcher::Ending ending{-1, {}};
+        int code = 0;
+        ssize_t n = 0;
+        while ((n = ::read(m_status, &code, sizeof code)) < 0 && errno == EINTR) {
+        }
+        if (n == ssize_t(sizeof code))
+            ending.status = code;
+        // The watcher ends right after it wrote (or died without a word).
+        int st = 0;
+        while (::waitpid(m_watcher, &st, 0) < 0 && errno == EINTR) {
+        }
+        struct stat info {};
+        if (::fstat(m_errors, &info) == 0 && info.st_size > 0) {
+            const off_t from = std::max<off_t>(0, info.st_size - Launcher::kKeptErrorBytes);
+            QByteArray kept(int(info.st_size - from), '\0');
+            const ssize_t got = ::pread(m_errors, kept.data(), kept.size(), from);
+            kept.resize(int(std::max<ssize_t>(got, 0)));
+            ending.errorOutput = kept;
+            // What the program wrote goes where it would have gone.
+            [[maybe_unused]] const ssize_t w = ::write(STDERR_FILENO, kept.constData(), kept.size());
+            // Whatever a program it started writes later takes no memory for what was read.
+            [[maybe_unused]] const int t = ::ftruncate(m_errors, 0);
+        }
+        const auto ended = std::move(m_ended);
+        deleteLater();
+        if (ended)
+            ended(ending);
+    }
+
+    pid_t m_watcher;
+    int m_status;
+    int m_errors;
+    std::function<void(const Launcher::Ending&)> m_ended;
+    QSocketNotifier m_notifier;
+};
+
+// Starts `path` as startDetached does, with a watcher in between that stays: it waits for the
+// program and writes its exit status to a pipe this process reads. The program's error output
+// goes to an anonymous file (a program it starts and that outlives it writes there too, never
+// into a pipe nobody reads).
+bool startWatchedDetached(const QString& path, const QStringList& args, const QProcessEnvironment& env,
+                          std::function<void(const Launcher::Ending&)> ended)
+{
+    ExecLists lists(path, args, env);
+    std::vector<char*>& argv = lists.argv;
+    std::vector<char*>& envp = lists.envp;
+    int report[2], status[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2(status, O_CLOEXEC) != 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    const int errors = ::memfd_create("tarvek-errors", MFD_CLOEXEC);
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t watcher = input < 0 || errors < 0 ? -1 : ::fork();
+    if (watcher == 0) {
+        restoreStartSignals();
+        ::setsid();
+        const pid_t program = ::fork();
+        if (program == 0) {
+            ::dup2(input, STDIN_FILENO);
+            ::dup2(errors, STDERR_FILENO);
+            ::execve(argv[0], argv.data(), envp.data());
+            const int error = errno;
+            [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
+            ::_exit(127);
+        }
+        ::close(report[1]); // the exec's word comes from the program alone
+        // Its reader may be gone: the write then fails instead of ending the watcher.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, nullptr);
+        int code = -1;
+        if (program > 0) {
+            int st = 0;
+            while (::waitpid(program, &st, 0) < 0 && errno == EINTR) {
+            }
+            code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        }
+        [[maybe_unused]] const ssize_t n = ::write(status[1], &code, sizeof code);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    ::close(status[1]);
+    if (input >= 0)
+        ::close(input);
+    const bool started = watcher > 0 && execError(report[0]) == 0;
+    ::close(report[0]);
+    if (!started) {
+        if (watcher > 0) {
+            int st = 0;
+            while (::waitpid(watcher, &st, 0) < 0 && errno == EINTR) {
+            }
+        }
+        ::close(status[0]);
+        if (errors >= 0)
+            ::close(errors);
+        return false;
+    }
+    new Watch(watcher, status[0], errors, std::move(ended));
+    return true;
 }
 } // namespace
 
@@ -191,6 +341,25 @@ bool ProcessLauncher::startExternal(const QString& program, const QStringList& a
 }
 
 bool ProcessLauncher::available(const QString& program) const { return !resolve(program).isEmpty(); }
+
+bool Launcher::startWatched(const QString& program, const QStringList& args, std::function<void(const Ending&)>)
+{
+    return startExternal(program, args);
+}
+
+bool ProcessLauncher::startWatched(const QString& program, const QStringList& args,
+                                   std::function<void(const Ending&)> ended)
+{
+    const QString path = resolve(program);
+    if (path.isEmpty())
+        return false;
+    // Without an event loop to hear of its end, a plain start.
+    if (!QCoreApplication::instance())
+        return startExternal(program, args);
+    QProcessEnvironment env = startEnvironment();
+    env.remove(QStringLiteral("TARVEK_SHOW"));
+    return startWatchedDetached(path, args, env, std::move(ended));
+}
 
 bool FakeLauncher::start(const QString& name, const QStringList& args, Show show)
 {

@@ -4,6 +4,7 @@
 #include <QVector>
 #include <QHash>
 #include <QProcessEnvironment>
+#include <functional>
 
 class QProcess;
 
@@ -22,6 +23,18 @@ public:
     virtual bool startExternal(const QString& program, const QStringList& args) = 0;
     // Whether an outside program exists on PATH (or at an absolute path).
     virtual bool available(const QString& program) const = 0;
+    // How a watched outside program ended: its exit status (-1 when a signal ended it) and the
+    // end of what it wrote on its error output (at most kKeptErrorBytes).
+    struct Ending {
+        int status = 0;
+        QByteArray errorOutput;
+    };
+    static constexpr int kKeptErrorBytes = 4096;
+    // Starts an outside program as startExternal does (it outlives this program) and, once it
+    // has ended, runs `ended` on this thread with how; never when the start failed (false).
+    // The program's error output is kept for `ended` and written on this program's error output
+    // then. This base starts it with startExternal and never reports.
+    virtual bool startWatched(const QString& program, const QStringList& args, std::function<void(const Ending&)> ended);
 
     static Launcher& instance();
     static void setInstance(Launcher* l); // not owned; nullptr restores the real one
@@ -50,6 +63,7 @@ public:
     bool start(const QString& name, const QStringList& args, Show show) override;
     bool startExternal(const QString& program, const QStringList& args) override;
     bool available(const QString& program) const override;
+    bool startWatched(const QString& program, const QStringList& args, std::function<void(const Ending&)> ended) override;
 };
 
 // Test double: records calls; answers per program (default: started).

@@ -193,7 +193,8 @@ bool Form1::navigateTo(const QString& address)
 void Form1::Form_Resize()
 {
     const int top = tw(720);
-    const int statusHeight = tw(StatusHeight);
+    // A larger font makes the status bar as tall as its line needs: the status stays whole.
+    const int statusHeight = std::max(tw(StatusHeight), statusbar->minimumSizeHint().height());
     statusbar->setGeometry(0, height() - statusHeight, width(), statusHeight);
     browse->setGeometry(0, top, width(), std::max(0, height() - top - statusHeight));
     imgbackpicture->resize(width(), imgbackpicture->height());

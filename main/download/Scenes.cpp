@@ -25,6 +25,10 @@ frmDownload& opened()
     d.subCmdSize();
     d.txtTo->setText(Paths::defaultSaveFolder());
     d.txtTotalImages->setText(QStringLiteral("3"));
+    // Power Show is off at every opening.
+    d.txtPowershow->hide();
+    d.lblSec->show();
+    d.mnuPower->setChecked(false);
     d.imgErrorTrap->show();
     d.imgDownloading->show();
     for (QWidget* w : {static_cast<QWidget*>(d.Picture1), static_cast<QWidget*>(d.lblNewUserNotice),
@@ -158,6 +162,18 @@ QWidget* finished()
     return &d;
 }
 
+// The finished run with Power Show switched on as its button does: its box over the delay box.
+QWidget* powerShow()
+{
+    QWidget* w = finished();
+    frmDownload& d = frmDownload::instance();
+    d.txtPowershow->show();
+    d.lblSec->hide();
+    d.mnuPower->setChecked(true);
+    d.showStatus(QStringLiteral("Power Show Is On"));
+    return w;
+}
+
 // The slots in naming mode: the panel with its help text over the bar.
 QWidget* naming()
 {
@@ -186,6 +202,7 @@ void registerAll()
     AppStart::addScene(QStringLiteral("download-opened"), [] { return justOpened(); });
     AppStart::addScene(QStringLiteral("download-running"), [] { return midRun(); });
     AppStart::addScene(QStringLiteral("download-finished"), [] { return finished(); });
+    AppStart::addScene(QStringLiteral("download-power-show"), [] { return powerShow(); });
     AppStart::addScene(QStringLiteral("download-small"), [] { return small(); });
     AppStart::addScene(QStringLiteral("download-naming"), [] { return naming(); });
 }

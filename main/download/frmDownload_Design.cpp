@@ -385,6 +385,13 @@ void frmDownload::buildControls()
         lblSlot[n] = slot;
         m_controls.insert(name, slot);
     }
+    // The file-name line and its twins lie in front of the slots' lower part, which runs onto
+    // the line: each slot shows its number in the part above it.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdBack2, cmdPause2, cmdForward2, cmdPauseDownload2, cmdCancel2,
+                                                      txtFileName, txtFileNameTrunk})
+        w->raise();
+    for (int n = 1; n <= 10; ++n)
+        lblSlot[n]->setContentsMargins(0, 0, 0, tw(7680 + 375 - 7920));
     // The label buttons and the slot strip lie in front of the picture frame.
     for (QWidget* w : {static_cast<QWidget*>(cmdSize), static_cast<QWidget*>(cmdSize2),
                        static_cast<QWidget*>(lblShrink), static_cast<QWidget*>(lblShrink2)})
@@ -394,6 +401,11 @@ void frmDownload::buildControls()
     // the controls panel below them.
     Frame1->raise();
     Frame3->raise();
+    // Where they lie over it they hide its frame's top edge, which would cross their captions.
+    Frame1->setAutoFillBackground(true);
+    Frame3->setAutoFillBackground(true);
+    // The "Power Show" box lies in front of the delay box's arrows, which it covers while shown.
+    txtPowershow->raise();
     // The list panel lies over the top edge of the address panel: the saved count at its foot
     // shows whole. The tip's header lies over the top edge of the tip's frame.
     Frame5->raise();

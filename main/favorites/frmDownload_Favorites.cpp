@@ -448,11 +448,13 @@ namespace {
 // Opens the favourites root in the file manager; false (after its box) when it cannot.
 bool openFavouritesFolder(frmDownload& w, const QString& root)
 {
-    if (QFileInfo(root).isDir() && DesktopOpener::open(root))
-        return true;
-    MsgBox(QStringLiteral("Error opening the favorites folder! Use your File Explorer to check that the folder, ") +
-               root + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-           Mb::Exclamation, QStringLiteral("Error Opening Favorites Folder"), &w);
+    const DesktopOpener::FailureBox box{
+        QStringLiteral("Error opening the favorites folder! Use your File Explorer to check that the folder, ") + root
+            + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
+        QStringLiteral("Error Opening Favorites Folder"), Mb::Exclamation, &w};
+    if (QFileInfo(root).isDir())
+        return DesktopOpener::openOrTell(root, box);
+    DesktopOpener::tell(box);
     return false;
 }
 } // namespace

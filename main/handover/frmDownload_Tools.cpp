@@ -45,13 +45,12 @@ void frmDownload::Image18_Click()
     if (!loaded())
         return;
     const QString folder = KeyTable::readText(QStringLiteral("Destination"));
-    if (!DesktopOpener::open(folder)) {
-        MsgBox(QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ")
-                   + folder
-                   + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-               Mb::Exclamation | Mb::OKOnly, QStringLiteral("Error Opening Target Folder"), this);
+    if (!DesktopOpener::openOrTell(
+            folder, {QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ")
+                         + folder
+                         + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
+                     QStringLiteral("Error Opening Target Folder"), Mb::Exclamation | Mb::OKOnly, this}))
         return;
-    }
     showStatus(QStringLiteral("Save To Folder Opening"));
 }
 

@@ -208,7 +208,12 @@ void frmSkin2::mnuFavoritesFolder_Click()
         mnuToFavoritesFolder_Click();
         return;
     }
-    if (!DesktopOpener::open(root))
+    // A missing folder gives no box; an opener that cannot open it is told with its reason.
+    const DesktopOpener::FailureBox box{
+        QStringLiteral("Error opening the favorites folder! Use your File Explorer to check that the folder, ") + root
+            + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
+        QStringLiteral("Error Opening Favorites Folder"), Mb::Exclamation | Mb::OKOnly, this};
+    if (!DesktopOpener::open(root, [box](const QString& reason) { DesktopOpener::tell(box, reason); }))
         qWarning("The favourites folder %s could not be opened", qPrintable(root));
 }
 
@@ -269,9 +274,15 @@ void frmSkin2::txtToFolder_Change() { txtToFolder->setToolTip(txtToFolder->text(
 
 void frmSkin2::Image18_Click()
 {
-    // The folder the box shows, as it stands; a missing one gives no box.
-    if (!DesktopOpener::open(txtToFolder->text()))
-        qWarning("The save folder %s could not be opened", qPrintable(txtToFolder->text()));
+    // The folder the box shows, as it stands; a missing one gives no box, an opener that cannot
+    // open it is told with its reason.
+    const QString folder = txtToFolder->text();
+    const DesktopOpener::FailureBox box{
+        QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ") + folder
+            + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
+        QStringLiteral("Error Opening Target Folder"), Mb::Exclamation | Mb::OKOnly, this};
+    if (!DesktopOpener::open(folder, [box](const QString& reason) { DesktopOpener::tell(box, reason); }))
+        qWarning("The save folder %s could not be opened", qPrintable(folder));
 }
 
 void frmSkin2::imgLog_Click()

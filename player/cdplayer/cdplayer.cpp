@@ -12,6 +12,7 @@
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
 
+#include <QAbstractItemModel>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -23,6 +24,55 @@ cdplayer* g_cd = nullptr;
 
 QString query(const QString& command) { return CutAtNul(MciService::instance().send(command, 256)); }
 void run(const QString& command) { MciService::instance().execute(command); }
+
+// A row of controls whose lists show their entries whole: each list is as wide as its longest
+// entry needs (a drive entry names its device, "/dev/sr0 [Audio CD]", and a larger font takes
+// more room), at least its design width; what follows it in the row moves right, and the
+// window, with the controls kept at its right edge, widens by what the row grew. Done again
+// whenever a list's entries change.
+class ListRow final : public QObject {
+public:
+    struct Place { QWidget* control; QRect design; };
+    ListRow(QWidget* form, int designWidth, QVector<Place> row, QVector<QWidget*> atRightEdge)
+        : QObject(form), m_form(form), m_designWidth(designWidth), m_row(std::move(row)), m_right(std::move(atRightEdge))
+    {
+        for (const QWidget* w : m_right)
+            m_rightLeft << w->x();
+        for (const Place& p : m_row)
+            if (auto* list = qobject_cast<QComboBox*>(p.control)) {
+                list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                QAbstractItemModel* m = list->model();
+                connect(m, &QAbstractItemModel::rowsInserted, this, &ListRow::fit);
+                connect(m, &QAbstractItemModel::rowsRemoved, this, &ListRow::fit);
+                connect(m, &QAbstractItemModel::modelReset, this, &ListRow::fit);
+                connect(m, &QAbstractItemModel::dataChanged, this, &ListRow::fit);
+            }
+        fit();
+    }
+    void fit()
+    {
+        int shift = 0;
+        for (const Place& p : m_row) {
+            QRect r = p.design.translated(shift, 0);
+            if (const auto* list = qobject_cast<QComboBox*>(p.control)) {
+                const int grow = std::max(0, list->sizeHint().width() - r.width());
+                r.setWidth(r.width() + grow);
+                shift += grow;
+            }
+            p.control->setGeometry(r);
+        }
+        for (int i = 0; i < m_right.size(); ++i)
+            m_right[i]->move(m_rightLeft[i] + shift, m_right[i]->y());
+        m_form->setFixedWidth(m_designWidth + shift);
+    }
+
+private:
+    QWidget* m_form;
+    int m_designWidth;
+    QVector<Place> m_row;
+    QVector<QWidget*> m_right;
+    QVector<int> m_rightLeft;
+};
 } // namespace
 
 cdplayer* cdplayer::instance()
@@ -67,6 +117,8 @@ cdplayer::cdplayer(QWidget* parent) : QWidget(parent, Qt::Window)
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setGeometry(twRect(3780, 120, 255, 840));
     Timer1 = new FormTimer(this, 1000, true);
+    new ListRow(this, tw(4200), {{Combo1, twRect(120, 1080, 1800, 315)}, {Combo2, twRect(2040, 1080, 1920, 315)}},
+                {VScroll1});
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -162,6 +214,7 @@ driveselect::driveselect(QWidget* parent) : QWidget(parent, Qt::Window)
     Combo1->setGeometry(twRect(120, 240, 2280, 315));
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setGeometry(twRect(2520, 210, 900, 375));
+    new ListRow(this, tw(3600), {{Combo1, twRect(120, 240, 2280, 315)}, {Command1, twRect(2520, 210, 900, 375)}}, {});
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 

@@ -80,13 +80,14 @@ void frmMoviePlayer::imgFavoritesFolder2_Click()
         MsgBox(kSortedNotFound, Mb::OKOnly | Mb::Information, QStringLiteral("Sorted Favorites Folder Not Found"), this);
         return;
     }
-    if (QFileInfo(root).isDir() && DesktopOpener::open(root)) {
+    const DesktopOpener::FailureBox box{
+        QStringLiteral("Error opening the favorites folder! Use your File Explorer to check that the folder, ") + root
+            + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
+        QStringLiteral("Error Opening Favorites Folder"), Mb::OKOnly | Mb::Exclamation, this};
+    if (!QFileInfo(root).isDir())
+        DesktopOpener::tell(box);
+    else if (DesktopOpener::openOrTell(root, box))
         showStatus(QStringLiteral("Favorites Folder Opening"));
-        return;
-    }
-    MsgBox(QStringLiteral("Error opening the favorites folder! Use your File Explorer to check that the folder, ") + root
-               + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-           Mb::OKOnly | Mb::Exclamation, QStringLiteral("Error Opening Favorites Folder"), this);
 }
 
 // ---- Adding the loaded file -------------------------------------------------------------------

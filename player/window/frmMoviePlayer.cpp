@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 namespace {
@@ -327,6 +329,13 @@ void frmMoviePlayer::buildControls()
     Shape1 = marker(QStringLiteral("Shape1"), 420, "background: #80FF80; border: 1px solid #408040; border-radius: 4px;");
     Shape2 = marker(QStringLiteral("Shape2"), 660, "background: #FFFF80; border: 1px solid #A0A040; border-radius: 2px;");
     Shape3 = marker(QStringLiteral("Shape3"), 900, "background: #FFFF80; border: 1px solid #A0A040; border-radius: 2px;");
+    // The help texts part their sentences by runs of blanks, which put each on a line of its own
+    // at the width they were drawn for: here each sentence starts a line, at any font, and its
+    // marker stands beside that line.
+    for (QLabel* l : {lblEnterNameInfo, lblViewShowInfo}) {
+        l->setText(l->text().trimmed().split(QRegularExpression(QStringLiteral(" {2,}"))).join(QLatin1Char('\n')));
+        l->installEventFilter(this);
+    }
     lblEnterName = label(this, QStringLiteral("lblEnterName"), QStringLiteral("Enter Favorite Category Name"), 3060, 90, 2520, 255);
     lblViewShow = label(this, QStringLiteral("lblViewShow"), QStringLiteral("View Favorite Category Show"), 3060, 90, 2520, 255);
     for (QLabel* l : {lblEnterName, lblViewShow}) {
@@ -536,8 +545,27 @@ void frmMoviePlayer::connectHandlers()
     connectFavourites();
 }
 
+void frmMoviePlayer::placeMarkers(const QLabel* help)
+{
+    const QFontMetrics fm(help->font());
+    const QRect area = help->contentsRect();
+    const QStringList sentences = help->text().split(QLatin1Char('\n'));
+    QLabel* const markers[] = {Shape1, Shape2, Shape3};
+    int lines = 0;
+    for (int i = 0; i < 3 && i < sentences.size(); ++i) {
+        const int top = help->y() + area.top() + lines * fm.lineSpacing();
+        markers[i]->move(markers[i]->x(), top + (fm.height() - markers[i]->height()) / 2);
+        const int height = fm.boundingRect(QRect(0, 0, qMax(area.width(), 1), 1 << 20),
+                                           int(help->alignment()) | Qt::TextWordWrap, sentences[i]).height();
+        lines += qMax(1, (height + fm.leading()) / fm.lineSpacing());
+    }
+}
+
 bool frmMoviePlayer::eventFilter(QObject* o, QEvent* e)
 {
+    if ((o == lblEnterNameInfo || o == lblViewShowInfo)
+        && (e->type() == QEvent::FontChange || e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        placeMarkers(static_cast<QLabel*>(o));
     if (e->type() == QEvent::MouseButtonPress) {
         const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
         if (o == List1->viewport())

@@ -103,19 +103,23 @@ void frmMoviePlayer::imgView_Click()
         showStatus(QStringLiteral("Viewing Found Pictures"));
 }
 
-void frmMoviePlayer::folderError(const QString& folder)
+namespace {
+DesktopOpener::FailureBox folderBox(const QString& folder, QWidget* owner)
 {
-    MsgBox(QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ") + folder
-               + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-           Mb::OKOnly | Mb::Exclamation, QStringLiteral("Error Opening Target Folder"), this);
+    return {QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ") + folder
+                + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
+            QStringLiteral("Error Opening Target Folder"), Mb::OKOnly | Mb::Exclamation, owner};
 }
+} // namespace
+
+void frmMoviePlayer::folderError(const QString& folder) { DesktopOpener::tell(folderBox(folder, this)); }
 
 void frmMoviePlayer::openFolder(const QString& folder)
 {
-    if (QFileInfo(folder).isDir() && DesktopOpener::open(folder))
-        showStatus(QStringLiteral("Target Folder Opening"));
-    else
+    if (!QFileInfo(folder).isDir())
         folderError(folder);
+    else if (DesktopOpener::openOrTell(folder, folderBox(folder, this)))
+        showStatus(QStringLiteral("Target Folder Opening"));
 }
 
 void frmMoviePlayer::Image18_Click()
@@ -128,8 +132,10 @@ void frmMoviePlayer::mnuOpenFolder2_Click()
 {
     const QListWidgetItem* it = listOpen->currentRow() >= 0 ? listOpen->item(listOpen->currentRow()) : nullptr;
     const QString folder = PathText::ParentPath(it ? it->text() : QString(), QStringLiteral("/"), true);
-    if (PathText::AttributeText(folder) == QLatin1String("File or Folder Not Found") || !DesktopOpener::open(folder))
+    if (PathText::AttributeText(folder) == QLatin1String("File or Folder Not Found"))
         folderError(folder);
+    else
+        DesktopOpener::openOrTell(folder, folderBox(folder, this));
 }
 
 void frmMoviePlayer::Image9_Click()

@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPainter>
 #include <QPixmap>
@@ -208,6 +210,71 @@ TEST(Captions, TheCheckMeasuresHeightsAndTellsACaptionCoveredByAControlDrawnOver
     (void)count;
 }
 
+// A list's shown item and a value box's text are captions too: a shown item wider than its
+// field is cut; a value longer than its box scrolls in it by design, but a control drawn over
+// what the box shows cuts it. The frame of a control drawn before a transparent caption crosses
+// its letters as one drawn after it would; an opaque caption hides it, and letters clear of
+// the frame are whole.
+TEST(Captions, TheCheckReadsListsValueBoxesAndFramesShowingThrough)
+{
+    QWidget form;
+    form.resize(600, 300);
+    const QFont font = dejaVu(9);
+    const QFontMetrics fm(font);
+    const auto combo = [&](const char* name, int width) {
+        auto* c = new QComboBox(&form);
+        c->setObjectName(QLatin1String(name));
+        c->setFont(font);
+        c->addItem(QStringLiteral("/dev/sr0 [Audio CD]"));
+        c->setGeometry(0, 0, width, 24);
+        return c;
+    };
+    combo("narrowList", 100);
+    combo("wideList", 100)->setGeometry(120, 0, 100 + fm.horizontalAdvance(QStringLiteral("/dev/sr0 [Audio CD]")), 24);
+
+    const auto box = [&](const char* name, const QString& text, QRect r) {
+        auto* e = new QLineEdit(text, &form);
+        e->setObjectName(QLatin1String(name));
+        e->setFont(font);
+        e->setReadOnly(true);
+        e->setGeometry(r);
+        return e;
+    };
+    const QString power = QStringLiteral("Power Show");
+    const int powerWidth = fm.horizontalAdvance(power);
+    box("powerShow", power, QRect(0, 40, powerWidth + 20, 24));
+    auto* arrows = new QLabel(&form);
+    arrows->setObjectName(QStringLiteral("arrows"));
+    arrows->setGeometry(powerWidth - 10, 40, 12, 24);
+    arrows->setAutoFillBackground(true);
+    box("longValue", QStringLiteral("/home/someone/Pictures/Tarvek/a rather long folder name/and a file.jpg"),
+        QRect(0, 80, 120, 24));
+
+    // A bordered line under transparent boxes that reach into its top.
+    auto* line = box("fileName", QString(), QRect(0, 150, 500, 30));
+    const auto slot = [&](const char* name, int left, int top, bool opaque) {
+        auto* l = new QLabel(QStringLiteral("10"), &form);
+        l->setObjectName(QLatin1String(name));
+        l->setFont(font);
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(left, top, 30, fm.height() + 8);
+        l->setAutoFillBackground(opaque);
+        return l;
+    };
+    slot("slotOnTheFrame", 0, 150 - fm.height() / 2 - 4, false);
+    slot("slotOpaque", 40, 150 - fm.height() / 2 - 4, true);
+    slot("slotAbove", 80, 150 - fm.height() - 8, false);
+    form.show();
+
+    QMap<QString, QString> by;
+    for (const CaptionFit::Overflow& o : CaptionFit::overflows(&form))
+        by[o.control] = o.coveredBy;
+    EXPECT_EQ(by.keys(), (QStringList{"narrowList", "powerShow", "slotOnTheFrame"}));
+    EXPECT_EQ(by.value(QStringLiteral("powerShow")), QStringLiteral("arrows"));
+    EXPECT_EQ(by.value(QStringLiteral("slotOnTheFrame")), QStringLiteral("fileName"));
+    (void)line;
+}
+
 // A word-wrapped label whose lines run below it takes the largest smaller step at which they fit.
 TEST(Captions, FittingShrinksWrappedLinesUntilTheyFitTheLabelsHeight)
 {
@@ -315,24 +382,41 @@ void expectWholeCaptions(const QString& program, const QStringList& environment)
 }
 } // namespace
 
-// Every window of every program, as its screenshot scenes show it (statuses set at run time,
-// the naming panels, the slide show's tool bar, the download window's first opening and a
-// finished run among them): no caption is cut, across or down, nor covered.
-TEST(Captions, EveryWindowOfEveryProgramShowsItsCaptionsWhole)
+namespace {
+const char* const kPrograms[] = {"tarvekon", "tarvekviewer", "cinvor", "tarvekassistant", "lupeon", "brevant", "navello"};
+
+void expectEveryProgramWhole(const QStringList& environment)
 {
-    for (const char* name : {"tarvekon", "tarvekviewer", "cinvor", "tarvekassistant", "lupeon", "brevant", "navello"}) {
-        SCOPED_TRACE(name);
-        expectWholeCaptions(QString::fromLatin1(name), {});
+    for (const char* name : kPrograms) {
+        SCOPED_TRACE(std::string(name) + " " + environment.join(QLatin1Char(' ')).toStdString());
+        expectWholeCaptions(QString::fromLatin1(name), environment);
     }
 }
+} // namespace
 
-// The windows with the naming panels at a larger scale and at a larger font resolution.
+// Every window of every program, as its screenshot scenes show it (statuses set at run time,
+// the naming panels, the slide show's tool bar, the download window's first opening, a
+// finished run and Power Show among them): no caption is cut, across or down, nor covered by a
+// control or a control's frame, and every list shows its item whole.
+TEST(Captions, EveryWindowOfEveryProgramShowsItsCaptionsWhole)
+{
+    expectEveryProgramWhole({});
+}
+
+// The same at the larger font resolutions of high-density screens.
+TEST(Captions, TheCaptionsStayWholeAtLargerFonts)
+{
+    for (const char* dpi : {"QT_FONT_DPI=120", "QT_FONT_DPI=144"})
+        expectEveryProgramWhole({QString::fromLatin1(dpi)});
+}
+
+// And at larger scales: every program at a scale of 1.25, the windows with the naming panels
+// at 1.5.
 TEST(Captions, TheCaptionsStayWholeAtOtherScales)
 {
-    for (const char* setting : {"QT_SCALE_FACTOR=1.5", "QT_FONT_DPI=120"}) {
-        for (const char* name : {"tarvekon", "tarvekviewer", "cinvor"}) {
-            SCOPED_TRACE(std::string(name) + " " + setting);
-            expectWholeCaptions(QString::fromLatin1(name), {QString::fromLatin1(setting)});
-        }
+    expectEveryProgramWhole({QStringLiteral("QT_SCALE_FACTOR=1.25")});
+    for (const char* name : {"tarvekon", "tarvekviewer", "cinvor"}) {
+        SCOPED_TRACE(std::string(name) + " QT_SCALE_FACTOR=1.5");
+        expectWholeCaptions(QString::fromLatin1(name), {QStringLiteral("QT_SCALE_FACTOR=1.5")});
     }
 }

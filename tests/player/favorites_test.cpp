@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 
 #include <cstring>
 
@@ -332,6 +333,60 @@ TEST_F(PlayerFavouritesTest, AFailedCopyAsksForAnotherRootAndClaimsNothing)
 }
 
 // ---- Naming -----------------------------------------------------------------------------------
+
+// The naming and view panels' markers each stand beside the line their sentence starts, and
+// each sentence starts a line, at the design font and at the larger ones of high-density
+// screens, where the sentences wrap into more lines.
+TEST_F(PlayerFavouritesTest, EachMarkerStartsItsSentenceAtAnyFontSize)
+{
+    w->show();
+    for (const bool view : {false, true}) {
+        SCOPED_TRACE(view ? "view panel" : "naming panel");
+        view ? w->imgViewFavorites2_Click() : w->imgRenameFavorites_Click();
+        QLabel* help = view ? w->lblViewShowInfo : w->lblEnterNameInfo;
+        ASSERT_TRUE(shown(help));
+        const QFont design = help->font();
+        for (const double scale : {1.0, 1.25, 1.5}) {
+            SCOPED_TRACE(scale);
+            QFont f = design;
+            f.setPointSizeF(design.pointSizeF() * scale);
+            help->setFont(f);
+            QCoreApplication::processEvents();
+            // The text as the label lays it out at its width, line by line.
+            const QString text = help->text();
+            QString laid = text;
+            laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            QTextLayout layout(laid, help->font());
+            QTextOption option(Qt::AlignLeft);
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            qreal y = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(help->contentsRect().width());
+                line.setPosition(QPointF(0, y));
+                y += line.height();
+            }
+            layout.endLayout();
+            const QString sentences[] = {QStringLiteral("Click On Number 1 - 10 To"),
+                                         QStringLiteral("Use Sorted Favorites To Rank"),
+                                         QStringLiteral("Move The Mouse Pointer")};
+            QLabel* const markers[] = {w->Shape1, w->Shape2, w->Shape3};
+            ASSERT_GT(layout.lineCount(), 3) << "the sentences no longer wrap: the test shows nothing";
+            for (int i = 0; i < 3; ++i) {
+                const int start = int(text.indexOf(sentences[i]));
+                ASSERT_GE(start, 0);
+                const QTextLine line = layout.lineForTextPosition(start);
+                EXPECT_EQ(line.textStart(), start) << "sentence " << i + 1 << " starts within a line";
+                const int centre = markers[i]->geometry().center().y() - help->y() - help->contentsRect().top();
+                EXPECT_GE(centre, line.y()) << "marker " << i + 1;
+                EXPECT_LT(centre, line.y() + line.height()) << "marker " << i + 1;
+            }
+        }
+        help->setFont(design);
+        w->cmdCancelRename_Click();
+    }
+}
 
 TEST_F(PlayerFavouritesTest, NamingACategoryStoresTheNameAndShowsItInTipsAndMenu)
 {

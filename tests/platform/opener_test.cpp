@@ -1,0 +1,117 @@
+// The desktop's opener as the programs start it: a stand-in xdg-open first on PATH, started
+// for real, that ends as a desktop's opener does (with nothing to open folders: "no method
+// available").
+#include "platform/DesktopOpener.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+// Only a hang reaches it.
+constexpr int kHangMs = 60000;
+
+// A stand-in for xdg-open, first on PATH while it lives.
+class StandInOpener {
+public:
+    explicit StandInOpener(const QByteArray& body) : m_path(qgetenv("PATH"))
+    {
+        QFile f(m_bin.filePath(QStringLiteral("xdg-open")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + m_path);
+    }
+    ~StandInOpener() { qputenv("PATH", m_path); }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+};
+} // namespace
+
+// How the watched opener ended, as it ended: its status, a signal, and the end of what it wrote
+// on its error output; its standard input is empty.
+TEST(DesktopOpener, AWatchedProgramTellsHowItEnded)
+{
+    const struct {
+        const char* name;
+        QByteArray body;
+        int status;
+        QByteArray errors;
+    } cases[] = {
+        {"success", "exit 0", 0, ""},
+        {"no method", "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3", 3,
+         "xdg-open: no method available for opening 'THE-FOLDER'\n"},
+        {"killed", "kill -9 $$", -1, ""},
+        {"reads no input", "if read line; then echo \"read: $line\" >&2; exit 5; fi; exit 4", 4, ""},
+        {"long output keeps its end", "i=0; while [ $i -lt 2000 ]; do echo line $i >&2; i=$((i+1)); done; exit 1", 1,
+         ""},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInOpener opener(c.body);
+        std::optional<Launcher::Ending> ended;
+        ASSERT_TRUE(Launcher::instance().startWatched(QStringLiteral("xdg-open"), {folder.path()},
+                                                      [&](const Launcher::Ending& e) { ended = e; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, kHangMs)) << "the end was never told";
+        EXPECT_EQ(ended->status, c.status);
+        if (QByteArray(c.name) == "long output keeps its end") {
+            EXPECT_EQ(ended->errorOutput.size(), Launcher::kKeptErrorBytes);
+            EXPECT_TRUE(ended->errorOutput.endsWith("line 1999\n"));
+        } else {
+            EXPECT_EQ(ended->errorOutput, QByteArray(c.errors).replace("THE-FOLDER", QFile::encodeName(folder.path())));
+        }
+    }
+    EXPECT_FALSE(Launcher::instance().startWatched(QStringLiteral("tarvek-no-such-opener"), {}, nullptr));
+}
+
+// A folder the opener cannot open gives the caller's box with the opener's reason under its
+// text, as the opener said it, in a box nothing waits for; a missing folder gives the box as it
+// stands, at once.
+TEST(DesktopOpener, AnOpenerThatFailsGivesItsBoxWithTheReason)
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    const DesktopOpener::FailureBox box{
+        QStringLiteral("Error opening the favorites folder! Use your File Explorer to check that the folder, ")
+            + folder.path() + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
+        QStringLiteral("Error Opening Favorites Folder"), Mb::Exclamation};
+    {
+        StandInOpener opener("echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3");
+        ASSERT_TRUE(DesktopOpener::openOrTell(folder.path(), box)) << "the opener was started";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.calls.isEmpty(); }, kHangMs)) << "no box came";
+        ASSERT_EQ(dialogs.messageTitles(), QStringList{box.title});
+        EXPECT_EQ(dialogs.messageTexts().first(),
+                  box.text + QStringLiteral("\n\nxdg-open: no method available for opening '") + folder.path()
+                      + QLatin1Char('\''));
+        EXPECT_EQ(dialogs.messages().first().style, Mb::Exclamation);
+        EXPECT_FALSE(dialogs.calls.first().waited);
+    }
+    dialogs.closeNotices();
+    dialogs.clear();
+    {
+        // Silent, ended by a signal: the status is the reason.
+        StandInOpener opener("kill -9 $$");
+        ASSERT_TRUE(DesktopOpener::openOrTell(folder.path(), box));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.calls.isEmpty(); }, kHangMs)) << "no box came";
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{box.text + QStringLiteral("\n\nxdg-open was ended by a signal.")});
+    }
+    dialogs.closeNotices();
+    dialogs.clear();
+    {
+        // A missing folder: the box as it stands, at once; the opener is not started.
+        StandInOpener opener("echo started >&2; exit 3");
+        EXPECT_FALSE(DesktopOpener::openOrTell(folder.filePath(QStringLiteral("gone")), box));
+        EXPECT_EQ(dialogs.messageTitles(), QStringList{box.title});
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{box.text});
+        EXPECT_TRUE(dialogs.calls.first().waited);
+    }
+}
