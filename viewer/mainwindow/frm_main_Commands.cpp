@@ -71,7 +71,7 @@ void openFolderSetting(QWidget* owner, const QString& key, const QString& emptyT
         MsgBox(emptyText, Mb::Information, emptyTitle, owner);
         return;
     }
-    if (!DesktopOpener::open(folder)) MsgBox(failText, Mb::Information, failTitle, owner);
+    DesktopOpener::openOrTell(folder, {failText, failTitle, Mb::Information, owner});
 }
 }
 
