@@ -55,12 +55,6 @@ QString resolve(const QString& program)
     return QStandardPaths::findExecutable(program);
 }
 
-// Starts `path` as a process of its own (its own session, not our child, its input from
-// /dev/null), with the start's signals. The toolkit's detached start does not let a child be
-// changed before its exec, so it is done here as the toolkit does it: a child that starts the
-// program from a child of its own and ends; the grandchild tells through a pipe why its exec
-// failed. Everything the children use is made before the fork: after it, in a process with
-// threads, only calls that are safe there are made.
 // A program's argument and environment lists as execve takes them, made before a fork.
 struct ExecLists {
     std::vector<QByteArray> argBytes, envBytes;
@@ -92,11 +86,25 @@ int execError(int fd)
     return n == 0 ? 0 : n == ssize_t(sizeof error) ? error : -1;
 }
 
+// Waits for a child and gives its wait status; safe between fork and exec.
+int waitStatus(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Starts `path` as a process of its own (its own session, not our child, its input from
+// /dev/null), with the start's signals. The toolkit's detached start does not let a child be
+// changed before its exec, so it is done here as the toolkit does it: a child that starts the
+// program from a child of its own and ends; the grandchild tells through a pipe why its exec
+// failed. Everything the children use is made before the fork: after it, in a process with
+// threads, only calls that are safe there are made.
+
 bool startDetached(const QString& path, const QStringList& args, const QProcessEnvironment& env)
 {
     ExecLists lists(path, args, env);
-    std::vector<char*>& argv = lists.argv;
-    std::vector<char*>& envp = lists.envp;
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
@@ -109,7 +117,7 @@ bool startDetached(const QString& path, const QStringList& args, const QProcessE
         const pid_t program = ::fork();
         if (program == 0) {
             ::dup2(input, STDIN_FILENO);
-            ::execve(argv[0], argv.data(), envp.data());
+            ::execve(lists.argv[0], lists.argv.data(), lists.envp.data());
             const int error = errno;
             [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
             ::_exit(127);
@@ -119,11 +127,9 @@ bool startDetached(const QString& path, const QStringList& args, const QProcessE
     ::close(report[1]);
     if (input >= 0)
         ::close(input);
-    int status = 0;
     bool ok = child > 0;
     if (ok) {
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        const int status = waitStatus(child);
         ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     // The pipe closes without a word when the exec succeeds.
@@ -161,10 +167,7 @@ private:
         }
         if (n == ssize_t(sizeof code))
             ending.status = code;
-        // The watcher ends right after it wrote (or died without a word).
-        int st = 0;
-        while (::waitpid(m_watcher, &st, 0) < 0 && errno == EINTR) {
-        }
+        waitStatus(m_watcher); // it ends right after it wrote (or died without a word)
         struct stat info {};
         if (::fstat(m_errors, &info) == 0 && info.st_size > 0) {
             const off_t from = std::max<off_t>(0, info.st_size - Launcher::kKeptErrorBytes);
@@ -198,8 +201,6 @@ bool startWatchedDetached(const QString& path, const QStringList& args, const QP
                           std::function<void(const Launcher::Ending&)> ended)
 {
     ExecLists lists(path, args, env);
-    std::vector<char*>& argv = lists.argv;
-    std::vector<char*>& envp = lists.envp;
     int report[2], status[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return false;
@@ -218,7 +219,7 @@ bool startWatchedDetached(const QString& path, const QStringList& args, const QP
         if (program == 0) {
             ::dup2(input, STDIN_FILENO);
             ::dup2(errors, STDERR_FILENO);
-            ::execve(argv[0], argv.data(), envp.data());
+            ::execve(lists.argv[0], lists.argv.data(), lists.envp.data());
             const int error = errno;
             [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
             ::_exit(127);
@@ -230,9 +231,7 @@ bool startWatchedDetached(const QString& path, const QStringList& args, const QP
         ::sigaction(SIGPIPE, &ignore, nullptr);
         int code = -1;
         if (program > 0) {
-            int st = 0;
-            while (::waitpid(program, &st, 0) < 0 && errno == EINTR) {
-            }
+            const int st = waitStatus(program);
             code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
         }
         [[maybe_unused]] const ssize_t n = ::write(status[1], &code, sizeof code);
@@ -245,11 +244,8 @@ bool startWatchedDetached(const QString& path, const QStringList& args, const QP
     const bool started = watcher > 0 && execError(report[0]) == 0;
     ::close(report[0]);
     if (!started) {
-        if (watcher > 0) {
-            int st = 0;
-            while (::waitpid(watcher, &st, 0) < 0 && errno == EINTR) {
-            }
-        }
+        if (watcher > 0)
+            waitStatus(watcher);
         ::close(status[0]);
         if (errors >= 0)
             ::close(errors);
@@ -257,6 +253,14 @@ bool startWatchedDetached(const QString& path, const QStringList& args, const QP
     }
     new Watch(watcher, status[0], errors, std::move(ended));
     return true;
+}
+
+// What an outside program gets: the environment the program was started with, no window state.
+QProcessEnvironment outsideEnvironment()
+{
+    QProcessEnvironment env = Launcher::startEnvironment();
+    env.remove(QStringLiteral("TARVEK_SHOW"));
+    return env;
 }
 } // namespace
 
@@ -335,9 +339,7 @@ bool ProcessLauncher::startExternal(const QString& program, const QStringList& a
     const QString path = resolve(program);
     if (path.isEmpty())
         return false;
-    QProcessEnvironment env = startEnvironment();
-    env.remove(QStringLiteral("TARVEK_SHOW"));
-    return startDetached(path, args, env);
+    return startDetached(path, args, outsideEnvironment());
 }
 
 bool ProcessLauncher::available(const QString& program) const { return !resolve(program).isEmpty(); }
@@ -356,9 +358,7 @@ bool ProcessLauncher::startWatched(const QString& program, const QStringList& ar
     // Without an event loop to hear of its end, a plain start.
     if (!QCoreApplication::instance())
         return startExternal(program, args);
-    QProcessEnvironment env = startEnvironment();
-    env.remove(QStringLiteral("TARVEK_SHOW"));
-    return startWatchedDetached(path, args, env, std::move(ended));
+    return startWatchedDetached(path, args, outsideEnvironment(), std::move(ended));
 }
 
 bool FakeLauncher::start(const QString& name, const QStringList& args, Show show)

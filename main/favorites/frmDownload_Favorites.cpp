@@ -8,6 +8,7 @@
 #include "main/startup/KeyTable.h"
 #include "platform/Controls.h"
 #include "platform/DesktopOpener.h"
+#include "shared/FolderBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Settings.h"
@@ -448,10 +449,7 @@ namespace {
 // Opens the favourites root in the file manager; false (after its box) when it cannot.
 bool openFavouritesFolder(frmDownload& w, const QString& root)
 {
-    const DesktopOpener::FailureBox box{
-        QStringLiteral("Error opening the favorites folder! Use your File Explorer to check that the folder, ") + root
-            + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-        QStringLiteral("Error Opening Favorites Folder"), Mb::Exclamation, &w};
+    const DesktopOpener::FailureBox box = FolderBoxes::favouritesFolder(root, &w);
     if (QFileInfo(root).isDir())
         return DesktopOpener::openOrTell(root, box);
     DesktopOpener::tell(box);

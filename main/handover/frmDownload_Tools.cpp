@@ -3,6 +3,7 @@
 #include "main/handover/HandoverMessages.h"
 #include "main/startup/KeyTable.h"
 #include "platform/DesktopOpener.h"
+#include "shared/FolderBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "shared/LaunchMessages.h"
@@ -45,11 +46,7 @@ void frmDownload::Image18_Click()
     if (!loaded())
         return;
     const QString folder = KeyTable::readText(QStringLiteral("Destination"));
-    if (!DesktopOpener::openOrTell(
-            folder, {QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ")
-                         + folder
-                         + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-                     QStringLiteral("Error Opening Target Folder"), Mb::Exclamation | Mb::OKOnly, this}))
+    if (!DesktopOpener::openOrTell(folder, FolderBoxes::targetFolder(folder, this)))
         return;
     showStatus(QStringLiteral("Save To Folder Opening"));
 }

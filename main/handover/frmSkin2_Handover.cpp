@@ -10,6 +10,7 @@
 #include "main/startup/KeyTable.h"
 #include "platform/Controls.h"
 #include "platform/DesktopOpener.h"
+#include "shared/FolderBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
@@ -209,10 +210,7 @@ void frmSkin2::mnuFavoritesFolder_Click()
         return;
     }
     // A missing folder gives no box; an opener that cannot open it is told with its reason.
-    const DesktopOpener::FailureBox box{
-        QStringLiteral("Error opening the favorites folder! Use your File Explorer to check that the folder, ") + root
-            + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-        QStringLiteral("Error Opening Favorites Folder"), Mb::Exclamation | Mb::OKOnly, this};
+    const DesktopOpener::FailureBox box = FolderBoxes::favouritesFolder(root, this);
     if (!DesktopOpener::open(root, [box](const QString& reason) { DesktopOpener::tell(box, reason); }))
         qWarning("The favourites folder %s could not be opened", qPrintable(root));
 }
@@ -277,10 +275,7 @@ void frmSkin2::Image18_Click()
     // The folder the box shows, as it stands; a missing one gives no box, an opener that cannot
     // open it is told with its reason.
     const QString folder = txtToFolder->text();
-    const DesktopOpener::FailureBox box{
-        QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ") + folder
-            + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-        QStringLiteral("Error Opening Target Folder"), Mb::Exclamation | Mb::OKOnly, this};
+    const DesktopOpener::FailureBox box = FolderBoxes::targetFolder(folder, this);
     if (!DesktopOpener::open(folder, [box](const QString& reason) { DesktopOpener::tell(box, reason); }))
         qWarning("The save folder %s could not be opened", qPrintable(folder));
 }

@@ -28,16 +28,19 @@ void run(const QString& command) { MciService::instance().execute(command); }
 // A row of controls whose lists show their entries whole: each list is as wide as its longest
 // entry needs (a drive entry names its device, "/dev/sr0 [Audio CD]", and a larger font takes
 // more room), at least its design width; what follows it in the row moves right, and the
-// window, with the controls kept at its right edge, widens by what the row grew. Done again
-// whenever a list's entries change.
+// window, with the controls kept at its right edge, widens by what the row grew. The design is
+// the form's and the controls' geometry when the row is made. Done again whenever a list's
+// entries change.
 class ListRow final : public QObject {
 public:
     struct Place { QWidget* control; QRect design; };
-    ListRow(QWidget* form, int designWidth, QVector<Place> row, QVector<QWidget*> atRightEdge)
-        : QObject(form), m_form(form), m_designWidth(designWidth), m_row(std::move(row)), m_right(std::move(atRightEdge))
+    ListRow(QWidget* form, const QVector<QWidget*>& row, QVector<QWidget*> atRightEdge)
+        : QObject(form), m_form(form), m_designWidth(form->width()), m_right(std::move(atRightEdge))
     {
         for (const QWidget* w : m_right)
             m_rightLeft << w->x();
+        for (QWidget* w : row)
+            m_row.push_back({w, w->geometry()});
         for (const Place& p : m_row)
             if (auto* list = qobject_cast<QComboBox*>(p.control)) {
                 list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -117,8 +120,7 @@ cdplayer::cdplayer(QWidget* parent) : QWidget(parent, Qt::Window)
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setGeometry(twRect(3780, 120, 255, 840));
     Timer1 = new FormTimer(this, 1000, true);
-    new ListRow(this, tw(4200), {{Combo1, twRect(120, 1080, 1800, 315)}, {Combo2, twRect(2040, 1080, 1920, 315)}},
-                {VScroll1});
+    new ListRow(this, {Combo1, Combo2}, {VScroll1});
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -214,7 +216,7 @@ driveselect::driveselect(QWidget* parent) : QWidget(parent, Qt::Window)
     Combo1->setGeometry(twRect(120, 240, 2280, 315));
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setGeometry(twRect(2520, 210, 900, 375));
-    new ListRow(this, tw(3600), {{Combo1, twRect(120, 240, 2280, 315)}, {Command1, twRect(2520, 210, 900, 375)}}, {});
+    new ListRow(this, {Combo1, Command1}, {});
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 

@@ -7,6 +7,7 @@
 #include "player/window/PlayerSettings.h"
 #include "platform/Controls.h"
 #include "platform/DesktopOpener.h"
+#include "shared/FolderBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
@@ -80,10 +81,7 @@ void frmMoviePlayer::imgFavoritesFolder2_Click()
         MsgBox(kSortedNotFound, Mb::OKOnly | Mb::Information, QStringLiteral("Sorted Favorites Folder Not Found"), this);
         return;
     }
-    const DesktopOpener::FailureBox box{
-        QStringLiteral("Error opening the favorites folder! Use your File Explorer to check that the folder, ") + root
-            + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-        QStringLiteral("Error Opening Favorites Folder"), Mb::OKOnly | Mb::Exclamation, this};
+    const DesktopOpener::FailureBox box = FolderBoxes::favouritesFolder(root, this);
     if (!QFileInfo(root).isDir())
         DesktopOpener::tell(box);
     else if (DesktopOpener::openOrTell(root, box))

@@ -6,6 +6,7 @@
 #include "player/window/PathText.h"
 #include "player/window/PlayerSettings.h"
 #include "platform/DesktopOpener.h"
+#include "shared/FolderBoxes.h"
 #include "platform/ImageButton.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
@@ -103,22 +104,13 @@ void frmMoviePlayer::imgView_Click()
         showStatus(QStringLiteral("Viewing Found Pictures"));
 }
 
-namespace {
-DesktopOpener::FailureBox folderBox(const QString& folder, QWidget* owner)
-{
-    return {QStringLiteral("Error opening the target folder! Use your File Explorer to check that the folder, ") + folder
-                + QStringLiteral(" still exists. The folder might have been accidentally renamed or deleted!"),
-            QStringLiteral("Error Opening Target Folder"), Mb::OKOnly | Mb::Exclamation, owner};
-}
-} // namespace
-
-void frmMoviePlayer::folderError(const QString& folder) { DesktopOpener::tell(folderBox(folder, this)); }
+void frmMoviePlayer::folderError(const QString& folder) { DesktopOpener::tell(FolderBoxes::targetFolder(folder, this)); }
 
 void frmMoviePlayer::openFolder(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
         folderError(folder);
-    else if (DesktopOpener::openOrTell(folder, folderBox(folder, this)))
+    else if (DesktopOpener::openOrTell(folder, FolderBoxes::targetFolder(folder, this)))
         showStatus(QStringLiteral("Target Folder Opening"));
 }
 
@@ -135,7 +127,7 @@ void frmMoviePlayer::mnuOpenFolder2_Click()
     if (PathText::AttributeText(folder) == QLatin1String("File or Folder Not Found"))
         folderError(folder);
     else
-        DesktopOpener::openOrTell(folder, folderBox(folder, this));
+        DesktopOpener::openOrTell(folder, FolderBoxes::targetFolder(folder, this));
 }
 
 void frmMoviePlayer::Image9_Click()
