@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QtMath>
 #include <QWidget>
 #include <QWindow>
@@ -40,13 +41,42 @@ void setOpacity(QWidget* w, double opacity)
         w->window()->setWindowOpacity(qBound(0.0, opacity, 1.0));
 }
 
+namespace {
+// Raises a window at its first paint after each showing, once the window manager has mapped
+// it: a manager that declines to focus a new window (another window of the program took the
+// focus a moment before) stacks it under the focused one, where a box could not be seen.
+class RaiseWhenShown final : public QObject {
+public:
+    explicit RaiseWhenShown(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            m_shown = true;
+        } else if (e->type() == QEvent::Paint && m_shown) {
+            m_shown = false;
+            QTimer::singleShot(0, o, [w = static_cast<QWidget*>(o)] { w->raise(); });
+        }
+        return false;
+    }
+
+private:
+    bool m_shown = false;
+};
+} // namespace
+
 void stackAboveProgram(QWidget* dialog)
 {
     if (!dialog)
         return;
-    for (const QWidget* w : QApplication::topLevelWidgets()) {
+    new RaiseWhenShown(dialog);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
             dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            // A box of no window is kept above that one by the window manager, as its own are.
+            if (!dialog->parentWidget() && w->windowHandle()) {
+                dialog->winId();
+                dialog->windowHandle()->setTransientParent(w->windowHandle());
+            }
             return;
         }
     }
