@@ -485,20 +485,23 @@ void frmLightBar::Form_Load()
 
 void frmLightBar::place()
 {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect screenPx = s ? s->geometry() : QRect(0, 0, 1024, 768);
-    auto half = [](double x) { return roundHalfEven(roundHalfEven(x) / 2.0); };
-    // Centred on the screen; the window keeps this where a placement sum does not fit.
-    m_leftTw = static_cast<int>(roundHalfEven(half(toTwips(screenPx.width())) - toTwips(width()) / 2.0));
-    m_topTw = static_cast<int>(roundHalfEven(half(toTwips(screenPx.height())) - toTwips(height()) / 2.0));
-    const int running = Settings::toInt16(Settings::get(QStringLiteral("Running"))).value_or(0);
-    if (running == 1) {
-        const int top = Settings::toInt16(Settings::get(QStringLiteral("Top"))).value_or(0);
-        const int left = Settings::toInt16(Settings::get(QStringLiteral("Left"))).value_or(0);
-        if (auto t = add16(top, 2150)) m_topTw = *t;
-        if (auto l = add16(left, 1900)) m_leftTw = *l;
+    std::optional<int> top;
+    std::optional<int> left;
+    if (Settings::toInt16(Settings::get(QStringLiteral("Running"))).value_or(0) == 1) {
+        top = add16(Settings::toInt16(Settings::get(QStringLiteral("Top"))).value_or(0), 2150);
+        left = add16(Settings::toInt16(Settings::get(QStringLiteral("Left"))).value_or(0), 1900);
     }
-    move(tw(m_leftTw), tw(m_topTw));
+    Window::placeFrame(this, [this, top, left](QSize frame) {
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect screenPx = s ? s->geometry() : QRect(0, 0, 1024, 768);
+        auto half = [](double x) { return roundHalfEven(roundHalfEven(x) / 2.0); };
+        // Centred on the screen by the window's outer size, where a placement sum does not fit.
+        m_leftTw = left.value_or(
+            static_cast<int>(roundHalfEven(half(toTwips(screenPx.width())) - toTwips(frame.width()) / 2.0)));
+        m_topTw = top.value_or(
+            static_cast<int>(roundHalfEven(half(toTwips(screenPx.height())) - toTwips(frame.height()) / 2.0)));
+        return QPoint(tw(m_leftTw), tw(m_topTw));
+    });
 }
 
 void frmLightBar::chkNextTime_Click()

@@ -24,11 +24,11 @@ function(tarvek_program name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
-# tarvek_test(NAME SOURCES <files...> LIBS <targets...> [LABELS <labels>] [TIMEOUT <s>])
+# tarvek_test(NAME SOURCES <files...> LIBS <targets...> [LABELS <labels>] [TIMEOUT <s>] [ENV <VAR=value>...])
 # Every test binary runs offscreen with its own temporary config, data and runtime folders
-# (made by tests/support/TestMain.cpp).
+# (made by tests/support/TestMain.cpp); ENV adds to its environment or overrides it.
 function(tarvek_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tarvek_testsupport ${A_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
@@ -36,8 +36,10 @@ function(tarvek_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  set(env "QT_QPA_PLATFORM=offscreen;TARVEK_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;QTWEBENGINE_DISABLE_SANDBOX=1")
+  list(APPEND env ${A_ENV})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVEK_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;QTWEBENGINE_DISABLE_SANDBOX=1"
+    ENVIRONMENT "${env}"
     TIMEOUT ${A_TIMEOUT})
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")

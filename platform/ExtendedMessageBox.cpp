@@ -180,7 +180,9 @@ void ExtendedMessageBox::showEvent(QShowEvent* e)
         m_placed = true;
         QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);
-        move(clampPosition(m_request.position, frameGeometry().size(), screenSize));
+        Window::placeFrame(this, [wanted = m_request.position, screenSize](QSize frame) {
+            return clampPosition(wanted, frame, screenSize);
+        });
     }
 }
 

@@ -1,5 +1,9 @@
 #include "platform/Window.h"
 
+#include <limits>
+#include <optional>
+#include <utility>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -10,6 +14,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/XDisplay.h"
+
 namespace Window {
 
 void setTopMost(QWidget* w, bool on)
@@ -19,15 +25,12 @@ void setTopMost(QWidget* w, bool on)
     QWidget* top = w->window();
     if (top->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
-    // Changing the flags recreates the native window: keep where it was and whether it showed.
-    const QRect geometry = top->geometry();
-    const bool wasShown = !top->isHidden();
-    const Qt::WindowStates states = top->windowState();
-    top->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    top->setGeometry(geometry);
-    top->setWindowState(states);
-    if (wasShown)
-        top->show();
+    // Changing a widget's flags makes a new native window, which a window manager would place
+    // anew: only the native window's state changes, while it is shown as before it is.
+    const Qt::WindowFlags flags = top->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    top->overrideWindowFlags(flags);
+    if (QWindow* handle = top->windowHandle())
+        handle->setFlags(flags);
 }
 
 bool isTopMost(const QWidget* w)
@@ -39,6 +42,149 @@ void setOpacity(QWidget* w, double opacity)
 {
     if (w)
         w->window()->setWindowOpacity(qBound(0.0, opacity, 1.0));
+}
+
+namespace {
+// `p`, or where a frame of `frame` with its top-left corner there can be reached: the corner on
+// a screen's free area with room to take the title bar, or else on the nearest screen's.
+QPoint reachable(QPoint p, QSize frame)
+{
+    constexpr int kGrip = 48;
+    QRect nearest;
+    qint64 nearestDistance = std::numeric_limits<qint64>::max();
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect area = s->availableGeometry();
+        if (area.adjusted(0, 0, -kGrip, -kGrip).contains(p))
+            return p;
+        const qint64 dx = p.x() < area.left() ? area.left() - p.x() : qMax(0, p.x() - area.right());
+        const qint64 dy = p.y() < area.top() ? area.top() - p.y() : qMax(0, p.y() - area.bottom());
+        if (dx * dx + dy * dy < nearestDistance) {
+            nearestDistance = dx * dx + dy * dy;
+            nearest = area;
+        }
+    }
+    if (nearest.isEmpty())
+        return p;
+    const int x = qMin(p.x(), nearest.right() + 1 - qMin(frame.width(), nearest.width()));
+    const int y = qMin(p.y(), nearest.bottom() + 1 - qMin(frame.height(), nearest.height()));
+    return {qMax(nearest.left(), x), qMax(nearest.top(), y)};
+}
+
+// Where a frame goes, and its outer size when that changes too.
+struct FrameRequest {
+    FramePlace place;
+    QSize outer;
+};
+
+QSize outer(QSize inner, const QMargins& frame)
+{
+    return inner + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
+// Puts the frame where `r` says. Off X the toolkit places a window by its frame itself. On X the
+// window manager draws the frame: the window is placed by its inside, around which the frame
+// stands as the manager has drawn it, or as it says it will.
+void moveFrame(QWidget* top, const FrameRequest& r)
+{
+    if (!applicationXConnection()) {
+        if (r.outer.isValid())
+            top->resize(r.outer - (top->frameGeometry().size() - top->size()));
+        const QSize frame = top->frameGeometry().size();
+        top->move(reachable(r.place(frame), frame));
+        return;
+    }
+    // A window placed by its frame before its native window is made would go by the frame's
+    // corner from then on, which the toolkit mixes up with the inside's while the frame changes:
+    // by its inside, it keeps the window manager's frame around it wherever that is.
+    const bool sized = top->testAttribute(Qt::WA_Resized);
+    if (!top->testAttribute(Qt::WA_WState_Created))
+        top->setGeometry(top->geometry());
+    QWindow* handle = top->windowHandle();
+    QMargins frame = handle ? handle->frameMargins() : QMargins();
+    if (frame.isNull())
+        frame = promisedFrame(top->winId()).value_or(QMargins());
+    if (r.outer.isValid())
+        top->resize(r.outer - outer(QSize(0, 0), frame));
+    const QSize size = outer(top->size(), frame);
+    const QPoint p = reachable(r.place(size), size);
+    top->setGeometry(QRect(p + QPoint(frame.left(), frame.top()), top->size()));
+    // A window not sized yet is still sized to its contents as it is shown.
+    if (!sized && !r.outer.isValid())
+        top->setAttribute(Qt::WA_Resized, false);
+}
+
+// A place asked for before the window manager framed the window, worked out again as the window
+// is shown and with the frame's real size at its first paint, once it is framed.
+class PlaceWhenFramed final : public QObject {
+public:
+    static PlaceWhenFramed* of(QWidget* top)
+    {
+        for (QObject* child : top->children())
+            if (auto* p = dynamic_cast<PlaceWhenFramed*>(child))
+                return p;
+        return new PlaceWhenFramed(top);
+    }
+    void set(std::optional<FrameRequest> r) { m_request = std::move(r); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* top = static_cast<QWidget*>(o);
+        // As it is shown, with the size it has come to since; framed, with the frame's.
+        if (e->type() == QEvent::Show && m_request)
+            moveFrame(top, *m_request);
+        if (e->type() == QEvent::Paint && m_request && top->windowHandle() && top->windowHandle()->isExposed())
+            QTimer::singleShot(0, this, [this, top] {
+                if (const std::optional<FrameRequest> r = std::exchange(m_request, std::nullopt))
+                    moveFrame(top, *r);
+            });
+        return false;
+    }
+
+private:
+    explicit PlaceWhenFramed(QWidget* top) : QObject(top) { top->installEventFilter(this); }
+    std::optional<FrameRequest> m_request;
+};
+
+void request(QWidget* w, const FrameRequest& r)
+{
+    if (!w || !r.place)
+        return;
+    QWidget* top = w->window();
+    moveFrame(top, r);
+    const bool framed = top->isVisible() && top->windowHandle() && top->windowHandle()->isExposed();
+    PlaceWhenFramed::of(top)->set(framed ? std::nullopt : std::optional<FrameRequest>(r));
+}
+} // namespace
+
+void placeFrame(QWidget* w, const FramePlace& place) { request(w, {place, QSize()}); }
+
+void placeFrame(QWidget* w, QPoint topLeft)
+{
+    placeFrame(w, [topLeft](QSize) { return topLeft; });
+}
+
+void setFrameGeometry(QWidget* w, const QRect& frame)
+{
+    request(w, {[topLeft = frame.topLeft()](QSize) { return topLeft; }, frame.size()});
+}
+
+std::optional<QPoint> shownPlace(const QWidget* w)
+{
+    const QWidget* top = w ? w->window() : nullptr;
+    if (!top || !top->isVisible() || !top->windowHandle() || !top->windowHandle()->isExposed())
+        return std::nullopt;
+    return top->frameGeometry().topLeft();
+}
+
+void centreFrame(QWidget* w)
+{
+    if (!w)
+        return;
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    placeFrame(w, [area = s->availableGeometry()](QSize frame) {
+        return area.topLeft() + QPoint((area.width() - frame.width()) / 2, (area.height() - frame.height()) / 2);
+    });
 }
 
 namespace {
@@ -90,13 +236,8 @@ void keepAboveProgram(QWidget* window)
         // Boxes, menus and tool windows keep their own place: a box to be answered stays in front.
         if (!focus || focus->type() != Qt::Window || focus == window->windowHandle() || window->isHidden())
             return;
-        if (focus->flags().testFlag(Qt::WindowStaysOnTopHint) && !isTopMost(window)) {
-            // Into the band without a new native window, which would take the focus when shown.
-            const Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
-            window->overrideWindowFlags(flags);
-            if (QWindow* handle = window->windowHandle())
-                handle->setFlags(flags);
-        }
+        if (focus->flags().testFlag(Qt::WindowStaysOnTopHint))
+            setTopMost(window, true);
         window->raise();
     });
 }

@@ -1,15 +1,45 @@
 #pragma once
+#include <QPoint>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+
+class QRect;
 class QString;
 class QWidget;
 
-// Window helpers: the always-on-top band and opacity.
+// Window helpers: where a window's frame stands, the always-on-top band, opacity and titles.
 namespace Window {
-// Puts a top-level window into or out of the always-on-top band, keeping its geometry and
-// visibility. Doing it twice changes nothing.
+// Puts a top-level window into or out of the always-on-top band, keeping its native window,
+// place, size and visibility: the window manager is told through the window's state, also
+// while the window is shown. Doing it twice changes nothing.
 void setTopMost(QWidget* w, bool on);
 bool isTopMost(const QWidget* w);
 // 0.0 .. 1.0
 void setOpacity(QWidget* w, double opacity);
+
+// Where a window's frame goes (its top-left corner, in screen pixels), worked out from the
+// frame's size: title bar and borders included.
+using FramePlace = std::function<QPoint(QSize frame)>;
+// Puts the frame of the top-level window of `w` where `place` says, whether the window is
+// shown, not shown yet, or hidden again. A window manager adds the frame only when it shows a
+// window: until then the frame's size is the window's own, and the place is worked out again
+// with the real size at the window's first paint, and the window moved there when it differs.
+// A place where the frame's top-left corner would lie off every screen's free area, or too near
+// its right or bottom edge to take the title bar, is brought onto the nearest screen.
+void placeFrame(QWidget* w, const FramePlace& place);
+void placeFrame(QWidget* w, QPoint topLeft);
+// Puts the frame of the top-level window of `w` at `frame`: its place and its outer size, title
+// bar and borders included (within the window's own least and greatest size), as placeFrame does.
+void setFrameGeometry(QWidget* w, const QRect& frame);
+// Where the frame of the top-level window of `w` stands while the window manager shows it; none
+// while it is hidden or on its way to the screen, when the toolkit's idea of it may pass through
+// places the window never takes.
+std::optional<QPoint> shownPlace(const QWidget* w);
+// Centres the frame of the top-level window of `w` on the free area of its screen.
+void centreFrame(QWidget* w);
+
 // A dialog about to be shown joins the always-on-top band while a shown window of the program
 // is in it, so that no window of its own program covers it.
 void stackAboveProgram(QWidget* dialog);

@@ -1,10 +1,69 @@
 #include "platform/XDisplay.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
 #include <QGuiApplication>
 #include <xcb/xcb.h>
+
+namespace {
+using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+Reply property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t length)
+{
+    return Reply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, length), nullptr), &std::free);
+}
+} // namespace
 
 xcb_connection_t* applicationXConnection()
 {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
+}
+
+std::optional<QMargins> promisedFrame(quintptr window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const Reply manager = property(c, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+    if (!manager || xcb_get_property_value_length(manager.get()) == 0)
+        return QMargins();
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    const auto read = [&]() -> std::optional<QMargins> {
+        const Reply r = property(c, xcb_window_t(window), extents, XCB_ATOM_CARDINAL, 4);
+        if (!r || xcb_get_property_value_length(r.get()) < int(4 * sizeof(uint32_t)))
+            return std::nullopt;
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+        return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    };
+    if (const std::optional<QMargins> known = read())
+        return known;
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = xcb_window_t(window);
+    request.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+    // A manager that answers does so at once; one that does not costs this moment once per placing.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    while (std::chrono::steady_clock::now() < until) {
+        if (const std::optional<QMargins> told = read())
+            return told;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return std::nullopt;
 }

@@ -11,15 +11,14 @@
 #include "platform/ImageButton.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "platform/Window.h"
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QScreen>
 #include <QStatusBar>
 
 namespace {
@@ -165,11 +164,7 @@ void Form1::Form_Load()
     if (!AddressPolicy::toUrl(address).isValid())
         address.clear();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    Window::centreFrame(this);
     AppStart::showFirstWindow(this);
     statusPanel->setFixedWidth(tw(9600));
     url->setText(address);

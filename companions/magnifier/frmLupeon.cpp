@@ -117,10 +117,9 @@ void frmLupeon::subLoad()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->geometry().height() : 0;
-    move(0, screenHeight - frameGeometry().height() - tw(90));
+    // The frame's bottom edge 90 twips above the screen's bottom.
+    Window::placeFrame(this, [screenHeight](QSize frame) { return QPoint(0, screenHeight - frame.height() - tw(90)); });
     AppStart::showFirstWindow(this);
-    // The frame is known once shown: keep the bottom edge 90 twips above the screen's bottom.
-    move(0, screenHeight - frameGeometry().height() - tw(90));
     VScroll1_Change();
     Controls::setValue(VScroll1, 66);
     subKeepOnTop();

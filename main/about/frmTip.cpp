@@ -7,6 +7,7 @@
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
 #include "platform/Launcher.h"
+#include "platform/Window.h"
 #include "shared/OnTop.h"
 #include "shared/SuiteInfo.h"
 #include "shared/mdXpThemeSupport.h"
@@ -180,8 +181,10 @@ void frmTip::Form_Load()
     TipsCount = 10;
     varTipNumber = 0;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.x() + s.width() / 2 - width() / 2, s.y() + s.height() / 2 - height() / 2);
+        // Centred by its outer size.
+        Window::placeFrame(this, [s = screen->geometry()](QSize frame) {
+            return QPoint(s.x() + s.width() / 2 - frame.width() / 2, s.y() + s.height() / 2 - frame.height() / 2);
+        });
     }
     ShowNextTip();
     for (int i = 1; i <= 4; ++i)

@@ -11,6 +11,7 @@
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
+#include "platform/Window.h"
 #include "shared/OnTop.h"
 #include "shared/mdXpThemeSupport.h"
 
@@ -212,7 +213,7 @@ void frmIEspy::Form_Load()
 void frmIEspy::PlaceBelowMainWindow()
 {
     const frmSkin2& main = frmSkin2::instance();
-    move(tw(main.Left()), tw(main.Top() + 2155));
+    Window::placeFrame(this, QPoint(tw(main.Left()), tw(main.Top() + 2155)));
     MakeTopMost(this);
 }
 

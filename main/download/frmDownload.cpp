@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Geometry.h"
+#include "platform/Window.h"
 #include "shared/DownloadWindowLink.h"
 #include "shared/frmOS.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPushButton>
 
 namespace {
@@ -139,7 +141,7 @@ void frmDownload::applyGeometry()
 {
     // The outer size is the form's; the client is that less the single border.
     setMinimumSize(1, 1);
-    move(tw(m_left), tw(m_top));
+    Window::placeFrame(this, QPoint(tw(m_left), tw(m_top)));
     resize(qMax(1, tw(m_width - 90)), tw(kDesignHeight - 30));
 }
 
@@ -172,6 +174,18 @@ void frmDownload::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     unload();
+}
+
+void frmDownload::moveEvent(QMoveEvent* e)
+{
+    // The user moved the window: the kept place follows (a move of ours already set it).
+    if (const std::optional<QPoint> p = Window::shownPlace(this)) {
+        if (p->x() != tw(m_left))
+            m_left = toTwips(p->x());
+        if (p->y() != tw(m_top))
+            m_top = toTwips(p->y());
+    }
+    QWidget::moveEvent(e);
 }
 
 void frmDownload::connectHandlers()

@@ -4,6 +4,7 @@
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
 #include "platform/Geometry.h"
+#include "platform/Window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,7 +57,7 @@ frmSkin2::frmSkin2() : QMainWindow(nullptr)
     buildMenus();
     connectHandlers();
     applyWindowSize();
-    move(tw(m_left), tw(m_top));
+    Window::placeFrame(this, QPoint(tw(m_left), tw(m_top)));
 }
 
 frmSkin2::~frmSkin2()
@@ -81,7 +82,7 @@ void frmSkin2::moveTo(int left, int top)
 {
     m_left = left;
     m_top = top;
-    move(tw(left), tw(top));
+    Window::placeFrame(this, QPoint(tw(left), tw(top)));
 }
 
 void frmSkin2::applyWindowSize()
@@ -141,11 +142,12 @@ void frmSkin2::mouseDoubleClickEvent(QMouseEvent* e)
 void frmSkin2::moveEvent(QMoveEvent* e)
 {
     // The user moved the window: the kept place follows (a move of ours already set it).
-    const QPoint p = pos();
-    if (p.x() != tw(m_left))
-        m_left = toTwips(p.x());
-    if (p.y() != tw(m_top))
-        m_top = toTwips(p.y());
+    if (const std::optional<QPoint> p = Window::shownPlace(this)) {
+        if (p->x() != tw(m_left))
+            m_left = toTwips(p->x());
+        if (p->y() != tw(m_top))
+            m_top = toTwips(p->y());
+    }
     QMainWindow::moveEvent(e);
 }
 

@@ -22,7 +22,7 @@ void CenterWindowOnScreen(QWidget* w)
     QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
-    w->move(centredOn(s->geometry(), w->frameGeometry().size()));
+    Window::placeFrame(w, [screen = s->geometry()](QSize frame) { return centredOn(screen, frame); });
     w->update();
 }
 

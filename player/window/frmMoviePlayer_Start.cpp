@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
+#include "platform/Window.h"
 #include "shared/OnTop.h"
 #include "shared/favorites/FavouritesStore.h"
 
@@ -56,7 +57,7 @@ void frmMoviePlayer::Form_Load()
     indR = 0;
     varFNN = 0;
     subGetSettings();
-    move(tw(storedTwips(PlayerSettings::Left)), tw(storedTwips(PlayerSettings::Top)));
+    Window::placeFrame(this, QPoint(tw(storedTwips(PlayerSettings::Left)), tw(storedTwips(PlayerSettings::Top))));
     WindowRoutines::SetWindowAlpha(this, 255);
     Controls::setValue(HScroll3, 255);
     Controls::setValue(HScroll4, 255);

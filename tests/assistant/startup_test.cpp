@@ -48,13 +48,15 @@ struct Loaded {
     }
 };
 
-// The centred place in twips: half the screen (rounded, halved, rounded) less half the window.
+// The centred place in twips: half the screen (rounded, halved, rounded) less half the window's
+// outer size.
 std::pair<int, int> centred(const frmLightBar& w)
 {
     const QRect s = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = w.frameGeometry().size();
     auto h = [](double x) { return std::nearbyint(std::nearbyint(x) / 2.0); };
-    return {int(std::nearbyint(h(s.width() * 15.0) - w.width() * 15 / 2.0)),
-            int(std::nearbyint(h(s.height() * 15.0) - w.height() * 15 / 2.0))};
+    return {int(std::nearbyint(h(s.width() * 15.0) - outer.width() * 15 / 2.0)),
+            int(std::nearbyint(h(s.height() * 15.0) - outer.height() * 15 / 2.0))};
 }
 
 } // namespace
@@ -86,7 +88,13 @@ TEST(AssistantStartup, PlacesBesideARunningMainProgramOrCentres)
         const int wantTop = c.wantTop < 0 ? ct : c.wantTop;
         EXPECT_EQ(l.w->leftTwips(), wantLeft) << c.running << " " << c.top;
         EXPECT_EQ(l.w->topTwips(), wantTop) << c.running << " " << c.top;
-        EXPECT_EQ(l.w->pos(), QPoint(tw(wantLeft), tw(wantTop)));
+        // The window stands there; a place off the screen is brought where it can be reached.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect wanted(QPoint(tw(wantLeft), tw(wantTop)), l.w->frameGeometry().size());
+        if (screen.contains(wanted))
+            EXPECT_EQ(l.w->pos(), wanted.topLeft());
+        else
+            EXPECT_TRUE(screen.contains(l.w->frameGeometry()));
         EXPECT_FALSE(l.w->isHidden());
         EXPECT_TRUE(Window::isTopMost(l.w.get()));
     }

@@ -207,11 +207,11 @@ inline std::vector<XWindowInfo> childrenOf(xcb_window_t parent)
     return out;
 }
 
-// The frame the window manager put `w` in: the child of the root that holds w's window.
-inline xcb_window_t frameOf(const QWidget* w)
+// The frame the window manager put the X window `window` in: the child of the root that holds
+// it (the window itself without a window manager).
+inline xcb_window_t frameOf(xcb_window_t window)
 {
     xcb_connection_t* c = applicationXConnection();
-    xcb_window_t window = xid(w);
     for (;;) {
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
@@ -221,6 +221,97 @@ inline xcb_window_t frameOf(const QWidget* w)
             return window;
         window = tree->parent;
     }
+}
+
+inline xcb_window_t frameOf(const QWidget* w) { return frameOf(xid(w)); }
+
+// Where the X window `window` stands on the root window, and its size.
+inline QRect rectOnRoot(xcb_window_t window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root(c), 0, 0), nullptr), &std::free);
+    return g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+}
+
+// The rectangle of the frame around the X window `window` on the screen: title bar and borders
+// included, as a user sees the window.
+inline QRect frameRect(xcb_window_t window) { return rectOnRoot(frameOf(window)); }
+
+// The title the X window `window` gives itself (_NET_WM_NAME, else WM_NAME).
+inline QString titleOf(xcb_window_t window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    for (const xcb_atom_t name : {atom(c, "_NET_WM_NAME"), xcb_atom_t(XCB_ATOM_WM_NAME)}) {
+        const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(c, cookie, nullptr),
+                                                                          &std::free);
+        if (r && xcb_get_property_value_length(r.get()) > 0)
+            return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r.get())),
+                                     xcb_get_property_value_length(r.get()));
+    }
+    return {};
+}
+
+// A shown X window titled `title` of another program on this display, below the root or in a
+// window manager's frame; none when there is none.
+inline xcb_window_t shownWindowTitled(const QString& title)
+{
+    const std::function<xcb_window_t(xcb_window_t, int)> search = [&](xcb_window_t parent, int depth) {
+        for (const XWindowInfo& child : childrenOf(parent)) {
+            if (!child.viewable)
+                continue;
+            if (titleOf(child.id) == title)
+                return child.id;
+            if (depth > 0)
+                if (const xcb_window_t found = search(child.id, depth - 1); found != XCB_WINDOW_NONE)
+                    return found;
+        }
+        return xcb_window_t(XCB_WINDOW_NONE);
+    };
+    return search(root(applicationXConnection()), 3);
+}
+
+// Whether the X window `window` has the window state `state` ("_NET_WM_STATE_ABOVE": kept above
+// other windows).
+inline bool hasState(xcb_window_t window, const char* state)
+{
+    xcb_connection_t* c = applicationXConnection();
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                               nullptr),
+        &std::free);
+    if (!r)
+        return false;
+    const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
+    const auto* last = first + xcb_get_property_value_length(r.get()) / int(sizeof(xcb_atom_t));
+    return std::find(first, last, atom(c, state)) != last;
+}
+
+// Waits until the window manager has handled every event the display gave it so far: it answers
+// a question (the frame it would give a new window) only after them. False when it does not
+// answer.
+inline bool syncWithWindowManager()
+{
+    QWidget probe;
+    return promisedFrame(probe.winId()).has_value();
+}
+
+// Asks the X window `window` to close, as its frame's close button does (WM_DELETE_WINDOW).
+inline void askToClose(xcb_window_t window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = atom(c, "WM_PROTOCOLS");
+    e.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
 }
 
 // What an X window shows now, read from the display (its parts covered by other windows are

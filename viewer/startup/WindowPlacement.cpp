@@ -2,6 +2,7 @@
 #include "viewer/startup/ViewerKeys.h"
 
 #include "platform/Settings.h"
+#include "platform/Window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -80,11 +81,9 @@ void RestoreWindowPlacement(QWidget* form, const QString& name)
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
         break;
     case Restore::Kind::Placed: {
-        const QRect px(r.twips.left() / 15, r.twips.top() / 15, r.twips.width() / 15, r.twips.height() / 15);
-        const QSize frame = form->frameGeometry().size() - form->size();
-        form->move(px.topLeft());
         // Qt bounds the size by the window's minimum and maximum, as the size limits do.
-        form->resize(px.size() - frame);
+        Window::setFrameGeometry(form, QRect(r.twips.left() / 15, r.twips.top() / 15, r.twips.width() / 15,
+                                             r.twips.height() / 15));
         break;
     }
     }

@@ -3,12 +3,11 @@
 #include "platform/Artwork.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
+#include "platform/Window.h"
 #include "shared/OnTop.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 
 namespace {
 frm_loading* g_instance = nullptr;
@@ -46,8 +45,7 @@ void frm_loading::Load()
 {
     if (!m_loaded) {
         // Centred on the screen the viewer's windows use.
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        Window::centreFrame(this);
         m_loaded = true;
         tim_anim->setEnabled(true);
         MakeTopMost(this);

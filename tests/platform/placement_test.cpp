@@ -1,0 +1,242 @@
+// Where each program's window opens on a real X display, started as a user starts it: its frame
+// (title bar and borders, as the user sees it) stands at its stored place, on the screen, and
+// comes back to the same place at every start when nobody moved it, with Keep On Top on or off,
+// without a window manager and under one (openbox).
+#include "platform/Geometry.h"
+#include "platform/Settings.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/WindowManager.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// Only a hang reaches it: the main program waits ten seconds before its window, far below it
+// on a busy machine.
+constexpr int kHangMs = 120000;
+
+const QString kPlayer = QStringLiteral("MoviePlayerSettings");
+const QString kViewer = QStringLiteral("Web Tarvek Viewer");
+
+struct Key {
+    QString app, section, name;
+};
+
+// The settings store of a user's programs, read and written through the store's own layer.
+class StoreOf {
+public:
+    explicit StoreOf(const TestEnv::FreshUser& user) : m_config(user.config) {}
+    void set(const Key& k, const QString& value) const
+    {
+        in([&] { Settings::write(k.app, k.section, k.name, value); });
+    }
+    QString get(const Key& k) const
+    {
+        QString value;
+        in([&] { value = Settings::read(k.app, k.section, k.name, QStringLiteral("(none)")); });
+        return value;
+    }
+
+private:
+    void in(const std::function<void()>& work) const
+    {
+        const QByteArray own = qgetenv("TARVEK_CONFIG_DIR");
+        qputenv("TARVEK_CONFIG_DIR", m_config.toLocal8Bit());
+        work();
+        qputenv("TARVEK_CONFIG_DIR", own);
+    }
+    QString m_config;
+};
+
+Key suite(const char* name) { return {kSuiteApp, kSuiteSection, QString::fromLatin1(name)}; }
+Key player(const char* name) { return {kSuiteApp, kPlayer, QString::fromLatin1(name)}; }
+Key viewer(const char* name) { return {kViewer, QStringLiteral("Windows"), QStringLiteral("frm_main-") + name}; }
+
+QRect screen() { return QGuiApplication::primaryScreen()->geometry(); }
+
+// A program's window as a row of the table: what is stored before the first start, where its
+// frame must stand then (nothing: anywhere on the screen), whether it is kept on top, what the
+// user does while it is shown, and the keys that keep its place.
+struct Row {
+    const char* name;
+    const char* program;
+    QString title;
+    QList<std::pair<Key, QString>> stored;
+    std::function<QPoint(QSize frame)> firstPlace;
+    bool keptOnTop;
+    QList<Key> placeKeys;
+    bool sizeKept = false; // the frame's size is kept with its place
+    QStringList keys = {}; // typed into the window once shown (xdotool key names)
+};
+
+// Without a window manager X keeps no window above the others: there is no band to look at.
+bool bandShown() { return TestX::managerRuns(applicationXConnection()); }
+
+struct Seen {
+    QRect frame;
+    bool keptOnTop = false;
+    QStringList stored;
+    bool shown = false;
+    QString unended; // why the program did not end by its close, when it did not
+};
+
+// Starts the row's program with the user's folders, waits until its window's frame stands as
+// `earlier` did (at the row's first place when there is none: any place on the screen when it
+// has none) in the wanted band, closes it as its close button does and waits for its end. What
+// the display showed last, and what the program stored.
+Seen startOnce(const Row& row, const TestEnv::FreshUser& user, const std::optional<QRect>& earlier)
+{
+    Seen seen;
+    bool closing = false;
+    bool typed = false;
+    QElapsedTimer sinceShown;
+    const auto placed = [&](xcb_window_t w) {
+        seen.frame = TestX::frameRect(w);
+        seen.keptOnTop = TestX::hasState(w, "_NET_WM_STATE_ABOVE");
+        const QPoint wanted = earlier ? earlier->topLeft()
+                              : row.firstPlace ? row.firstPlace(seen.frame.size()) : seen.frame.topLeft();
+        return seen.frame.topLeft() == wanted && screen().contains(seen.frame) &&
+               (!earlier || !row.sizeKept || seen.frame.size() == earlier->size()) &&
+               (!bandShown() || seen.keptOnTop == row.keptOnTop);
+    };
+    const TestEnv::Watched run = TestEnv::watch(
+        TestEnv::programDir() + QLatin1Char('/') + QLatin1String(row.program), {},
+        user.environment({QStringLiteral("QT_QPA_PLATFORM")}), [&] {
+            const xcb_window_t w = closing ? xcb_window_t(XCB_WINDOW_NONE) : TestX::shownWindowTitled(row.title);
+            if (w == XCB_WINDOW_NONE)
+                return false;
+            if (!sinceShown.isValid())
+                sinceShown.start();
+            if (!row.keys.isEmpty() && !typed) {
+                typed = true;
+                QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + row.keys);
+            }
+            // A window manager may place a window a moment after it maps it: past the bound only a
+            // window that never comes to its place is left waiting.
+            if (!placed(w) && sinceShown.elapsed() < kHangMs / 2)
+                return false;
+            closing = true;
+            TestX::askToClose(w);
+            return false;
+        },
+        kHangMs);
+    seen.shown = sinceShown.isValid();
+    if (seen.shown && (!run.ended || run.exitCode != 0))
+        seen.unended = QString::fromLocal8Bit(run.output);
+    const StoreOf store(user);
+    for (const Key& k : row.placeKeys)
+        seen.stored << store.get(k);
+    return seen;
+}
+
+QString describe(const Seen& s)
+{
+    return QStringLiteral("frame %1x%2 at %3,%4%5, stored %6")
+        .arg(s.frame.width())
+        .arg(s.frame.height())
+        .arg(s.frame.x())
+        .arg(s.frame.y())
+        .arg(s.keptOnTop ? QStringLiteral(", kept on top") : QString())
+        .arg(s.stored.join(QLatin1Char('/')));
+}
+
+// Three starts of the row's program from its stored settings: the first at the row's place,
+// the next ones where the first stood; the stored place the same after each.
+void threeStarts(const Row& row)
+{
+    SCOPED_TRACE(row.name);
+    const TestEnv::FreshUser user = TestEnv::FreshUser::named(QString::fromLatin1(row.name));
+    const StoreOf store(user);
+    for (const auto& [key, value] : row.stored)
+        store.set(key, value);
+    std::optional<Seen> first;
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        const Seen s = startOnce(row, user, first ? std::optional<QRect>(first->frame) : std::nullopt);
+        ASSERT_TRUE(s.shown) << "no window titled " << row.title.toStdString();
+        const QPoint wanted = first ? first->frame.topLeft()
+                              : row.firstPlace ? row.firstPlace(s.frame.size()) : s.frame.topLeft();
+        const bool sameAsFirst =
+            !first || ((!row.sizeKept || s.frame.size() == first->frame.size()) && s.stored == first->stored);
+        const bool ok = s.frame.topLeft() == wanted && screen().contains(s.frame) &&
+                        (!bandShown() || s.keptOnTop == row.keptOnTop) && sameAsFirst;
+        EXPECT_TRUE(ok) << "wanted the frame at " << wanted.x() << "," << wanted.y()
+                        << (row.keptOnTop ? ", kept on top" : "") << " on the screen"
+                        << (first ? ", as at the first start (" + describe(*first).toStdString() + ")" : std::string())
+                        << "; found " << describe(s).toStdString();
+        EXPECT_EQ(s.unended, QString()) << "it did not end by its close";
+        if (!ok || !s.unended.isEmpty())
+            return;
+        if (!first)
+            first = s;
+    }
+}
+
+QPoint at(int leftTwips, int topTwips) { return {tw(leftTwips), tw(topTwips)}; }
+
+std::vector<Row> rows()
+{
+    const QString main = QStringLiteral("Web Picture Tarvek Revize");
+    const QString movies = QStringLiteral("Tarvek Movie Player");
+    const QList<Key> mainPlace = {suite("Top"), suite("Left")};
+    const QList<Key> playerPlace = {player("Top"), player("Left")};
+    const QList<Key> viewerPlace = {viewer("Top"), viewer("Left"), viewer("Width"), viewer("Height")};
+    const QList<std::pair<Key, QString>> viewerStored = {
+        {viewer("State"), "0"}, {viewer("Top"), "3000"}, {viewer("Left"), "4500"},
+        {viewer("Width"), "9000"}, {viewer("Height"), "7500"}};
+    const QStringList keepOnTopFromItsMenu = {QStringLiteral("alt+o"), QStringLiteral("Return")};
+    const auto fixed = [](QPoint p) { return [p](QSize) { return p; }; };
+    return {
+        // The main window opens at the screen's corner; Keep On Top as stored.
+        {"tarvekon, a fresh store", "tarvekon", main, {}, fixed({0, 0}), false, mainPlace},
+        {"tarvekon, Keep On Top", "tarvekon", main, {{suite("KeepOnTop"), "1"}}, fixed({0, 0}), true, mainPlace},
+        // The player keeps its place and Keep On Top (on in a fresh store).
+        {"cinvor, a fresh store", "cinvor", movies, {}, fixed({0, 0}), true, playerPlace},
+        {"cinvor, a stored place, Keep On Top", "cinvor", movies,
+         {{player("Top"), "3000"}, {player("Left"), "3000"}, {player("KeepOnTop"), "1"}}, fixed(at(3000, 3000)), true,
+         playerPlace},
+        {"cinvor, a stored place, Keep On Top off", "cinvor", movies,
+         {{player("Top"), "3000"}, {player("Left"), "3000"}, {player("KeepOnTop"), "0"}}, fixed(at(3000, 3000)), false,
+         playerPlace},
+        // A place above and left of the screen, as an earlier version left it: on the screen.
+        {"cinvor, a place off the screen", "cinvor", movies, {{player("Top"), "-900"}, {player("Left"), "-45"}},
+         fixed({0, 0}), true, playerPlace},
+        // The viewer keeps its frame's place and size; Keep On Top from its menu while shown.
+        {"tarvekviewer, a fresh store", "tarvekviewer", QStringLiteral("Web Tarvek Viewer"), {}, {}, false,
+         viewerPlace, true, {}},
+        {"tarvekviewer, a stored place", "tarvekviewer", QStringLiteral("Web Tarvek Viewer"), viewerStored,
+         fixed(at(4500, 3000)), false, viewerPlace, true, {}},
+        {"tarvekviewer, a stored place, Keep On Top", "tarvekviewer", QStringLiteral("Web Tarvek Viewer"), viewerStored,
+         fixed(at(4500, 3000)), true, viewerPlace, true, keepOnTopFromItsMenu},
+        // The magnifier stands at the screen's left, its frame 90 twips above the bottom.
+        {"lupeon", "lupeon", QStringLiteral("Lupeon"), {},
+         [](QSize frame) { return QPoint(0, screen().height() - frame.height() - tw(90)); }, true, {}},
+    };
+}
+
+// Without a window manager first: it is started once for the whole binary and left running.
+TEST(PlacementWithoutAWindowManager, EachWindowOpensAndComesBackAtItsPlace)
+{
+    if (TestX::managerRuns(applicationXConnection()))
+        GTEST_SKIP() << "a window manager already runs on this display";
+    for (const Row& row : rows())
+        if (QLatin1String(row.program) != QLatin1String("tarvekon") || row.keptOnTop)
+            threeStarts(row);
+}
+
+TEST(PlacementUnderAWindowManager, EachWindowOpensAndComesBackAtItsPlace)
+{
+    const QString wm = TestX::startWindowManager();
+    ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+    for (const Row& row : rows())
+        threeStarts(row);
+}
+
+} // namespace
