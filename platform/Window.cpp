@@ -188,58 +188,98 @@ void centreFrame(QWidget* w)
 }
 
 namespace {
-// Raises a window at its first paint after each showing, once the window manager has mapped
-// it: a manager that declines to focus a new window (another window of the program took the
-// focus a moment before) stacks it under the focused one, where a box could not be seen.
-class RaiseWhenShown final : public QObject {
+// Makes `box` the transient of `owner`: the window manager keeps it above that window. The
+// toolkit tells the window manager when it shows the box; a shown box is told here.
+void setTransient(QWidget* box, QWindow* owner)
+{
+    QWindow* handle = box->windowHandle();
+    if (!handle || !owner || owner == handle || handle->transientParent() == owner)
+        return;
+    handle->setTransientParent(owner);
+    if (box->isVisible())
+        setXTransientFor(handle->winId(), owner->winId());
+}
+
+// Whether `w` is a shown window of the program's own (not a box, menu or tool window).
+bool programWindow(const QWindow* w)
+{
+    return w && w->type() == Qt::Window && w->isVisible();
+}
+
+// Keeps a box above its program's windows. As it is shown, it joins the always-on-top band
+// while a window of the program is in it. A box no window owns is the transient of its
+// program's whole group, which the window manager stacks above the group's windows, but for a
+// tool window kept on top, which it stacks among the boxes: the box becomes that window's
+// transient. Once the window manager has mapped it, the box is raised, for a manager that
+// stacks a window it declines to focus under the focused one. A box that follows the window in
+// use becomes the transient of each window of the program that comes into use, joining the
+// band with it, and is raised over it: a click into that window then leaves it in front.
+class AboveProgram final : public QObject {
 public:
-    explicit RaiseWhenShown(QWidget* w) : QObject(w) { w->installEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
+    static AboveProgram* of(QWidget* box)
+    {
+        for (QObject* child : box->children())
+            if (auto* a = dynamic_cast<AboveProgram*>(child))
+                return a;
+        return new AboveProgram(box);
+    }
+    void followWindowInUse()
+    {
+        if (m_follows)
+            return;
+        m_follows = true;
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            if (m_box->isHidden() || !programWindow(focus) || focus == m_box->windowHandle())
+                return;
+            if (focus->flags().testFlag(Qt::WindowStaysOnTopHint))
+                setTopMost(m_box, true);
+            setTransient(m_box, focus);
+            m_box->raise();
+        });
+    }
+    bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Show) {
+            stack();
             m_shown = true;
         } else if (e->type() == QEvent::Paint && m_shown) {
             m_shown = false;
-            QTimer::singleShot(0, o, [w = static_cast<QWidget*>(o)] { w->raise(); });
+            QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
         }
         return false;
     }
 
 private:
+    explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+    // Before the box is mapped: the window manager learns its band and owner as it shows it.
+    void stack()
+    {
+        QWindow* kept = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != m_box && w->isVisible() && isTopMost(w) && !kept)
+                kept = w->windowHandle();
+        if (!kept)
+            return;
+        setTopMost(m_box, true);
+        if (!m_box->parentWidget())
+            setTransient(m_box, kept);
+    }
+    QWidget* m_box;
     bool m_shown = false;
+    bool m_follows = false;
 };
 } // namespace
 
 void stackAboveProgram(QWidget* dialog)
 {
-    if (!dialog)
-        return;
-    new RaiseWhenShown(dialog);
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            // A box of no window is kept above that one by the window manager, as its own are.
-            if (!dialog->parentWidget() && w->windowHandle()) {
-                dialog->winId();
-                dialog->windowHandle()->setTransientParent(w->windowHandle());
-            }
-            return;
-        }
-    }
+    if (dialog)
+        AboveProgram::of(dialog);
 }
 
 void keepAboveProgram(QWidget* window)
 {
-    if (!window)
-        return;
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, window, [window](QWindow* focus) {
-        // Boxes, menus and tool windows keep their own place: a box to be answered stays in front.
-        if (!focus || focus->type() != Qt::Window || focus == window->windowHandle() || window->isHidden())
-            return;
-        if (focus->flags().testFlag(Qt::WindowStaysOnTopHint))
-            setTopMost(window, true);
-        window->raise();
-    });
+    if (window)
+        AboveProgram::of(window)->followWindowInUse();
 }
 
 int titleWidth(const QString& title, const QWidget* on)

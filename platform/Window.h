@@ -41,11 +41,13 @@ std::optional<QPoint> shownPlace(const QWidget* w);
 void centreFrame(QWidget* w);
 
 // A dialog about to be shown joins the always-on-top band while a shown window of the program
-// is in it, so that no window of its own program covers it.
+// is in it, so that no window of its own program covers it; one that no window owns is that
+// window's transient. It is raised once the window manager has shown it, above a window that
+// kept the focus.
 void stackAboveProgram(QWidget* dialog);
 // A window that nothing waits for (a box told while the program goes on) stays in front of the
-// window of its program in use: whenever another of its program's windows becomes the active
-// one, it is raised over that window, and joins the always-on-top band when that window is in it.
+// window of its program in use, whatever is clicked: it is that window's transient, and follows
+// the window in use as another becomes it, joining the always-on-top band when that one is in it.
 void keepAboveProgram(QWidget* window);
 // The width a window's frame needs to show `title` whole under the usual window managers: the
 // title in the bold application font (at the display's resolution where that is finer), with a

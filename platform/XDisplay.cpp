@@ -31,6 +31,17 @@ xcb_connection_t* applicationXConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+void setXTransientFor(quintptr window, quintptr parent)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window || !parent)
+        return;
+    const auto value = xcb_window_t(parent);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                        32, 1, &value);
+    xcb_flush(c);
+}
+
 std::optional<QMargins> promisedFrame(quintptr window)
 {
     xcb_connection_t* c = applicationXConnection();

@@ -224,7 +224,8 @@ TEST_F(BoxesTest, EveryDialogShowsItsWholeTitle)
 // A page's script error is told in a box that nothing waits for. A download then starts: the
 // main window hides and the download window opens where the box is; later the main window
 // comes back, and another download opens with Keep On Top. The box stays in front of whichever
-// window of the program is in use.
+// window of the program is in use, also after a click into that window, which the window
+// manager answers by raising the window clicked without a change of focus.
 TEST_F(BoxesTest, ABoxThatWaitsForNothingStaysAboveTheWindowInUse)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -259,13 +260,59 @@ TEST_F(BoxesTest, ABoxThatWaitsForNothingStaysAboveTheWindowInUse)
         Window::setTopMost(s.shown, s.keptOnTop);
         s.shown->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(s.shown); }, kHangMs));
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto boxInFront = [&] {
             return TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)) && TestX::stackedAbove(box, s.shown);
-        }, kHangMs));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(boxInFront, kHangMs));
+        // The window manager raises a window as it passes a click on to it.
+        ASSERT_TRUE(TestX::clickAt(TestX::onRoot(s.shown, QPoint(10, 10))));
+        EXPECT_TRUE(QTest::qWaitFor(boxInFront, kHangMs)) << "after a click into the window";
     }
 
     box->buttonFor(Mb::OK)->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, kHangMs));
+}
+
+// A window of the program kept on top may be a tool window (one without a place in the task bar),
+// which the window manager stacks among the program's boxes rather than under them. A box opened
+// by no window stays above it: also when the window manager does not focus the box as it shows it
+// (as managers do for a window that opens while the user works in another), and after a click
+// into the tool window, which raises that window.
+TEST_F(BoxesTest, ABoxOfNoWindowStaysAboveAToolWindowKeptOnTop)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget topmost(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+    topmost.setGeometry(screen);
+    topmost.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::viewable(&topmost); }, kHangMs));
+
+    const QString prompt = QStringLiteral("File open error");
+    const struct { const char* name; QString title; std::function<void()> open; } boxes[] = {
+        {"a box the program waits for", QStringLiteral("Error 232"),
+         [&] { MsgBox(prompt, Mb::OKOnly, QStringLiteral("Error 232")); }},
+        {"a box nothing waits for", QStringLiteral("Script Error"),
+         [&] { MsgBoxNoWait(prompt, Mb::OKOnly | Mb::Exclamation, QStringLiteral("Script Error")); }},
+        {"a box the window manager does not focus", TestX::kNotFocusedTitle,
+         [&] { MsgBoxNoWait(prompt, Mb::OKOnly | Mb::Exclamation, TestX::kNotFocusedTitle); }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        bool shownOnTop = false;
+        bool clicked = false;
+        bool onTopAfterClick = false;
+        const QStringList titles = TestX::boxesOf(b.open, [&](ExtendedMessageBox* box) {
+            QPushButton* ok = box->buttonFor(Mb::OK);
+            // A window manager may raise a box a moment after it maps it: only a box left under
+            // the tool window waits to the bound.
+            shownOnTop = QTest::qWaitFor([ok] { return TestX::onTopAtItsCentre(ok); }, kHangMs);
+            clicked = TestX::clickAt(screen.topLeft() + QPoint(5, 5));
+            onTopAfterClick = TestX::onTopAtItsCentre(ok);
+        });
+        ASSERT_EQ(titles, QStringList{b.title});
+        EXPECT_TRUE(shownOnTop);
+        ASSERT_TRUE(clicked);
+        EXPECT_TRUE(onTopAfterClick) << "after a click into the tool window";
+    }
 }
 
 } // namespace

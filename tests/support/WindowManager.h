@@ -12,9 +12,11 @@
 #include <QTimer>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -105,8 +107,13 @@ inline bool viewable(const QWidget* w)
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-// Starts openbox on the application's display (once per process) and waits until it manages
-// windows. Returns an error text, empty on success.
+// The title of a window the window manager declines to focus when it shows it, as managers do
+// for a window that opens while the user works in another (a rule of openbox's configuration).
+inline const QString kNotFocusedTitle = QStringLiteral("Not Focused When Shown");
+
+// Starts openbox on the application's display (once per process), with the system's
+// configuration and the rule for kNotFocusedTitle, and waits until it manages windows. Returns
+// an error text, empty on success.
 inline QString startWindowManager()
 {
     xcb_connection_t* c = applicationXConnection();
@@ -117,10 +124,22 @@ inline QString startWindowManager()
     const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     if (program.isEmpty())
         return QStringLiteral("openbox is not installed (scripts/deps installs it)");
+    QStringList args{QStringLiteral("--sm-disable")};
+    QFile system(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    static QTemporaryDir folder;
+    QFile own(folder.filePath(QStringLiteral("rc.xml")));
+    if (system.open(QIODevice::ReadOnly) && own.open(QIODevice::WriteOnly)) {
+        QByteArray config = system.readAll();
+        config.replace("<applications>", "<applications><application title=\"" + kNotFocusedTitle.toUtf8() +
+                                             "\"><focus>no</focus></application>");
+        own.write(config);
+        own.close();
+        args << QStringLiteral("--config-file") << own.fileName();
+    }
     // Left running: it ends with the display.
     auto* wm = new QProcess;
     wm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    wm->start(program, {QStringLiteral("--sm-disable")});
+    wm->start(program, args);
     if (!wm->waitForStarted(60000))
         return QStringLiteral("openbox did not start: ") + wm->errorString();
     if (!QTest::qWaitFor([c] { return managerRuns(c); }, 60000))
@@ -297,6 +316,16 @@ inline bool syncWithWindowManager()
 {
     QWidget probe;
     return promisedFrame(probe.winId()).has_value();
+}
+
+// Clicks with the display's pointer at the root position `p`, as a user does (xdotool), and waits
+// until the window manager has handled the click (a window manager raises the window clicked).
+inline bool clickAt(QPoint p)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()),
+                                                          QString::number(p.y()), QStringLiteral("click"),
+                                                          QStringLiteral("1")}) == 0 &&
+           syncWithWindowManager();
 }
 
 // Asks the X window `window` to close, as its frame's close button does (WM_DELETE_WINDOW).
