@@ -384,6 +384,10 @@ void frmDownload::subCancel()
 
 void frmDownload::cmdPauseDownload_Click()
 {
+    // A stopped run stays stopped: a press that reaches the button after the stop (held while a
+    // file came, or during the stop's own waits) changes nothing.
+    if (indCancel == 1)
+        return;
     const bool pausing = cmdPauseDownload->text() == QLatin1String("&Pause");
     const QString text = pausing ? QStringLiteral("&Run") : QStringLiteral("&Pause");
     cmdPauseDownload->setText(text);

@@ -111,21 +111,32 @@ TEST_F(DownloadLoopbackTest, EachAnswerOfTheServerEndsAsSavedOrDroppedWithNothin
 // wait: the run ends only when something stops it. Closing the window, pressing Cancel or the
 // program's quit during it stops the transfer: the run returns, no file and no partial file
 // stays, the next file is never asked for, and after a close the main window is back without
-// the stop's caption pauses.
+// the stop's caption pauses. A Pause pressed just before or just after the Cancel leaves the
+// run stopped: "Download Stopped", the pause buttons gone, no paused picture.
 TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStopsItAtOnce)
 {
     // Real time throughout, on a clock that keeps the waits the close asks for.
     PauseLog pauses;
     const RealTime realTime(&clock.clock, &pauses);
-    enum class Way { Close, Cancel, Quit };
+    enum class Way { Close, Cancel, PauseThenCancel, CancelThenPause, Quit };
     struct Case { const char* title; Way way; };
-    for (const Case c : {Case{"close", Way::Close}, Case{"cancel", Way::Cancel}, Case{"quit", Way::Quit}}) {
+    for (const Case c : {Case{"close", Way::Close}, Case{"cancel", Way::Cancel},
+                         Case{"pause-then-cancel", Way::PauseThenCancel},
+                         Case{"cancel-then-pause", Way::CancelThenPause}, Case{"quit", Way::Quit}}) {
         LoopbackServer server;
         server.serve("/slow.png", LoopbackServer::slow(png(Qt::red) + QByteArray(2000000, 'x'), 20, 50));
         server.serve("/next.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
         const QString folder = freshFolder(QStringLiteral("slow-") + c.title);
         frmDownload& d = prepare(server, {"/slow.png", "/next.png"}, folder, true, false);
         bool stopSent = false;
+        const auto click = [](QPushButton* first, QPushButton* twin) {
+            QTest::mouseClick(Controls::isShown(twin) ? twin : first, Qt::LeftButton);
+        };
+        bool pauseSent = false;
+        const auto pause = [&] {
+            pauseSent = true;
+            click(d.cmdPauseDownload, d.cmdPauseDownload2);
+        };
         QTimer stopper;
         stopper.setInterval(20);
         QObject::connect(&stopper, &QTimer::timeout, [&] {
@@ -136,12 +147,16 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
                 stopSent = true;
                 pauses.asked.clear();
                 pauses.keeping = true;
+                if (c.way == Way::PauseThenCancel)
+                    pause();
+                if (c.way == Way::CancelThenPause)
+                    QTimer::singleShot(100, &d, pause); // inside the stop's caption wait
                 if (c.way == Way::Close)
                     d.close();
-                else if (c.way == Way::Cancel)
-                    QTest::mouseClick(Controls::isShown(d.cmdCancel2) ? d.cmdCancel2 : d.cmdCancel, Qt::LeftButton);
-                else
+                else if (c.way == Way::Quit)
                     QCoreApplication::exit(0);
+                else
+                    click(d.cmdCancel, d.cmdCancel2);
             });
         });
         stopper.start();
@@ -159,6 +174,11 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
             }
         }
         ASSERT_TRUE(stopSent) << c.title;
+        if (c.way == Way::PauseThenCancel || c.way == Way::CancelThenPause)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pauseSent; }, kHangMs)) << c.title;
+        // Input held while the file came reaches its buttons now, as it does in the program.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         EXPECT_EQ(everything(folder), QStringList()) << c.title;
         EXPECT_FALSE(server.requests().contains("/next.png")) << c.title;
         EXPECT_TRUE(dialogs.messages().isEmpty()) << c.title;
@@ -171,8 +191,11 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
             EXPECT_LT(pauses.total(), 500) << ::testing::PrintToString(pauses.asked);
             EXPECT_TRUE(QTest::qWaitFor([this] { return !f().timerLF->enabled(); }, kHangMs)); // grown in
         } else {
-            if (c.way == Way::Cancel) {
-                EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
+            if (c.way != Way::Quit) {
+                EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped"))) << c.title;
+                EXPECT_TRUE(d.imgDownloadPaused->isHidden()) << c.title;
+                EXPECT_FALSE(d.imgDownloadStopped->isHidden()) << c.title;
+                EXPECT_TRUE(d.cmdPauseDownload->isHidden() && d.cmdPauseDownload2->isHidden()) << c.title;
             }
             d.cmdExit_Click();
         }
