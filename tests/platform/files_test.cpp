@@ -1,3 +1,4 @@
+#include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
@@ -353,4 +356,37 @@ TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
             EXPECT_EQ(WebPagePolicy::consoleLine(QStringLiteral("m"), 1, t), t + QStringLiteral(":1: m"));
         }
     }
+}
+
+// A box the program fills shows its one address without the user part (a blank in a password
+// does not end it there) and gives the whole address on; its change handler runs whenever that
+// address changes, also when what the box shows stays the same. A scheme the program puts in
+// front of what the user typed leaves it shown as typed.
+TEST(AddressDisplay, ABoxShowsItsAddressWithoutTheUserPartAndGivesItWhole)
+{
+    QLineEdit box;
+    QSignalSpy changes(&box, &QLineEdit::textChanged);
+    const struct { const char* address; const char* shown; int changes; } steps[] = {
+        {"http://u:SECRET@h.test/p", "http://h.test/p", 1},
+        {"http://u:SECRET@h.test/p", "http://h.test/p", 1},          // the same address: no change
+        {"http://v:OTHER@h.test/p", "http://h.test/p", 2},           // another one, shown the same
+        {"http://u:SE CRET@h.test/p", "http://h.test/p", 3},
+        {"file:///home/bob@corp.test/a.html", "file:///home/bob@corp.test/a.html", 4},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.address);
+        AddressDisplay::setAddress(&box, QString::fromUtf8(s.address));
+        EXPECT_EQ(box.text(), QString::fromUtf8(s.shown));
+        EXPECT_EQ(box.toolTip(), QString::fromUtf8(s.shown));
+        EXPECT_EQ(AddressDisplay::address(&box), QString::fromUtf8(s.address));
+        EXPECT_EQ(changes.size(), s.changes);
+    }
+    AddressDisplay::setAddress(&box, QStringLiteral("u:SECRET@h.test/p"));
+    AddressDisplay::rewrite(&box, QStringLiteral("http://u:SECRET@h.test/p"));
+    EXPECT_EQ(box.text(), QStringLiteral("http://h.test/p"));
+    EXPECT_EQ(AddressDisplay::address(&box), QStringLiteral("http://u:SECRET@h.test/p"));
+    box.setText(QStringLiteral("me:pw@b.test/")); // typed
+    AddressDisplay::rewrite(&box, QStringLiteral("http://me:pw@b.test/"));
+    EXPECT_EQ(box.text(), QStringLiteral("http://me:pw@b.test/"));
+    EXPECT_EQ(AddressDisplay::address(&box), QStringLiteral("http://me:pw@b.test/"));
 }
