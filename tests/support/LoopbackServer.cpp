@@ -17,6 +17,7 @@ struct LoopbackServer::State {
     QStringList requests;
     QHash<QString, qint64> bodyBytesSent;
     QByteArray lastUserAgent;
+    QByteArray lastAuthorization;
 };
 
 namespace {
@@ -32,6 +33,7 @@ QByteArray reasonPhrase(int status)
     case 302: return "Found";
     case 303: return "See Other";
     case 307: return "Temporary Redirect";
+    case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -73,12 +75,15 @@ private:
         const QString path = QString::fromLatin1(requestLine.value(1));
         m_close = false;
         QByteArray agent;
+        QByteArray authorization;
         for (const QByteArray& line : lines.mid(1)) {
             const int colon = line.indexOf(':');
             const QByteArray name = line.left(colon).trimmed().toLower();
             const QByteArray value = line.mid(colon + 1).trimmed();
             if (name == "user-agent")
                 agent = value;
+            else if (name == "authorization")
+                authorization = value;
             else if (name == "connection" && value.toLower() == "close")
                 m_close = true;
         }
@@ -87,7 +92,14 @@ private:
             QMutexLocker lock(&m_state->mutex);
             m_state->requests << path;
             m_state->lastUserAgent = agent;
+            if (!authorization.isEmpty())
+                m_state->lastAuthorization = authorization;
             r = m_state->routes.value(path, LoopbackServer::status(404, "<html>not found</html>"));
+        }
+        if (!r.authenticate.isEmpty() && authorization.isEmpty()) {
+            const QByteArray challenge = r.authenticate;
+            r = LoopbackServer::status(401, "<html>who are you?</html>");
+            r.authenticate = challenge;
         }
         m_response = r;
         m_path = path;
@@ -106,6 +118,8 @@ private:
         header += "Content-Type: " + r.contentType + "\r\n";
         if (!r.location.isEmpty())
             header += "Location: " + r.location + "\r\n";
+        if (!r.authenticate.isEmpty())
+            header += "WWW-Authenticate: " + r.authenticate + "\r\n";
         if (r.mode == Mode::Unsized)
             header += "Connection: close\r\n";
         else
@@ -277,6 +291,12 @@ QByteArray LoopbackServer::lastUserAgent() const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->lastUserAgent;
+}
+
+QByteArray LoopbackServer::lastAuthorization() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->lastAuthorization;
 }
 
 // --- response makers ----------------------------------------------------------------------

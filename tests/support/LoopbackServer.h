@@ -27,6 +27,9 @@ public:
         QString bodyFile;   // served from this file instead of `body` (large files)
         QByteArray contentType = "application/octet-stream";
         QByteArray location;
+        // A "WWW-Authenticate" challenge: a request without an "Authorization" header is answered
+        // 401 with it, and only a request that carries one gets this response.
+        QByteArray authenticate;
         Mode mode = Mode::Whole;
         qint64 sentFirst = 0;
         int chunkBytes = 0;
@@ -58,6 +61,7 @@ public:
     // body is handed over at most 4 MiB ahead of what the client has read).
     qint64 bodyBytesSent(const QString& path) const;
     QByteArray lastUserAgent() const;
+    QByteArray lastAuthorization() const; // of the last request that carried one
 
     struct State;
 
