@@ -47,7 +47,7 @@ private:
 };
 } // namespace
 
-QUrl BrowserView::urlFor(const QString& url)
+QString BrowserView::withPasswordAtsEncoded(const QString& url)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
     QString text = url;
@@ -62,7 +62,12 @@ QUrl BrowserView::urlFor(const QString& url)
             if (text.at(i) == u'@')
                 text.replace(i, 1, QStringLiteral("%40"));
     }
-    return QUrl(text, QUrl::TolerantMode);
+    return text;
+}
+
+QUrl BrowserView::urlFor(const QString& url)
+{
+    return QUrl(withPasswordAtsEncoded(url), QUrl::TolerantMode);
 }
 
 BrowserView* BrowserView::create(QWidget* parent)

@@ -44,6 +44,9 @@ public:
     // before that one is a password's and goes as %40 ("http://u:pa@ss@host/" opens host as u
     // with the password "pa@ss"). Invalid when no valid address can be made of it.
     static QUrl urlFor(const QString& url);
+    // The text of `url` with those earlier "@"s as %40, for callers that read it otherwise
+    // (a user's input with or without a scheme); text without "scheme://" stays as it is.
+    static QString withPasswordAtsEncoded(const QString& url);
 
     // A new view: WebBrowserView unless a factory was installed.
     static BrowserView* create(QWidget* parent);

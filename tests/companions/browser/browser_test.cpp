@@ -275,6 +275,7 @@ TEST_F(SmallBrowser, AddressPolicyTables)
         {"ftp://files.example/", ""},
         {"mailto:someone@example.org", ""},
         {"http://a.example/\r\nhttp://b.example/", ""},
+        {"http://user:pa@ss@a.example/x", "http://user:pa%40ss@a.example/x"},
     };
     for (const auto& [in, out] : addresses)
         EXPECT_EQ(AddressPolicy::toUrl(QString::fromLatin1(in)).toString(), QString::fromLatin1(out)) << in;
