@@ -91,7 +91,15 @@ mode_t PartFile::ordinaryMode()
 
 namespace {
 
-// NoReplace, step by step: the rename's flag, else a link, else a rename while the name is free.
+// The folder a path names its file in.
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// NoReplace, step by step: the rename's flag, else a link, else a rename while the name is free,
+// under the folder's lock.
 int putWithoutReplacing(const QByteArray& part, const QByteArray& target)
 {
     if (::renameat2(AT_FDCWD, part.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
@@ -106,14 +114,27 @@ int putWithoutReplacing(const QByteArray& part, const QByteArray& target)
     // EPERM: the file system makes no links (FAT, exFAT); the others: it does not say so.
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return errno;
-    // Neither way: the name is looked at, then renamed to. A file that comes under the name in
-    // the instant between the two is replaced; no file system of this kind offers better.
-    struct stat there {};
-    if (::lstat(target.constData(), &there) == 0)
-        return EEXIST;
-    if (errno != ENOENT)
+    // Neither way: the name is looked at, then renamed to, with the target folder's flock held
+    // throughout. Every put of this kind takes that lock, so no two of them look at one name at
+    // once and none replaces a file another put just made. The kernel keeps flock locks itself,
+    // FUSE file systems included, and lets go of them with the process.
+    const int lock = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock < 0)
         return errno;
-    return ::rename(part.constData(), target.constData()) == 0 ? 0 : errno;
+    int error = 0;
+    while (::flock(lock, LOCK_EX) != 0 && (error = errno) == EINTR)
+        error = 0;
+    struct stat there {};
+    if (error == 0) {
+        if (::lstat(target.constData(), &there) == 0)
+            error = EEXIST;
+        else if (errno != ENOENT)
+            error = errno;
+        else if (::rename(part.constData(), target.constData()) != 0)
+            error = errno;
+    }
+    ::close(lock);
+    return error;
 }
 
 } // namespace

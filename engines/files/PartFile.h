@@ -45,7 +45,9 @@ public:
     // Closes the file, so a late write error (a full disk over the network) shows here, and puts
     // it under `target`. NoReplace renames with RENAME_NOREPLACE; where the file system has no
     // such rename, it links the part file under the name and removes the part name; where it has
-    // no links either, it renames only when nothing is under the name at that moment. 0 on
+    // no links either (FAT, exFAT through FUSE), it takes the flock of the target's folder, looks
+    // at the name and renames only when nothing is there: every such put takes that lock, so two
+    // programs putting two files under one name at once never replace one with the other. 0 on
     // success. NoReplace onto a taken name gives EEXIST and keeps the part file, locked, so it
     // can be put under another name; any other failure gives the errno of the step that failed,
     // and the part file is gone. The lock is held until the part name is gone, so no sweep takes

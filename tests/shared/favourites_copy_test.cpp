@@ -434,6 +434,50 @@ TEST_P(FavouritesOnFuse, ThePictureIsFiledWithoutTheRenamesFlag)
     EXPECT_EQ(entriesOf(two), (QStringList{QStringLiteral("pic.jpg"), QStringLiteral("pic_a.jpg")}));
 }
 
+// Two programs filing two different pictures of one name at the same moment: each is told where
+// its own picture went, one under the name and one under the next, and both are kept, round
+// after round (without the folder's lock the second put replaced the first about once in 20).
+TEST_P(FavouritesOnFuse, TwoProgramsFilingTwoPicturesOfOneNameAtOnceKeepBoth)
+{
+    const QString base = TestEnv::makeDir(QStringLiteral("fav-fuse-pair-%1").arg(int(GetParam())));
+    const FuseFolder fuse(GetParam(), base);
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.whyNot().toStdString();
+    const QString root = fuse.path() + QStringLiteral("/Favourites");
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    const QString downloads = TestEnv::makeDir(QStringLiteral("fav-fuse-pair-downloads-%1").arg(int(GetParam())));
+    QDir().mkpath(downloads + QStringLiteral("/a"));
+    QDir().mkpath(downloads + QStringLiteral("/b"));
+    const QString pictureA = downloads + QStringLiteral("/a/pic.jpg"), pictureB = downloads + QStringLiteral("/b/pic.jpg");
+    // Different sizes: the same size would be the same picture, already there.
+    const QByteArray dataA = patterned(3000, 7), dataB = patterned(5000, 8);
+    write(pictureA, dataA);
+    write(pictureB, dataB);
+    const QString category = root + QStringLiteral("/4");
+    const QString name = category + QStringLiteral("/pic.jpg"), next = category + QStringLiteral("/pic_a.jpg");
+    constexpr int kRounds = 100;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        for (const QString& left : entriesOf(category))
+            ASSERT_TRUE(QFile::remove(category + QLatin1Char('/') + left));
+        // Both hold with their copy under way, then go on together.
+        ToolRun a("hold", root, 4, pictureA), b("hold", root, 4, pictureB);
+        ASSERT_EQ(a.nextLine(), QStringLiteral("copying"));
+        ASSERT_EQ(b.nextLine(), QStringLiteral("copying"));
+        a.send(SIGUSR1);
+        b.send(SIGUSR1);
+        const QString toldA = a.nextLine(), toldB = b.nextLine();
+        ASSERT_TRUE(a.endedNormally());
+        ASSERT_TRUE(b.endedNormally());
+        QStringList told{toldA, toldB};
+        told.sort();
+        ASSERT_EQ(told, (QStringList{QStringLiteral("Copied ") + name, QStringLiteral("Copied ") + next}));
+        ASSERT_EQ(entriesOf(category), (QStringList{QStringLiteral("pic.jpg"), QStringLiteral("pic_a.jpg")}));
+        ASSERT_EQ(bytesOf(toldA.mid(7)), dataA);
+        ASSERT_EQ(bytesOf(toldB.mid(7)), dataB);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FileSystems, FavouritesOnFuse,
                          ::testing::Values(FuseFolder::Kind::ExFat, FuseFolder::Kind::BindFs),
                          [](const auto& info) {
