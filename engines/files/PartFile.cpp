@@ -1,6 +1,7 @@
 #include "engines/files/PartFile.h"
 #include "engines/files/SystemFacts.h"
 
+#include <QRandomGenerator>
 #include <QtGlobal>
 #include <cerrno>
 #include <cstdio>
@@ -16,12 +17,18 @@ namespace {
 
 constexpr int kLetters = 6;
 
-// A new part file in `folder`, locked; -1 with errno on failure.
-int makeLocked(const QByteArray& folder, const PartFile::Name& name, QByteArray& path)
+// A new part file in the folder `folder`, locked, its name in `entry`; -1 with errno on failure.
+int makeLocked(int folder, const PartFile::Name& name, QByteArray& entry)
 {
-    for (int pass = 0; pass < 4; ++pass) {
-        path = folder + '/' + name.prefix + QByteArray(kLetters, 'X') + name.suffix;
-        const int fd = ::mkostemps(path.data(), int(name.suffix.size()), O_CLOEXEC);
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int pass = 0; pass < 100; ++pass) {
+        entry = name.prefix;
+        for (int i = 0; i < kLetters; ++i)
+            entry += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet - 1))];
+        entry += name.suffix;
+        const int fd = ::openat(folder, entry.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
         if (fd < 0)
             return -1;
         // A sweep in another process may have found it in the instant before the lock.
@@ -30,20 +37,24 @@ int makeLocked(const QByteArray& folder, const PartFile::Name& name, QByteArray&
             return fd;
         ::close(fd);
     }
-    errno = EAGAIN;
+    errno = EEXIST;
     return -1;
 }
 
 } // namespace
 
 PartFile::PartFile(const QByteArray& folder, mode_t mode, const Name& name)
+    : m_folder(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
-    m_fd = makeLocked(folder, name, m_path);
+    if (m_folder >= 0)
+        m_fd = makeLocked(m_folder, name, m_name);
     if (m_fd < 0) {
         m_error = errno;
-        m_path.clear();
+        m_name.clear();
+        drop();
         return;
     }
+    m_path = folder + '/' + m_name;
     ::fchmod(m_fd, mode);
 }
 
@@ -51,10 +62,13 @@ PartFile::~PartFile() { drop(); }
 
 void PartFile::drop()
 {
-    if (!m_placed && !m_path.isEmpty())
-        ::unlink(m_path.constData());
+    // Through the folder's descriptor: found also where the folder was renamed or another file
+    // system was mounted over it meanwhile.
+    if (!m_placed && !m_name.isEmpty())
+        ::unlinkat(m_folder, m_name.constData(), 0);
+    m_name.clear();
     m_path.clear();
-    for (int* fd : {&m_fd, &m_holder}) {
+    for (int* fd : {&m_fd, &m_holder, &m_folder}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
@@ -141,7 +155,7 @@ int putWithoutReplacing(const QByteArray& part, const QByteArray& target)
 
 int PartFile::putInPlace(const QByteArray& target, Put how)
 {
-    if (m_path.isEmpty())
+    if (m_name.isEmpty())
         return m_error ? m_error : EBADF;
     int error = 0;
     if (m_fd >= 0) {

@@ -1,8 +1,10 @@
 // Filing a large file into the favourites on the real file system: the copy runs off the
 // window's thread, the window's events are served meanwhile and the status shows progress.
 #include "engines/files/PartFile.h"
+#include "engines/files/SystemFacts.h"
 #include "shared/FavouritesSetUp.h"
 #include "tests/shared/TestPictures.h"
+#include "tests/support/FolderMishap.h"
 #include "tests/support/FuseFolder.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -361,6 +363,49 @@ TEST(FavouritesCopy, TwoProgramsFilingOnePictureAtOnceLeaveOneCopy)
         EXPECT_EQ(bytesOf(category + QStringLiteral("/pic.jpg")), data);
     }
 }
+
+// The category folder changes while a picture is copied into it: removed, renamed, made
+// read-only, or covered by another file system. The picture cannot be put under its name, and the
+// filing says so: a folder that is gone is missing (the windows' "Favorites Folder Not Found"),
+// any other gives the system's reason (their "Error Copying Favorite"). Nothing is left behind;
+// a part file a read-only folder keeps goes at the next copy's sweep.
+class FavouritesFolderMishap : public ::testing::TestWithParam<FolderMishap::Kind> {};
+
+TEST_P(FavouritesFolderMishap, TheCopyIsToldAsFailedAndNothingIsLeft)
+{
+    const QString base = TestEnv::makeDir(QStringLiteral("fav-mishap-%1").arg(int(GetParam())));
+    const QString picture = base + QStringLiteral("/pic.jpg");
+    write(picture, patterned(2 * 1024 * 1024 + 9, 9));
+    const QString root = base + QStringLiteral("/Favourites");
+    FolderMishap mishap(GetParam(), root, QStringLiteral("4"));
+    if (!mishap.possible())
+        GTEST_SKIP() << mishap.whyNot().toStdString();
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    bool happened = false;
+    const FileResult r = FavouritesStore(root).fileInto(4, picture, NameClash::Lettered, [&](qint64, qint64) {
+        if (!happened)
+            happened = mishap.happen();
+        return happened;
+    });
+    ASSERT_TRUE(happened);
+    const bool gone = GetParam() == FolderMishap::Kind::Removed || GetParam() == FolderMishap::Kind::Renamed;
+    EXPECT_EQ(r.outcome, gone ? FileOutcome::FolderMissing : FileOutcome::CopyFailed) << r.reason.toStdString();
+    EXPECT_EQ(r.storedPath, mishap.folder() + QStringLiteral("/pic.jpg"));
+    EXPECT_EQ(r.reason, r.storedPath + QStringLiteral(" cannot be made: ") + systemReason(mishap.error()));
+    mishap.undo();
+    const QStringList left = mishap.leftBehind();
+    if (mishap.keepsPart()) {
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(PartFile::isPartName(QFile::encodeName(QFileInfo(left[0]).fileName()).constData()));
+        EXPECT_EQ(FavouritesStore(root).fileInto(4, picture).outcome, FileOutcome::Copied);
+        EXPECT_EQ(entriesOf(mishap.folder()), QStringList{QStringLiteral("pic.jpg")});
+    } else {
+        EXPECT_EQ(left, QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FavouritesFolderMishap, ::testing::ValuesIn(FolderMishap::kAll),
+                         [](const auto& info) { return FolderMishap::testName(info.param); });
 
 // A favourite has the mode of any file the program makes: 0666 less the user's umask.
 TEST(FavouritesCopy, AFavouriteHasTheModeTheUmaskGives)

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -217,6 +218,75 @@ TEST(PartFile, TheSweepRemovesOnlyPartFilesNobodyHolds)
     const PartFile none(folder + "/missing", 0644);
     EXPECT_FALSE(none.ok());
     EXPECT_EQ(none.error(), ENOENT);
+}
+
+// A put that fails for any reason but a taken name says why, by every way the file system
+// offers, and leaves nothing behind: the part file's folder removed or renamed while it was
+// written, or the name on another file system.
+TEST(PartFile, AFailedPutGivesItsReasonAndLeavesNothing)
+{
+    using Put = PartFile::Put;
+    enum Way { Flag, Link, Neither };
+    enum class Place { FolderRemoved, FolderRenamed, OtherFileSystem };
+    // A folder on a file system other than the test's own.
+    struct stat ours {};
+    ASSERT_EQ(::stat(QFile::encodeName(TestEnv::root()).constData(), &ours), 0);
+    QString elsewhere;
+    for (const char* candidate : {"/dev/shm", "/run", "/proc"}) {
+        struct stat there {};
+        if (::stat(candidate, &there) == 0 && S_ISDIR(there.st_mode) && there.st_dev != ours.st_dev) {
+            elsewhere = QString::fromLatin1(candidate);
+            break;
+        }
+    }
+    ASSERT_FALSE(elsewhere.isEmpty()) << "no folder on another file system";
+    const struct {
+        const char* name;
+        Place place;
+        int error;
+    } places[] = {
+        {"the folder removed", Place::FolderRemoved, ENOENT},
+        {"the folder renamed", Place::FolderRenamed, ENOENT},
+        {"the name on another file system", Place::OtherFileSystem, EXDEV},
+    };
+    const struct {
+        const char* name;
+        Put how;
+        Way way;
+    } ways[] = {
+        {"replace", Put::Replace, Flag},
+        {"no replace, the rename's flag", Put::NoReplace, Flag},
+        {"no replace, a link", Put::NoReplace, Link},
+        {"no replace, neither", Put::NoReplace, Neither},
+    };
+    int n = 0;
+    for (const auto& p : places) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(p.name) + ", " + w.name);
+            const QString dir = TestEnv::makeDir(QStringLiteral("put-fails-%1").arg(++n));
+            const QString moved = dir + QStringLiteral("-moved");
+            QDir(moved).removeRecursively();
+            QString target = dir + QStringLiteral("/pic.jpg");
+            PartFile part(QFile::encodeName(dir), 0644);
+            ASSERT_TRUE(part.ok()) << part.error();
+            ASSERT_TRUE(writeAll(part.fd(), "new picture"));
+            switch (p.place) {
+            case Place::FolderRemoved: ASSERT_TRUE(QDir(dir).removeRecursively()); break;
+            case Place::FolderRenamed: ASSERT_TRUE(QDir().rename(dir, moved)); break;
+            case Place::OtherFileSystem:
+                target = elsewhere + QStringLiteral("/tarvek-put-%1-%2.jpg").arg(::getpid()).arg(n);
+                break;
+            }
+            g_noRenameFlag = w.way != Flag;
+            g_noLinks = w.way == Neither;
+            const int error = part.putInPlace(QFile::encodeName(target), w.how);
+            g_noRenameFlag = g_noLinks = false;
+            EXPECT_EQ(error, p.error) << std::strerror(error);
+            EXPECT_FALSE(QFileInfo::exists(target));
+            EXPECT_EQ(entriesOf(dir), QStringList());
+            EXPECT_EQ(entriesOf(moved), QStringList());
+        }
+    }
 }
 
 namespace {
