@@ -439,11 +439,12 @@ void clsDownload::courseB(const QString& url, const QString& save, bool movie)
 
 namespace {
 // The save folder itself refuses the file: no right to write there, a read-only disk, no room,
-// a quota or a file-size limit. Every further file of the run would fail the same way.
+// a quota or a file-size limit, or the folder is no longer there (removed, renamed, covered by
+// another file system). Every further file of the run would fail the same way.
 bool saveFolderRefuses(int error)
 {
     switch (error) {
-    case EACCES: case EPERM: case EROFS: case ENOSPC: case EDQUOT: case EFBIG:
+    case EACCES: case EPERM: case EROFS: case ENOSPC: case EDQUOT: case EFBIG: case ENOENT: case ENOTDIR:
         return true;
     default:
         return false;

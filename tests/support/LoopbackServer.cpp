@@ -18,6 +18,7 @@ struct LoopbackServer::State {
     QHash<QString, qint64> bodyBytesSent;
     QByteArray lastUserAgent;
     QByteArray lastAuthorization;
+    QStringList released;
 };
 
 namespace {
@@ -150,6 +151,23 @@ private:
             ticker->start(r.tickMs);
             break;
         }
+        case Mode::Held: {
+            m_limit = std::min(r.sentFirst, m_size);
+            pump();
+            auto* waiter = new QTimer(this);
+            connect(waiter, &QTimer::timeout, this, [this, waiter] {
+                {
+                    QMutexLocker lock(&m_state->mutex);
+                    if (!m_state->released.contains(m_path))
+                        return;
+                }
+                waiter->deleteLater();
+                m_limit = m_size;
+                pump();
+            });
+            waiter->start(5);
+            break;
+        }
         case Mode::Silent:
             break;
         }
@@ -175,6 +193,7 @@ private:
         switch (m_response.mode) {
         case Mode::Whole:
         case Mode::Slow:
+        case Mode::Held:
             if (m_sent < m_size)
                 return;
             m_busy = false;
@@ -260,6 +279,12 @@ void LoopbackServer::serve(const QString& path, const Response& response)
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->routes.insert(path, response);
+}
+
+void LoopbackServer::release(const QString& path)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->released << path;
 }
 
 QUrl LoopbackServer::url(const QString& path) const
@@ -366,5 +391,12 @@ LoopbackServer::Response LoopbackServer::unsized(const QByteArray& body)
 {
     Response r = bytes(body);
     r.mode = Response::Mode::Unsized;
+    return r;
+}
+
+LoopbackServer::Response LoopbackServer::held(const QByteArray& body, qint64 sentFirst)
+{
+    Response r = stall(body, sentFirst);
+    r.mode = Response::Mode::Held;
     return r;
 }

@@ -21,6 +21,7 @@ public:
             Slow,     // `chunkBytes` of the body every `tickMs`
             Silent,   // reads the request and never answers
             Unsized,  // no Content-Length: the body ends when the connection closes
+            Held,     // the full Content-Length, `sentFirst` body bytes, the rest once released
         };
         int status = 200;
         QByteArray body;
@@ -44,6 +45,7 @@ public:
     static Response slow(const QByteArray& body, int chunkBytes, int tickMs);
     static Response silent();
     static Response unsized(const QByteArray& body);
+    static Response held(const QByteArray& body, qint64 sentFirst);
 
     LoopbackServer();
     ~LoopbackServer();
@@ -51,6 +53,8 @@ public:
 
     // Answers requests for `path` (with its leading "/") with `response` from now on.
     void serve(const QString& path, const Response& response);
+    // Lets the held responses to `path` send the rest of their bodies, now and from now on.
+    void release(const QString& path);
     QUrl url(const QString& path) const;
     quint16 port() const;
 

@@ -4,7 +4,9 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/FolderMishap.h"
 
+#include "engines/files/PartFile.h"
 #include "main/download/frmDownload.h"
 #include "platform/Controls.h"
 #include "platform/FormTimer.h"
@@ -342,5 +344,65 @@ TEST_F(DownloadLoopbackTest, ASaveFolderThatRefusesFilesGetsOneBoxWithItsReasonA
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// The save folder changes under a transfer that has begun: removed, renamed, made read-only, or
+// covered by another file system (a card mounted on it). The picture cannot be put under its
+// name: the one "Save Folder Error" box gives the system's reason, the run stops, the picture is
+// listed nowhere, and nothing is left behind (a part file a folder read-only by its mode keeps
+// goes at a later run's sweep).
+class DownloadFolderMishap : public DownloadLoopbackTest, public ::testing::WithParamInterface<FolderMishap::Kind> {};
+
+TEST_P(DownloadFolderMishap, TheFailedSaveGetsTheSaveFolderBoxAndNothingIsLeft)
+{
+    FolderMishap mishap(GetParam(), TestEnv::makeDir(QStringLiteral("mishap-%1").arg(int(GetParam()))));
+    if (!mishap.possible())
+        GTEST_SKIP() << mishap.whyNot().toStdString();
+    LoopbackServer server;
+    // The first kilobyte, then nothing until the folder has changed.
+    server.serve("/a.png", LoopbackServer::held(png(Qt::red) + QByteArray(20000, 'x'), 1000));
+    server.serve("/b.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
+    const QString folder = mishap.folder();
+    frmDownload& d = prepare(server, {"/a.png", "/b.png"}, folder, true, false);
+    bool happened = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (server.bodyBytesSent("/a.png") < 1000)
+            return;
+        watcher.stop();
+        happened = mishap.happen();
+        server.release("/a.png");
+    });
+    watcher.start();
+    {
+        const HangGuard guard("the run whose save folder changes", std::chrono::seconds(kHangMs / 1000));
+        d.Form_Load();
+    }
+    ASSERT_TRUE(happened);
+
+    EXPECT_EQ(dialogs.messageTitles(), QStringList{"Save Folder Error"});
+    const QStringList texts = dialogs.messageTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], "Cannot save files into the folder " + folder + "! The download has been stopped.\n\n"
+                            + QString::fromLocal8Bit(std::strerror(mishap.error())) + ": " + folder + "/1_a.png");
+    EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 1"));
+    EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
+    EXPECT_EQ(d.lstDownloaded->count(), 0);
+    EXPECT_FALSE(server.requests().contains("/b.png"));
+    d.cmdExit_Click();
+    mishap.undo();
+    const QStringList left = mishap.leftBehind();
+    if (mishap.keepsPart()) {
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(PartFile::isPartName(QFile::encodeName(QFileInfo(left[0]).fileName()).constData()));
+        PartFile::sweepStale(QFile::encodeName(folder));
+        EXPECT_EQ(everything(folder), QStringList());
+    } else {
+        EXPECT_EQ(left, QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFolders, DownloadFolderMishap, ::testing::ValuesIn(FolderMishap::kAll),
+                         [](const auto& info) { return FolderMishap::testName(info.param); });
 
 } // namespace
