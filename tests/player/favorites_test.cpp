@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -384,6 +385,80 @@ TEST_F(PlayerFavouritesTest, EachMarkerStartsItsSentenceAtAnyFontSize)
             }
         }
         help->setFont(design);
+        w->cmdCancelRename_Click();
+    }
+}
+
+namespace {
+// The lines of red text in `img`, as runs of rows [first, last] that hold its ink.
+QList<QPair<int, int>> inkLines(const QImage& img)
+{
+    QList<QPair<int, int>> lines;
+    bool inLine = false;
+    for (int y = 0; y < img.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < img.width() && !ink; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            ink = c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+        }
+        if (ink && !inLine)
+            lines.append({y, y});
+        if (ink)
+            lines.last().second = y;
+        inLine = ink;
+    }
+    return lines;
+}
+} // namespace
+
+// The naming and view panels' markers, read against the help text as it is drawn: each stands
+// beside the first line of its sentence, at the design font and at a larger one. At both the
+// drawn lines' pitch exceeds the font's rounded line spacing, by more at the larger font.
+TEST_F(PlayerFavouritesTest, EachMarkerStandsBesideTheDrawnFirstLineOfItsSentence)
+{
+    w->show();
+    for (const bool view : {false, true}) {
+        SCOPED_TRACE(view ? "view panel" : "naming panel");
+        view ? w->imgViewFavorites2_Click() : w->imgRenameFavorites_Click();
+        QLabel* help = view ? w->lblViewShowInfo : w->lblEnterNameInfo;
+        ASSERT_TRUE(shown(help));
+        const QFont design = help->font();
+        const QRect place = help->geometry();
+        for (const double scale : {1.0, 1.75}) {
+            SCOPED_TRACE(scale);
+            QFont f = design;
+            f.setPointSizeF(design.pointSizeF() * scale);
+            help->setFont(f);
+            // Room for every line at the larger font: none is cut off at the label's foot.
+            help->resize(place.width(), place.height() * 3);
+            QCoreApplication::processEvents();
+            const QList<QPair<int, int>> drawn = inkLines(w->grab(help->geometry()).toImage());
+            // How many lines each sentence takes at the label's width, drawn alone.
+            const QStringList sentences = help->text().split(QLatin1Char('\n'));
+            ASSERT_EQ(sentences.size(), 3);
+            QLabel alone;
+            alone.setPalette(help->palette());
+            alone.setFont(f);
+            alone.setWordWrap(true);
+            alone.setAlignment(help->alignment());
+            alone.resize(help->contentsRect().width(), help->height());
+            QLabel* const markers[] = {w->Shape1, w->Shape2, w->Shape3};
+            int line = 0;
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_LT(line, drawn.size()) << "sentence " << i + 1 << " is not drawn";
+                // The marker's middle within the middle half of its line's letters.
+                const int centre = markers[i]->geometry().center().y() - help->y();
+                const auto [top, bottom] = drawn[line];
+                EXPECT_LE(std::abs(2 * centre - (top + bottom)), (bottom - top + 1) / 2)
+                    << "marker " << i + 1 << " at row " << centre << ", its line from row " << top << " to " << bottom;
+                alone.setText(sentences[i]);
+                line += int(inkLines(alone.grab().toImage()).size());
+            }
+            EXPECT_EQ(line, drawn.size());
+            EXPECT_GT(drawn.size(), 3) << "the sentences no longer wrap: the test shows little";
+        }
+        help->setFont(design);
+        help->setGeometry(place);
         w->cmdCancelRename_Click();
     }
 }
