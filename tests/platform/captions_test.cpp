@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -329,6 +330,48 @@ TEST(Captions, ACaptionSetAtRunTimeFitsWhenPainted)
     QTest::qWait(500);
     EXPECT_EQ(count.paints, 1) << "the fitted caption keeps repainting itself";
     EXPECT_TRUE(CaptionFit::overflows(&form).isEmpty());
+}
+
+// A control reaching past the edge of a scroll area's viewport is reached by its scroll bars:
+// where they scroll, the viewport cuts no caption, and one never painted there fits once shown;
+// where they never show, the viewport cuts it.
+TEST(Captions, ACaptionPastAScrollAreasEdgeIsReachedByItsScrollBars)
+{
+    CaptionFit::installOnPaint(qApp);
+    const QString text = QStringLiteral("Favorite Pictures Updated");
+    QLabel probe;
+    probe.setFont(dejaVu(9));
+    const int width = probe.fontMetrics().horizontalAdvance(text) + 1;
+    for (const Qt::ScrollBarPolicy policy : {Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOff}) {
+        SCOPED_TRACE(policy == Qt::ScrollBarAsNeeded ? "scroll bar as needed" : "no scroll bar");
+        QWidget form;
+        form.resize(300, 120);
+        auto* area = new QScrollArea(&form);
+        area->setGeometry(form.rect());
+        area->setHorizontalScrollBarPolicy(policy);
+        auto* content = new QWidget;
+        content->resize(900, 60);
+        // Across the viewport's right edge, and wholly past it with a font a step too large.
+        auto* edge = new QLabel(text, content);
+        edge->setObjectName(QStringLiteral("edge"));
+        edge->setFont(dejaVu(9));
+        edge->setGeometry(300 - width / 2, 0, width, 20);
+        auto* past = new QLabel(text, content);
+        past->setObjectName(QStringLiteral("past"));
+        past->setFont(dejaVu(9.75));
+        past->setGeometry(600, 30, width, 20);
+        area->setWidget(content);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kHangMs));
+        const QVector<CaptionFit::Overflow> cut = CaptionFit::overflows(&form);
+        if (policy == Qt::ScrollBarAsNeeded) {
+            EXPECT_EQ(names(cut), QStringList());
+            EXPECT_LT(past->font().pointSizeF(), 9.75) << "not fitted before it is painted";
+        } else {
+            EXPECT_EQ(names(cut), QStringList{QStringLiteral("edge")});
+            EXPECT_EQ(cut.value(0).coveredBy, area->viewport()->objectName());
+        }
+    }
 }
 
 // Texts drawn into artwork: a caption beside its icon that runs under the icon or past the
