@@ -446,18 +446,19 @@ TEST(Captions, EveryWindowOfEveryProgramShowsItsCaptionsWhole)
     expectEveryProgramWhole({});
 }
 
-// The same at the larger font resolutions of high-density screens.
+// The same at the larger font resolutions of high-density screens, up to the 200 % of 4K screens.
 TEST(Captions, TheCaptionsStayWholeAtLargerFonts)
 {
-    for (const char* dpi : {"QT_FONT_DPI=120", "QT_FONT_DPI=144"})
+    for (const char* dpi : {"QT_FONT_DPI=120", "QT_FONT_DPI=144", "QT_FONT_DPI=192"})
         expectEveryProgramWhole({QString::fromLatin1(dpi)});
 }
 
-// And at larger scales: every program at a scale of 1.25, the windows with the naming panels
-// at 1.5.
+// And at larger scales: every program at scales of 1.25 and 2, the windows with the naming
+// panels at 1.5.
 TEST(Captions, TheCaptionsStayWholeAtOtherScales)
 {
-    expectEveryProgramWhole({QStringLiteral("QT_SCALE_FACTOR=1.25")});
+    for (const char* scale : {"QT_SCALE_FACTOR=1.25", "QT_SCALE_FACTOR=2"})
+        expectEveryProgramWhole({QString::fromLatin1(scale)});
     for (const char* name : {"tarvekon", "tarvekviewer", "cinvor"}) {
         SCOPED_TRACE(std::string(name) + " QT_SCALE_FACTOR=1.5");
         expectWholeCaptions(QString::fromLatin1(name), {QStringLiteral("QT_SCALE_FACTOR=1.5")});
