@@ -34,6 +34,10 @@ inline int validSequence(const unsigned char* p, qsizetype n)
 
 inline QString decode(const QByteArray& bytes)
 {
+    // Text, the common case, in one conversion; only a name holding U+FFFD is looked at closely.
+    QString text = QString::fromUtf8(bytes);
+    if (!text.contains(QChar::ReplacementCharacter))
+        return text;
     QString out;
     out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());

@@ -4,11 +4,10 @@
 #include "main/scan/SiteLog.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "shared/FavouritesSetUp.h"
 #include "shared/HandoverLists.h"
 #include "shared/SuiteInfo.h"
-
-#include <QFileInfo>
 
 namespace HandoverMessages {
 
@@ -34,7 +33,7 @@ void saySlideListNotWritten(QWidget* owner)
 void openSiteLog(QWidget* owner)
 {
     const QString log = SiteLog::path();
-    if (QFileInfo(log).isFile() && DesktopOpener::open(log))
+    if (Paths::isFile(log) && DesktopOpener::open(log))
         return;
     MsgBox(QStringLiteral("The web site log file was not found! Web sites must be downloaded before a log is "
                           "saved. The name and location of the log file is: '")
@@ -47,7 +46,7 @@ void openTipsAndHelp(QWidget* owner)
     frmTip::instance().load();
     // A missing help page gives no message; an opener that fails on it does.
     const QString help = SuiteInfo::programHelpFile(QStringLiteral("tarvekon"));
-    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
+    if (Paths::exists(help) && !DesktopOpener::open(help))
         MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"),
                Mb::Critical | Mb::OKOnly, QStringLiteral("File Read Error 2"), owner);
 }

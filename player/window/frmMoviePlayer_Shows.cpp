@@ -17,7 +17,6 @@
 #include "shared/SuiteInfo.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QListWidget>
 
 void frmMoviePlayer::FilesMovieTypeSearch()
@@ -108,7 +107,7 @@ void frmMoviePlayer::folderError(const QString& folder) { DesktopOpener::tell(Fo
 
 void frmMoviePlayer::openFolder(const QString& folder)
 {
-    if (!QFileInfo(folder).isDir())
+    if (!Paths::isFolder(folder))
         folderError(folder);
     else if (DesktopOpener::openOrTell(folder, FolderBoxes::targetFolder(folder, this)))
         showStatus(QStringLiteral("Target Folder Opening"));
@@ -135,7 +134,7 @@ void frmMoviePlayer::Image9_Click()
     showPressed(Image13);
     const QString help = SuiteInfo::helpFile();
     // A missing help file gives no message of the player's own.
-    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
+    if (Paths::exists(help) && !DesktopOpener::open(help))
         MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"), Mb::OKOnly | Mb::Critical,
                QStringLiteral("File Read Error 2"), this);
 }

@@ -1,4 +1,5 @@
 #include "platform/AddressPrivacy.h"
+#include "engines/show/LocalNames.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ScriptErrorGuard.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -139,6 +141,41 @@ TEST(Paths, HomeComesFromTheUserDatabaseWhenUnset)
     }
     EnvOverride env("HOME", "/somewhere/else");
     EXPECT_EQ(Paths::homeDir(), QStringLiteral("/somewhere/else"));
+}
+
+// The desktop's picture folder comes from its user-dirs.dirs, read by the bytes it holds; the
+// default save and favourites folders lie below it, in a home folder named by bytes that are not
+// UTF-8 as in any other.
+TEST(Paths, ThePictureFolderIsTheDesktopsByItsBytes)
+{
+    const QByteArray home = QFile::encodeName(TestEnv::makeDir(QStringLiteral("pictures"))) + "/h\xffome";
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((home + "/.config").constData(), 0700), 0);
+    EnvOverride h("HOME", home), x("XDG_CONFIG_HOME", QByteArray());
+    const struct {
+        const char* name;
+        QByteArray list;
+        QByteArray pictures;
+    } cases[] = {
+        {"no list", {}, home + "/Pictures"},
+        {"below the home folder", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder \xe9t\xe9\"\n",
+         home + "/Bilder \xe9t\xe9"},
+        {"absolute, escaped", "# written by the desktop\nXDG_PICTURES_DIR=\"/srv/p\\\"ics\xfe/\"\n", "/srv/p\"ics\xfe"},
+        {"relative: passed over", "XDG_PICTURES_DIR=\"pics\"\n", home + "/Pictures"},
+    };
+    const QByteArray list = home + "/.config/user-dirs.dirs";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(list.constData());
+        if (!c.list.isNull()) {
+            const int fd = ::open(list.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, c.list.constData(), c.list.size()), c.list.size());
+            ::close(fd);
+        }
+        EXPECT_EQ(LocalNames::encode(Paths::defaultFavoritesRoot()), c.pictures + "/FavoritesCategories");
+        EXPECT_EQ(LocalNames::encode(Paths::defaultSaveFolder()), c.pictures + "/Tarvek");
+    }
 }
 
 // A folder variable holding bytes that are not UTF-8 names the folder used, byte for byte: the

@@ -92,10 +92,4 @@ void frmStartup::Timer3_Timer()
     if (g_startup == this) g_startup = nullptr;
 }
 
-void frmStartup::CreateDefaultFavoritesFolder()
-{
-    if (!FavouritesSetUp::storedRoot().isEmpty()) return;
-    const QString root = Paths::defaultFavoritesRoot();
-    FavouritesStore::setUp(root);
-    Settings::set(ViewerKeys::Favorites, root);
-}
+void frmStartup::CreateDefaultFavoritesFolder() { FavouritesSetUp::setUpDefaultRoot(); }
