@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
 #include "platform/WebOpener.h"
+#include "shared/HelpPage.h"
 #include "shared/SuiteInfo.h"
 
 #include <QCoreApplication>
@@ -132,11 +133,7 @@ void frmMoviePlayer::mnuOpenFolder2_Click()
 void frmMoviePlayer::Image9_Click()
 {
     showPressed(Image13);
-    const QString help = SuiteInfo::helpFile();
-    // A missing help file gives no message of the player's own.
-    if (Paths::exists(help) && !DesktopOpener::open(help))
-        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"), Mb::OKOnly | Mb::Critical,
-               QStringLiteral("File Read Error 2"), this);
+    HelpPage::open(SuiteInfo::helpFile(), this);
 }
 
 void frmMoviePlayer::mnuOnline_Click()

@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "shared/BrowseForFolder.h"
+#include "shared/HelpPage.h"
 #include "shared/SuiteInfo.h"
 
 #include <QAction>
@@ -126,9 +127,5 @@ void frm_main::men_help_about_Click()
 
 void frm_main::mnuHelp_Click()
 {
-    // A missing help file gives no message; an opener that fails on it does.
-    const QString help = SuiteInfo::helpFile();
-    if (Paths::exists(help) && !DesktopOpener::open(help))
-        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"), Mb::Critical,
-               QStringLiteral("File Read Error 2"), this);
+    HelpPage::open(SuiteInfo::helpFile(), this);
 }

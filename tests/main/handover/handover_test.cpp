@@ -4,7 +4,9 @@
 
 #include "platform/Controls.h"
 #include "shared/HandoverLists.h"
+#include "shared/SuiteInfo.h"
 #include "tests/main/handover/Files.h"
+#include "tests/support/StandInOpener.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,11 +14,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTest>
+#include <functional>
 
 namespace {
 
 using HandoverFiles::bytesOf;
 using HandoverFiles::touch;
+
+// Only a hang reaches it.
+constexpr int kHangMs = 60000;
 
 
 
@@ -296,6 +303,39 @@ TEST_F(HandoverTest, SiteLogOpensInTheEditorOrSaysWhereItWouldBe)
     EXPECT_TRUE(dialogs.calls.isEmpty());
     ASSERT_EQ(launcher.calls.size(), 1);
     EXPECT_EQ(launcher.calls[0].args, QStringList{log});
+}
+
+// The desktop's opener, started for real, starts and then fails on the site log or on the help
+// page: the command's own box comes, once, with the opener's reason under its text.
+TEST_F(HandoverTest, AnOpenerThatFailsOnTheSiteLogOrTheHelpGivesTheCommandsBoxWithTheReason)
+{
+    touch(Paths::dataDir(), {QStringLiteral("sitelog.txt")});
+    StandInOpener opener("echo \"xdg-open: no application can open '$1'\" >&2; exit 4");
+    Launcher::setInstance(nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        QString title;
+        QString target;
+    } cases[] = {
+        {"site log", [this] { f().mnuViewLogFile->trigger(); }, QStringLiteral("Log File Not Found"),
+         Paths::dataFile(QStringLiteral("sitelog.txt"))},
+        {"help", [this] { f().mnuHelpFile_Click(); }, QStringLiteral("File Read Error 2"),
+         SuiteInfo::programHelpFile(QStringLiteral("tarvekon"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.closeNotices();
+        dialogs.clear();
+        c.command();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages().isEmpty(); }, kHangMs)) << "no box came";
+        ASSERT_EQ(titles(), QStringList{c.title});
+        EXPECT_TRUE(dialogs.messages()[0].text.endsWith(QStringLiteral("\n\nxdg-open: no application can open '") + c.target
+                                                        + QLatin1Char('\'')))
+            << dialogs.messages()[0].text.toStdString();
+    }
+    dialogs.closeNotices();
+    Launcher::setInstance(&launcher);
 }
 
 TEST_F(HandoverTest, OnlineHelpFallsBackToTheSmallBrowserThenSays)
