@@ -1,5 +1,6 @@
 #include "shared/FolderSearch.h"
 #include "engines/show/FolderScan.h"
+#include "engines/show/LocalNames.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -39,7 +40,7 @@ QStringList matches(const QString& folder, const QStringList& patterns)
     for (const QString& p : patterns) {
         const QRegularExpression match = wildcard(p);
         for (const QString& name : *names)
-            if (match.match(name).hasMatch())
+            if (match.match(LocalNames::text(name)).hasMatch())
                 out << base + name;
     }
     return out;
@@ -52,7 +53,7 @@ bool any(const QString& folder, const QStringList& patterns)
         return false;
     for (const QString& p : patterns) {
         const QRegularExpression match = wildcard(p);
-        if (std::any_of(names->cbegin(), names->cend(), [&](const QString& n) { return match.match(n).hasMatch(); }))
+        if (std::any_of(names->cbegin(), names->cend(), [&](const QString& n) { return match.match(LocalNames::text(n)).hasMatch(); }))
             return true;
     }
     return false;

@@ -210,7 +210,7 @@ Listing listPattern(const QString& pattern)
         }
         if (!file) continue;
         QString name = LocalNames::decode(QByteArray(e->d_name));
-        if (filter && !filter->match(name).hasMatch()) continue;
+        if (filter && !filter->match(LocalNames::text(name)).hasMatch()) continue;
         out.names.append(std::move(name));
     }
     ::closedir(dir);

@@ -56,6 +56,19 @@ inline QString decode(const QByteArray& bytes)
     return out;
 }
 
+// The name as valid text, each byte that is not text as U+FFFD: for matching patterns against it
+// (a regular expression takes only valid text) and for showing it, never for the file system.
+inline QString text(const QString& name)
+{
+    QString out = name;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t u = out.at(i).unicode();
+        if (u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !out.at(i - 1).isHighSurrogate()))
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
 inline QByteArray encode(const QString& name)
 {
     QByteArray out;

@@ -245,6 +245,13 @@ TEST(TextFiles, CrLfUtf8AndRefusedLines)
     g.close();
     EXPECT_EQ(*TextFiles::readLines(p), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QString()}));
     EXPECT_FALSE(TextFiles::readLines(p + QStringLiteral(".missing")).has_value());
+    // A path that is not UTF-8 goes in and comes back as its own bytes.
+    const QString odd = LocalNames::decode("/m/h\xffo\xc3me/clip.avi");
+    ASSERT_TRUE(TextFiles::writeLines(p, {odd, QStringLiteral("ä")}));
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), QByteArray("/m/h\xffo\xc3me/clip.avi\r\n\xC3\xA4\r\n"));
+    g.close();
+    EXPECT_EQ(*TextFiles::readLines(p), (QStringList{odd, QStringLiteral("ä")}));
 }
 
 TEST(WebOpener, ChainAndRefusals)

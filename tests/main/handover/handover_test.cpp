@@ -2,6 +2,7 @@
 // the favourites folder, the save folder, the site log and the online help.
 #include "tests/main/MainFixture.h"
 
+#include "engines/show/LocalNames.h"
 #include "platform/Controls.h"
 #include "shared/HandoverLists.h"
 #include "shared/SuiteInfo.h"
@@ -15,6 +16,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -185,6 +189,44 @@ TEST_F(HandoverTest, FavouritesShowsHandEachCategoryOver)
     EXPECT_EQ(started(), (QStringList{"tarvekviewer", "cinvor"}));
     EXPECT_EQ(get(QStringLiteral("TarvekViewer2")), QStringLiteral("0"));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Program Launch Error 12")});
+}
+
+// A favourites root and a data folder named by bytes that are not UTF-8 are used as named: a
+// category's pictures and movies are found there and handed over, the movie list names them by
+// their bytes, and the site log there opens.
+TEST_F(HandoverTest, FoldersNamedByAnyBytesAreHandedOverAsNamed)
+{
+    const QByteArray base = QFile::encodeName(TestEnv::makeDir(QStringLiteral("bytes")));
+    const QByteArray data = base + "/dat\xff\xfe", root = base + "/fav\xe9s";
+    for (const QByteArray& d : {data, root, root + "/3"})
+        ASSERT_EQ(::mkdir(d.constData(), 0700), 0) << d.constData();
+    for (const QByteArray& file : {root + "/3/p.jpg", root + "/3/m\xff.avi", data + "/sitelog.txt"}) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << file.constData();
+        ::close(fd);
+    }
+    const QByteArray savedData = qgetenv("TARVEK_DATA_DIR");
+    qputenv("TARVEK_DATA_DIR", data);
+    set(QStringLiteral("Favorites"), LocalNames::decode(root));
+
+    f().mnuFav[3]->trigger();
+    EXPECT_EQ(started(), (QStringList{"tarvekviewer", "cinvor"}));
+    QByteArray list;
+    if (const int fd = ::open((data + "/mplayer.txt").constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        char buffer[512];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            list.append(buffer, n);
+        ::close(fd);
+    }
+    EXPECT_EQ(list, "Favorites 3:\r\n" + root + "/3/m\xff.avi\r\n");
+
+    launcher.calls.clear();
+    launcher.onPath[QStringLiteral("xdg-open")] = true;
+    f().mnuViewLogFile->trigger();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << titles().join(QLatin1Char(',')).toStdString();
+    ASSERT_EQ(launcher.calls.size(), 1);
+    EXPECT_EQ(LocalNames::encode(launcher.calls[0].args.value(0)), data + "/sitelog.txt");
+    qputenv("TARVEK_DATA_DIR", savedData);
 }
 
 TEST_F(HandoverTest, FavouritesShowsWithoutARootOrWithoutAList)
