@@ -183,8 +183,9 @@ TEST(FolderBytes, AHomeFolderNamedByAnyBytesIsUsedAsNamedByEveryProgramThatFiles
             EXPECT_FALSE(name.contains("\xef\xbf\xbd")) << "a lookalike beside the home folder: " << name.constData();
         for (int n = 1; n <= 10; ++n)
             EXPECT_TRUE(isFolder(root + '/' + QByteArray::number(n))) << n;
-        if (c.list)
+        if (c.list) {
             EXPECT_TRUE(run.trace().contains(clipOpened)) << "the list was not played";
+        }
 
         // The stored root reads back as the same bytes, from a file that is UTF-8 text.
         const QByteArray ini = bytesOf(config + "/Tarvek32.ini");
