@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,11 +99,13 @@ QString executableDir()
     return LocalNames::decode(target.left(qMax<qsizetype>(1, target.lastIndexOf('/'))));
 }
 
-struct stat statOf(const QString& path, bool follow, bool* found)
+// What is under `path`, by its bytes, links followed (`follow`) or not; nullopt when nothing is.
+std::optional<struct stat> statOf(const QString& path, bool follow = true)
 {
     struct stat st {};
     const QByteArray p = LocalNames::encode(path);
-    *found = !path.isEmpty() && (follow ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) == 0;
+    if (path.isEmpty() || (follow ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) != 0)
+        return std::nullopt;
     return st;
 }
 } // namespace
@@ -224,50 +226,36 @@ QString program(const QString& name) { return join(programDir(), name); }
 
 QByteArray native(const QString& path) { return LocalNames::encode(path); }
 
-bool exists(const QString& path)
-{
-    bool found = false;
-    statOf(path, true, &found);
-    return found;
-}
+bool exists(const QString& path) { return statOf(path).has_value(); }
 
-bool existsOrLink(const QString& path)
-{
-    bool found = false;
-    statOf(path, false, &found);
-    return found;
-}
+bool existsOrLink(const QString& path) { return statOf(path, false).has_value(); }
 
 bool isFile(const QString& path)
 {
-    bool found = false;
-    const struct stat st = statOf(path, true, &found);
-    return found && S_ISREG(st.st_mode);
+    const auto st = statOf(path);
+    return st && S_ISREG(st->st_mode);
 }
 
 bool isFolder(const QString& path)
 {
-    bool found = false;
-    const struct stat st = statOf(path, true, &found);
-    return found && S_ISDIR(st.st_mode);
+    const auto st = statOf(path);
+    return st && S_ISDIR(st->st_mode);
 }
 
 qint64 fileSize(const QString& path)
 {
-    bool found = false;
-    const struct stat st = statOf(path, true, &found);
-    return found && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+    const auto st = statOf(path);
+    return st && S_ISREG(st->st_mode) ? qint64(st->st_size) : -1;
 }
 
 bool makeFolders(const QString& path) { return !path.isEmpty() && makePath(LocalNames::encode(path)) == 0; }
 
 bool removeFile(const QString& path)
 {
-    const QByteArray p = LocalNames::encode(path);
-    struct stat st {};
-    if (path.isEmpty() || ::lstat(p.constData(), &st) != 0)
+    const auto st = statOf(path, false);
+    if (!st)
         return true;
-    return !S_ISDIR(st.st_mode) && (::unlink(p.constData()) == 0 || errno == ENOENT);
+    return !S_ISDIR(st->st_mode) && (::unlink(LocalNames::encode(path).constData()) == 0 || errno == ENOENT);
 }
 
 QString fileAddress(const QString& path)

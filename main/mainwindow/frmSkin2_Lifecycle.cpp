@@ -5,7 +5,6 @@
 #include "shared/BrowseForFolder.h"
 #include "shared/OnTop.h"
 #include "shared/FavouritesSetUp.h"
-#include "shared/favorites/FavouritesStore.h"
 #include "shared/ScriptErrorHook.h"
 #include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/TwipsGeometry.h"

@@ -6,10 +6,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Launcher.h"
-#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "shared/FavouritesSetUp.h"
-#include "shared/favorites/FavouritesStore.h"
 
 namespace {
 frmStartup* g_startup = nullptr;
