@@ -1,5 +1,6 @@
 #include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
+#include "engines/show/LocalNames.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ScriptErrorGuard.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -144,6 +146,41 @@ TEST(Paths, HomeComesFromTheUserDatabaseWhenUnset)
     EXPECT_EQ(Paths::homeDir(), QStringLiteral("/somewhere/else"));
 }
 
+// The desktop's picture folder comes from its user-dirs.dirs, read by the bytes it holds; the
+// default save and favourites folders lie below it, in a home folder named by bytes that are not
+// UTF-8 as in any other.
+TEST(Paths, ThePictureFolderIsTheDesktopsByItsBytes)
+{
+    const QByteArray home = QFile::encodeName(TestEnv::makeDir(QStringLiteral("pictures"))) + "/h\xffome";
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((home + "/.config").constData(), 0700), 0);
+    EnvOverride h("HOME", home), x("XDG_CONFIG_HOME", QByteArray());
+    const struct {
+        const char* name;
+        QByteArray list;
+        QByteArray pictures;
+    } cases[] = {
+        {"no list", {}, home + "/Pictures"},
+        {"below the home folder", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder \xe9t\xe9\"\n",
+         home + "/Bilder \xe9t\xe9"},
+        {"absolute, escaped", "# written by the desktop\nXDG_PICTURES_DIR=\"/srv/p\\\"ics\xfe/\"\n", "/srv/p\"ics\xfe"},
+        {"relative: passed over", "XDG_PICTURES_DIR=\"pics\"\n", home + "/Pictures"},
+    };
+    const QByteArray list = home + "/.config/user-dirs.dirs";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(list.constData());
+        if (!c.list.isNull()) {
+            const int fd = ::open(list.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, c.list.constData(), c.list.size()), c.list.size());
+            ::close(fd);
+        }
+        EXPECT_EQ(LocalNames::encode(Paths::defaultFavoritesRoot()), c.pictures + "/FavoritesCategories");
+        EXPECT_EQ(LocalNames::encode(Paths::defaultSaveFolder()), c.pictures + "/Tarvek");
+    }
+}
+
 // A folder variable holding bytes that are not UTF-8 names the folder used, byte for byte: the
 // settings, the hand-over files and the instance lock go there, in this program and in one it
 // starts, and no lookalike folder with a replacement character is made beside it.
@@ -211,6 +248,13 @@ TEST(TextFiles, CrLfUtf8AndRefusedLines)
     g.close();
     EXPECT_EQ(*TextFiles::readLines(p), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QString()}));
     EXPECT_FALSE(TextFiles::readLines(p + QStringLiteral(".missing")).has_value());
+    // A path that is not UTF-8 goes in and comes back as its own bytes.
+    const QString odd = LocalNames::decode("/m/h\xffo\xc3me/clip.avi");
+    ASSERT_TRUE(TextFiles::writeLines(p, {odd, QStringLiteral("ä")}));
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), QByteArray("/m/h\xffo\xc3me/clip.avi\r\n\xC3\xA4\r\n"));
+    g.close();
+    EXPECT_EQ(*TextFiles::readLines(p), (QStringList{odd, QStringLiteral("ä")}));
 }
 
 TEST(WebOpener, ChainAndRefusals)

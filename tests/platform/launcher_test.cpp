@@ -115,6 +115,27 @@ TEST(Launcher, OutsideProgramsGetTheStartEnvironment)
     EXPECT_EQ(waitForLines(suite).value(0), QStringLiteral("added-by-the-program"));
 }
 
+// A variable holding bytes that are not UTF-8 (a home folder named so) reaches a program the
+// suite starts as those bytes, never as a lookalike. (Outside programs get their variables
+// through the same lists, from the environment kept at this binary's start.)
+TEST(Launcher, AVariableThatIsNotUtf8ReachesAStartedProgramAsItsBytes)
+{
+    const QByteArray folder = "/tmp/h\xffo\xc3me";
+    qputenv("TARVEK_TEST_FOLDER", folder);
+    const QString suite = TestEnv::root() + QStringLiteral("/suite-bytes.txt");
+    const bool started = Launcher::instance().start(
+        QStringLiteral("tarvek_platform_tool"), {QStringLiteral("envdump"), suite, QStringLiteral("TARVEK_TEST_FOLDER")});
+    qunsetenv("TARVEK_TEST_FOLDER");
+    ASSERT_TRUE(started);
+    QByteArray written;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QFile f(suite);
+        written = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return written.endsWith('\n');
+    }, kHangMs)) << "nothing written";
+    EXPECT_EQ(written, folder + '\n');
+}
+
 // The graphics stack a program chose for itself at start is not passed on to the suite's
 // programs it starts: each chooses its own, and only a user's choice reaches them.
 TEST(Launcher, AProgramsOwnGraphicsStackChoiceIsNotPassedOn)

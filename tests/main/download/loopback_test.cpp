@@ -7,6 +7,7 @@
 #include "tests/support/FolderMishap.h"
 
 #include "engines/files/PartFile.h"
+#include "engines/show/LocalNames.h"
 #include "main/download/frmDownload.h"
 #include "platform/Controls.h"
 #include "platform/FormTimer.h"
@@ -20,7 +21,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -280,6 +286,61 @@ TEST_F(DownloadLoopbackTest, OverwriteModeKeepsTheUsersFileUnlessTheNewOneIsGood
     EXPECT_EQ(everything(folder), (QStringList{"b.png", "c.png", "m.avi"}));
     EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 2"));
     d.cmdExit_Click();
+}
+
+// A save folder named by bytes that are not UTF-8 (below such a home folder, say) gets the run's
+// files as named, numbered after what it holds; in overwrite mode the user's file there is kept
+// until the new one passes; the movie list names the movie by its bytes; nothing is made or
+// looked for under a lookalike beside it.
+TEST_F(DownloadLoopbackTest, ASaveFolderNamedByAnyBytesGetsTheFilesAsNamed)
+{
+    LoopbackServer server;
+    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    server.serve("/m.avi", LoopbackServer::bytes(QByteArray(3000, 'm'), "video/x-msvideo"));
+    server.serve("/b.png", LoopbackServer::bytes("<html>not here</html>", "text/html"));
+    const QByteArray base = QFile::encodeName(freshFolder(QStringLiteral("bytes")));
+    const QByteArray folder = base + "/sa\xffve";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const auto names = [](const QByteArray& dir) {
+        QList<QByteArray> out;
+        if (DIR* d = ::opendir(dir.constData())) {
+            while (const dirent* e = ::readdir(d))
+                if (e->d_name[0] != '.')
+                    out << QByteArray(e->d_name);
+            ::closedir(d);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto content = [](const QByteArray& path) {
+        QFile f;
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        QByteArray out;
+        if (fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            out = f.readAll();
+        return out;
+    };
+    const QString named = LocalNames::decode(folder);
+
+    frmDownload& d = prepare(server, {"/a.png", "/m.avi"}, named, true, true);
+    d.Form_Load();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << titles().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(names(folder), (QList<QByteArray>{"1_a.png", "1_m.avi"}));
+    EXPECT_EQ(content(folder + "/1_a.png"), png(Qt::red));
+    EXPECT_EQ(content(Paths::native(Paths::dataFile(QStringLiteral("mplayer.txt")))), folder + "/1_m.avi\r\n");
+    d.cmdExit_Click();
+
+    const QByteArray mine = png(Qt::green);
+    const int fd = ::open((folder + "/b.png").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, mine.constData(), mine.size()), mine.size());
+    ::close(fd);
+    frmDownload& again = prepare(server, {"/b.png"}, named, false, true);
+    again.Form_Load();
+    EXPECT_EQ(content(folder + "/b.png"), mine);
+    EXPECT_EQ(names(folder), (QList<QByteArray>{"1_a.png", "1_m.avi", "b.png"}));
+    EXPECT_EQ(names(base), QList<QByteArray>{"sa\xffve"});
+    again.cmdExit_Click();
 }
 
 // A save folder that refuses the files (no room, a read-only disk): the first failure gets
