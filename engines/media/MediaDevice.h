@@ -67,8 +67,8 @@ public:
     virtual MediaOutcome seek(int64_t ms) = 0;
     virtual MediaOutcome setSpeed(int perMille) = 0;   // 10..2000 (lower values play at 10)
     virtual MediaOutcome setVolume(int percent) = 0;   // 0..100
-    // Lets the medium go: the video output draws nothing of it again, while the sound output
-    // stays open for the next medium (the player may keep the file open until then).
+    // Lets the medium and its file go: the video output draws nothing of it again, while the
+    // sound output stays open for the next medium.
     virtual MediaOutcome close() = 0;
     virtual MediaStatus status() = 0;
 
