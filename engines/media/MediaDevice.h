@@ -70,6 +70,10 @@ public:
     // Lets the medium and its file go: the video output draws nothing of it again, while the
     // sound output stays open for the next medium.
     virtual MediaOutcome close() = 0;
+    // While held, a medium played stands on its picture, and status tells it playing; released,
+    // it plays on. For a window that comes on screen: what the player drew in it while it was
+    // off screen is lost, and the player draws its picture there again only while it stands.
+    virtual void holdPicture(bool held) { Q_UNUSED(held) }
     virtual MediaStatus status() = 0;
 
     // Disc only: number of tracks and each track's start in ms from the disc's start.

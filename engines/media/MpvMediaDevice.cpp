@@ -93,7 +93,8 @@ public:
         int no = 0;
         beginQueue();
         queue("loop-file", MPV_FORMAT_STRING, &loop);
-        queue("pause", MPV_FORMAT_FLAG, &no);
+        if (!m_pictureHeld)
+            queue("pause", MPV_FORMAT_FLAG, &no);
         if (!queueTaken()) {
             setPause(true);   // a play the player did not take whole leaves the medium standing
             return MediaOutcome::Failed;
@@ -137,6 +138,15 @@ public:
         double v = std::clamp(percent, 0, 100);
         return mpv_set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &v) >= 0 ? MediaOutcome::Done
                                                                                : MediaOutcome::Failed;
+    }
+
+    void holdPicture(bool held) override
+    {
+        if (!drawn() || held == m_pictureHeld)
+            return;
+        m_pictureHeld = held;
+        if (!held && m_open && !m_paused)
+            setFlag("pause", false);
     }
 
     MediaOutcome close() override
@@ -435,6 +445,7 @@ private:
 
     void forget()
     {
+        m_pictureHeld = false;
         m_open = false;
         m_eof = false;
         m_disc = false;
@@ -674,6 +685,7 @@ private:
     int64_t m_entry = -1;       // the play-list entry of the medium while the player holds its file
     bool m_keepsOutput = false; // the output is kept while the player idles
     bool m_outputRefused = false; // the player does not know the video output asked for
+    bool m_pictureHeld = false; // a play leaves the player standing on its picture (holdPicture)
     bool m_open = false;
     bool m_disc = false;
     bool m_stopped = false;

@@ -3,6 +3,7 @@
 #include "engines/media/MediaDevice.h"
 #include "player/mci/DeviceMci.h"
 #include "player/mci/MediaCommands.h"
+#include "player/mci/VideoWindow.h"
 #include "player/window/MovieList.h"
 #include "player/window/PlayerSettings.h"
 #include "player/window/frmMoviePlayer.h"
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QtEndian>
 #include <poll.h>
 #include <xcb/damage.h>
@@ -846,6 +848,48 @@ TEST_F(PlayerVideoTest, AClosedMoviesFileIsNotHeld)
     ASSERT_TRUE(waitUntil([] { return !IsMediaPresent(kAlias); }, kHangMs)) << "the movie was not closed at its end";
     EXPECT_EQ(MediaFixtures::descriptorsOn(clip), 0) << "the closed movie's file is still open";
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A movie's window shown anew tells when the player has drawn in it on screen (the player's own
+// window inside it, made by another client): not before, although the window shows black at once;
+// where the player draws nothing, its bound ends the wait.
+TEST_F(PlayerVideoTest, AWindowShownAnewTellsWhenThePlayerHasDrawnInIt)
+{
+    constexpr int kHour = 3600 * 1000;
+    struct Row { const char* what; int boundMs; bool draws; };
+    for (const Row& r : {Row{"the player draws", kHour, true}, Row{"the player draws nothing", 100, false}}) {
+        SCOPED_TRACE(r.what);
+        VideoWindow window(nullptr, r.boundMs);
+        ASSERT_NE(window.surface(), 0u);
+        // The player's window, made while the movie's window is hidden, painting no background.
+        xcb_connection_t* player = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(player), 0);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(player)).data;
+        const uint32_t own = xcb_generate_id(player);
+        xcb_create_window(player, XCB_COPY_FROM_PARENT, own, uint32_t(window.surface()), 0, 0, 480, 360, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(player, own);
+        std::free(xcb_get_input_focus_reply(player, xcb_get_input_focus(player), nullptr));
+        bool drawn = false;
+        window.showBlack([&drawn] { drawn = true; });
+        ASSERT_TRUE(waitUntil([&] { return window.isVisible() && window.windowHandle()->isExposed(); }, kHangMs));
+        if (r.draws) {
+            runFor(500);   // on screen, black: nothing of the player's yet
+            EXPECT_FALSE(drawn) << "told before the player drew";
+            const uint32_t gc = xcb_generate_id(player);
+            const uint32_t magenta[] = {0xff00ff};
+            xcb_create_gc(player, gc, own, XCB_GC_FOREGROUND, magenta);
+            const xcb_rectangle_t all{0, 0, 480, 360};
+            EXPECT_TRUE(waitUntil([&] {
+                xcb_poly_fill_rectangle(player, own, gc, 1, &all);
+                xcb_flush(player);
+                return drawn;
+            }, kHangMs)) << "the player's drawing was not told";
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return drawn; }, kHangMs)) << "the bound did not end the wait";
+        }
+        xcb_disconnect(player);
+    }
 }
 
 // The GPU output named alone draws on a display that offers no direct rendering, in software.
