@@ -14,6 +14,31 @@ bool dropped(QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; } // brow
 
 bool isDelimiter(QChar c) { return c == u'/' || c == u'?' || c == u'#' || c == u'\\'; }
 
+// A browser reads "http:///u:p@host/" as "http://u:p@host/": after the "//" of these schemes it
+// skips further slashes and backslashes. Others ("file:///home/") start with an empty host.
+bool skipsSlashes(QStringView scheme)
+{
+    for (const char* s : {"http", "https", "ws", "wss", "ftp"})
+        if (scheme.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Schemes whose addresses name no host ("mailto:bob@corp.test", "data:text/html,..."): a text
+// that starts with one is no address without its scheme, and has no user part of its own.
+bool startsWithHostlessScheme(const QString& text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    if (colon <= 0)
+        return false;
+    const QStringView name = QStringView(text).left(colon);
+    for (const char* s : {"about", "blob", "cid", "data", "geo", "javascript", "magnet", "mailto", "mid",
+                          "news", "sip", "sips", "sms", "tel", "urn", "xmpp"})
+        if (name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // "host", "host:port", "[v6]:port" (a browser's dropped characters aside), after a user part
 // when `authority` holds an "@".
 bool isHostAndPort(QStringView authority)
@@ -56,12 +81,15 @@ bool isHostAndPort(QStringView authority)
 }
 
 // The end of the user part of the address whose run is text[start, end): the index just past
-// its last "@", or `start` when it has none.
+// its last "@", or `start` when it has none. A user part stands between the "//" and the host:
+// an address whose host is empty ("file:///home/bob@corp.test/") has none.
 qsizetype userPartEnd(const QString& text, qsizetype start, qsizetype end)
 {
     qsizetype delimiter = start;
     while (delimiter < end && !isDelimiter(text.at(delimiter)))
         ++delimiter;
+    if (delimiter == start)
+        return start;
     const QStringView authority = QStringView(text).mid(start, delimiter - start);
     const qsizetype searchEnd = delimiter < end && !isHostAndPort(authority) ? end : delimiter;
     const qsizetype at = searchEnd > start ? text.lastIndexOf(u'@', searchEnd - 1) : -1;
@@ -69,7 +97,8 @@ qsizetype userPartEnd(const QString& text, qsizetype start, qsizetype end)
 }
 
 // Where the run of the address whose authority starts at `start` ends: at the next address, and
-// in free text at the first blank.
+// in free text at the first blank, tab or line end (an address one types or hands over is one
+// line; a line end in a password is written %0A).
 qsizetype runEnd(const QString& text, qsizetype start, bool blankEnds)
 {
     const QRegularExpressionMatch next = schemePattern().match(text, start);
@@ -77,7 +106,7 @@ qsizetype runEnd(const QString& text, qsizetype start, bool blankEnds)
     if (!blankEnds)
         return limit;
     qsizetype end = start;
-    while (end < limit && text.at(end).category() != QChar::Separator_Space)
+    while (end < limit && !text.at(end).isSpace())
         ++end;
     return end;
 }
@@ -95,6 +124,9 @@ QString withoutUserParts(const QString& text, bool blankEnds, qsizetype first)
             if (!m.hasMatch())
                 break;
             start = m.capturedEnd();
+            if (skipsSlashes(QStringView(text).mid(m.capturedStart(), m.capturedLength() - 3)))
+                while (start < text.size() && (text.at(start) == u'/' || text.at(start) == u'\\'))
+                    ++start;
         }
         const qsizetype userEnd = userPartEnd(text, start, runEnd(text, start, blankEnds));
         out += QStringView(text).mid(done, start - done);
@@ -114,7 +146,7 @@ std::optional<QString> withoutUser(const QString& address)
     if (!address.contains(u'@'))
         return address;
     const QRegularExpressionMatch m = schemePattern().match(address);
-    const bool hasScheme = m.hasMatch() && m.capturedStart() == 0;
+    const bool hasScheme = (m.hasMatch() && m.capturedStart() == 0) || startsWithHostlessScheme(address);
     const QString out = withoutUserParts(address, false, hasScheme ? -1 : 0);
     if (!hasScheme && out.contains(u'@'))
         return std::nullopt;

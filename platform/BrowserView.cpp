@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QUrl>
@@ -45,6 +46,29 @@ private:
     BrowserView* m_owner;
 };
 } // namespace
+
+QString BrowserView::withPasswordAtsEncoded(const QString& url)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    QString text = url;
+    const QRegularExpressionMatch m = scheme.match(text);
+    if (m.hasMatch()) {
+        const qsizetype start = m.capturedEnd();
+        qsizetype end = start;
+        while (end < text.size() && !QStringView(u"/?#").contains(text.at(end)))
+            ++end;
+        const qsizetype last = end > start ? text.lastIndexOf(u'@', end - 1) : -1;
+        for (qsizetype i = last - 1; i >= start; --i)
+            if (text.at(i) == u'@')
+                text.replace(i, 1, QStringLiteral("%40"));
+    }
+    return text;
+}
+
+QUrl BrowserView::urlFor(const QString& url)
+{
+    return QUrl(withPasswordAtsEncoded(url), QUrl::TolerantMode);
+}
 
 BrowserView* BrowserView::create(QWidget* parent)
 {
@@ -128,7 +152,7 @@ QWebEngineView* WebBrowserView::ensureView()
 
 void WebBrowserView::navigate(const QString& url)
 {
-    ensureView()->setUrl(QUrl(url, QUrl::TolerantMode));
+    ensureView()->setUrl(urlFor(url));
 }
 
 void WebBrowserView::back() { if (m_view) m_view->back(); }

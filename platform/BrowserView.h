@@ -39,6 +39,15 @@ public:
     using SnapshotDone = std::function<void(const PageSnapshot&)>;
     virtual void snapshot(SnapshotDone done) = 0;
 
+    // The address `url` as a view opens it: read tolerantly, as a browser reads it, so the user
+    // part ends at the last "@" before the host (the first "/", "?" or "#" after "//"): an "@"
+    // before that one is a password's and goes as %40 ("http://u:pa@ss@host/" opens host as u
+    // with the password "pa@ss"). Invalid when no valid address can be made of it.
+    static QUrl urlFor(const QString& url);
+    // The text of `url` with those earlier "@"s as %40, for callers that read it otherwise
+    // (a user's input with or without a scheme); text without "scheme://" stays as it is.
+    static QString withPasswordAtsEncoded(const QString& url);
+
     // A new view: WebBrowserView unless a factory was installed.
     static BrowserView* create(QWidget* parent);
     using Factory = std::function<BrowserView*(QWidget*)>;

@@ -358,16 +358,29 @@ std::optional<Placed> placed(const QWidget* w, const QFont& font)
 }
 
 // What of the widget its containers let show (widget coordinates), and the container that
-// clips it most closely where one does.
+// clips it most closely where one does. What lies past the edge of a scroll area's viewport,
+// in a direction its scroll bars scroll (shown as needed), is reached by scrolling: neither the
+// viewport nor the containers around the area cut it there.
 QRect unclipped(const QWidget* w, const QWidget** clipper = nullptr)
 {
+    constexpr int kFar = 1 << 20;
     QRect r = w->rect();
     QPoint offset(0, 0);
+    bool across = false;
+    bool down = false;
     for (const QWidget* p = w; !p->isWindow() && p->parentWidget(); p = p->parentWidget()) {
         offset += p->pos();
-        const QRect parentArea(-offset, p->parentWidget()->size());
+        const QWidget* container = p->parentWidget();
+        if (const auto* scroll = qobject_cast<const QAbstractScrollArea*>(container->parentWidget());
+            scroll && scroll->viewport() == container) {
+            across = across || scroll->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            down = down || scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+        }
+        QRect parentArea(-offset, container->size());
+        if (across) parentArea.adjust(-kFar, 0, kFar, 0);
+        if (down) parentArea.adjust(0, -kFar, 0, kFar);
         if (clipper && !*clipper && !parentArea.contains(r))
-            *clipper = p->parentWidget();
+            *clipper = container;
         r &= parentArea;
     }
     return r;
@@ -664,7 +677,8 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && o->isWidgetType()
+        // Shown too: a control that its scroll area shows only once scrolled to is whole then.
+        if ((e->type() == QEvent::Paint || e->type() == QEvent::Show) && o->isWidgetType()
             && (qobject_cast<QLabel*>(o) || qobject_cast<QAbstractButton*>(o)))
             fit(static_cast<QWidget*>(o));
         return false;

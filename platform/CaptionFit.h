@@ -12,9 +12,10 @@ class QWidget;
 // indicator, a tool button's text under its icon, a frame's title within its frame, and the
 // texts drawn into a picture button's artwork (see artworkOverflows), a value box's text (only
 // as much of it as the box shows: a longer value scrolls by design) and the shown item of a
-// list that drops down. A caption is cut too where a container clips its control, where a
-// control drawn later covers it, or where the frame of a control drawn before it shows through
-// its control's transparent background across its letters.
+// list that drops down. A caption is cut too where a container clips its control (not where a
+// scroll area's scroll bars reach what lies past its edge), where a control drawn later covers
+// it, or where the frame of a control drawn before it shows through its control's transparent
+// background across its letters.
 namespace CaptionFit {
 struct Overflow {
     QString control;   // object name, or class name when it has none
@@ -51,6 +52,7 @@ QString describe(const Overflow& o);
 // font is its controls' too.
 constexpr double kSmallestStep = 0.8;
 void fit(QWidget* w);
-// Fits every control's caption each time it is painted, so texts set at run time fit as well.
+// Fits every control's caption when it is shown and each time it is painted, so texts set at
+// run time fit as well.
 void installOnPaint(QObject* app);
 }

@@ -1,6 +1,7 @@
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "platform/Paths.h"
 
 #include <QFileInfo>
 
@@ -30,7 +31,7 @@ QString reasonOf(const QString& opener, int status, const QByteArray& errorOutpu
 
 bool open(const QString& path, std::function<void(const QString& reason)> failed)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (!Paths::exists(path))
         return false;
     Launcher& l = Launcher::instance();
     const QString target = QFileInfo(path).absoluteFilePath();

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 DrawingSurface::DrawingSurface(QWidget* host) : QObject(host), m_host(host)
 {
@@ -44,6 +45,7 @@ DrawingSurface::~DrawingSurface()
 void DrawingSurface::setCovered(bool covered)
 {
     m_liftWhenShown = false;
+    m_uncovered = nullptr;
     xcb_connection_t* c = m_id ? applicationXConnection() : nullptr;
     if (!c)
         return;
@@ -58,10 +60,24 @@ void DrawingSurface::setCovered(bool covered)
     xcb_flush(c);
 }
 
-void DrawingSurface::coverUntilShown()
+void DrawingSurface::coverUntilShown(std::function<void()> uncovered)
 {
     setCovered(true);
     m_liftWhenShown = m_id != 0;
+    m_uncovered = std::move(uncovered);
+}
+
+// A viewable cover is black on screen: the server paints a window as it maps it.
+void DrawingSurface::liftIfShown()
+{
+    xcb_connection_t* c = m_liftWhenShown ? applicationXConnection() : nullptr;
+    if (!c)
+        return;
+    auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_cover), nullptr);
+    const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    if (shown)
+        lift();
 }
 
 // Once the cover is exposed it is black on screen; lifted then, it leaves its black to a library
@@ -72,8 +88,18 @@ bool DrawingSurface::nativeEventFilter(const QByteArray& type, void* message, qi
         return false;
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
     if ((e->response_type & 0x7f) == XCB_EXPOSE && reinterpret_cast<const xcb_expose_event_t*>(e)->window == m_cover)
-        setCovered(false);
+        lift();
     return false;
+}
+
+void DrawingSurface::lift()
+{
+    // Told first, so that whatever it asks of the display comes before the library's window is
+    // exposed.
+    const std::function<void()> uncovered = std::move(m_uncovered);
+    if (uncovered)
+        uncovered();
+    setCovered(false);
 }
 
 bool DrawingSurface::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -24,8 +25,14 @@ public:
     void setCovered(bool covered);
     // Covered as above until the cover is next on screen, then uncovered: a host shown again
     // shows black from its first moment on screen, never what lay under a library's window that
-    // paints no background of its own, and then what the library draws anew.
-    void coverUntilShown();
+    // paints no background of its own, and then what the library draws anew. `uncovered` runs
+    // as the cover is lifted, before the library's window is exposed (not when the cover is set
+    // or lifted otherwise first).
+    void coverUntilShown(std::function<void()> uncovered = {});
+    // After the host was asked to show: the cover held until then goes at once when the cover
+    // is already on screen (where no window manager stands between a showing and the screen),
+    // without waiting for the event loop to hear of it.
+    void liftIfShown();
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
@@ -34,9 +41,11 @@ protected:
 
 private:
     void fit();
+    void lift();
 
     QWidget* m_host;
     uint32_t m_id = 0;
     uint32_t m_cover = 0;   // a black window above the library's, shown while covered
     bool m_liftWhenShown = false;
+    std::function<void()> m_uncovered;
 };

@@ -64,8 +64,16 @@ struct ExecLists {
         argBytes.push_back(LocalNames::encode(path));
         for (const QString& a : args)
             argBytes.push_back(LocalNames::encode(a));
-        for (const QString& e : env.toStringList())
-            envBytes.push_back(e.toLocal8Bit());
+        for (const QString& e : env.toStringList()) {
+            // A value the toolkit read from this process's own variable goes on as that
+            // variable's bytes: one that is not UTF-8 (a home folder, say) would otherwise reach
+            // the program as a lookalike with replacement characters.
+            const qsizetype eq = e.indexOf(QLatin1Char('='));
+            const QByteArray name = e.left(eq).toLocal8Bit();
+            const QByteArray own = eq > 0 ? qgetenv(name.constData()) : QByteArray();
+            envBytes.push_back(!own.isNull() && QString::fromLocal8Bit(own) == e.mid(eq + 1) ? name + '=' + own
+                                                                                          : e.toLocal8Bit());
+        }
         for (QByteArray& a : argBytes)
             argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -68,7 +68,7 @@ LockFile::Unopened LockFile::clearUnopened(const QByteArray& native, const struc
     // the new file of the earlier. A process that can open the file (its owner's) and locks it
     // between the look at the table and the removal is not seen; its lock then ends up on a file
     // without a name.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+    const QByteArray folder = LocalNames::encode(QFileInfo(m_path).absolutePath());
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0 || ::flock(dirFd, LOCK_EX) != 0) {
         if (dirFd >= 0)

@@ -1,13 +1,14 @@
 #include "platform/Paths.h"
 #include "engines/files/SystemFacts.h"
 #include "engines/show/LocalNames.h"
+#include "platform/TextFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,18 +48,65 @@ QString xdgDir(const char* name, const char* fallback)
     return Paths::join(Paths::homeDir(), QString::fromLatin1(fallback));
 }
 
+// XDG_PICTURES_DIR of the desktop's user-dirs.dirs, read by its bytes: a line
+// XDG_PICTURES_DIR="$HOME/Pictures" or ="/an/absolute/path" (the last one counts); "" when none.
+QString picturesFromUserDirs()
+{
+    const TextFiles::RawRead r =
+        TextFiles::readRegular(Paths::join(xdgDir("XDG_CONFIG_HOME", ".config"), QStringLiteral("user-dirs.dirs")), 64 * 1024);
+    if (r.outcome != TextFiles::ReadOutcome::Read)
+        return QString();
+    static const QByteArray key = "XDG_PICTURES_DIR=";
+    QString found;
+    for (QByteArray line : r.data.split('\n')) {
+        line = line.trimmed();
+        if (!line.startsWith(key))
+            continue;
+        QByteArray value = line.mid(key.size());
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        QByteArray plain; // the shell's backslash escapes undone
+        for (qsizetype i = 0; i < value.size(); ++i)
+            plain += value[i] == '\\' && i + 1 < value.size() ? value[++i] : value[i];
+        QString path;
+        if (plain == "$HOME" || plain.startsWith("$HOME/"))
+            path = Paths::homeDir() + LocalNames::decode(plain.mid(5));
+        else if (plain.startsWith('/'))
+            path = LocalNames::decode(plain);
+        else
+            continue; // a relative folder would depend on where the program runs
+        found = QDir::cleanPath(path);
+    }
+    return found;
+}
+
+// The desktop's picture folder, else <home>/Pictures. Read here rather than by the toolkit, which
+// would make a lookalike of a home folder that is not UTF-8.
 QString picturesDir()
 {
-    // Without HOME the toolkit would answer below "/".
-    const QString home = envDir("HOME");
-    QString p = home.startsWith(QLatin1Char('/')) ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-                                                  : QString();
-    // The toolkit reads a home that is not UTF-8 as a lookalike: the real one goes in its place.
-    if (const QString lookalike = QDir::homePath(); home != lookalike && p.startsWith(lookalike + QLatin1Char('/')))
-        p = home + p.mid(lookalike.size());
-    if (p.isEmpty())
-        p = Paths::homeDir() + QStringLiteral("/Pictures");
-    return p;
+    const QString p = picturesFromUserDirs();
+    return p.isEmpty() ? Paths::homeDir() + QStringLiteral("/Pictures") : p;
+}
+
+// The folder of the running executable, by its bytes.
+QString executableDir()
+{
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink("/proc/self/exe", target.data(), target.size());
+    if (n <= 0 || n >= target.size())
+        return QCoreApplication::applicationDirPath();
+    target.truncate(n);
+    return LocalNames::decode(target.left(qMax<qsizetype>(1, target.lastIndexOf('/'))));
+}
+
+// What is under `path`, by its bytes, links followed (`follow`) or not; nullopt when nothing is.
+std::optional<struct stat> statOf(const QString& path, bool follow = true)
+{
+    struct stat st {};
+    const QByteArray p = LocalNames::encode(path);
+    if (path.isEmpty() || (follow ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) != 0)
+        return std::nullopt;
+    return st;
 }
 } // namespace
 
@@ -69,7 +117,7 @@ QString programDir()
     const QString env = envDir("TARVEK_PROGRAM_DIR");
     if (!env.isEmpty())
         return env;
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return QCoreApplication::instance() ? executableDir() : QDir::currentPath();
 }
 
 QString homeDir()
@@ -175,5 +223,46 @@ QString join(const QString& folder, const QString& name)
 QString dataFile(const QString& name) { return join(dataDir(), name); }
 
 QString program(const QString& name) { return join(programDir(), name); }
+
+QByteArray native(const QString& path) { return LocalNames::encode(path); }
+
+bool exists(const QString& path) { return statOf(path).has_value(); }
+
+bool existsOrLink(const QString& path) { return statOf(path, false).has_value(); }
+
+bool isFile(const QString& path)
+{
+    const auto st = statOf(path);
+    return st && S_ISREG(st->st_mode);
+}
+
+bool isFolder(const QString& path)
+{
+    const auto st = statOf(path);
+    return st && S_ISDIR(st->st_mode);
+}
+
+qint64 fileSize(const QString& path)
+{
+    const auto st = statOf(path);
+    return st && S_ISREG(st->st_mode) ? qint64(st->st_size) : -1;
+}
+
+bool makeFolders(const QString& path) { return !path.isEmpty() && makePath(LocalNames::encode(path)) == 0; }
+
+bool removeFile(const QString& path)
+{
+    const auto st = statOf(path, false);
+    if (!st)
+        return true;
+    return !S_ISDIR(st->st_mode) && (::unlink(LocalNames::encode(path).constData()) == 0 || errno == ENOENT);
+}
+
+QString fileAddress(const QString& path)
+{
+    const QByteArray absolute = LocalNames::encode(QFileInfo(path).absoluteFilePath());
+    // What a path may hold as it is (RFC 3986 pchar) stays; other bytes are percent-encoded.
+    return QStringLiteral("file://") + QString::fromLatin1(absolute.toPercentEncoding("/!$&'()*+,;=:@"));
+}
 
 } // namespace Paths

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 // Where the suite's programs and files live.
@@ -11,7 +12,7 @@ struct Folder {
     bool operator==(const Folder&) const = default;
 };
 
-// Folder of the suite's executables (TARVEK_PROGRAM_DIR overrides, for tests).
+// Folder of the suite's executables (TARVEK_PROGRAM_DIR overrides, for tests), by its bytes.
 QString programDir();
 // The user's home folder: HOME when it is an absolute path, else the user database's entry.
 // Never "/" because HOME is unset.
@@ -50,4 +51,23 @@ QString join(const QString& folder, const QString& name);
 QString dataFile(const QString& name);
 // Full path of a program of the suite in programDir().
 QString program(const QString& name);
+
+// The file system as a path's own bytes name it (LocalNames). Every path the suite makes from a
+// folder variable or the home folder is looked at through these: the toolkit's file classes look
+// up a name that is not UTF-8 as a lookalike with replacement characters.
+QByteArray native(const QString& path);
+// Anything under the name, links followed.
+bool exists(const QString& path);
+// Anything under the name, a dangling link too.
+bool existsOrLink(const QString& path);
+bool isFile(const QString& path);     // a regular file, links followed
+bool isFolder(const QString& path);   // links followed
+// The size of the regular file under the name (links followed); -1 when there is none.
+qint64 fileSize(const QString& path);
+// Makes the folder and its missing parents with the usual mode; true when a folder is there then.
+bool makeFolders(const QString& path);
+// Removes the file or link under the name (never a folder); true when nothing is left there.
+bool removeFile(const QString& path);
+// The file:// address of a path, its bytes percent-encoded where they are not plain.
+QString fileAddress(const QString& path);
 }

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <QRecursiveMutex>
 #include <QThread>
@@ -34,8 +33,17 @@ constexpr int kLockWaitMs = 2000;
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
+// A code unit that stands for a byte of a name that is not UTF-8 (LocalNames).
+bool isByteEscape(const QString& v, int i)
+{
+    const char16_t u = v[i].unicode();
+    return u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !v[i - 1].isHighSurrogate());
+}
+
 // Backslash escapes for line ends, NUL and the backslash; a blank at either end is escaped too,
-// since readers drop unescaped blanks around a value.
+// since readers drop unescaped blanks around a value. A byte of a folder name that is not text
+// is written "\xHH", so the value reads back as the same bytes and the file stays UTF-8; text,
+// a plain UTF-8 folder included, is written as it is.
 QString escapeValue(const QString& v)
 {
     QString out;
@@ -46,10 +54,24 @@ QString escapeValue(const QString& v)
         else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
         else if (c == QLatin1Char('\r')) out += QStringLiteral("\\r");
         else if (c.unicode() == 0) out += QStringLiteral("\\0");
+        else if (isByteEscape(v, i)) out += QStringLiteral("\\x") + QString::number(c.unicode() - 0xDC00, 16).toUpper();
         else if (isBlank(c) && (i == 0 || i == v.size() - 1)) out += QLatin1Char('\\') + c;
         else out += c;
     }
     return out;
+}
+
+// "\xHH" at v[i] (the backslash), HH from 80 to FF: the code unit LocalNames holds that byte as.
+std::optional<QChar> byteEscapeAt(QStringView v, int i)
+{
+    const auto hex = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+    };
+    if (i + 3 >= v.size() || v[i + 1] != QLatin1Char('x') || !hex(v[i + 2]) || !hex(v[i + 3]))
+        return std::nullopt;
+    const int b = v.mid(i + 2, 2).toInt(nullptr, 16);
+    return b >= 0x80 ? std::optional<QChar>(QChar(char16_t(0xDC00 + b))) : std::nullopt;
 }
 
 // The text after "=": leading and trailing blanks dropped unless escaped, escapes undone.
@@ -63,6 +85,12 @@ QString parseValue(QStringView v)
     qsizetype keep = 0;
     for (; i < v.size(); ++i) {
         if (v[i] == QLatin1Char('\\') && i + 1 < v.size()) {
+            if (const std::optional<QChar> b = byteEscapeAt(v, i)) {
+                out += *b;
+                i += 3;
+                keep = out.size();
+                continue;
+            }
             const QChar n = v[++i];
             if (n == QLatin1Char('n')) out += QLatin1Char('\n');
             else if (n == QLatin1Char('r')) out += QLatin1Char('\r');
@@ -241,7 +269,8 @@ private:
             QByteArrayView bytes(m_raw[i]);
             if (bytes.endsWith('\r'))
                 bytes.chop(1);
-            const QString text = QString::fromUtf8(bytes);
+            // Bytes that are not UTF-8 (a hand-edited folder) read as the same bytes (LocalNames).
+            const QString text = LocalNames::decode(bytes.toByteArray());
             const QString t = text.trimmed();
             Line l;
             if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) {
@@ -382,7 +411,7 @@ void writeFailed(const QString& why)
 void setAside(const QString& path, qint64 size)
 {
     QString target = path + QStringLiteral(".damaged");
-    for (int n = 2; QFile::exists(target) && n < 1000; ++n)
+    for (int n = 2; Paths::existsOrLink(target) && n < 1000; ++n)
         target = path + QStringLiteral(".damaged.%1").arg(n);
     if (::rename(LocalNames::encode(path).constData(), LocalNames::encode(target).constData()) != 0) {
         readFailed(QStringLiteral("The settings file %1 is %2 bytes, too large to be settings, and cannot be moved aside: %3")
@@ -458,7 +487,7 @@ bool takeLock(LockFile& lock, const QString& path)
 bool setAsideLocked(const QString& path, qint64 size)
 {
     setAside(path, size);
-    return !QFile::exists(path);
+    return !Paths::exists(path);
 }
 
 bool setAsideUnlocked(const QString& path, qint64 size)
@@ -469,7 +498,7 @@ bool setAsideUnlocked(const QString& path, qint64 size)
     struct stat st {};
     if (::stat(LocalNames::encode(path).constData(), &st) == 0 && st.st_size > Settings::kMaxFileSize)
         setAside(path, size);
-    return !QFile::exists(path);
+    return !Paths::exists(path);
 }
 
 QString fileName(const QString& app)

@@ -45,11 +45,13 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
+// A path that is not UTF-8 is written and read as its own bytes (LocalNames), so a list names
+// the file it was given; every other line is UTF-8.
 QByteArray encode(const QStringList& lines)
 {
     QByteArray out;
     for (const QString& l : lines) {
-        out += l.toUtf8();
+        out += LocalNames::encode(l);
         out += "\r\n";
     }
     return out;
@@ -201,7 +203,7 @@ std::optional<Lines> read(const QString& path, qint64 maxBytes, qint64 maxLineBy
             ++out.leftOut;
             continue;
         }
-        out.lines << QString::fromUtf8(line);
+        out.lines << LocalNames::decode(line.toByteArray());
     }
     return out;
 }

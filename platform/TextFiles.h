@@ -5,7 +5,8 @@
 #include <optional>
 #include <sys/stat.h>
 
-// The hand-over files (UTF-8, CR LF line ends; readers accept CR LF, LF or a lone CR).
+// The hand-over files (UTF-8, CR LF line ends; readers accept CR LF, LF or a lone CR). A path
+// that is not UTF-8 goes in and comes back as its own bytes (LocalNames).
 // A line never holds a control character: a line with CR, LF or NUL is refused.
 //
 // Readers open regular files only and never block: a FIFO, a device or a folder under the name

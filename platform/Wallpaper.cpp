@@ -13,12 +13,10 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 Wallpaper* g_instance = nullptr;
@@ -69,7 +67,7 @@ Wallpaper::Result Wallpaper::makeCopy(const QString& source)
     // Upright: the desktop shows the picture as it was taken.
     const std::optional<QImage> image = Picture::readWhole(source, true);
     if (!image) {
-        QFile::remove(target);
+        Paths::removeFile(target);
         return {false, QStringLiteral("The picture could not be read: ") + source};
     }
     QByteArray png;
@@ -77,7 +75,7 @@ Wallpaper::Result Wallpaper::makeCopy(const QString& source)
     // Renamed over the name (mode 0600): a link there is replaced, its target never written.
     if (!buffer.open(QIODevice::WriteOnly) || !image->save(&buffer, "PNG")
         || !TextFiles::replaceFile(target, png).ok) {
-        QFile::remove(target);
+        Paths::removeFile(target);
         return {false, QStringLiteral("The wallpaper copy could not be written: ") + target};
     }
     return {true, QString()};
@@ -98,7 +96,7 @@ Wallpaper::Desktop Wallpaper::desktopFrom(const QString& xdgCurrentDesktop)
 
 QList<Wallpaper::Command> Wallpaper::gnomeCommands(const QString& imagePath)
 {
-    const QString uri = QUrl::fromLocalFile(imagePath).toString(QUrl::FullyEncoded);
+    const QString uri = Paths::fileAddress(imagePath);
     const QString schema = QStringLiteral("org.gnome.desktop.background");
     return {
         {kGsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), uri}, true},
@@ -216,14 +214,14 @@ Wallpaper::Result DesktopWallpaper::viaPortal(const QString& uri)
 
 Wallpaper::Result DesktopWallpaper::apply(const QString& imagePath)
 {
-    if (imagePath.isEmpty() || !QFile::exists(imagePath))
+    if (!Paths::exists(imagePath))
         return {false, QStringLiteral("The picture was not found: ") + imagePath};
     const QString desktopName =
         currentDesktop.isEmpty() ? qEnvironmentVariable("XDG_CURRENT_DESKTOP") : currentDesktop;
     const Desktop desktop = desktopFrom(desktopName);
 
     if (desktop != Desktop::Xfce && portal) {
-        const Result r = portal(QUrl::fromLocalFile(imagePath).toString(QUrl::FullyEncoded));
+        const Result r = portal(Paths::fileAddress(imagePath));
         if (r.ok || !r.error.isEmpty()) return r;
     }
 
@@ -231,6 +229,9 @@ Wallpaper::Result DesktopWallpaper::apply(const QString& imagePath)
     if (desktop == Desktop::Gnome) {
         commands = gnomeCommands(imagePath);
     } else if (desktop == Desktop::Xfce) {
+        // The desktop's setting holds text: a name that is not UTF-8 would name a lookalike.
+        if (Paths::native(imagePath) != imagePath.toUtf8())
+            return {false, QStringLiteral("This desktop cannot take a picture whose folder name is not text: ") + imagePath};
         QString listing;
         QString error;
         if (!run(xfceListCommand(), &listing, &error)) return {false, error};

@@ -1,22 +1,21 @@
 #include "shared/BrowseForFolder.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 QString normaliseChosenFolder(const QString& chosen)
 {
     if (chosen.isEmpty()) return QString();
-    const QFileInfo fi(chosen);
-    if (fi.isRelative() || !fi.isDir()) return QString();
-    return QDir::cleanPath(fi.absoluteFilePath());
+    if (!QDir::isAbsolutePath(chosen) || !Paths::isFolder(chosen)) return QString();
+    return QDir::cleanPath(chosen);
 }
 
 QString BrowseForFolder(QWidget* hwndOwner, const QString& title)
 {
     try {
-        const QString chosen = Dialogs::instance().pickFolder(title, QDir::homePath(), hwndOwner);
+        const QString chosen = Dialogs::instance().pickFolder(title, Paths::homeDir(), hwndOwner);
         return normaliseChosenFolder(chosen);
     } catch (...) {
         return QString();

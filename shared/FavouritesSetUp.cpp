@@ -1,6 +1,7 @@
 #include "shared/FavouritesSetUp.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/TimerHold.h"
 #include "shared/BrowseForFolder.h"
@@ -43,6 +44,16 @@ FavouritesStore currentStore(const QString& root)
 }
 
 QString storedRoot() { return FavouritesStore::usableRoot(Settings::get(FavouritesStore::rootKey())); }
+
+void setUpDefaultRoot()
+{
+    if (!storedRoot().isEmpty())
+        return;
+    const QString root = Paths::defaultFavoritesRoot();
+    if (!FavouritesStore::setUp(root))
+        qWarning("favourites: cannot make the folders of %s", qPrintable(root));
+    Settings::set(FavouritesStore::rootKey(), root);
+}
 
 namespace {
 // A name is one line: a line break or tab (a tab would start a menu item's shortcut text)

@@ -22,6 +22,9 @@ extern const QString kNoSortedSaved;     // a category show with no root set
 FavouritesStore currentStore(const QString& root);
 // The setting `Favorites` as every program reads it: "" (not set) unless an absolute path.
 QString storedRoot();
+// At a program's start, while no root is stored: makes the default root
+// (Paths::defaultFavoritesRoot()) with its ten category folders and stores it.
+void setUpDefaultRoot();
 
 // Category names are shown as written, as plain text on one line (a line break or tab as a
 // blank), wherever they appear.

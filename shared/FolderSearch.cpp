@@ -1,8 +1,29 @@
 #include "shared/FolderSearch.h"
+#include "engines/show/FolderScan.h"
+#include "engines/show/LocalNames.h"
 
-#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace FolderSearch {
+
+namespace {
+// The folder's ordinary files that are not hidden, by their own bytes (a folder or name that is
+// not UTF-8 is listed too), sorted by name ignoring case; nullopt when it cannot be listed.
+std::optional<QStringList> visibleFiles(const QString& folder)
+{
+    std::optional<QStringList> names = FolderScanner::listFiles(folder);
+    if (names)
+        names->removeIf([](const QString& n) { return n.startsWith(QLatin1Char('.')); });
+    return names;
+}
+
+QRegularExpression wildcard(const QString& pattern)
+{
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+} // namespace
 
 QString withSeparator(const QString& folder)
 {
@@ -12,24 +33,29 @@ QString withSeparator(const QString& folder)
 QStringList matches(const QString& folder, const QStringList& patterns)
 {
     QStringList out;
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
+    const std::optional<QStringList> names = visibleFiles(folder);
+    if (!names)
         return out;
     const QString base = withSeparator(folder);
-    for (const QString& p : patterns)
-        for (const QString& name : dir.entryList({p}, QDir::Files, QDir::Name | QDir::IgnoreCase))
-            out << base + name;
+    for (const QString& p : patterns) {
+        const QRegularExpression match = wildcard(p);
+        for (const QString& name : *names)
+            if (match.match(LocalNames::text(name)).hasMatch())
+                out << base + name;
+    }
     return out;
 }
 
 bool any(const QString& folder, const QStringList& patterns)
 {
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
+    const std::optional<QStringList> names = visibleFiles(folder);
+    if (!names)
         return false;
-    for (const QString& p : patterns)
-        if (!dir.entryList({p}, QDir::Files).isEmpty())
+    for (const QString& p : patterns) {
+        const QRegularExpression match = wildcard(p);
+        if (std::any_of(names->cbegin(), names->cend(), [&](const QString& n) { return match.match(LocalNames::text(n)).hasMatch(); }))
             return true;
+    }
     return false;
 }
 

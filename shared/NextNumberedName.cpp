@@ -1,11 +1,10 @@
 #include "shared/NextNumberedName.h"
 
+#include "engines/show/LocalNames.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "shared/DownloadWindowLink.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 NumberFormat NumberFormat::of(const QLocale& locale)
 {
@@ -178,9 +178,11 @@ Listing listPattern(const QString& pattern)
     if (cut == 0) folder = QStringLiteral("/");
     if (folder.isEmpty()) folder = QStringLiteral("/");
 
-    const QFileInfo fi(folder);
-    if (!fi.exists()) return out;      // a pattern that matches nothing is no error
-    if (!fi.isDir() || !fi.isReadable() || !fi.isExecutable()) {
+    // By the folder's own bytes: a folder named by bytes that are not UTF-8 is listed too.
+    const QByteArray native = Paths::native(folder);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) return out;      // a pattern that matches nothing is no error
+    if (!S_ISDIR(info.st_mode) || ::access(native.constData(), R_OK | X_OK) != 0) {
         out.ok = false;
         return out;
     }
@@ -188,14 +190,13 @@ Listing listPattern(const QString& pattern)
     std::optional<QRegularExpression> filter;
     if (mask != QLatin1String("*.*") && mask != QLatin1String("*")) {
         if (!hasWildcard(mask)) {
-            const QFileInfo one(QDir(folder).filePath(mask));
-            if (one.isFile() && !one.isHidden()) out.names << one.fileName();
+            if (!mask.startsWith(QLatin1Char('.')) && Paths::isFile(Paths::join(folder, mask))) out.names << mask;
             return out;
         }
         filter.emplace(QRegularExpression::wildcardToRegularExpression(mask),
                        QRegularExpression::CaseInsensitiveOption);
     }
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(native.constData());
     if (!dir) {
         out.ok = false;
         return out;
@@ -208,8 +209,8 @@ Listing listPattern(const QString& pattern)
             file = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
         }
         if (!file) continue;
-        QString name = QFile::decodeName(e->d_name);
-        if (filter && !filter->match(name).hasMatch()) continue;
+        QString name = LocalNames::decode(QByteArray(e->d_name));
+        if (filter && !filter->match(LocalNames::text(name)).hasMatch()) continue;
         out.names.append(std::move(name));
     }
     ::closedir(dir);

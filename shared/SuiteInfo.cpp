@@ -1,13 +1,11 @@
 #include "shared/SuiteInfo.h"
 #include "platform/Paths.h"
 
-#include <QUrl>
-
 namespace SuiteInfo {
 
 QString helpFile() { return Paths::join(Paths::programDir(), QStringLiteral("help/index.html")); }
 
-QString helpAddress() { return QUrl::fromLocalFile(helpFile()).toString(QUrl::FullyEncoded); }
+QString helpAddress() { return Paths::fileAddress(helpFile()); }
 
 QString programHelpFile(const QString& program)
 {
@@ -16,7 +14,7 @@ QString programHelpFile(const QString& program)
 
 QString programHelpAddress(const QString& program)
 {
-    return QUrl::fromLocalFile(programHelpFile(program)).toString(QUrl::FullyEncoded);
+    return Paths::fileAddress(programHelpFile(program));
 }
 
 } // namespace SuiteInfo

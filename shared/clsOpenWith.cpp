@@ -1,9 +1,8 @@
 #include "shared/clsOpenWith.h"
 
 #include "platform/OpenWithDialog.h"
+#include "platform/Paths.h"
 #include "platform/Window.h"
-
-#include <QFileInfo>
 
 #include <exception>
 
@@ -12,7 +11,7 @@ clsOpenWith::Outcome clsOpenWith::OpenDialog(QString StrFileName)
     if (StrFileName.isEmpty())
         return {false, QStringLiteral("no file was given")};
     // A path that names no file cannot be opened by any program the chooser offers.
-    if (!QFileInfo(StrFileName).isFile())
+    if (!Paths::isFile(StrFileName))
         return {false, QStringLiteral("%1 is not a file that exists").arg(StrFileName)};
     try {
         auto* dialog = new OpenWithDialog(StrFileName);

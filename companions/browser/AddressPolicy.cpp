@@ -1,6 +1,7 @@
 #include "companions/browser/AddressPolicy.h"
 
 #include "companions/browser/StartPage.h"
+#include "platform/BrowserView.h"
 #include "platform/WebPagePolicy.h"
 
 namespace AddressPolicy {
@@ -13,7 +14,7 @@ QUrl toUrl(const QString& address)
     for (QChar c : text)
         if (c.category() == QChar::Other_Control)
             return {};
-    QUrl url = QUrl::fromUserInput(text);
+    QUrl url = QUrl::fromUserInput(BrowserView::withPasswordAtsEncoded(text));
     if (!url.isValid() || !isAllowedScheme(url))
         return {};
     if (url.scheme() != QLatin1String("file") && url.host().isEmpty())

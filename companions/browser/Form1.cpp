@@ -4,6 +4,7 @@
 #include "companions/browser/AddressPolicy.h"
 #include "companions/browser/BrowserEngine.h"
 #include "companions/browser/StartPage.h"
+#include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
 #include "platform/AppStart.h"
 #include "platform/Dialogs.h"
@@ -167,7 +168,7 @@ void Form1::Form_Load()
     Window::centreFrame(this);
     AppStart::showFirstWindow(this);
     statusPanel->setFixedWidth(tw(9600));
-    url->setText(address);
+    AddressDisplay::setAddress(url, address);
     if (!address.isEmpty())
         navigateTo(address);
     else
@@ -198,7 +199,7 @@ void Form1::Form_Resize()
 void Form1::url_KeyDown(int key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        navigateTo(url->text());
+        navigateTo(AddressDisplay::address(url));
 }
 
 void Form1::imgPrev_Click()
@@ -211,8 +212,7 @@ void Form1::imgPrev_Click()
     }
     m_engine->goBack();
     const QString here = locationUrl();
-    url->setText(here);
-    url->setToolTip(AddressPrivacy::inText(here));
+    AddressDisplay::setAddress(url, here);
     setCaption(here);
     setStatus(QStringLiteral("Navigate Back"));
 }
@@ -227,8 +227,7 @@ void Form1::imgNext_Click()
     }
     m_engine->goForward();
     const QString here = locationUrl();
-    url->setText(here);
-    url->setToolTip(AddressPrivacy::inText(here));
+    AddressDisplay::setAddress(url, here);
     setCaption(here);
     setStatus(QStringLiteral("Navigate Forward"));
 }
@@ -286,25 +285,25 @@ void Form1::browse_ProgressChange()
     if (ready() == BrowserEngine::Loading) {
         setStatus(QStringLiteral("Transferring data..."));
         setCaption(prefix() + locationUrl());
-        url->setText(locationUrl());
+        AddressDisplay::setAddress(url, locationUrl());
     }
     if (ready() == BrowserEngine::Complete) {
         setBar(0);
         setStatus(QStringLiteral("Complete"));
         setCaption(prefix() + locationName());
-        url->setText(locationUrl());
+        AddressDisplay::setAddress(url, locationUrl());
     }
 }
 
 void Form1::browse_TitleChange()
 {
     if (ready() == BrowserEngine::Loading) {
-        url->setText(locationUrl());
+        AddressDisplay::setAddress(url, locationUrl());
         setCaption(locationName());
     }
     if (ready() == BrowserEngine::Complete) {
         setCaption(locationName());
-        url->setText(locationUrl());
+        AddressDisplay::setAddress(url, locationUrl());
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include "platform/Paths.h"
 
-#include <QFileInfo>
 
 namespace StartPage {
 
@@ -19,8 +18,8 @@ QUrl bundled()
 QUrl url()
 {
     const QString help = SuiteInfo::helpFile();
-    if (QFileInfo(help).isFile())
-        return QUrl::fromLocalFile(help);
+    if (Paths::isFile(help))
+        return QUrl(Paths::fileAddress(help));
     return bundled();
 }
 

@@ -1,6 +1,7 @@
 #include "engines/files/PartFile.h"
 #include "engines/files/SystemFacts.h"
 
+#include <QRandomGenerator>
 #include <QtGlobal>
 #include <cerrno>
 #include <cstdio>
@@ -16,12 +17,18 @@ namespace {
 
 constexpr int kLetters = 6;
 
-// A new part file in `folder`, locked; -1 with errno on failure.
-int makeLocked(const QByteArray& folder, const PartFile::Name& name, QByteArray& path)
+// A new part file in the folder `folder`, locked, its name in `entry`; -1 with errno on failure.
+int makeLocked(int folder, const PartFile::Name& name, QByteArray& entry)
 {
-    for (int pass = 0; pass < 4; ++pass) {
-        path = folder + '/' + name.prefix + QByteArray(kLetters, 'X') + name.suffix;
-        const int fd = ::mkostemps(path.data(), int(name.suffix.size()), O_CLOEXEC);
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int pass = 0; pass < 100; ++pass) {
+        entry = name.prefix;
+        for (int i = 0; i < kLetters; ++i)
+            entry += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet - 1))];
+        entry += name.suffix;
+        const int fd = ::openat(folder, entry.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
         if (fd < 0)
             return -1;
         // A sweep in another process may have found it in the instant before the lock.
@@ -30,20 +37,24 @@ int makeLocked(const QByteArray& folder, const PartFile::Name& name, QByteArray&
             return fd;
         ::close(fd);
     }
-    errno = EAGAIN;
+    errno = EEXIST;
     return -1;
 }
 
 } // namespace
 
 PartFile::PartFile(const QByteArray& folder, mode_t mode, const Name& name)
+    : m_folder(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
-    m_fd = makeLocked(folder, name, m_path);
+    if (m_folder >= 0)
+        m_fd = makeLocked(m_folder, name, m_name);
     if (m_fd < 0) {
         m_error = errno;
-        m_path.clear();
+        m_name.clear();
+        drop();
         return;
     }
+    m_path = folder + '/' + m_name;
     ::fchmod(m_fd, mode);
 }
 
@@ -51,10 +62,13 @@ PartFile::~PartFile() { drop(); }
 
 void PartFile::drop()
 {
-    if (!m_placed && !m_path.isEmpty())
-        ::unlink(m_path.constData());
+    // Through the folder's descriptor: found also where the folder was renamed or another file
+    // system was mounted over it meanwhile.
+    if (!m_placed && !m_name.isEmpty())
+        ::unlinkat(m_folder, m_name.constData(), 0);
+    m_name.clear();
     m_path.clear();
-    for (int* fd : {&m_fd, &m_holder}) {
+    for (int* fd : {&m_fd, &m_holder, &m_folder}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
@@ -91,7 +105,15 @@ mode_t PartFile::ordinaryMode()
 
 namespace {
 
-// NoReplace, step by step: the rename's flag, else a link, else a rename while the name is free.
+// The folder a path names its file in.
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// NoReplace, step by step: the rename's flag, else a link, else a rename while the name is free,
+// under the folder's lock.
 int putWithoutReplacing(const QByteArray& part, const QByteArray& target)
 {
     if (::renameat2(AT_FDCWD, part.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
@@ -106,21 +128,34 @@ int putWithoutReplacing(const QByteArray& part, const QByteArray& target)
     // EPERM: the file system makes no links (FAT, exFAT); the others: it does not say so.
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return errno;
-    // Neither way: the name is looked at, then renamed to. A file that comes under the name in
-    // the instant between the two is replaced; no file system of this kind offers better.
-    struct stat there {};
-    if (::lstat(target.constData(), &there) == 0)
-        return EEXIST;
-    if (errno != ENOENT)
+    // Neither way: the name is looked at, then renamed to, with the target folder's flock held
+    // throughout. Every put of this kind takes that lock, so no two of them look at one name at
+    // once and none replaces a file another put just made. The kernel keeps flock locks itself,
+    // FUSE file systems included, and lets go of them with the process.
+    const int lock = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock < 0)
         return errno;
-    return ::rename(part.constData(), target.constData()) == 0 ? 0 : errno;
+    int error = 0;
+    while (::flock(lock, LOCK_EX) != 0 && (error = errno) == EINTR)
+        error = 0;
+    struct stat there {};
+    if (error == 0) {
+        if (::lstat(target.constData(), &there) == 0)
+            error = EEXIST;
+        else if (errno != ENOENT)
+            error = errno;
+        else if (::rename(part.constData(), target.constData()) != 0)
+            error = errno;
+    }
+    ::close(lock);
+    return error;
 }
 
 } // namespace
 
 int PartFile::putInPlace(const QByteArray& target, Put how)
 {
-    if (m_path.isEmpty())
+    if (m_name.isEmpty())
         return m_error ? m_error : EBADF;
     int error = 0;
     if (m_fd >= 0) {

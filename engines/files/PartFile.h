@@ -6,7 +6,9 @@
 // under its real name only when whole, so no reader ever finds half a file under that name.
 // The part file is flock'ed for as long as this object holds it: sweepStale() in any process
 // then tells a part file being written from one a run left when it was ended outright (SIGKILL,
-// a power cut). Paths are the file system's own bytes.
+// a power cut). A part file that is not put in place is removed through a descriptor of its
+// folder, so it goes also where the folder was renamed or another file system was mounted over it
+// meanwhile. Paths are the file system's own bytes.
 // A part file's name: a prefix, the six letters or digits that make it new, a suffix. Files
 // written whole by name (the hand-over lists, the settings) keep theirs beside the name, as
 // ".<name>.XXXXXX".
@@ -45,11 +47,14 @@ public:
     // Closes the file, so a late write error (a full disk over the network) shows here, and puts
     // it under `target`. NoReplace renames with RENAME_NOREPLACE; where the file system has no
     // such rename, it links the part file under the name and removes the part name; where it has
-    // no links either, it renames only when nothing is under the name at that moment. 0 on
+    // no links either (FAT, exFAT through FUSE), it takes the flock of the target's folder, looks
+    // at the name and renames only when nothing is there: every such put takes that lock, so two
+    // programs putting two files under one name at once never replace one with the other. 0 on
     // success. NoReplace onto a taken name gives EEXIST and keeps the part file, locked, so it
-    // can be put under another name; any other failure gives the errno of the step that failed,
-    // and the part file is gone. The lock is held until the part name is gone, so no sweep takes
-    // the file in between.
+    // can be put under another name; any other failure (the folder gone, renamed, read-only, the
+    // name on another file system) gives the errno of the step that failed, and the part file is
+    // removed where the folder lets it be (one left in a read-only folder goes at a later sweep).
+    // The lock is held until the part name is gone, so no sweep takes the file in between.
     int putInPlace(const QByteArray& target, Put how);
 
     // Removes the part files in `folder` that nobody holds. Only our own regular files under a
@@ -61,6 +66,8 @@ private:
     void drop();
 
     QByteArray m_path;
+    QByteArray m_name;  // the part file's name in its folder
+    int m_folder = -1;  // the folder, O_PATH
     int m_fd = -1;
     int m_holder = -1;  // keeps the lock from putInPlace() on, until the part name is gone
     int m_error = 0;

@@ -67,9 +67,13 @@ public:
     virtual MediaOutcome seek(int64_t ms) = 0;
     virtual MediaOutcome setSpeed(int perMille) = 0;   // 10..2000 (lower values play at 10)
     virtual MediaOutcome setVolume(int percent) = 0;   // 0..100
-    // Lets the medium go: the video output draws nothing of it again, while the sound output
-    // stays open for the next medium (the player may keep the file open until then).
+    // Lets the medium and its file go: the video output draws nothing of it again, while the
+    // sound output stays open for the next medium.
     virtual MediaOutcome close() = 0;
+    // While held, a medium played stands on its picture, and status tells it playing; released,
+    // it plays on. For a window that comes on screen: what the player drew in it while it was
+    // off screen is lost, and the player draws its picture there again only while it stands.
+    virtual void holdPicture(bool held) { Q_UNUSED(held) }
     virtual MediaStatus status() = 0;
 
     // Disc only: number of tracks and each track's start in ms from the disc's start.

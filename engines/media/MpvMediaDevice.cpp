@@ -6,7 +6,9 @@
 #include <mpv/client.h>
 #include <algorithm>
 #include <clocale>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -91,7 +93,8 @@ public:
         int no = 0;
         beginQueue();
         queue("loop-file", MPV_FORMAT_STRING, &loop);
-        queue("pause", MPV_FORMAT_FLAG, &no);
+        if (!m_pictureHeld)
+            queue("pause", MPV_FORMAT_FLAG, &no);
         if (!queueTaken()) {
             setPause(true);   // a play the player did not take whole leaves the medium standing
             return MediaOutcome::Failed;
@@ -135,6 +138,15 @@ public:
         double v = std::clamp(percent, 0, 100);
         return mpv_set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &v) >= 0 ? MediaOutcome::Done
                                                                                : MediaOutcome::Failed;
+    }
+
+    void holdPicture(bool held) override
+    {
+        if (!drawn() || held == m_pictureHeld)
+            return;
+        m_pictureHeld = held;
+        if (!held && m_open && !m_paused)
+            setFlag("pause", false);
     }
 
     MediaOutcome close() override
@@ -278,23 +290,33 @@ private:
         if (!discDevice.isEmpty())
             queue("cdrom-device", MPV_FORMAT_STRING, &drive);
         queueLoad(target);
-        // Events of the medium replaced are told apart by their play-list entry. The medium is
-        // open once the player has prepared its first frame (it restarts); a player that gives
-        // it up after loading it (no video output could be made for its picture) ends it
-        // instead, and the facts asked meanwhile may already be those of no medium.
-        int64_t entry = -1;
+        // The load's answer names its play-list entry, which tells its events from those of the
+        // medium replaced (a stand-in a close left, see letGo). The medium is open once the
+        // player has prepared its first frame (it restarts): with a picture, only when a frame
+        // of it was decoded first (the output is set up for it); a picture track that ends
+        // before its first frame restarts all the same. A player that gives the medium up after
+        // loading it (no video output could be made for its picture) ends it instead, and the
+        // facts asked meanwhile may already be those of no medium.
+        int64_t mine = -1;
         bool loaded = false;
+        bool pictured = false;
         bool ready = false;
         bool ended = false;
         waitFor([&](const mpv_event* e) {
-            if (e->event_id == MPV_EVENT_START_FILE)
-                entry = static_cast<const mpv_event_start_file*>(e->data)->playlist_entry_id;
-            if (entry >= 0 && e->event_id == MPV_EVENT_FILE_LOADED)
+            if (e->event_id == MPV_EVENT_START_FILE && mine < 0) {
+                // A player whose answer names no entry: the first medium started after it.
+                const int64_t id = static_cast<const mpv_event_start_file*>(e->data)->playlist_entry_id;
+                if (m_queue.entry >= 0 ? id == m_queue.entry : m_queue.left == 0 && !m_queue.failed)
+                    mine = m_entry = id;
+            }
+            if (mine >= 0 && e->event_id == MPV_EVENT_FILE_LOADED)
                 loaded = true;
+            if (loaded && e->event_id == MPV_EVENT_VIDEO_RECONFIG)
+                pictured = true;
             if (loaded && e->event_id == MPV_EVENT_PLAYBACK_RESTART)
                 ready = true;
-            if (entry >= 0 && e->event_id == MPV_EVENT_END_FILE
-                && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == entry)
+            if (mine >= 0 && e->event_id == MPV_EVENT_END_FILE
+                && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == mine)
                 ended = true;
             return (ready || ended || m_queue.failed) && m_queue.left == 0;
         }, m_outputs.openTimeoutMs);
@@ -304,16 +326,19 @@ private:
         if (ready && !ended) {
             mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
             m_lengthMs = lengthMs();
-            m_hasVideo = detectVideo();
-            // A picture for which no video output could be made is no medium that plays as
-            // asked, even where the player would go on with its sound alone.
-            shown = !m_hasVideo || (!m_outputRefused && outputMade());
+            const Picture picture = pictureTrack();
+            m_hasVideo = picture.present;
+            // A picture that never gave a frame (a file cut after its header, a picture track
+            // of garbage), or one for which no video output could be made, is no medium that
+            // plays as asked, even where the player would go on with its sound alone.
+            shown = !m_hasVideo || (picture.selected && pictured && !m_outputRefused && outputMade());
         }
         // A file the player took for a list of other files is not a medium; one loaded without
         // the settings queued before it would not stand at its start.
         if (!ready || ended || !shown || entries != 1 || m_lengthMs < 0 || m_queue.left != 0 || m_queue.failed) {
             if (!ended)
                 stopAsync();   // still loading, or loaded as something else: let it go, unwaited
+            m_entry = -1;
             return MediaOutcome::Failed;
         }
         m_open = true;
@@ -350,12 +375,11 @@ private:
         queued(mpv_command_node_async(m_mpv, m_queue.tag, &command));
     }
 
-    // Closing lets the picture go at once and keeps the medium, paused and without its picture
-    // track, until the next load replaces it: a player left idle would close its sound output,
-    // which so stays open from one medium to the next. With a window to draw in, the video
-    // output is kept from the first close on, empty (black), so no frame of the medium closed
-    // is ever drawn again. (A medium kept with its picture would have its last frame drawn
-    // anew whenever its window was exposed, until the next medium's first frame took its place.)
+    // Closing lets the picture and the file go at once. The player is left with a silent
+    // stand-in of no file in the medium's place (see letGo), paused: a player left idle would
+    // close its sound output, which so stays open from one medium to the next. With a window to
+    // draw in, the video output is kept from the first close on, empty (black), so no frame of
+    // the medium closed is ever drawn again.
     bool unload()
     {
         drain();   // an output set up meanwhile is told while it is there
@@ -366,14 +390,62 @@ private:
             done = m_keepsOutput;
         }
         done = setPause(true) && done;
-        const char* none = "no";
-        done = mpv_set_property(m_mpv, "vid", MPV_FORMAT_STRING, &none) >= 0 && done;
+        done = letGo() && done;
         forget();
         return done;
     }
 
+    // Replaces the medium with a silent stand-in that holds no file, made for the sound output
+    // as it is open (its rate and channels, which the player compares to keep an output), or
+    // with nothing where no sound output is open. Returns once the player has let the medium's
+    // file go and taken up what replaces it, with the video output it keeps set up black.
+    bool letGo()
+    {
+        if (m_entry < 0)
+            return true;   // the player ended the medium by itself
+        const QByteArray standIn = silentStandIn();
+        const char* load[] = {"loadfile", standIn.constData(), "replace", nullptr};
+        const char* stop[] = {"stop", nullptr};
+        if (mpv_command(m_mpv, standIn.isEmpty() ? stop : load) < 0)
+            return false;
+        bool replaced = false;   // a stand-in that fails leaves the player idle
+        waitFor([&](const mpv_event* e) {
+            replaced = replaced || e->event_id == MPV_EVENT_IDLE || (!standIn.isEmpty() && e->event_id == MPV_EVENT_FILE_LOADED);
+            return replaced && m_entry < 0;
+        }, m_outputs.answerTimeoutMs);
+        return m_entry < 0;
+    }
+
+    // A source of silence of a second in the player's own filter library, with the rate and
+    // channel layout of the medium's sound, else of the sound output an earlier medium opened;
+    // "" when neither is known.
+    QByteArray silentStandIn()
+    {
+        for (const char* from : {"audio-params", "audio-out-params"}) {
+            const QByteArray rate = text(QByteArray(from) + "/samplerate");
+            const QByteArray layout = text(QByteArray(from) + "/channels");
+            const auto plain = [](const QByteArray& t, const char* allowed) {
+                return !t.isEmpty() && std::all_of(t.begin(), t.end(), [allowed](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr(allowed, c);
+                });
+            };
+            if (plain(rate, "") && plain(layout, ".()+"))
+                return "av://lavfi:anullsrc=r=" + rate + ":cl=" + layout + ":d=1";
+        }
+        return QByteArray();
+    }
+
+    QByteArray text(const QByteArray& name)
+    {
+        char* v = mpv_get_property_string(m_mpv, name.constData());
+        const QByteArray t(v ? v : "");
+        mpv_free(v);
+        return t;
+    }
+
     void forget()
     {
+        m_pictureHeld = false;
         m_open = false;
         m_eof = false;
         m_disc = false;
@@ -388,20 +460,26 @@ private:
         mpv_command_async(m_mpv, 0, cmd);
     }
 
-    // One question for the whole track list: a picture track that is not cover art.
-    bool detectVideo()
+    // One question for the whole track list: a picture track that is not cover art, and
+    // whether the player plays it.
+    struct Picture {
+        bool present = false;
+        bool selected = false;
+    };
+    Picture pictureTrack()
     {
+        Picture picture;
         mpv_node list;
         if (mpv_get_property(m_mpv, "track-list", MPV_FORMAT_NODE, &list) < 0)
-            return false;
-        bool video = false;
+            return picture;
         if (list.format == MPV_FORMAT_NODE_ARRAY) {
-            for (int i = 0; i < list.u.list->num && !video; ++i) {
+            for (int i = 0; i < list.u.list->num; ++i) {
                 const mpv_node& track = list.u.list->values[i];
                 if (track.format != MPV_FORMAT_NODE_MAP)
                     continue;
                 bool isVideo = false;
                 bool coverArt = false;
+                bool selected = false;
                 for (int k = 0; k < track.u.list->num; ++k) {
                     const char* key = track.u.list->keys[k];
                     const mpv_node& v = track.u.list->values[k];
@@ -409,12 +487,17 @@ private:
                         isVideo = qstrcmp(v.u.string, "video") == 0;
                     if (qstrcmp(key, "albumart") == 0 && v.format == MPV_FORMAT_FLAG)
                         coverArt = v.u.flag != 0;
+                    if (qstrcmp(key, "selected") == 0 && v.format == MPV_FORMAT_FLAG)
+                        selected = v.u.flag != 0;
                 }
-                video = isVideo && !coverArt;
+                if (isVideo && !coverArt) {
+                    picture.present = true;
+                    picture.selected = picture.selected || selected;
+                }
             }
         }
         mpv_free_node_contents(&list);
-        return video;
+        return picture;
     }
 
     bool seekTo(int64_t ms)
@@ -470,21 +553,40 @@ private:
                     settleOutput(QString::fromUtf8(*static_cast<char* const*>(p->data)));
             }
             break;
-        case MPV_EVENT_SET_PROPERTY_REPLY:
         case MPV_EVENT_COMMAND_REPLY:
+            if (e->reply_userdata == m_queue.tag && e->error >= 0)
+                m_queue.entry = entryOf(static_cast<const mpv_event_command*>(e->data)->result);
+            [[fallthrough]];
+        case MPV_EVENT_SET_PROPERTY_REPLY:
             if (e->reply_userdata == m_queue.tag) {
                 --m_queue.left;
                 m_queue.failed = m_queue.failed || e->error < 0;
             }
+            break;
+        case MPV_EVENT_END_FILE:
+            if (m_entry >= 0 && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == m_entry)
+                m_entry = -1;   // the player let the medium's file go
             break;
         default:
             break;
         }
     }
 
+    // The play-list entry a load's answer names; -1 for any other answer.
+    static int64_t entryOf(const mpv_node& result)
+    {
+        if (result.format != MPV_FORMAT_NODE_MAP)
+            return -1;
+        for (int k = 0; k < result.u.list->num; ++k)
+            if (qstrcmp(result.u.list->keys[k], "playlist_entry_id") == 0
+                && result.u.list->values[k].format == MPV_FORMAT_INT64)
+                return result.u.list->values[k].u.int64;
+        return -1;
+    }
+
     // Requests queued without waiting, in order, as one batch whose answers are counted as
     // they arrive (answers to an earlier batch no longer count).
-    void beginQueue() { m_queue = {m_queue.tag + 1, 0, false}; }
+    void beginQueue() { m_queue = {m_queue.tag + 1, 0, false, -1}; }
     void queue(const char* name, mpv_format format, void* value)
     {
         queued(mpv_set_property_async(m_mpv, m_queue.tag, name, format, value));
@@ -578,9 +680,12 @@ private:
         uint64_t tag = kFirstQueue;
         int left = 0;           // requests not answered yet
         bool failed = false;    // a request was refused
+        int64_t entry = -1;     // the play-list entry the batch's load made
     } m_queue;
+    int64_t m_entry = -1;       // the play-list entry of the medium while the player holds its file
     bool m_keepsOutput = false; // the output is kept while the player idles
     bool m_outputRefused = false; // the player does not know the video output asked for
+    bool m_pictureHeld = false; // a play leaves the player standing on its picture (holdPicture)
     bool m_open = false;
     bool m_disc = false;
     bool m_stopped = false;

@@ -34,6 +34,10 @@ inline int validSequence(const unsigned char* p, qsizetype n)
 
 inline QString decode(const QByteArray& bytes)
 {
+    // Text, the common case, in one conversion; only a name holding U+FFFD is looked at closely.
+    QString text = QString::fromUtf8(bytes);
+    if (!text.contains(QChar::ReplacementCharacter))
+        return text;
     QString out;
     out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -48,6 +52,19 @@ inline QString decode(const QByteArray& bytes)
             out += QString::fromUtf8(bytes.constData() + i, len);
             i += len;
         }
+    }
+    return out;
+}
+
+// The name as valid text, each byte that is not text as U+FFFD: for matching patterns against it
+// (a regular expression takes only valid text) and for showing it, never for the file system.
+inline QString text(const QString& name)
+{
+    QString out = name;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t u = out.at(i).unicode();
+        if (u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !out.at(i - 1).isHighSurrogate()))
+            out[i] = QChar::ReplacementCharacter;
     }
     return out;
 }

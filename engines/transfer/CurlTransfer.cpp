@@ -1,6 +1,7 @@
 #include "engines/transfer/CurlTransfer.h"
 #include "engines/files/SystemFacts.h"
 #include "engines/files/PartFile.h"
+#include "engines/show/LocalNames.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -290,7 +291,7 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
     const QFileInfo target(request.target);
     if (request.target.isEmpty() || target.fileName().isEmpty())
         return {TransferOutcome::Failed, QStringLiteral("no target file"), 0, 0};
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray folder = LocalNames::encode(target.absolutePath());
     if (!m_sweptFolders.contains(folder)) {
         m_sweptFolders.insert(folder);
         PartFile::sweepStale(folder);
@@ -361,7 +362,7 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
 
     // A failed or cancelled body goes with `part`.
     if (result.ok()) {
-        if (const int error = part.putInPlace(QFile::encodeName(target.absoluteFilePath()), PartFile::Put::Replace))
+        if (const int error = part.putInPlace(LocalNames::encode(target.absoluteFilePath()), PartFile::Put::Replace))
             result = {TransferOutcome::Failed, systemReason(error), result.bytes, result.httpStatus, error};
     }
     showProgress();

@@ -3,7 +3,6 @@
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 
-#include <QFile>
 #include <QSet>
 #include <QtDebug>
 
@@ -14,7 +13,7 @@ QString current() { return Paths::dataFile(QStringLiteral("download.txt")); }
 
 bool collect()
 {
-    if (!QFile::exists(current()))
+    if (!Paths::exists(current()))
         return true;
     // Read whole first: an unreadable download.txt leaves 1download.txt as it was.
     const auto lines = TextFiles::readLines(current());
@@ -31,20 +30,20 @@ bool collect()
 
 bool handToRun()
 {
-    if (!QFile::exists(collected()))
+    if (!Paths::exists(collected()))
         return true;
     const auto lines = TextFiles::readLines(collected());
     if (!lines || !TextFiles::writeLines(current(), *lines)) {
         qWarning() << "queued link lines not handed to the run";
         return false;
     }
-    QFile::remove(collected());
+    Paths::removeFile(collected());
     return true;
 }
 
 bool keepFor(const QStringList& files)
 {
-    if (QFile::exists(collected()) || !QFile::exists(current()))
+    if (Paths::exists(collected()) || !Paths::exists(current()))
         return true;
     const auto lines = TextFiles::readLines(current());
     if (!lines) {
@@ -69,7 +68,7 @@ bool keepFor(const QStringList& files)
 
 void discard()
 {
-    if (QFile::exists(collected()) && !QFile::remove(collected()))
+    if (Paths::exists(collected()) && !Paths::removeFile(collected()))
         qWarning() << "cannot remove" << collected();
 }
 

@@ -4,10 +4,8 @@
 #include "main/startup/KeyTable.h"
 
 #include "platform/AddressDisplay.h"
-#include "platform/AddressPrivacy.h"
 #include "platform/BrowserWindowSource.h"
 #include "platform/Clock.h"
-#include "platform/Controls.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
@@ -47,9 +45,12 @@ public:
     }
     void handOver(const QString& address) override
     {
-        m_spy.txtWebLink->setText(AddressPrivacy::inText(address));
+        // The box keeps its own tip, which names what it shows.
+        const QString tip = m_spy.txtWebLink->toolTip();
+        AddressDisplay::setAddress(m_spy.txtWebLink, address);
+        m_spy.txtWebLink->setToolTip(tip);
         // The address box's change handler runs at once, as for any code write.
-        Controls::setText(frmSkin2::instance().txtUrl, address);
+        AddressDisplay::setAddress(frmSkin2::instance().txtUrl, address);
     }
 private:
     frmIEspy& m_spy;

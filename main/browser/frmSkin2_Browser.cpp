@@ -58,14 +58,14 @@ void goToAddress(frmSkin2& f)
         return;
     const QString address = withWebScheme(typed);
     if (address != typed)
-        Controls::setText(f.txtAddress, address);
+        AddressDisplay::rewrite(f.txtAddress, address);
     f.web->navigate(address);
     if (Controls::isShown(f.imgNew))
         f.imgNew_Click();
     frmIEspy::instance().indTimer1 = false;
     f.imgGreenOn3->hide();
     f.mnuIEProcessor->setChecked(false);
-    Controls::setText(f.txtUrl, address);
+    AddressDisplay::setAddress(f.txtUrl, address);
 }
 
 } // namespace

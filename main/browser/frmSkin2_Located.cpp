@@ -5,6 +5,7 @@
 #include "main/mainwindow/TwipsGeometry.h"
 #include "main/startup/KeyTable.h"
 
+#include "platform/AddressDisplay.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 
@@ -162,7 +163,7 @@ void frmSkin2::lstWindows3_Click()
     if (!line)
         return;
     stopLocator();
-    Controls::setText(txtUrl, line->text());
+    AddressDisplay::setAddress(txtUrl, line->text());
 
     imgNew->hide();
     for (QAction* a : {mnuSearch, mnuSearch3, mnuSearch2})

@@ -142,7 +142,7 @@ void frmSkin2::cmdQ_Click()
         indQChecking = -1;
         for (int i = 0; i < lstQ->count(); ++i) {
             Controls::setListIndex(lstQ, i);
-            if (lstQ->item(i)->text() != txtUrl->text())
+            if (lstQ->item(i)->text() != AddressDisplay::address(txtUrl))
                 continue;
             const int answer = MsgBox(
                 QStringLiteral("The site you want to add is already on the Que list! Do you want to "
@@ -226,7 +226,7 @@ void frmSkin2::lstQ_Click()
     const QString site = lstQ->item(chosen)->text();
     AddressDisplay::setAddress(txtAddress, site);
     web->navigate(site);
-    Controls::setText(txtUrl, site);
+    AddressDisplay::setAddress(txtUrl, site);
 }
 
 void frmSkin2::lstQ_MouseDown(Qt::MouseButton Button)

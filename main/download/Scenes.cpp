@@ -182,12 +182,23 @@ QWidget* naming()
     d.imgErrorTrap->hide();
     d.lstDownloaded->show();
     // As the naming command shows it.
+    d.indRenameFavorites = true;
     for (QWidget* w : {static_cast<QWidget*>(d.lblEnterNameBackground), static_cast<QWidget*>(d.lblEnterName),
                        static_cast<QWidget*>(d.lblEnterNameInfo), static_cast<QWidget*>(d.Shape1),
                        static_cast<QWidget*>(d.Shape2), static_cast<QWidget*>(d.Shape3),
                        static_cast<QWidget*>(d.cmdCancelRename)})
         w->show();
     d.show();
+    return &d;
+}
+
+// A slot picked in naming mode: its prompt, the name box and the save button. Slot 10's prompt
+// holds the longest number.
+QWidget* nameEntry()
+{
+    naming();
+    frmDownload& d = frmDownload::instance();
+    d.lblSlot_Click(10);
     return &d;
 }
 
@@ -205,6 +216,7 @@ void registerAll()
     AppStart::addScene(QStringLiteral("download-power-show"), [] { return powerShow(); });
     AppStart::addScene(QStringLiteral("download-small"), [] { return small(); });
     AppStart::addScene(QStringLiteral("download-naming"), [] { return naming(); });
+    AppStart::addScene(QStringLiteral("download-name-entry"), [] { return nameEntry(); });
 }
 
 } // namespace DownloadScenes

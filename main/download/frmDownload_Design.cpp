@@ -118,7 +118,10 @@ const Def kDesign[] = {
     {"lblInfoTips", K::Label, nullptr, 1440, 7080, 4335, 615, false, true, "     Click On Number 1 - 10 To Add To Sorted Favorites               Use Sorted Favorites To Rank Or Categorize Pics + Vids       Name Favorite Categories - To View Use Mouse Pop Up", kInfoTip, nullptr, T, 8.25, false, kRed, kWhite, Opaque | Border},
     {"lblEnterNameInfo", K::Label, nullptr, 1440, 7080, 4335, 615, false, true, "     Click On Number 1 - 10 To Rename A Favorites Category      Use Sorted Favorites To Rank Or Categorize Pics + Vids       Move The Mouse Pointer Over A Number To View Name", kInfoTip, nullptr, T, 8.25, false, kRed, kWhite, Opaque | Border},
     {"lblViewShowInfo", K::Label, nullptr, 1440, 7080, 4335, 615, false, true, "     Click On Number 1 - 10 To View A Sorted Favorites Show      Use Sorted Favorites To Rank Or Categorize Pics + Vids       Move The Mouse Pointer Over A Number To View Name", kInfoTip, nullptr, T, 8.25, false, kRed, kWhite, Opaque | Border},
-    {"lblEnterNameInfo2", K::Label, nullptr, 1440, 7080, 3975, 615, false, true, "     Enter Category Name To Be Assigned To A Number", "Enter Category Name For This Number", nullptr, T, 8.25, false, kRed, kWhite, Opaque | Border},
+    // The prompt takes the width of the help text it stands in for, and the metric-compatible
+    // face: the suite's stand-in for the narrow face it was drawn with would push its number
+    // off the one line the name box leaves it.
+    {"lblEnterNameInfo2", K::Label, nullptr, 1440, 7080, 4335, 615, false, true, "     Enter Category Name To Be Assigned To A Number", "Enter Category Name For This Number", nullptr, A, 8.25, false, kRed, kWhite, Opaque | Border},
     {"txtEnterName", K::Text, nullptr, 1440, 7320, 3945, 360, false, true, "Enter Name", "Enter Name For A Category", nullptr, A, 9.75, true, kNone, kYellow},
     {"imgRenameClick", K::Image, nullptr, 5400, 7320, 360, 360, false, true, "", "Save Favorite Category Name", "save"},
     {"imgRenameClick_pressed", K::Image, nullptr, 5400, 7320, 360, 360, false, true, "", "", "save"},
@@ -410,10 +413,19 @@ void frmDownload::buildControls()
     // shows whole. The tip's header lies over the top edge of the tip's frame.
     Frame5->raise();
     lblTipTop->raise();
-    // The panel's help texts start right of the markers beside their lines.
+    // The panel's help texts start right of the markers beside their lines, inside their border:
+    // a frame's line follows the contents margins, so the border is drawn by a style sheet.
     for (QLabel* l : {static_cast<QLabel*>(lblInfoTips), static_cast<QLabel*>(lblEnterNameInfo),
-                      static_cast<QLabel*>(lblViewShowInfo)})
-        l->setContentsMargins(tw(1650 - 1440), 0, 0, 0);
+                      static_cast<QLabel*>(lblViewShowInfo)}) {
+        l->setFrameStyle(QFrame::NoFrame);
+        l->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; padding-left: %3px; }")
+                             .arg(bgr(kWhite).name(), bgr(kRed).name())
+                             .arg(tw(1650 - 1440) - 1));
+    }
+    // The name box covers the prompt's label below its first line: the prompt is that one line,
+    // from the label's top edge (a framed label's indent would push it down onto the box too).
+    lblEnterNameInfo2->setWordWrap(false);
+    lblEnterNameInfo2->setIndent(0);
 
 #define FRMDOWNLOAD_MAKE_TIMER(n, ms) \
     n = new FormTimer(this, ms, false); \

@@ -15,10 +15,10 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,7 +44,7 @@ void frmDownload::cmdDownload_Click()
     indSkins = KeyTable::readInt(QStringLiteral("Skins"), 0).value_or(0);
     indCancel = 0;
     // A save folder that is not there yet is made, so the first run into it saves its files.
-    if (!QDir().mkpath(txtTo->text()))
+    if (!Paths::makeFolders(txtTo->text()))
         qWarning("download window: cannot make the save folder %s", qPrintable(txtTo->text()));
     cmdDownload->setEnabled(false);
     cmdCancel->setEnabled(true);
@@ -176,7 +176,9 @@ void frmDownload::removeFailedFile()
     const QString folder = QDir(varDestinationPath).absolutePath();
     for (const QString& path : stepTrace.createdFiles) {
         const QFileInfo fi(path);
-        if (fi.isFile() && !fi.isSymLink() && fi.absolutePath() == folder && !QFile::remove(path))
+        struct stat st {};
+        const bool ownFile = ::lstat(Paths::native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        if (ownFile && fi.absolutePath() == folder && !Paths::removeFile(path))
             qWarning("download window: cannot delete the failed file %s", qPrintable(path));
     }
     stepTrace = {};
@@ -384,6 +386,10 @@ void frmDownload::subCancel()
 
 void frmDownload::cmdPauseDownload_Click()
 {
+    // A stopped run stays stopped: a press that reaches the button after the stop (held while a
+    // file came, or during the stop's own waits) changes nothing.
+    if (indCancel == 1)
+        return;
     const bool pausing = cmdPauseDownload->text() == QLatin1String("&Pause");
     const QString text = pausing ? QStringLiteral("&Run") : QStringLiteral("&Pause");
     cmdPauseDownload->setText(text);

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "shared/LaunchMessages.h"
 #include "platform/PictureLoader.h"
 
@@ -16,7 +17,6 @@
 #include <QCursor>
 #include <QMenu>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -340,7 +340,7 @@ void frmDownload::lstDownloaded_Click()
     if (DownloadRules::isMovie(path)) {
         if (lstDownloaded2->count() == 0)
             return;
-        if (QFileInfo(path).size() < MovieList::kMinimumSize) {
+        if (Paths::fileSize(path) < MovieList::kMinimumSize) {
             // Counted once per entry, however often it is selected.
             QListWidgetItem* item = lstDownloaded->currentItem();
             if (item && !item->data(kCountedCorrupt).toBool()) {

@@ -1,9 +1,9 @@
 #include "main/downloadstep/MovieList.h"
 
+#include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "shared/HandoverLists.h"
 
-#include <QFileInfo>
 #include <QListWidget>
 
 #include <algorithm>
@@ -14,8 +14,7 @@ QString path() { return HandoverLists::movieListFile(); }
 
 bool exists()
 {
-    const QFileInfo fi(path());
-    return fi.isFile();
+    return Paths::isFile(path());
 }
 
 bool write(const QStringList& paths)

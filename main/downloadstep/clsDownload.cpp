@@ -155,7 +155,7 @@ void clsDownload::rename(QString& save)
     const QString pattern = Paths::join(main.txtToFolder->text(), QStringLiteral("*.*"));
     const RenameProbe probe{
         [&pattern] { return nextRunNumber(pattern); },
-        [](const QString& path) { const QFileInfo fi(path); return fi.exists() || fi.isSymLink(); },
+        [](const QString& path) { return Paths::existsOrLink(path); },
     };
     const auto name = NumberedNames::saveName(st, w.indQ2, w.varDestinationPath, w.SourceFile, probe);
     main.Hn = QVariant(qlonglong(st.Hn));
@@ -226,7 +226,7 @@ void clsDownload::transfer(const QString& url, const QString& save)
     const QFileInfo target(save);
     if (QDir::cleanPath(target.absolutePath()) != QDir(w.varDestinationPath).absolutePath())
         throw Failure{QStringLiteral("the save path %1 lies outside the save folder").arg(save)};
-    const bool existed = target.exists() || target.isSymLink();
+    const bool existed = Paths::existsOrLink(save);
     // Overwrite mode: the user's file stays aside until the new one has passed its check.
     if (const int error = m_kept.keep(save))
         throw Failure{QStringLiteral("cannot keep %1 aside").arg(save), error, save};
@@ -288,10 +288,10 @@ void clsDownload::movieHandOff(HandOff point)
 {
     if (w.lstDownloaded2->count() == 0)
         return;
-    const QFileInfo file(currentText(w.lstDownloaded));
-    if (!file.isFile())
-        throw Failure{QStringLiteral("the saved movie %1 is missing").arg(file.filePath())};
-    if (file.size() < MovieList::kMinimumSize) {
+    const QString file = currentText(w.lstDownloaded);
+    if (!Paths::isFile(file))
+        throw Failure{QStringLiteral("the saved movie %1 is missing").arg(file)};
+    if (Paths::fileSize(file) < MovieList::kMinimumSize) {
         countError();
         // Too small to be a movie: the run drops it, and it never reaches the player.
         w.indSecureDownloadError = 1;
@@ -335,7 +335,7 @@ void clsDownload::courseA(const QString& url, const QString& save, bool movie)
         m_display = 1;
         if (!movie)
             savedPictureLoad();
-        else if (QFileInfo(save).size() >= MovieList::kMinimumSize)
+        else if (Paths::fileSize(save) >= MovieList::kMinimumSize)
             checked();
         w.indDownloadCount = int16_t(list->count());
         w.txtDownloadCount->setText(QString::number(w.indDownloadCount));
@@ -439,11 +439,12 @@ void clsDownload::courseB(const QString& url, const QString& save, bool movie)
 
 namespace {
 // The save folder itself refuses the file: no right to write there, a read-only disk, no room,
-// a quota or a file-size limit. Every further file of the run would fail the same way.
+// a quota or a file-size limit, or the folder is no longer there (removed, renamed, covered by
+// another file system). Every further file of the run would fail the same way.
 bool saveFolderRefuses(int error)
 {
     switch (error) {
-    case EACCES: case EPERM: case EROFS: case ENOSPC: case EDQUOT: case EFBIG:
+    case EACCES: case EPERM: case EROFS: case ENOSPC: case EDQUOT: case EFBIG: case ENOENT: case ENOTDIR:
         return true;
     default:
         return false;
@@ -599,7 +600,7 @@ void clsDownload::Get_File()
     w.indDtext = false;
     w.strThumbLink.clear();
     const QString file = Paths::dataFile(QStringLiteral("download.txt"));
-    if (!QFileInfo(file).isFile())
+    if (!Paths::isFile(file))
         return;
     const auto lines = TextFiles::readLines(file);
     if (!lines)

@@ -11,6 +11,7 @@
 #include "shared/FolderBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "shared/BrowseForFolder.h"
 #include "shared/FolderSearch.h"
@@ -450,7 +451,7 @@ namespace {
 bool openFavouritesFolder(frmDownload& w, const QString& root)
 {
     const DesktopOpener::FailureBox box = FolderBoxes::favouritesFolder(root, &w);
-    if (QFileInfo(root).isDir())
+    if (Paths::isFolder(root))
         return DesktopOpener::openOrTell(root, box);
     DesktopOpener::tell(box);
     return false;

@@ -4,11 +4,11 @@
 #include "main/scan/SiteLog.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "shared/FavouritesSetUp.h"
 #include "shared/HandoverLists.h"
+#include "shared/HelpPage.h"
 #include "shared/SuiteInfo.h"
-
-#include <QFileInfo>
 
 namespace HandoverMessages {
 
@@ -34,22 +34,21 @@ void saySlideListNotWritten(QWidget* owner)
 void openSiteLog(QWidget* owner)
 {
     const QString log = SiteLog::path();
-    if (QFileInfo(log).isFile() && DesktopOpener::open(log))
-        return;
-    MsgBox(QStringLiteral("The web site log file was not found! Web sites must be downloaded before a log is "
-                          "saved. The name and location of the log file is: '")
-               + log + QStringLiteral("'"),
-           Mb::Information | Mb::OKOnly, QStringLiteral("Log File Not Found"), owner);
+    const DesktopOpener::FailureBox box{
+        QStringLiteral("The web site log file was not found! Web sites must be downloaded before a log is "
+                       "saved. The name and location of the log file is: '")
+            + log + QStringLiteral("'"),
+        QStringLiteral("Log File Not Found"), Mb::Information | Mb::OKOnly, owner};
+    if (Paths::isFile(log))
+        DesktopOpener::openOrTell(log, box);
+    else
+        DesktopOpener::tell(box);
 }
 
 void openTipsAndHelp(QWidget* owner)
 {
     frmTip::instance().load();
-    // A missing help page gives no message; an opener that fails on it does.
-    const QString help = SuiteInfo::programHelpFile(QStringLiteral("tarvekon"));
-    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
-        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"),
-               Mb::Critical | Mb::OKOnly, QStringLiteral("File Read Error 2"), owner);
+    HelpPage::open(SuiteInfo::programHelpFile(QStringLiteral("tarvekon")), owner);
 }
 
 } // namespace HandoverMessages

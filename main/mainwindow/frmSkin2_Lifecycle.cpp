@@ -5,7 +5,6 @@
 #include "shared/BrowseForFolder.h"
 #include "shared/OnTop.h"
 #include "shared/FavouritesSetUp.h"
-#include "shared/favorites/FavouritesStore.h"
 #include "shared/ScriptErrorHook.h"
 #include "shared/mdXpThemeSupport.h"
 #include "main/mainwindow/TwipsGeometry.h"
@@ -56,12 +55,7 @@ void frmSkin2::Form_Load()
     KeyTable::write(QStringLiteral("DownloadList"), QStringLiteral("False"));
     subLoadFindTypes();
 
-    // No favourites root yet: make the default one with its ten category folders.
-    if (FavouritesSetUp::storedRoot().isEmpty()) {
-        const QString root = Paths::defaultFavoritesRoot();
-        FavouritesStore::setUp(root);
-        KeyTable::write(FavouritesStore::rootKey(), root);
-    }
+    FavouritesSetUp::setUpDefaultRoot();
 
     indNoTimeOutQuestion = 0;
     setHeight(TwipsGeometry::height(cmdHI));

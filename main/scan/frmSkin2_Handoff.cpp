@@ -7,6 +7,7 @@
 #include "main/scan/SiteLog.h"
 #include "shared/ScriptErrorHook.h"
 
+#include "platform/AddressDisplay.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 
@@ -36,7 +37,7 @@ void frmSkin2::cmdLoad_Click()
     }
     if (indQLogged == 0 && indSaveLog == 1) {
         strLogFile = SiteLog::path();
-        SiteLog::append({txtUrl->text()});
+        SiteLog::append({AddressDisplay::address(txtUrl)});
     }
     indQLogged = 0;
     Timer1->setEnabled(false);

@@ -121,7 +121,7 @@ void frmSkin2::addressFollowUp()
         txtAddress->setToolTip(shown);
     }
     stopLocator();
-    Controls::setText(txtUrl, AddressDisplay::address(txtAddress));
+    AddressDisplay::setAddress(txtUrl, AddressDisplay::address(txtAddress));
 }
 
 void frmSkin2::closingStep()
@@ -270,7 +270,7 @@ void frmSkin2::endOfSearch(bool afterStop)
             for (QAction* a : {mnuAddQueList, mnuAddQue2, mnuAddQue3})
                 a->setEnabled(true);
         }
-        strQ = txtUrl->text();
+        strQ = AddressDisplay::address(txtUrl);
         subCheckWebSize();
         if (Controls::value(chkAutoTarvek) == 1)
             cmdLoad_Click();

@@ -41,6 +41,16 @@ void guardedCall(const F& f)
     }
 }
 
+// The search's scheme rule: an address that does not start with "http://" or "https://", in any
+// letter case, gets "http://" in front.
+QString withSearchScheme(const QString& typed)
+{
+    if (typed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || typed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return typed;
+    return QLatin1String("http://") + typed;
+}
+
 } // namespace
 
 void frmSkin2::connectScanHandlers()
@@ -134,6 +144,18 @@ void frmSkin2::Image1_Click()
                Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error 4790"), this);
         return;
     }
+    // An address the browser cannot open is told as such, by its name without the user part,
+    // and never searched (nothing would load, and the search would end as one that found nothing).
+    const QString typed = AddressDisplay::address(txtUrl);
+    const QString searched = withSearchScheme(typed);
+    const QUrl target = BrowserView::urlFor(searched);
+    if (!target.isValid() || target.host().isEmpty()) {
+        MsgBox(QStringLiteral("The web address ") + AddressPrivacy::inAddress(searched)
+                   + QStringLiteral(" is not valid! Please enter a web page address that links to pictures "
+                                    "or movies!"),
+               Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error"), this);
+        return;
+    }
     const QString noFolder = QStringLiteral("Please enter path where you want to save the files!");
     if (txtToFolder->text().isEmpty()) {
         MsgBox(noFolder, Mb::Exclamation | Mb::OKOnly, QStringLiteral("Save Picture Path Error 9563"), this);
@@ -167,11 +189,8 @@ void frmSkin2::Image1_Click()
     imgNotFound->hide();
     chkAutoTarvek->setEnabled(false);
     setWindowTitle(kCaption);
-    // Any letter case names the scheme; anything else gets "http://" in front.
-    const QString typed = txtUrl->text();
-    if (!typed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        && !typed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        Controls::setText(txtUrl, QLatin1String("http://") + typed);
+    if (searched != typed)
+        AddressDisplay::rewrite(txtUrl, searched);
     indFoundFiles = 0;
     txtImagesFound->setText(QStringLiteral("0"));
     KeyTable::write(QStringLiteral("Destination"), txtToFolder->text());
@@ -181,7 +200,7 @@ void frmSkin2::Image1_Click()
     lblSearching->setText(QStringLiteral("Searching..."));
     lblSearching->show();
     Timer1->setEnabled(true);
-    const QString address = txtUrl->text();
+    const QString address = AddressDisplay::address(txtUrl);
     web->navigate(address);
     lblURL->setText(PageScan::shortened(AddressPrivacy::inText(address)));
     AddressDisplay::setAddress(txtAddress, address);

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
 
 namespace {
@@ -55,7 +54,7 @@ void frmGetSettings::LoadSettings()
 
     Controls::setText(f.txtToFolder, KeyTable::readText(QStringLiteral("Destination")));
     if (f.indFirstLoad == 0 && f.txtToFolder->text() == Paths::defaultSaveFolder())
-        QDir().mkpath(Paths::defaultSaveFolder());
+        Paths::makeFolders(Paths::defaultSaveFolder());
 
     KeyTable::loadInt(f.indTips, QStringLiteral("Tips"));
     KeyTable::loadBool(f.indScript, QStringLiteral("DisableScript"));

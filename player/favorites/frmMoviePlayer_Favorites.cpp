@@ -12,6 +12,7 @@
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "shared/BrowseForFolder.h"
 #include "shared/FolderSearch.h"
@@ -82,7 +83,7 @@ void frmMoviePlayer::imgFavoritesFolder2_Click()
         return;
     }
     const DesktopOpener::FailureBox box = FolderBoxes::favouritesFolder(root, this);
-    if (!QFileInfo(root).isDir())
+    if (!Paths::isFolder(root))
         DesktopOpener::tell(box);
     else if (DesktopOpener::openOrTell(root, box))
         showStatus(QStringLiteral("Favorites Folder Opening"));

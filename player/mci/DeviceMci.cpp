@@ -424,7 +424,17 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
             return fail(QStringLiteral("The command is not understood."));
         }
         if (a->handle && a->video) {
-            a->video->showBlack();
+            // A window shown anew has lost the picture the player drew in it while hidden: the
+            // medium stands on it until the player has drawn it there again.
+            if (a->video->isHidden()) {
+                d.holdPicture(true);
+                a->video->showBlack([weak = std::weak_ptr<Alias>(m_aliases.value(words[1].toLower()))] {
+                    if (const std::shared_ptr<Alias> alias = weak.lock(); alias && alias->device)
+                        alias->device->holdPicture(false);
+                });
+            } else {
+                a->video->showBlack();
+            }
             a->hidePending = false;
         }
         // "play from" moves a play on, as it was started; a plain play starts one anew.

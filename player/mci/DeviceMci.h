@@ -19,7 +19,7 @@ class VideoWindow;
 // of movie (a close, then an open and a play in the same handler) keeps that window shown,
 // black from the close until the new movie's first picture; a window shown again after a step
 // that played nothing in it is black from its first moment on screen until its movie's first
-// picture.
+// picture, and the movie stands on that picture until the player has drawn it there.
 class DeviceMci final : public MciService {
 public:
     // Makes a device drawing into `window` (0: none).

@@ -1,24 +1,42 @@
 #pragma once
+#include <QAbstractNativeEventFilter>
+#include <QTimer>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 class DrawingSurface;
 
 // The window a medium with a picture plays in: its own top-level window, as the old
 // multimedia service gave each video device.
-class VideoWindow final : public QWidget {
+class VideoWindow final : public QWidget, public QAbstractNativeEventFilter {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VideoWindow)
 public:
-    explicit VideoWindow(QWidget* parent = nullptr);
+    // `drawnBoundMs`: how long a window shown anew waits for the player's drawing at most.
+    explicit VideoWindow(QWidget* parent = nullptr, int drawnBoundMs = 200);
+    ~VideoWindow() override;
 
     // The native window the media player draws in (0 off X).
     quintptr surface() const;
     // While covered the window shows black, whatever the player draws (see DrawingSurface).
     void setCovered(bool covered);
     // Shows the window; one shown anew is black from its first moment on screen until the
-    // player draws in it again.
-    void showBlack();
+    // player draws in it again, and then `drawn` runs: once the player has drawn there (as it
+    // comes on screen where the display cannot tell), and at the latest after a bound, for a
+    // window that never comes on screen or a player that draws nothing.
+    void showBlack(std::function<void()> drawn = {});
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
 private:
+    void watchForDrawing();
+    void drawnNow();
+    void stopWatching();
+
     DrawingSurface* m_surface;
+    std::function<void()> m_drawn;
+    QTimer m_bound;
+    std::vector<uint32_t> m_reports;   // the display's reports of drawing in the player's windows
 };

@@ -1,8 +1,8 @@
 #include "player/window/MovieList.h"
+#include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "shared/HandoverLists.h"
 
-#include <QFile>
 #include <sys/stat.h>
 
 namespace MovieList {
@@ -34,7 +34,7 @@ std::optional<Content> read(const QString& path)
 std::optional<Stamp> stamp(const QString& path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(Paths::native(path).constData(), &st) != 0)
         return std::nullopt;
     return Stamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
                  qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};

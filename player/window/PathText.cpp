@@ -1,7 +1,10 @@
 #include "player/window/PathText.h"
 
-#include <QFileInfo>
+#include "platform/Paths.h"
+
+#include <QDir>
 #include <QStringList>
+#include <unistd.h>
 
 namespace PathText {
 
@@ -15,13 +18,13 @@ QString ParentPath(const QString& path, const QString& separator, bool keepSepar
 
 QString AttributeText(const QString& path)
 {
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists())
+    // By the path's own bytes: a folder named by bytes that are not UTF-8 is found too.
+    if (!Paths::exists(path))
         return QStringLiteral("File or Folder Not Found");
     QStringList names;
-    if (fi.isDir()) names << QStringLiteral("Directory");
-    if (fi.isHidden()) names << QStringLiteral("Hidden");
-    if (!fi.isWritable()) names << QStringLiteral("ReadOnly");
+    if (Paths::isFolder(path)) names << QStringLiteral("Directory");
+    if (QDir::cleanPath(path).section(QLatin1Char('/'), -1).startsWith(QLatin1Char('.'))) names << QStringLiteral("Hidden");
+    if (::access(Paths::native(path).constData(), W_OK) != 0) names << QStringLiteral("ReadOnly");
     return names.isEmpty() ? QStringLiteral("Normal") : names.join(QStringLiteral("; "));
 }
 

@@ -547,17 +547,20 @@ void frmMoviePlayer::connectHandlers()
 
 void frmMoviePlayer::placeMarkers(const QLabel* help)
 {
-    const QFontMetrics fm(help->font());
+    // A sentence's first line starts where the lines of the sentences before it end, as the
+    // label lays them out: its lines fall on whole pixels, so their pitch can exceed the font's
+    // rounded line spacing, and counting lines at that spacing drifts by a line's part each line.
+    const QFontMetrics fm(help->font(), help);
     const QRect area = help->contentsRect();
+    const QRect room(0, 0, qMax(area.width(), 1), 1 << 20);
+    const int flags = int(help->alignment()) | Qt::TextWordWrap;
     const QStringList sentences = help->text().split(QLatin1Char('\n'));
     QLabel* const markers[] = {Shape1, Shape2, Shape3};
-    int lines = 0;
     for (int i = 0; i < 3 && i < sentences.size(); ++i) {
-        const int top = help->y() + area.top() + lines * fm.lineSpacing();
+        const QString before = sentences.mid(0, i).join(QLatin1Char('\n'));
+        const int above = i == 0 ? 0 : fm.boundingRect(room, flags, before).height() + fm.leading();
+        const int top = help->y() + area.top() + above;
         markers[i]->move(markers[i]->x(), top + (fm.height() - markers[i]->height()) / 2);
-        const int height = fm.boundingRect(QRect(0, 0, qMax(area.width(), 1), 1 << 20),
-                                           int(help->alignment()) | Qt::TextWordWrap, sentences[i]).height();
-        lines += qMax(1, (height + fm.leading()) / fm.lineSpacing());
     }
 }
 

@@ -7,12 +7,12 @@
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
+#include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "shared/clsOpenWith.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -79,7 +79,7 @@ void frmMoviePlayer::ReloadAndPlay()
 {
     clearList(List1);
     strPlayListFile = MovieList::file();
-    if (!QFileInfo::exists(strPlayListFile))
+    if (!Paths::exists(strPlayListFile))
         return;
     LoadPlayList();
     playFirstEntry();
@@ -121,7 +121,7 @@ void frmMoviePlayer::ShowPlayingCount()
 void frmMoviePlayer::rereadList1()
 {
     strPlayListFile = MovieList::file();
-    if (!QFileInfo::exists(strPlayListFile)) {
+    if (!Paths::exists(strPlayListFile)) {
         Command5->setEnabled(true);
         return;
     }
@@ -213,7 +213,7 @@ void frmMoviePlayer::mnuRemove3_Click()
         }
     }
     strPlayListFile = MovieList::file();
-    if (!QFileInfo::exists(strPlayListFile))
+    if (!Paths::exists(strPlayListFile))
         return;
     // The file is rewritten from the list, under the header the list was loaded with.
     QStringList entries;
@@ -259,7 +259,7 @@ void frmMoviePlayer::mnuClear3_Click()
     Label5->clear();
     Label3->clear();
     strPlayListFile = MovieList::file();
-    if (QFileInfo::exists(strPlayListFile) && !TextFiles::writeLines(strPlayListFile, {}))
+    if (Paths::exists(strPlayListFile) && !TextFiles::writeLines(strPlayListFile, {}))
         qWarning("cinvor: the movie list file could not be emptied");
 }
 

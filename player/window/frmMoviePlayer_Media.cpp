@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -148,8 +147,7 @@ void frmMoviePlayer::Command5_Click()
 // An entry the load hands to the device: an existing file of at least 256 bytes.
 bool frmMoviePlayer::loadableFile(const QString& path)
 {
-    const QFileInfo fi(path);
-    return !path.isEmpty() && fi.isFile() && fi.size() >= 256;
+    return Paths::fileSize(path) >= 256;
 }
 
 // The load-error marker: Play does nothing while it stands.
@@ -256,7 +254,7 @@ void frmMoviePlayer::Picture1_Click()
     // The picture beside the program, else the one the program carries.
     const QString name = grow ? QStringLiteral("button_down") : QStringLiteral("button_up");
     const QString file = Paths::join(Paths::programDir(), name + QStringLiteral(".bmp"));
-    Picture1->setPicture(QFileInfo::exists(file) ? file : QStringLiteral(":/player/") + name + QStringLiteral(".svg"));
+    Picture1->setPicture(Paths::exists(file) ? file : QStringLiteral(":/player/") + name + QStringLiteral(".svg"));
 }
 
 void frmMoviePlayer::Timer1_Timer() { positionTick(true); }

@@ -14,10 +14,10 @@
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
 #include "platform/WebOpener.h"
+#include "shared/HelpPage.h"
 #include "shared/SuiteInfo.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QListWidget>
 
 void frmMoviePlayer::FilesMovieTypeSearch()
@@ -108,7 +108,7 @@ void frmMoviePlayer::folderError(const QString& folder) { DesktopOpener::tell(Fo
 
 void frmMoviePlayer::openFolder(const QString& folder)
 {
-    if (!QFileInfo(folder).isDir())
+    if (!Paths::isFolder(folder))
         folderError(folder);
     else if (DesktopOpener::openOrTell(folder, FolderBoxes::targetFolder(folder, this)))
         showStatus(QStringLiteral("Target Folder Opening"));
@@ -133,11 +133,7 @@ void frmMoviePlayer::mnuOpenFolder2_Click()
 void frmMoviePlayer::Image9_Click()
 {
     showPressed(Image13);
-    const QString help = SuiteInfo::helpFile();
-    // A missing help file gives no message of the player's own.
-    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
-        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"), Mb::OKOnly | Mb::Critical,
-               QStringLiteral("File Read Error 2"), this);
+    HelpPage::open(SuiteInfo::helpFile(), this);
 }
 
 void frmMoviePlayer::mnuOnline_Click()

@@ -16,10 +16,9 @@
 #include "platform/Settings.h"
 #include "platform/Window.h"
 #include "shared/OnTop.h"
-#include "shared/favorites/FavouritesStore.h"
+#include "shared/FavouritesSetUp.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -75,19 +74,14 @@ void frmMoviePlayer::Form_Load()
         Controls::setValue(chkAuto, 0);
 
     strPlayListFile = MovieList::file();
-    if (QFileInfo::exists(strPlayListFile)) {
+    if (Paths::exists(strPlayListFile)) {
         LoadPlayList();
         playFirstEntry();
     }
     cmdSize_Click();
     cmdOpen->setFocus();
 
-    // The default favourites root when none is set.
-    if (PlayerSettings::favorites().isEmpty()) {
-        const QString root = Paths::defaultFavoritesRoot();
-        FavouritesStore::setUp(root);
-        Settings::set(QLatin1String(PlayerSettings::kFavorites), root);
-    }
+    FavouritesSetUp::setUpDefaultRoot();
 }
 
 void frmMoviePlayer::chkAuto_Click()

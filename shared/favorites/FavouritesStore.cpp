@@ -285,9 +285,16 @@ std::optional<SettingChange> FavouritesStore::setUp(const QString& root)
     QString path = root;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    if (usableRoot(path).isEmpty() || !QDir().mkpath(path))
+    if (usableRoot(path).isEmpty())
+        return std::nullopt;
+    // By the path's bytes, its missing parents first; one that exists is kept as it is.
+    const QByteArray bytes = native(path);
+    for (qsizetype cut = bytes.indexOf('/', 1); cut > 0; cut = bytes.indexOf('/', cut + 1))
+        ::mkdir(bytes.left(cut).constData(), 0777);
+    ::mkdir(bytes.constData(), 0777);
+    if (!isDir(path))
         return std::nullopt;
     for (int n = 1; n <= kCategories; ++n)
-        QDir(path).mkdir(QString::number(n)); // one that exists is kept as it is
+        ::mkdir(native(FavouritesStore(path).folder(n)).constData(), 0777);
     return SettingChange{rootKey(), path};
 }

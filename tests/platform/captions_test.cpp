@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -331,6 +332,48 @@ TEST(Captions, ACaptionSetAtRunTimeFitsWhenPainted)
     EXPECT_TRUE(CaptionFit::overflows(&form).isEmpty());
 }
 
+// A control reaching past the edge of a scroll area's viewport is reached by its scroll bars:
+// where they scroll, the viewport cuts no caption, and one never painted there fits once shown;
+// where they never show, the viewport cuts it.
+TEST(Captions, ACaptionPastAScrollAreasEdgeIsReachedByItsScrollBars)
+{
+    CaptionFit::installOnPaint(qApp);
+    const QString text = QStringLiteral("Favorite Pictures Updated");
+    QLabel probe;
+    probe.setFont(dejaVu(9));
+    const int width = probe.fontMetrics().horizontalAdvance(text) + 1;
+    for (const Qt::ScrollBarPolicy policy : {Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOff}) {
+        SCOPED_TRACE(policy == Qt::ScrollBarAsNeeded ? "scroll bar as needed" : "no scroll bar");
+        QWidget form;
+        form.resize(300, 120);
+        auto* area = new QScrollArea(&form);
+        area->setGeometry(form.rect());
+        area->setHorizontalScrollBarPolicy(policy);
+        auto* content = new QWidget;
+        content->resize(900, 60);
+        // Across the viewport's right edge, and wholly past it with a font a step too large.
+        auto* edge = new QLabel(text, content);
+        edge->setObjectName(QStringLiteral("edge"));
+        edge->setFont(dejaVu(9));
+        edge->setGeometry(300 - width / 2, 0, width, 20);
+        auto* past = new QLabel(text, content);
+        past->setObjectName(QStringLiteral("past"));
+        past->setFont(dejaVu(9.75));
+        past->setGeometry(600, 30, width, 20);
+        area->setWidget(content);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kHangMs));
+        const QVector<CaptionFit::Overflow> cut = CaptionFit::overflows(&form);
+        if (policy == Qt::ScrollBarAsNeeded) {
+            EXPECT_EQ(names(cut), QStringList());
+            EXPECT_LT(past->font().pointSizeF(), 9.75) << "not fitted before it is painted";
+        } else {
+            EXPECT_EQ(names(cut), QStringList{QStringLiteral("edge")});
+            EXPECT_EQ(cut.value(0).coveredBy, area->viewport()->objectName());
+        }
+    }
+}
+
 // Texts drawn into artwork: a caption beside its icon that runs under the icon or past the
 // drawing's edge is reported; the suite's own artwork has none.
 TEST(Captions, TextsDrawnIntoArtworkStayInsideIt)
@@ -403,18 +446,19 @@ TEST(Captions, EveryWindowOfEveryProgramShowsItsCaptionsWhole)
     expectEveryProgramWhole({});
 }
 
-// The same at the larger font resolutions of high-density screens.
+// The same at the larger font resolutions of high-density screens, up to the 200 % of 4K screens.
 TEST(Captions, TheCaptionsStayWholeAtLargerFonts)
 {
-    for (const char* dpi : {"QT_FONT_DPI=120", "QT_FONT_DPI=144"})
+    for (const char* dpi : {"QT_FONT_DPI=120", "QT_FONT_DPI=144", "QT_FONT_DPI=192"})
         expectEveryProgramWhole({QString::fromLatin1(dpi)});
 }
 
-// And at larger scales: every program at a scale of 1.25, the windows with the naming panels
-// at 1.5.
+// And at larger scales: every program at scales of 1.25 and 2, the windows with the naming
+// panels at 1.5.
 TEST(Captions, TheCaptionsStayWholeAtOtherScales)
 {
-    expectEveryProgramWhole({QStringLiteral("QT_SCALE_FACTOR=1.25")});
+    for (const char* scale : {"QT_SCALE_FACTOR=1.25", "QT_SCALE_FACTOR=2"})
+        expectEveryProgramWhole({QString::fromLatin1(scale)});
     for (const char* name : {"tarvekon", "tarvekviewer", "cinvor"}) {
         SCOPED_TRACE(std::string(name) + " QT_SCALE_FACTOR=1.5");
         expectWholeCaptions(QString::fromLatin1(name), {QStringLiteral("QT_SCALE_FACTOR=1.5")});

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -184,5 +185,48 @@ TEST(DrawingSurface, ACoverHeldUntilTheHostIsShownShowsBlackThenLetsTheLibrarySh
         xcb_poly_fill_rectangle(library, window, gc, 1, &all);
         return middle() == 0xff0000u;
     }, kHangMs)) << "the cover stays over the library's window";
+    xcb_disconnect(library);
+}
+
+// Where nothing stands between a showing and the screen (no window manager), a cover held until
+// the host is shown goes as soon as the host is asked to show, without the event loop hearing of
+// it: `uncovered` runs first, while the cover is still black on screen, then the library's window
+// shows (here the server paints it red as it is exposed). A cover set or lifted otherwise tells
+// nothing, also when its host is shown again.
+TEST(DrawingSurface, ACoverOnScreenAtTheShowingGoesAtOnceAfterTellingIt)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
+    xcb_connection_t* library = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(library), 0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(library)).data;
+    auto host = std::make_unique<QWidget>(nullptr, Qt::Window);
+    host->setAttribute(Qt::WA_NativeWindow);
+    host->setGeometry(100, 100, 320, 200);
+    DrawingSurface surface(host.get());
+    flushOurs();
+    const uint32_t red[] = {0xff0000};
+    const uint32_t window = xcb_generate_id(library);
+    xcb_create_window(library, XCB_COPY_FROM_PARENT, window, uint32_t(surface.id()), 0, 0, 320, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, red);
+    xcb_map_window(library, window);
+    const auto middle = [&] { return middleOf(library, uint32_t(surface.id())); };
+    middle();   // the library's window is made before the cover goes over it
+
+    std::vector<uint32_t> told;   // the middle as each telling saw it
+    surface.coverUntilShown([&] { told.push_back(middle()); });
+    surface.liftIfShown();   // not shown yet: nothing goes
+    EXPECT_TRUE(told.empty());
+    host->show();
+    surface.liftIfShown();
+    ASSERT_EQ(told.size(), 1u) << "the cover on screen did not go";
+    EXPECT_EQ(told[0], 0x000000u) << "told after the library's window showed";
+    EXPECT_EQ(middle(), 0xff0000u) << "the cover stays over the library's window";
+    surface.coverUntilShown([&] { told.push_back(middle()); });
+    surface.setCovered(false);
+    host->hide();
+    host->show();
+    surface.liftIfShown();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), 1u);
     xcb_disconnect(library);
 }

@@ -1,4 +1,6 @@
+#include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
+#include "engines/show/LocalNames.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ScriptErrorGuard.h"
@@ -12,9 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -141,6 +146,41 @@ TEST(Paths, HomeComesFromTheUserDatabaseWhenUnset)
     EXPECT_EQ(Paths::homeDir(), QStringLiteral("/somewhere/else"));
 }
 
+// The desktop's picture folder comes from its user-dirs.dirs, read by the bytes it holds; the
+// default save and favourites folders lie below it, in a home folder named by bytes that are not
+// UTF-8 as in any other.
+TEST(Paths, ThePictureFolderIsTheDesktopsByItsBytes)
+{
+    const QByteArray home = QFile::encodeName(TestEnv::makeDir(QStringLiteral("pictures"))) + "/h\xffome";
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((home + "/.config").constData(), 0700), 0);
+    EnvOverride h("HOME", home), x("XDG_CONFIG_HOME", QByteArray());
+    const struct {
+        const char* name;
+        QByteArray list;
+        QByteArray pictures;
+    } cases[] = {
+        {"no list", {}, home + "/Pictures"},
+        {"below the home folder", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder \xe9t\xe9\"\n",
+         home + "/Bilder \xe9t\xe9"},
+        {"absolute, escaped", "# written by the desktop\nXDG_PICTURES_DIR=\"/srv/p\\\"ics\xfe/\"\n", "/srv/p\"ics\xfe"},
+        {"relative: passed over", "XDG_PICTURES_DIR=\"pics\"\n", home + "/Pictures"},
+    };
+    const QByteArray list = home + "/.config/user-dirs.dirs";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(list.constData());
+        if (!c.list.isNull()) {
+            const int fd = ::open(list.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, c.list.constData(), c.list.size()), c.list.size());
+            ::close(fd);
+        }
+        EXPECT_EQ(LocalNames::encode(Paths::defaultFavoritesRoot()), c.pictures + "/FavoritesCategories");
+        EXPECT_EQ(LocalNames::encode(Paths::defaultSaveFolder()), c.pictures + "/Tarvek");
+    }
+}
+
 // A folder variable holding bytes that are not UTF-8 names the folder used, byte for byte: the
 // settings, the hand-over files and the instance lock go there, in this program and in one it
 // starts, and no lookalike folder with a replacement character is made beside it.
@@ -208,6 +248,13 @@ TEST(TextFiles, CrLfUtf8AndRefusedLines)
     g.close();
     EXPECT_EQ(*TextFiles::readLines(p), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QString()}));
     EXPECT_FALSE(TextFiles::readLines(p + QStringLiteral(".missing")).has_value());
+    // A path that is not UTF-8 goes in and comes back as its own bytes.
+    const QString odd = LocalNames::decode("/m/h\xffo\xc3me/clip.avi");
+    ASSERT_TRUE(TextFiles::writeLines(p, {odd, QStringLiteral("ä")}));
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), QByteArray("/m/h\xffo\xc3me/clip.avi\r\n\xC3\xA4\r\n"));
+    g.close();
+    EXPECT_EQ(*TextFiles::readLines(p), (QStringList{odd, QStringLiteral("ä")}));
 }
 
 TEST(WebOpener, ChainAndRefusals)
@@ -272,8 +319,9 @@ TEST(WebPagePolicy, ConsoleLinesShowNoUserPartOfAnyAddress)
         {"http://u:secret@h.test:99999/p", "x", "http://h.test:99999/p:2: x"},     // does not parse
         {"http://u:se\ncret@h.test/", "x", "http://h.test/:2: x"},                 // a control inside
         {"http://u:p/ss@h.test:99999/", "x", "http://h.test:99999/:2: x"},
-        // The user part goes before the line end in it is escaped.
-        {"http://h.test/p.js", "http://dave:p@ss\nword@127.0.0.1/ x", "http://h.test/p.js:2: http://127.0.0.1/ x"},
+        // A line end ends an address in the message, as a blank does; the rest is escaped.
+        {"http://h.test/p.js", "C6 Open http://example.com\nbob@example.com wrote",
+         "http://h.test/p.js:2: C6 Open http://example.com\\x0abob@example.com wrote"},
         {"u:p@h.test/a@b", "x", "(address left out):2: x"},                         // cannot be told
     };
     for (const auto& c : cases) {
@@ -283,7 +331,7 @@ TEST(WebPagePolicy, ConsoleLinesShowNoUserPartOfAnyAddress)
 }
 
 // A user part is what a person takes for one, whatever it holds: quotes, a backtick, a second
-// "@", colons, a "/", "?", "#" or backslash, a line end or other control characters. Nothing of
+// "@", colons, a "/", "?", "#" or backslash, an encoded line end or control characters. Nothing of
 // it reaches the log line of the page's console, the script error box, or any other text an
 // address is shown in; the rest of the text stays, an address in the query included.
 TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
@@ -302,8 +350,9 @@ TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
         {"http://u:pa?SECRET@h.test:8080", "http://h.test:8080"},
         {"http://u:pa\\SECRET@h.test/p", "http://h.test/p"},
         {"http://u:/#?\\SECRET@[::1]:8080/p", "http://[::1]:8080/p"},
-        {"http://dave:p@ss\nSECRET@127.0.0.1/", "http://127.0.0.1/"},
-        {"http://u:p\tSE\x01" "CR\x1b[2J\x7fSECRET\r\n@h.test/", "http://h.test/"},
+        {"http://dave:p@ss%0ASECRET@127.0.0.1/", "http://127.0.0.1/"},
+        {"http://u:p%09SE\x01" "CR\x1b[2J\x7fSECRET%0D%0A@h.test/", "http://h.test/"},
+        {"http:///u:SECRET@h.test/p", "http:///h.test/p"},
         {"http://a.test/?next=http://u:SECRET@other.test/#x", "http://a.test/?next=http://other.test/#x"},
     };
     for (const auto& c : cases) {
@@ -322,20 +371,66 @@ TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
         EXPECT_TRUE(box.contains(QStringLiteral("Error: Denied: ") + shown)) << box.toStdString();
     }
     // Text without a user part stays as it is, to the last word: an "@" in an address's path or
-    // query, a port, an e-mail address or an "@" after an address without a path (a blank ends
-    // an address).
+    // query, a port, an e-mail address or an "@" after an address without a path (a blank, a tab
+    // or a line end ends an address), an "@" in an address without a host or without "//".
     for (const char* text : {"mail me@h.test", "http://h.test/a@b and http://h.test/?x=@", "no address at all",
                              "https://host/@user/post", "https://host:8080/@user", "https://h.test/@alice@other.test",
                              "http://[::1]:8080/@me", "the page http://example.com is down, mail me@x.org",
                              "Failed to load http://cdn.test; write to admin@mail.test",
-                             "http://u:SECRET@h.test or mail me@x.org\tat http://h.test/x"}) {
+                             "http://u:SECRET@h.test or mail me@x.org\tat http://h.test/x",
+                             "C6 Open http://example.com\nbob@example.com wrote",
+                             "C6 Open http://example.com\r\nbob@example.com wrote",
+                             "see http://example.com\tbob@example.com\thttps://h.test:8080\tme@x.org",
+                             "file:///home/bob@corp.test/page.html", "FILE:///home/u:p@corp.test/a@b.html",
+                             "mailto:bob@corp.test", "MailTo:bob@corp.test?cc=eve@corp.test",
+                             "data:text/html,<p>bob@corp.test</p>", "data:,bob@corp.test",
+                             "javascript:alert('bob@corp.test')"}) {
         SCOPED_TRACE(text);
         const QString t = QString::fromUtf8(text);
         const QString want = t.startsWith(QLatin1String("http://u:SECRET@")) ? QString(t).remove(7, 9) : t;
         EXPECT_EQ(AddressPrivacy::inText(t), want);
         EXPECT_EQ(WebPagePolicy::consoleLine(t, 1, QStringLiteral("http://h.test/")),
-                  QStringLiteral("http://h.test/:1: ") + QString(want).replace(QLatin1Char('\t'), QStringLiteral("\\x09")));
-        if (!t.contains(QLatin1Char(' ')))
+                  QStringLiteral("http://h.test/:1: ")
+                      + QString(want)
+                            .replace(QLatin1Char('\t'), QStringLiteral("\\x09"))
+                            .replace(QLatin1Char('\r'), QStringLiteral("\\x0d"))
+                            .replace(QLatin1Char('\n'), QStringLiteral("\\x0a")));
+        if (!t.contains(QLatin1Char(' '))) {
             EXPECT_EQ(AddressPrivacy::inAddress(t), t);
+            EXPECT_EQ(WebPagePolicy::consoleLine(QStringLiteral("m"), 1, t), t + QStringLiteral(":1: m"));
+        }
     }
+}
+
+// A box the program fills shows its one address without the user part (a blank in a password
+// does not end it there) and gives the whole address on; its change handler runs whenever that
+// address changes, also when what the box shows stays the same. A scheme the program puts in
+// front of what the user typed leaves it shown as typed.
+TEST(AddressDisplay, ABoxShowsItsAddressWithoutTheUserPartAndGivesItWhole)
+{
+    QLineEdit box;
+    QSignalSpy changes(&box, &QLineEdit::textChanged);
+    const struct { const char* address; const char* shown; int changes; } steps[] = {
+        {"http://u:SECRET@h.test/p", "http://h.test/p", 1},
+        {"http://u:SECRET@h.test/p", "http://h.test/p", 1},          // the same address: no change
+        {"http://v:OTHER@h.test/p", "http://h.test/p", 2},           // another one, shown the same
+        {"http://u:SE CRET@h.test/p", "http://h.test/p", 3},
+        {"file:///home/bob@corp.test/a.html", "file:///home/bob@corp.test/a.html", 4},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.address);
+        AddressDisplay::setAddress(&box, QString::fromUtf8(s.address));
+        EXPECT_EQ(box.text(), QString::fromUtf8(s.shown));
+        EXPECT_EQ(box.toolTip(), QString::fromUtf8(s.shown));
+        EXPECT_EQ(AddressDisplay::address(&box), QString::fromUtf8(s.address));
+        EXPECT_EQ(changes.size(), s.changes);
+    }
+    AddressDisplay::setAddress(&box, QStringLiteral("u:SECRET@h.test/p"));
+    AddressDisplay::rewrite(&box, QStringLiteral("http://u:SECRET@h.test/p"));
+    EXPECT_EQ(box.text(), QStringLiteral("http://h.test/p"));
+    EXPECT_EQ(AddressDisplay::address(&box), QStringLiteral("http://u:SECRET@h.test/p"));
+    box.setText(QStringLiteral("me:pw@b.test/")); // typed
+    AddressDisplay::rewrite(&box, QStringLiteral("http://me:pw@b.test/"));
+    EXPECT_EQ(box.text(), QStringLiteral("http://me:pw@b.test/"));
+    EXPECT_EQ(AddressDisplay::address(&box), QStringLiteral("http://me:pw@b.test/"));
 }

@@ -115,6 +115,27 @@ TEST(Launcher, OutsideProgramsGetTheStartEnvironment)
     EXPECT_EQ(waitForLines(suite).value(0), QStringLiteral("added-by-the-program"));
 }
 
+// A variable holding bytes that are not UTF-8 (a home folder named so) reaches a program the
+// suite starts as those bytes, never as a lookalike. (Outside programs get their variables
+// through the same lists, from the environment kept at this binary's start.)
+TEST(Launcher, AVariableThatIsNotUtf8ReachesAStartedProgramAsItsBytes)
+{
+    const QByteArray folder = "/tmp/h\xffo\xc3me";
+    qputenv("TARVEK_TEST_FOLDER", folder);
+    const QString suite = TestEnv::root() + QStringLiteral("/suite-bytes.txt");
+    const bool started = Launcher::instance().start(
+        QStringLiteral("tarvek_platform_tool"), {QStringLiteral("envdump"), suite, QStringLiteral("TARVEK_TEST_FOLDER")});
+    qunsetenv("TARVEK_TEST_FOLDER");
+    ASSERT_TRUE(started);
+    QByteArray written;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QFile f(suite);
+        written = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return written.endsWith('\n');
+    }, kHangMs)) << "nothing written";
+    EXPECT_EQ(written, folder + '\n');
+}
+
 // The graphics stack a program chose for itself at start is not passed on to the suite's
 // programs it starts: each chooses its own, and only a user's choice reaches them.
 TEST(Launcher, AProgramsOwnGraphicsStackChoiceIsNotPassedOn)
@@ -350,6 +371,29 @@ TEST(SingleInstance, ALiveCopyKeepsANewStartOutWhateverIsDoneToItsFile)
     ::unlink(elsewhere.constData());
 }
 
+namespace {
+// The first of `folders` that the user `uid` of group `gid` (and no other group) can pass through,
+// it and every folder above it: a private temporary folder, as many systems give each user, is
+// not. Empty when none is.
+QString searchableBy(uid_t uid, gid_t gid, const QStringList& folders)
+{
+    const auto passes = [uid, gid](const QString& folder) {
+        for (QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());; f = QFileInfo(f).path()) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(f).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+                return false;
+            const mode_t search = st.st_uid == uid ? S_IXUSR : st.st_gid == gid ? S_IXGRP : S_IXOTH;
+            if (!(st.st_mode & search))
+                return false;
+            if (f == QLatin1String("/"))
+                return true;
+        }
+    };
+    const auto found = std::find_if(folders.begin(), folders.end(), passes);
+    return found == folders.end() ? QString() : *found;
+}
+} // namespace
+
 // A lock file another user left in the user's own lock folder (a run under sudo that was killed:
 // root's, mode 0600), which the user may not open: with no lock of any kind on it, a start as the
 // user takes it over and replaces it; while a live process holds it (an flock as the programs
@@ -361,8 +405,12 @@ TEST(SingleInstance, AnotherUsersLockFileIsTakenOverOnlyWhenNobodyHoldsIt)
         GTEST_SKIP() << "making a file another user's needs root";
     constexpr uid_t kUser = 65534; // nobody
     // Outside the test's own private folder, so that the user can reach it.
-    QTemporaryDir base(QDir::tempPath() + QStringLiteral("/tarvek-other-user-XXXXXX"));
-    ASSERT_TRUE(base.isValid());
+    const QString reachable =
+        searchableBy(kUser, kUser, {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")});
+    if (reachable.isEmpty())
+        GTEST_SKIP() << "no temporary folder here lets user " << kUser << " through";
+    QTemporaryDir base(reachable + QStringLiteral("/tarvek-other-user-XXXXXX"));
+    ASSERT_TRUE(base.isValid()) << qPrintable(base.errorString());
     ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
     const QString run = base.path() + QStringLiteral("/run"), config = base.path() + QStringLiteral("/config");
     for (const QString& folder : {run, config}) {

@@ -4,6 +4,7 @@
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "tests/support/StandInOpener.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,25 +16,6 @@
 namespace {
 // Only a hang reaches it.
 constexpr int kHangMs = 60000;
-
-// A stand-in for xdg-open, first on PATH while it lives.
-class StandInOpener {
-public:
-    explicit StandInOpener(const QByteArray& body) : m_path(qgetenv("PATH"))
-    {
-        QFile f(m_bin.filePath(QStringLiteral("xdg-open")));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + body + "\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + m_path);
-    }
-    ~StandInOpener() { qputenv("PATH", m_path); }
-
-private:
-    QTemporaryDir m_bin;
-    QByteArray m_path;
-};
 } // namespace
 
 // How the watched opener ended, as it ended: its status, a signal, and the end of what it wrote

@@ -1,4 +1,5 @@
 #include "platform/Settings.h"
+#include "engines/show/LocalNames.h"
 #include "tests/platform/ProcessWatch.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
@@ -241,6 +242,68 @@ TEST(Settings, HandEditedFilesReadAsMeant)
         EXPECT_EQ(Settings::get(QStringLiteral("Blank")), QString::fromLatin1(v));
     }
     EXPECT_EQ(Settings::get(QStringLiteral("Destination")), QStringLiteral("/home/u/My Pics"));
+}
+
+// A folder is stored so that it reads back as the same bytes, whatever they are: text as it is
+// (a plain or UTF-8 folder exactly as before), each byte that is not text as "\xHH", so the file
+// stays UTF-8. A byte that is not text in a hand-edited line reads as that byte too.
+TEST(Settings, AFolderNamedByAnyBytesReadsBackAsTheSameBytes)
+{
+    const struct {
+        QByteArray folder;
+        QByteArray line;
+    } cases[] = {
+        {"/home/bob/Pictures/FavoritesCategories", "Favorites=/home/bob/Pictures/FavoritesCategories"},
+        {"/home/zo\xc3\xab/Bilder", "Favorites=/home/zo\xc3\xab/Bilder"},
+        {"/tmp/h\xffome/Pictures", "Favorites=/tmp/h\\xFFome/Pictures"},
+        {"/tmp/d\xc3(\xfe\x80x", "Favorites=/tmp/d\\xC3(\\xFE\\x80x"},
+        {"c:\\x41\\xff", "Favorites=c:\\\\x41\\\\xff"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toHex().constData());
+        TestEnv::resetStore();
+        ASSERT_TRUE(Settings::set(QStringLiteral("Favorites"), LocalNames::decode(c.folder)));
+        EXPECT_EQ(storeBytes(), "[Settings]\n" + c.line + "\n");
+        EXPECT_FALSE(QString::fromUtf8(storeBytes()).contains(QChar::ReplacementCharacter));
+        Settings::reset();
+        EXPECT_EQ(LocalNames::encode(Settings::get(QStringLiteral("Favorites"))), c.folder);
+    }
+    writeStore("[Settings]\nDestination=/media/p\xe9\xff/Tarvek\n");
+    EXPECT_EQ(LocalNames::encode(Settings::get(QStringLiteral("Destination"))), QByteArray("/media/p\xe9\xff/Tarvek"));
+}
+
+// In a settings folder named by bytes that are not UTF-8, a file too large to be settings is
+// set aside beside the one set aside before, never over it.
+TEST(Settings, ADamagedFileInAFolderNamedByAnyBytesIsSetAsideBesideTheOthers)
+{
+    Told told;
+    const QByteArray folder = QFile::encodeName(TestEnv::makeDir(QStringLiteral("damaged"))) + "/conf\xff";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray saved = qgetenv("TARVEK_CONFIG_DIR");
+    qputenv("TARVEK_CONFIG_DIR", folder);
+    Settings::reset();
+    const QByteArray file = folder + "/Tarvek32.ini";
+    const auto put = [&](char fill) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray big = "[Settings]\nTips=1\n" + QByteArray(Settings::kMaxFileSize, fill);
+        ASSERT_EQ(::write(fd, big.constData(), big.size()), big.size());
+        ::close(fd);
+    };
+    const auto sizeOf = [](const QByteArray& path) {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 ? qint64(st.st_size) : qint64(-1);
+    };
+    put(';');
+    EXPECT_EQ(Settings::get(QStringLiteral("Tips"), QStringLiteral("0")), QStringLiteral("0"));
+    put('#');
+    ASSERT_TRUE(Settings::set(QStringLiteral("Tips"), QStringLiteral("2"))) << Settings::lastError().toStdString();
+    EXPECT_EQ(told.texts.size(), 2) << told.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(sizeOf(file + ".damaged"), Settings::kMaxFileSize);
+    EXPECT_GT(sizeOf(file + ".damaged.2"), Settings::kMaxFileSize);
+    EXPECT_EQ(Settings::get(QStringLiteral("Tips")), QStringLiteral("2"));
+    qputenv("TARVEK_CONFIG_DIR", saved);
+    Settings::reset();
 }
 
 TEST(Settings, OversizedFileIsSetAsideAndDefaultsServe)

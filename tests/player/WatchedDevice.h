@@ -63,6 +63,7 @@ public:
     MediaOutcome setSpeed(int perMille) override { return m_real->setSpeed(perMille); }
     MediaOutcome setVolume(int percent) override { return m_real->setVolume(percent); }
     MediaOutcome close() override { return m_real->close(); }
+    void holdPicture(bool held) override { m_real->holdPicture(held); }
     MediaStatus status() override { return m_real->status(); }
     int trackCount() override { return m_real->trackCount(); }
     int64_t trackStartMs(int track) override { return m_real->trackStartMs(track); }

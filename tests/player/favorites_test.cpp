@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -334,58 +335,131 @@ TEST_F(PlayerFavouritesTest, AFailedCopyAsksForAnotherRootAndClaimsNothing)
 
 // ---- Naming -----------------------------------------------------------------------------------
 
-// The naming and view panels' markers each stand beside the line their sentence starts, and
-// each sentence starts a line, at the design font and at the larger ones of high-density
-// screens, where the sentences wrap into more lines.
-TEST_F(PlayerFavouritesTest, EachMarkerStartsItsSentenceAtAnyFontSize)
+namespace {
+// Runs `check` on the naming panel's and the view panel's help label, at each scale of its design
+// font, and puts the font, the label's place and the panel back after.
+template <typename Check>
+void atEachHelpFont(frmMoviePlayer* w, std::initializer_list<double> scales, Check check)
 {
     w->show();
     for (const bool view : {false, true}) {
         SCOPED_TRACE(view ? "view panel" : "naming panel");
         view ? w->imgViewFavorites2_Click() : w->imgRenameFavorites_Click();
         QLabel* help = view ? w->lblViewShowInfo : w->lblEnterNameInfo;
-        ASSERT_TRUE(shown(help));
+        ASSERT_FALSE(help->isHidden());
         const QFont design = help->font();
-        for (const double scale : {1.0, 1.25, 1.5}) {
+        const QRect place = help->geometry();
+        for (const double scale : scales) {
             SCOPED_TRACE(scale);
             QFont f = design;
             f.setPointSizeF(design.pointSizeF() * scale);
             help->setFont(f);
-            QCoreApplication::processEvents();
-            // The text as the label lays it out at its width, line by line.
-            const QString text = help->text();
-            QString laid = text;
-            laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-            QTextLayout layout(laid, help->font());
-            QTextOption option(Qt::AlignLeft);
-            option.setWrapMode(QTextOption::WordWrap);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            qreal y = 0;
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(help->contentsRect().width());
-                line.setPosition(QPointF(0, y));
-                y += line.height();
-            }
-            layout.endLayout();
-            const QString sentences[] = {QStringLiteral("Click On Number 1 - 10 To"),
-                                         QStringLiteral("Use Sorted Favorites To Rank"),
-                                         QStringLiteral("Move The Mouse Pointer")};
-            QLabel* const markers[] = {w->Shape1, w->Shape2, w->Shape3};
-            ASSERT_GT(layout.lineCount(), 3) << "the sentences no longer wrap: the test shows nothing";
-            for (int i = 0; i < 3; ++i) {
-                const int start = int(text.indexOf(sentences[i]));
-                ASSERT_GE(start, 0);
-                const QTextLine line = layout.lineForTextPosition(start);
-                EXPECT_EQ(line.textStart(), start) << "sentence " << i + 1 << " starts within a line";
-                const int centre = markers[i]->geometry().center().y() - help->y() - help->contentsRect().top();
-                EXPECT_GE(centre, line.y()) << "marker " << i + 1;
-                EXPECT_LT(centre, line.y() + line.height()) << "marker " << i + 1;
-            }
+            check(help, place);
         }
         help->setFont(design);
+        help->setGeometry(place);
         w->cmdCancelRename_Click();
     }
+}
+} // namespace
+
+// The naming and view panels' markers each stand beside the line their sentence starts, and
+// each sentence starts a line, at the design font and at the larger ones of high-density
+// screens, where the sentences wrap into more lines.
+TEST_F(PlayerFavouritesTest, EachMarkerStartsItsSentenceAtAnyFontSize)
+{
+    atEachHelpFont(w.get(), {1.0, 1.25, 1.5}, [&](QLabel* help, const QRect&) {
+        QCoreApplication::processEvents();
+        // The text as the label lays it out at its width, line by line.
+        const QString text = help->text();
+        QString laid = text;
+        laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(laid, help->font());
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(help->contentsRect().width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        const QString sentences[] = {QStringLiteral("Click On Number 1 - 10 To"),
+                                     QStringLiteral("Use Sorted Favorites To Rank"),
+                                     QStringLiteral("Move The Mouse Pointer")};
+        QLabel* const markers[] = {w->Shape1, w->Shape2, w->Shape3};
+        ASSERT_GT(layout.lineCount(), 3) << "the sentences no longer wrap: the test shows nothing";
+        for (int i = 0; i < 3; ++i) {
+            const int start = int(text.indexOf(sentences[i]));
+            ASSERT_GE(start, 0);
+            const QTextLine line = layout.lineForTextPosition(start);
+            EXPECT_EQ(line.textStart(), start) << "sentence " << i + 1 << " starts within a line";
+            const int centre = markers[i]->geometry().center().y() - help->y() - help->contentsRect().top();
+            EXPECT_GE(centre, line.y()) << "marker " << i + 1;
+            EXPECT_LT(centre, line.y() + line.height()) << "marker " << i + 1;
+        }
+    });
+}
+
+namespace {
+// The lines of red text in `img`, as runs of rows [first, last] that hold its ink.
+QList<QPair<int, int>> inkLines(const QImage& img)
+{
+    QList<QPair<int, int>> lines;
+    bool inLine = false;
+    for (int y = 0; y < img.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < img.width() && !ink; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            ink = c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+        }
+        if (ink && !inLine)
+            lines.append({y, y});
+        if (ink)
+            lines.last().second = y;
+        inLine = ink;
+    }
+    return lines;
+}
+} // namespace
+
+// The naming and view panels' markers, read against the help text as it is drawn: each stands
+// beside the first line of its sentence, at the design font and at a larger one. At both the
+// drawn lines' pitch exceeds the font's rounded line spacing, by more at the larger font.
+TEST_F(PlayerFavouritesTest, EachMarkerStandsBesideTheDrawnFirstLineOfItsSentence)
+{
+    atEachHelpFont(w.get(), {1.0, 1.75}, [&](QLabel* help, const QRect& place) {
+        const QFont f = help->font();
+        // Room for every line at the larger font: none is cut off at the label's foot.
+        help->resize(place.width(), place.height() * 3);
+        QCoreApplication::processEvents();
+        const QList<QPair<int, int>> drawn = inkLines(w->grab(help->geometry()).toImage());
+        // How many lines each sentence takes at the label's width, drawn alone.
+        const QStringList sentences = help->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(sentences.size(), 3);
+        QLabel alone;
+        alone.setPalette(help->palette());
+        alone.setFont(f);
+        alone.setWordWrap(true);
+        alone.setAlignment(help->alignment());
+        alone.resize(help->contentsRect().width(), help->height());
+        QLabel* const markers[] = {w->Shape1, w->Shape2, w->Shape3};
+        int line = 0;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_LT(line, drawn.size()) << "sentence " << i + 1 << " is not drawn";
+            // The marker's middle within the middle half of its line's letters.
+            const int centre = markers[i]->geometry().center().y() - help->y();
+            const auto [top, bottom] = drawn[line];
+            EXPECT_LE(std::abs(2 * centre - (top + bottom)), (bottom - top + 1) / 2)
+                << "marker " << i + 1 << " at row " << centre << ", its line from row " << top << " to " << bottom;
+            alone.setText(sentences[i]);
+            line += int(inkLines(alone.grab().toImage()).size());
+        }
+        EXPECT_EQ(line, drawn.size());
+        EXPECT_GT(drawn.size(), 3) << "the sentences no longer wrap: the test shows little";
+    });
 }
 
 TEST_F(PlayerFavouritesTest, NamingACategoryStoresTheNameAndShowsItInTipsAndMenu)

@@ -3,6 +3,7 @@
 #include "engines/media/MediaDevice.h"
 #include "player/mci/DeviceMci.h"
 #include "player/mci/MediaCommands.h"
+#include "player/mci/VideoWindow.h"
 #include "player/window/MovieList.h"
 #include "player/window/PlayerSettings.h"
 #include "player/window/frmMoviePlayer.h"
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QtEndian>
 #include <poll.h>
 #include <xcb/damage.h>
@@ -407,7 +409,7 @@ protected:
     // The movie's own window shows a picture (the test source is anything but black).
     bool pictureOnScreen()
     {
-        QWidget* video = mci.window(GetMediaWindow(kAlias));
+        QWidget* video = MciService::instance().window(GetMediaWindow(kAlias));
         if (!video || !video->isVisible())
             return false;
         const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
@@ -774,6 +776,119 @@ TEST_F(PlayerVideoTest, AnOutputThatCannotStartFailsEachOpenAndTheListStopsOnce)
         w.reset();
         blind.shutdown();
         MciService::setInstance(&mci);
+    }
+}
+
+// A movie whose picture never comes (a download cut after its header, a picture of noise) fails
+// its open as any file that cannot play does: alone in a looping list it is told once and the
+// list stops, and while it stands it is not opened again; between good movies the list goes on
+// past it to the next one, which shows its picture.
+TEST_F(PlayerVideoTest, AMovieWhosePictureNeverComesFailsItsOpenAndAOneEntryListStopsOnce)
+{
+    const QString folder = TestEnv::root() + QStringLiteral("/damaged");
+    const QString good = movie(QStringLiteral("good1.mpg"), 2.0);
+    const QString next = movie(QStringLiteral("good2.avi"), 2.0);
+    struct Row { const char* name; MediaFixtures::Damage damage; QStringList boxes; };
+    const Row rows[] = {
+        {"cut.wmv", MediaFixtures::Damage::CutAfterHeader, {QStringLiteral("Playback Stopped")}},
+        // Opened as the type the command layer executes: the open says so in its own box.
+        {"noise.avi", MediaFixtures::Damage::GarbledPicture,
+         {QStringLiteral("Media Device Error"), QStringLiteral("Playback Stopped")}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString bad = MediaFixtures::makeDamaged(folder, QLatin1String(r.name), r.damage);
+        ASSERT_FALSE(bad.isEmpty() || good.isEmpty() || next.isEmpty()) << "ffmpeg made no fixture";
+        OpenWatch watch;
+        DeviceMci counted{[&watch, patient = patientMpv()](quintptr window) {
+            return std::make_unique<WatchedDevice>(patient(window), watch);
+        }};
+        MciService::setInstance(&counted);
+        dialogs.calls.clear();
+        start({bad}, false);   // Loop and Auto Play on
+        ASSERT_TRUE(waitUntil([this] { return !dialogs.messages().isEmpty()
+                                              && dialogs.messages().last().title == QLatin1String("Playback Stopped"); },
+                              kHangMs)) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        runFor(4000);   // many paces of the position ticks: nothing is opened or told again
+        EXPECT_EQ(watch.opens().size(), 1u) << "the stopped list goes on opening its movie";
+        QStringList titles;
+        for (const MessageRequest& m : dialogs.messages())
+            titles << m.title;
+        EXPECT_EQ(titles, r.boxes);
+        EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+        EXPECT_FALSE(w->Timer1->enabled());
+        EXPECT_FALSE(IsMediaPresent(kAlias));
+        for (QWidget* t : QApplication::topLevelWidgets())
+            EXPECT_FALSE(t->inherits("VideoWindow") && t->isVisible()) << "a movie window stands";
+        w.reset();
+
+        // Between two good movies.
+        start({good, bad, next}, false);
+        ASSERT_TRUE(waitUntil([&] { return w->strCurrentFile == next && pictureOnScreen(); }, kHangMs))
+            << "the list did not go on past the movie without a picture";
+        std::vector<QString> order;
+        for (const OpenWatch::Open& o : watch.opens())
+            order.push_back(o.path);
+        EXPECT_EQ(order, (std::vector<QString>{bad, good, bad, next}));
+        w.reset();
+        counted.shutdown();
+        MciService::setInstance(&mci);
+    }
+}
+
+// After a close no file of the user's is held: here the last movie of a list without Auto Play,
+// played to its end and closed.
+TEST_F(PlayerVideoTest, AClosedMoviesFileIsNotHeld)
+{
+    const QString clip = movie(QStringLiteral("kept.avi"), 1.0);
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no fixture";
+    start({clip}, false, false, false);
+    ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
+    EXPECT_GE(MediaFixtures::descriptorsOn(clip), 1);   // the check sees the file while it plays
+    ASSERT_TRUE(waitUntil([] { return !IsMediaPresent(kAlias); }, kHangMs)) << "the movie was not closed at its end";
+    EXPECT_EQ(MediaFixtures::descriptorsOn(clip), 0) << "the closed movie's file is still open";
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A movie's window shown anew tells when the player has drawn in it on screen (the player's own
+// window inside it, made by another client): not before, although the window shows black at once;
+// where the player draws nothing, its bound ends the wait.
+TEST_F(PlayerVideoTest, AWindowShownAnewTellsWhenThePlayerHasDrawnInIt)
+{
+    constexpr int kHour = 3600 * 1000;
+    struct Row { const char* what; int boundMs; bool draws; };
+    for (const Row& r : {Row{"the player draws", kHour, true}, Row{"the player draws nothing", 100, false}}) {
+        SCOPED_TRACE(r.what);
+        VideoWindow window(nullptr, r.boundMs);
+        ASSERT_NE(window.surface(), 0u);
+        // The player's window, made while the movie's window is hidden, painting no background.
+        xcb_connection_t* player = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(player), 0);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(player)).data;
+        const uint32_t own = xcb_generate_id(player);
+        xcb_create_window(player, XCB_COPY_FROM_PARENT, own, uint32_t(window.surface()), 0, 0, 480, 360, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(player, own);
+        std::free(xcb_get_input_focus_reply(player, xcb_get_input_focus(player), nullptr));
+        bool drawn = false;
+        window.showBlack([&drawn] { drawn = true; });
+        ASSERT_TRUE(waitUntil([&] { return window.isVisible() && window.windowHandle()->isExposed(); }, kHangMs));
+        if (r.draws) {
+            runFor(500);   // on screen, black: nothing of the player's yet
+            EXPECT_FALSE(drawn) << "told before the player drew";
+            const uint32_t gc = xcb_generate_id(player);
+            const uint32_t magenta[] = {0xff00ff};
+            xcb_create_gc(player, gc, own, XCB_GC_FOREGROUND, magenta);
+            const xcb_rectangle_t all{0, 0, 480, 360};
+            EXPECT_TRUE(waitUntil([&] {
+                xcb_poly_fill_rectangle(player, own, gc, 1, &all);
+                xcb_flush(player);
+                return drawn;
+            }, kHangMs)) << "the player's drawing was not told";
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return drawn; }, kHangMs)) << "the bound did not end the wait";
+        }
+        xcb_disconnect(player);
     }
 }
 

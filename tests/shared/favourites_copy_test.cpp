@@ -1,8 +1,10 @@
 // Filing a large file into the favourites on the real file system: the copy runs off the
 // window's thread, the window's events are served meanwhile and the status shows progress.
 #include "engines/files/PartFile.h"
+#include "engines/files/SystemFacts.h"
 #include "shared/FavouritesSetUp.h"
 #include "tests/shared/TestPictures.h"
+#include "tests/support/FolderMishap.h"
 #include "tests/support/FuseFolder.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
@@ -362,6 +364,49 @@ TEST(FavouritesCopy, TwoProgramsFilingOnePictureAtOnceLeaveOneCopy)
     }
 }
 
+// The category folder changes while a picture is copied into it: removed, renamed, made
+// read-only, or covered by another file system. The picture cannot be put under its name, and the
+// filing says so: a folder that is gone is missing (the windows' "Favorites Folder Not Found"),
+// any other gives the system's reason (their "Error Copying Favorite"). Nothing is left behind;
+// a part file a read-only folder keeps goes at the next copy's sweep.
+class FavouritesFolderMishap : public ::testing::TestWithParam<FolderMishap::Kind> {};
+
+TEST_P(FavouritesFolderMishap, TheCopyIsToldAsFailedAndNothingIsLeft)
+{
+    const QString base = TestEnv::makeDir(QStringLiteral("fav-mishap-%1").arg(int(GetParam())));
+    const QString picture = base + QStringLiteral("/pic.jpg");
+    write(picture, patterned(2 * 1024 * 1024 + 9, 9));
+    const QString root = base + QStringLiteral("/Favourites");
+    FolderMishap mishap(GetParam(), root, QStringLiteral("4"));
+    if (!mishap.possible())
+        GTEST_SKIP() << mishap.whyNot().toStdString();
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    bool happened = false;
+    const FileResult r = FavouritesStore(root).fileInto(4, picture, NameClash::Lettered, [&](qint64, qint64) {
+        if (!happened)
+            happened = mishap.happen();
+        return happened;
+    });
+    ASSERT_TRUE(happened);
+    const bool gone = GetParam() == FolderMishap::Kind::Removed || GetParam() == FolderMishap::Kind::Renamed;
+    EXPECT_EQ(r.outcome, gone ? FileOutcome::FolderMissing : FileOutcome::CopyFailed) << r.reason.toStdString();
+    EXPECT_EQ(r.storedPath, mishap.folder() + QStringLiteral("/pic.jpg"));
+    EXPECT_EQ(r.reason, r.storedPath + QStringLiteral(" cannot be made: ") + systemReason(mishap.error()));
+    mishap.undo();
+    const QStringList left = mishap.leftBehind();
+    if (mishap.keepsPart()) {
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(PartFile::isPartName(QFile::encodeName(QFileInfo(left[0]).fileName()).constData()));
+        EXPECT_EQ(FavouritesStore(root).fileInto(4, picture).outcome, FileOutcome::Copied);
+        EXPECT_EQ(entriesOf(mishap.folder()), QStringList{QStringLiteral("pic.jpg")});
+    } else {
+        EXPECT_EQ(left, QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FavouritesFolderMishap, ::testing::ValuesIn(FolderMishap::kAll),
+                         [](const auto& info) { return FolderMishap::testName(info.param); });
+
 // A favourite has the mode of any file the program makes: 0666 less the user's umask.
 TEST(FavouritesCopy, AFavouriteHasTheModeTheUmaskGives)
 {
@@ -432,6 +477,50 @@ TEST_P(FavouritesOnFuse, ThePictureIsFiledWithoutTheRenamesFlag)
     EXPECT_EQ(bytesOf(two + QStringLiteral("/pic.jpg")), otherData);
     EXPECT_EQ(bytesOf(two + QStringLiteral("/pic_a.jpg")), pictureData);
     EXPECT_EQ(entriesOf(two), (QStringList{QStringLiteral("pic.jpg"), QStringLiteral("pic_a.jpg")}));
+}
+
+// Two programs filing two different pictures of one name at the same moment: each is told where
+// its own picture went, one under the name and one under the next, and both are kept, round
+// after round (without the folder's lock the second put replaced the first about once in 20).
+TEST_P(FavouritesOnFuse, TwoProgramsFilingTwoPicturesOfOneNameAtOnceKeepBoth)
+{
+    const QString base = TestEnv::makeDir(QStringLiteral("fav-fuse-pair-%1").arg(int(GetParam())));
+    const FuseFolder fuse(GetParam(), base);
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.whyNot().toStdString();
+    const QString root = fuse.path() + QStringLiteral("/Favourites");
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    const QString downloads = TestEnv::makeDir(QStringLiteral("fav-fuse-pair-downloads-%1").arg(int(GetParam())));
+    QDir().mkpath(downloads + QStringLiteral("/a"));
+    QDir().mkpath(downloads + QStringLiteral("/b"));
+    const QString pictureA = downloads + QStringLiteral("/a/pic.jpg"), pictureB = downloads + QStringLiteral("/b/pic.jpg");
+    // Different sizes: the same size would be the same picture, already there.
+    const QByteArray dataA = patterned(3000, 7), dataB = patterned(5000, 8);
+    write(pictureA, dataA);
+    write(pictureB, dataB);
+    const QString category = root + QStringLiteral("/4");
+    const QString name = category + QStringLiteral("/pic.jpg"), next = category + QStringLiteral("/pic_a.jpg");
+    constexpr int kRounds = 100;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        for (const QString& left : entriesOf(category))
+            ASSERT_TRUE(QFile::remove(category + QLatin1Char('/') + left));
+        // Both hold with their copy under way, then go on together.
+        ToolRun a("hold", root, 4, pictureA), b("hold", root, 4, pictureB);
+        ASSERT_EQ(a.nextLine(), QStringLiteral("copying"));
+        ASSERT_EQ(b.nextLine(), QStringLiteral("copying"));
+        a.send(SIGUSR1);
+        b.send(SIGUSR1);
+        const QString toldA = a.nextLine(), toldB = b.nextLine();
+        ASSERT_TRUE(a.endedNormally());
+        ASSERT_TRUE(b.endedNormally());
+        QStringList told{toldA, toldB};
+        told.sort();
+        ASSERT_EQ(told, (QStringList{QStringLiteral("Copied ") + name, QStringLiteral("Copied ") + next}));
+        ASSERT_EQ(entriesOf(category), (QStringList{QStringLiteral("pic.jpg"), QStringLiteral("pic_a.jpg")}));
+        ASSERT_EQ(bytesOf(toldA.mid(7)), dataA);
+        ASSERT_EQ(bytesOf(toldB.mid(7)), dataB);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FavouritesOnFuse,

@@ -1,3 +1,4 @@
+#include "engines/show/LocalNames.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Wallpaper.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using Command = Wallpaper::Command;
 
@@ -154,6 +156,49 @@ TEST(Wallpaper, TheCopyGoesToTheDataFolderNeverBesideThePicture)
     broken.close();
     EXPECT_EQ(ConvertPicture(dir + QStringLiteral("/broken.jpg")), QString());
     EXPECT_FALSE(QFile::exists(Wallpaper::copyPath()));
+}
+
+// In a data folder named by bytes that are not UTF-8 the copy is made, handed to the desktop (as
+// an address whose bytes are percent-encoded) and removed by those bytes; a desktop whose setting
+// holds only text says why it cannot take it.
+TEST(Wallpaper, TheCopyInADataFolderNamedByAnyBytesIsUsedAsNamed)
+{
+    const QByteArray data = QFile::encodeName(TestEnv::makeDir(QStringLiteral("bytes"))) + "/wall\xff";
+    ASSERT_EQ(::mkdir(data.constData(), 0700), 0);
+    const QByteArray saved = qgetenv("TARVEK_DATA_DIR");
+    qputenv("TARVEK_DATA_DIR", data);
+    const QString pic = TestEnv::makeDir(QStringLiteral("bytes-pictures")) + QStringLiteral("/p.png");
+    ASSERT_TRUE(QImage(6, 4, QImage::Format_RGB32).save(pic));
+    const auto there = [](const QByteArray& path) {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0;
+    };
+
+    const QString copy = ConvertPicture(pic);
+    EXPECT_EQ(LocalNames::encode(copy), data + "/wallpaper.png");
+    EXPECT_TRUE(there(data + "/wallpaper.png"));
+    QString asked;
+    DesktopWallpaper setter;
+    setter.portal = [&](const QString& uri) {
+        asked = uri;
+        return Wallpaper::Result{true, QString()};
+    };
+    setter.run = [](const Command&, QString*, QString*) { return true; };
+    setter.currentDesktop = QStringLiteral("GNOME");
+    EXPECT_TRUE(setter.apply(copy).ok);
+    EXPECT_EQ(asked, QStringLiteral("file://") + QString::fromLatin1(data.toPercentEncoding("/")) + QStringLiteral("/wallpaper.png"));
+    EXPECT_TRUE(asked.contains(QStringLiteral("/wall%FF/")));
+    EXPECT_EQ(Wallpaper::gnomeCommands(copy)[0].args[3], asked);
+    setter.currentDesktop = QStringLiteral("XFCE");
+    const Wallpaper::Result xfce = setter.apply(copy);
+    EXPECT_FALSE(xfce.ok);
+    EXPECT_TRUE(xfce.error.startsWith(QStringLiteral("This desktop cannot take a picture whose folder name is not text")))
+        << xfce.error.toStdString();
+
+    // A picture that cannot be read leaves no copy there.
+    EXPECT_EQ(ConvertPicture(pic + QStringLiteral(".missing")), QString());
+    EXPECT_FALSE(there(data + "/wallpaper.png"));
+    qputenv("TARVEK_DATA_DIR", saved);
 }
 
 TEST(Wallpaper, NoticeShowsTheOutcomeForFiveSeconds)

@@ -17,6 +17,8 @@ struct LoopbackServer::State {
     QStringList requests;
     QHash<QString, qint64> bodyBytesSent;
     QByteArray lastUserAgent;
+    QByteArray lastAuthorization;
+    QStringList released;
 };
 
 namespace {
@@ -32,6 +34,7 @@ QByteArray reasonPhrase(int status)
     case 302: return "Found";
     case 303: return "See Other";
     case 307: return "Temporary Redirect";
+    case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -73,12 +76,15 @@ private:
         const QString path = QString::fromLatin1(requestLine.value(1));
         m_close = false;
         QByteArray agent;
+        QByteArray authorization;
         for (const QByteArray& line : lines.mid(1)) {
             const int colon = line.indexOf(':');
             const QByteArray name = line.left(colon).trimmed().toLower();
             const QByteArray value = line.mid(colon + 1).trimmed();
             if (name == "user-agent")
                 agent = value;
+            else if (name == "authorization")
+                authorization = value;
             else if (name == "connection" && value.toLower() == "close")
                 m_close = true;
         }
@@ -87,7 +93,14 @@ private:
             QMutexLocker lock(&m_state->mutex);
             m_state->requests << path;
             m_state->lastUserAgent = agent;
+            if (!authorization.isEmpty())
+                m_state->lastAuthorization = authorization;
             r = m_state->routes.value(path, LoopbackServer::status(404, "<html>not found</html>"));
+        }
+        if (!r.authenticate.isEmpty() && authorization.isEmpty()) {
+            const QByteArray challenge = r.authenticate;
+            r = LoopbackServer::status(401, "<html>who are you?</html>");
+            r.authenticate = challenge;
         }
         m_response = r;
         m_path = path;
@@ -106,6 +119,8 @@ private:
         header += "Content-Type: " + r.contentType + "\r\n";
         if (!r.location.isEmpty())
             header += "Location: " + r.location + "\r\n";
+        if (!r.authenticate.isEmpty())
+            header += "WWW-Authenticate: " + r.authenticate + "\r\n";
         if (r.mode == Mode::Unsized)
             header += "Connection: close\r\n";
         else
@@ -136,6 +151,23 @@ private:
             ticker->start(r.tickMs);
             break;
         }
+        case Mode::Held: {
+            m_limit = std::min(r.sentFirst, m_size);
+            pump();
+            auto* waiter = new QTimer(this);
+            connect(waiter, &QTimer::timeout, this, [this, waiter] {
+                {
+                    QMutexLocker lock(&m_state->mutex);
+                    if (!m_state->released.contains(m_path))
+                        return;
+                }
+                waiter->deleteLater();
+                m_limit = m_size;
+                pump();
+            });
+            waiter->start(5);
+            break;
+        }
         case Mode::Silent:
             break;
         }
@@ -161,6 +193,7 @@ private:
         switch (m_response.mode) {
         case Mode::Whole:
         case Mode::Slow:
+        case Mode::Held:
             if (m_sent < m_size)
                 return;
             m_busy = false;
@@ -248,6 +281,12 @@ void LoopbackServer::serve(const QString& path, const Response& response)
     m_state->routes.insert(path, response);
 }
 
+void LoopbackServer::release(const QString& path)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->released << path;
+}
+
 QUrl LoopbackServer::url(const QString& path) const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
@@ -277,6 +316,12 @@ QByteArray LoopbackServer::lastUserAgent() const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->lastUserAgent;
+}
+
+QByteArray LoopbackServer::lastAuthorization() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->lastAuthorization;
 }
 
 // --- response makers ----------------------------------------------------------------------
@@ -346,5 +391,12 @@ LoopbackServer::Response LoopbackServer::unsized(const QByteArray& body)
 {
     Response r = bytes(body);
     r.mode = Response::Mode::Unsized;
+    return r;
+}
+
+LoopbackServer::Response LoopbackServer::held(const QByteArray& body, qint64 sentFirst)
+{
+    Response r = stall(body, sentFirst);
+    r.mode = Response::Mode::Held;
     return r;
 }

@@ -21,12 +21,16 @@ public:
             Slow,     // `chunkBytes` of the body every `tickMs`
             Silent,   // reads the request and never answers
             Unsized,  // no Content-Length: the body ends when the connection closes
+            Held,     // the full Content-Length, `sentFirst` body bytes, the rest once released
         };
         int status = 200;
         QByteArray body;
         QString bodyFile;   // served from this file instead of `body` (large files)
         QByteArray contentType = "application/octet-stream";
         QByteArray location;
+        // A "WWW-Authenticate" challenge: a request without an "Authorization" header is answered
+        // 401 with it, and only a request that carries one gets this response.
+        QByteArray authenticate;
         Mode mode = Mode::Whole;
         qint64 sentFirst = 0;
         int chunkBytes = 0;
@@ -41,6 +45,7 @@ public:
     static Response slow(const QByteArray& body, int chunkBytes, int tickMs);
     static Response silent();
     static Response unsized(const QByteArray& body);
+    static Response held(const QByteArray& body, qint64 sentFirst);
 
     LoopbackServer();
     ~LoopbackServer();
@@ -48,6 +53,8 @@ public:
 
     // Answers requests for `path` (with its leading "/") with `response` from now on.
     void serve(const QString& path, const Response& response);
+    // Lets the held responses to `path` send the rest of their bodies, now and from now on.
+    void release(const QString& path);
     QUrl url(const QString& path) const;
     quint16 port() const;
 
@@ -58,6 +65,7 @@ public:
     // body is handed over at most 4 MiB ahead of what the client has read).
     qint64 bodyBytesSent(const QString& path) const;
     QByteArray lastUserAgent() const;
+    QByteArray lastAuthorization() const; // of the last request that carried one
 
     struct State;
 

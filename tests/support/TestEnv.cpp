@@ -5,14 +5,39 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ftw.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/prctl.h>
 
 namespace {
+int removeEntry(const char* path, const struct stat*, int kind, FTW*)
+{
+    return kind == FTW_DP ? ::rmdir(path) : ::unlink(path);
+}
+
+// The binary's temporary folder, removed at its end by the bytes of its names: the toolkit's own
+// removal cannot name what the tests made under names that are not UTF-8, nor empty a folder
+// left without write permission.
+struct TestRoot {
+    QTemporaryDir dir;
+    ~TestRoot()
+    {
+        const QByteArray path = QFile::encodeName(dir.path());
+        ::nftw(path.constData(), [](const char* p, const struct stat* st, int kind, FTW*) {
+            if (kind == FTW_D)
+                ::chmod(p, (st->st_mode & 07777) | S_IRWXU);
+            return 0;
+        }, 32, FTW_PHYS);
+        ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
+    }
+};
+
 QTemporaryDir& tmp()
 {
-    static QTemporaryDir d;
-    return d;
+    static TestRoot root;
+    return root.dir;
 }
 } // namespace
 

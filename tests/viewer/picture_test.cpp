@@ -119,14 +119,14 @@ TEST_F(PictureTest, CameraPhotosOpenAtTheWindowsSizeWhileTheWindowKeepsAnswering
         held.release();
         ASSERT_TRUE(waitFor([w] { return !w->loading(); }));
         EXPECT_TRUE(w->img_image->hasPicture());
-        // Decoded at the size shown (the window maximised in the main window), not at 36 or
-        // 49 megapixels.
+        // Decoded at the size shown (the window maximised in the main window, and at least as
+        // large as its bar), not at 36 or 49 megapixels.
         const QSize decoded = w->img_image->picture().size();
-        const QSize viewport = main()->mdi()->viewport()->size();
+        const QSize shown = main()->mdi()->maximumViewportSize().expandedTo(w->minimumSize());
         EXPECT_GE(decoded.width(), w->img_image->width());
         EXPECT_GE(decoded.height(), w->img_image->height());
-        EXPECT_LE(decoded.width(), viewport.width());
-        EXPECT_LE(decoded.height(), viewport.height());
+        EXPECT_LE(decoded.width(), shown.width());
+        EXPECT_LE(decoded.height(), shown.height());
         EXPECT_EQ(w->Tag, QString());
     }
     EXPECT_TRUE(dialogs.messages().isEmpty());

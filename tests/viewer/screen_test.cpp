@@ -1,10 +1,13 @@
 // The viewer on a real X display with a window manager: the boxes of a show and of the open
-// dialog, as a user meets them.
+// dialog, and the picture window's bar at the size the viewer opens with, as a user meets them.
 #include "viewer/mainwindow/frm_main.h"
+#include "viewer/picturewindow/frm_image.h"
 #include "viewer/startup/frm_loading.h"
 
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
+#include "platform/Geometry.h"
+#include "platform/ImageButton.h"
 #include "platform/ProgramEnd.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
@@ -14,10 +17,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QImage>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -163,6 +170,95 @@ TEST_F(ViewerScreenTest, ThePictureWindowsBoxesOpenOverTheViewer)
         EXPECT_LE(qAbs(offset.x()), main->width() / 8) << offset.x() << "," << offset.y();
         EXPECT_LE(qAbs(offset.y()), main->height() / 8) << offset.x() << "," << offset.y();
         EXPECT_TRUE(main->mdi()->subWindowList().isEmpty());
+    }
+}
+
+// The viewer at the size it opens with, on the display with its window manager.
+class ViewerOpeningSizeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString wm = TestX::startWindowManager();
+        ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+        TestEnv::resetStore();
+        ProgramEnd::setHook([] {});
+    }
+    void TearDown() override
+    {
+        frm_main::release();
+        ProgramEnd::setHook({});
+    }
+};
+
+// Scrolls the viewer's area as a user does with its scroll bars until `control` lies inside
+// what the area shows; says what kept it out when it cannot.
+QString scrollInto(QMdiArea* area, const QWidget* control)
+{
+    QWidget* shown = area->viewport();
+    for (const bool across : {true, false}) {
+        const QRect r(control->mapTo(shown, QPoint(0, 0)), control->size());
+        const int before = across ? r.left() : r.top();
+        const int past = across ? r.right() - (shown->width() - 1) : r.bottom() - (shown->height() - 1);
+        const int by = past > 0 ? past : before < 0 ? before : 0;
+        if (by == 0)
+            continue;
+        QScrollBar* bar = across ? area->horizontalScrollBar() : area->verticalScrollBar();
+        if (!bar->isVisible())
+            return QStringLiteral("%1 px past the area's edge with no scroll bar").arg(by);
+        bar->setValue(bar->value() + by);
+    }
+    const QRect r(control->mapTo(shown, QPoint(0, 0)), control->size());
+    if (!shown->rect().contains(r))
+        return QStringLiteral("still outside the area after scrolling: %1,%2 %3x%4 in %5x%6")
+            .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(shown->width()).arg(shown->height());
+    return {};
+}
+
+// Every slot and button of the picture window's bar: each shown where the user can point at it,
+// after scrolling the area where the window reaches past it.
+void expectBarReachable(QMdiArea* area, frm_image* w)
+{
+    QVector<const QWidget*> controls{w->lblShrink, w->lblFavorites, w->imgFavoritesFolder2, w->imgRenameFavorites,
+                                     w->imgFavAdd, w->imgViewImage, w->imgLupeon2};
+    for (int n = 1; n <= 10; ++n)
+        controls << w->lblSlot[n];
+    for (const QWidget* c : controls) {
+        SCOPED_TRACE(c->objectName().isEmpty() ? c->toolTip().toStdString() : c->objectName().toStdString());
+        const QString kept = scrollInto(area, c);
+        EXPECT_TRUE(kept.isEmpty()) << kept.toStdString();
+        if (kept.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor([c] { return TestX::onTopAtItsCentre(c); }, 60000))
+                << "not what the display shows at its place";
+        }
+    }
+}
+
+// At the size the viewer opens with, narrower than a picture window's bar: the maximised
+// picture window, and two tiled side by side or one above the other, reach past the area, which
+// scrolls to each of their slots and buttons.
+TEST_F(ViewerOpeningSizeTest, EverySlotAndButtonOfThePictureWindowIsReachable)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("opening")) + QLatin1Char('/');
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    ASSERT_TRUE(picture.save(dir + QStringLiteral("a.jpg")));
+    frm_main* main = frm_main::instance();
+    main->file_open(dir + QStringLiteral("a.jpg"));
+    ASSERT_TRUE(QTest::qWaitFor([main] { return TestX::viewable(main); }, 60000));
+    ASSERT_EQ(main->width(), tw(6465)) << "not the opening size";
+    QMdiArea* area = main->mdi();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    ASSERT_TRUE(area->subWindowList().at(0)->isMaximized());
+    {
+        SCOPED_TRACE("maximised");
+        expectBarReachable(area, qobject_cast<frm_image*>(area->subWindowList().at(0)->widget()));
+    }
+    main->file_open(dir + QStringLiteral("a.jpg"));
+    for (const bool horizontally : {false, true}) {
+        SCOPED_TRACE(horizontally ? "tiled horizontally" : "tiled vertically");
+        horizontally ? main->men_win_tileh_Click() : main->men_win_tilev_Click();
+        for (QMdiSubWindow* sub : area->subWindowList())
+            expectBarReachable(area, qobject_cast<frm_image*>(sub->widget()));
     }
 }
 

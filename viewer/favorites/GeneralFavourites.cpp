@@ -7,8 +7,8 @@
 #include "viewer/slideshow/frm_slideshow.h"
 
 #include "platform/ImageButton.h"
+#include "platform/Paths.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 
@@ -103,7 +103,7 @@ void frm_fullscreen::subAddToFavorites()
         showStatus(r.status, QString());
         break;
     case ViewerFavourites::AddEnd::CopyFailed:
-        m_rootLost = !QFileInfo(ViewerFavourites::root()).isDir();
+        m_rootLost = !Paths::isFolder(ViewerFavourites::root());
         break;
     default:
         break;

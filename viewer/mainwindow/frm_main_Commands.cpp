@@ -10,13 +10,14 @@
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "shared/BrowseForFolder.h"
+#include "shared/HelpPage.h"
 #include "shared/SuiteInfo.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
+#include <sys/stat.h>
 
 void frm_main::subUpdateMenu()
 {
@@ -108,9 +109,9 @@ void frm_main::mnuSetSortedFolder_Click()
     const QString folder = BrowseForFolder(this, QStringLiteral("Select Favorites Folder Location"));
     if (folder.isEmpty()) return;
     Settings::set(ViewerKeys::Favorites, folder);
-    // Each folder on its own: one that exists or cannot be made is passed over.
-    QDir().mkdir(folder);
-    for (int n = 1; n <= 10; ++n) QDir().mkdir(QDir(folder).filePath(QString::number(n)));
+    // Each folder on its own, by its bytes: one that exists or cannot be made is passed over.
+    ::mkdir(Paths::native(folder).constData(), 0777);
+    for (int n = 1; n <= 10; ++n) ::mkdir(Paths::native(Paths::join(folder, QString::number(n))).constData(), 0777);
 }
 
 void frm_main::mnuWebTarvek_Click() { LaunchMessages::startOrSay(LaunchMessages::Program::Tarvekon, this); }
@@ -126,9 +127,5 @@ void frm_main::men_help_about_Click()
 
 void frm_main::mnuHelp_Click()
 {
-    // A missing help file gives no message; an opener that fails on it does.
-    const QString help = SuiteInfo::helpFile();
-    if (QFileInfo::exists(help) && !DesktopOpener::open(help))
-        MsgBox(QStringLiteral("The help file is corrupt or not in the correct location!"), Mb::Critical,
-               QStringLiteral("File Read Error 2"), this);
+    HelpPage::open(SuiteInfo::helpFile(), this);
 }

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 
 namespace {
@@ -108,6 +109,10 @@ frm_main::frm_main()
     setWindowIcon(QIcon(QStringLiteral(":/viewer/app.svg")));
     m_mdi = new QMdiArea(this);
     m_mdi->setBackground(palette().color(QPalette::Dark));
+    // A child window reaching past the area (one larger than it, or tiled at its smallest size)
+    // is scrolled to, not cut off.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     buildMenus();
     buildToolbar();
@@ -248,16 +253,30 @@ void frm_main::tile(bool horizontally)
     for (QMdiSubWindow* w : m_mdi->subWindowList())
         if (!w->isHidden() && !w->isMinimized()) windows << w;
     if (windows.isEmpty()) return;
-    const QRect area = m_mdi->viewport()->rect();
+    for (QMdiSubWindow* w : windows)
+        if (w->isMaximized()) w->showNormal();
+    // Horizontally: one above the other, each the full width; vertically: side by side. A
+    // window keeps its smallest size and moves the next one on: the area scrolls to them, and
+    // the windows leave room for the scroll bar that then shows across their row.
+    QRect area(QPoint(0, 0), m_mdi->maximumViewportSize());
     const int n = int(windows.size());
+    const auto least = [](const QMdiSubWindow* w) { return w->minimumSize().expandedTo(w->minimumSizeHint()); };
+    const auto share = [n](int length, int i) { return length * (i + 1) / n - length * i / n; };
+    int needed = 0;
+    for (int i = 0; i < n; ++i)
+        needed += horizontally ? qMax(share(area.height(), i), least(windows.at(i)).height())
+                               : qMax(share(area.width(), i), least(windows.at(i)).width());
+    const int bar = m_mdi->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_mdi);
+    if (horizontally && needed > area.height()) area.setWidth(area.width() - bar);
+    if (!horizontally && needed > area.width()) area.setHeight(area.height() - bar);
+    int along = 0;
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* w = windows.at(i);
-        if (w->isMaximized()) w->showNormal();
-        // Horizontally: one above the other, each the full width; vertically: side by side.
-        const QRect r = horizontally
-            ? QRect(area.left(), area.top() + area.height() * i / n, area.width(), area.height() / n)
-            : QRect(area.left() + area.width() * i / n, area.top(), area.width() / n, area.height());
+        QRect r = horizontally ? QRect(0, along, area.width(), share(area.height(), i))
+                               : QRect(along, 0, share(area.width(), i), area.height());
+        r.setSize(r.size().expandedTo(least(w)));
         w->setGeometry(r);
+        along += horizontally ? r.height() : r.width();
     }
 }
 

@@ -78,6 +78,7 @@ void FavoritesBar::buildFavoritesBar(QWidget* form, Host h)
 {
     m_form = form;
     m_host = h;
+    const QList<QWidget*> before = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     const bool pic = h == Host::PictureWindow;
     const QString useTip = QStringLiteral("Use Sorted Favorites To Rank Or Categorize Pictures");
 
@@ -185,6 +186,14 @@ void FavoritesBar::buildFavoritesBar(QWidget* form, Host h)
     QObject::connect(imgFavoritesFolder2, &ClickLabel::clicked, form, [this] { imgFavoritesFolder2_Click(); });
     QObject::connect(txtEnterName, &QLineEdit::returnPressed, form, [this] { txtEnterName_KeyPress(13); });
     Controls::onClickInto(txtEnterName, [this] { txtEnterName_Click(); });
+
+    // The window is never smaller than its bar and naming panel (the strip behind them runs on
+    // past any window): an area too small for it scrolls to every slot and button instead.
+    QRect bar;
+    for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != Image8 && !before.contains(w))
+            bar |= w->geometry();
+    form->setMinimumSize(bar.right() + 1, bar.bottom() + 1);
 
     m_collapsible = {lblFavorites, imgFavoritesFolder2, imgRenameFavorites, Image8, imgViewImage, imgLupeon2};
     for (int n = 1; n <= 10; ++n) m_collapsible << lblSlot[n];

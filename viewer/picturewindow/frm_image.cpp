@@ -48,9 +48,11 @@ void frm_image::load_image(const QString& lpstrFile)
         Tag = QStringLiteral("error");
         return;
     }
-    // Decoded at the size the window will have: the opener maximises it in the main window.
+    // Decoded at the size the window will have: the opener maximises it in the main window,
+    // where it keeps at least the size of its bar.
     QSize shown = size();
-    if (frm_main::exists() && frm_main::instance()->mdi()) shown = frm_main::instance()->mdi()->viewport()->size();
+    if (frm_main::exists() && frm_main::instance()->mdi())
+        shown = frm_main::instance()->mdi()->viewport()->size().expandedTo(minimumSize());
     QPointer<frm_image> self(this);
     const Picture::Status status = img_image->load(lpstrFile, shown, [self, lpstrFile](bool ok) {
         if (self && !ok) self->loadFailed(lpstrFile, QStringLiteral("its data cannot be decoded"));

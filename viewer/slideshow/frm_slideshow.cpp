@@ -11,12 +11,12 @@
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
+#include "platform/Paths.h"
 #include "platform/PictureLoader.h"
 #include "shared/mdXpThemeSupport.h"
 
 #include <QAction>
 #include <QProgressBar>
-#include <QFileInfo>
 #include <QIcon>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -140,7 +140,7 @@ void frm_slideshow::nextpic() { m_show.next(); }
 
 void frm_slideshow::prevpic() { m_show.previous(); }
 
-bool frm_slideshow::FileExists(const QString& sFileName) { return QFileInfo::exists(sFileName); }
+bool frm_slideshow::FileExists(const QString& sFileName) { return Paths::exists(sFileName); }
 
 void frm_slideshow::enterListMode()
 {

@@ -6,10 +6,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
 #include "platform/Launcher.h"
-#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "shared/FavouritesSetUp.h"
-#include "shared/favorites/FavouritesStore.h"
 
 namespace {
 frmStartup* g_startup = nullptr;
@@ -92,10 +90,4 @@ void frmStartup::Timer3_Timer()
     if (g_startup == this) g_startup = nullptr;
 }
 
-void frmStartup::CreateDefaultFavoritesFolder()
-{
-    if (!FavouritesSetUp::storedRoot().isEmpty()) return;
-    const QString root = Paths::defaultFavoritesRoot();
-    FavouritesStore::setUp(root);
-    Settings::set(ViewerKeys::Favorites, root);
-}
+void frmStartup::CreateDefaultFavoritesFolder() { FavouritesSetUp::setUpDefaultRoot(); }

@@ -3,6 +3,7 @@
 #include "companions/browser/AddressPolicy.h"
 #include "companions/browser/Form1.h"
 #include "companions/browser/StartPage.h"
+#include "platform/AddressDisplay.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
@@ -190,6 +191,7 @@ TEST_F(SmallBrowser, HandOverFileLastLineWinsAndOnlyWebOrLocalAddressesOpen)
         std::optional<QByteArray> prefs; // nullopt: no file
         const char* opened;              // nullptr: the start page
         const char* box;
+        const char* whole = nullptr; // the address the box gives on, when it is not what it shows
     };
     const Case cases[] = {
         {"several lines", QByteArray("http://a.example/\r\nhttps://b.example/x?y=1\r\n"), "https://b.example/x?y=1", "https://b.example/x?y=1"},
@@ -208,6 +210,8 @@ TEST_F(SmallBrowser, HandOverFileLastLineWinsAndOnlyWebOrLocalAddressesOpen)
          QByteArray("http://a.example/\r\nhttp://e.example/?q=") + QByteArray(64 * 1024, 'x'), nullptr, ""},
         {"a 64 KB line before the last one",
          QByteArray("http://e.example/?q=") + QByteArray(64 * 1024, 'x') + "\r\nhttp://f.example/\r\n", "http://f.example/", "http://f.example/"},
+        {"an address with a password", QByteArray("http://zed:zz@host/p.html\r\n"), "http://zed:zz@host/p.html",
+         "http://host/p.html", "http://zed:zz@host/p.html"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,6 +224,8 @@ TEST_F(SmallBrowser, HandOverFileLastLineWinsAndOnlyWebOrLocalAddressesOpen)
         ASSERT_EQ(e->navigations.size(), 1);
         EXPECT_EQ(e->navigations[0], c.opened ? QString::fromLatin1(c.opened) : StartPage::url().toString());
         EXPECT_EQ(f.url->text(), QString::fromLatin1(c.box));
+        EXPECT_EQ(f.url->toolTip(), QString::fromLatin1(c.box));
+        EXPECT_EQ(AddressDisplay::address(f.url), QString::fromLatin1(c.whole ? c.whole : c.box));
         EXPECT_EQ(f.statusText(), QStringLiteral("Waiting..."));
         EXPECT_EQ(f.statusPanel->width(), tw(9600));
         EXPECT_TRUE(f.isVisible());
@@ -269,6 +275,7 @@ TEST_F(SmallBrowser, AddressPolicyTables)
         {"ftp://files.example/", ""},
         {"mailto:someone@example.org", ""},
         {"http://a.example/\r\nhttp://b.example/", ""},
+        {"http://user:pa@ss@a.example/x", "http://user:pa%40ss@a.example/x"},
     };
     for (const auto& [in, out] : addresses)
         EXPECT_EQ(AddressPolicy::toUrl(QString::fromLatin1(in)).toString(), QString::fromLatin1(out)) << in;
@@ -347,8 +354,8 @@ TEST_F(SmallBrowser, PageFitsBetweenToolBarAndStatusBarAtEverySize)
 
 }
 
-// The title, the status line and the address box's tip show a page's address without its user
-// part, whatever it holds; the address box itself keeps the address as the page has it.
+// The title, the status line, the address box and its tip show a page's address without its user
+// part, whatever it holds; the address box gives the whole address on.
 TEST_F(SmallBrowser, NoCaptionStatusOrTipShowsTheUserPartOfAnAddress)
 {
     const char* userParts[] = {"user:pa'SECRET", "user:pa`SECRET", "us\"er:SECRET", "user:pa@SECRET",
@@ -371,12 +378,17 @@ TEST_F(SmallBrowser, NoCaptionStatusOrTipShowsTheUserPartOfAnAddress)
         for (const auto& step : steps) {
             SCOPED_TRACE(std::string(userPart) + ", " + step.name);
             step.act();
-            for (const QString& shown : {form->windowTitle(), form->statusText(), form->url->toolTip()})
+            for (const QString& shown : {form->windowTitle(), form->statusText(), form->url->text(), form->url->toolTip()})
                 EXPECT_FALSE(shown.contains(QStringLiteral("SECRET"))) << shown.toStdString();
             EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("http://pages.example/a.html")))
                 << form->windowTitle().toStdString();
         }
-        EXPECT_EQ(form->url->text(), address);
+        EXPECT_EQ(form->url->text(), QStringLiteral("http://pages.example/a.html"));
         EXPECT_EQ(form->url->toolTip(), QStringLiteral("http://pages.example/a.html"));
+        // Enter in the box as the program filled it goes to the whole address.
+        engine->navigations.clear();
+        form->url_KeyDown(Qt::Key_Return);
+        const QUrl whole = AddressPolicy::toUrl(address);
+        EXPECT_EQ(engine->navigations, whole.isValid() ? QStringList{whole.toString()} : QStringList());
     }
 }

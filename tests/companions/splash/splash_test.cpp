@@ -9,12 +9,15 @@
 #include "platform/Launcher.h"
 #include "platform/Window.h"
 #include "tests/companions/splash/SplashTestKit.h"
+#include "tests/support/TestEnv.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSvgWidget>
 #include <gtest/gtest.h>
+#include <cmath>
 
 using brevant::frmSplash;
 
@@ -290,6 +293,56 @@ TEST_F(SplashTest, AHiddenWindowIsShownAgainUnlessAHiddenStartWasAsked)
     clock->advance(1000);
     EXPECT_FALSE(shown(h.get()));
     EXPECT_TRUE(shown(h->KelmCommand1));   // the sequence runs all the same
+}
+
+// The strip picture and the line across it, as the real program draws its splash at the usual
+// settings and at those of high-density screens: the line runs under the strip's letters, never
+// through them. Read from the pixels: the line's rows are those dark across the strip, the
+// letters' rows those holding the strip's light text.
+TEST(SplashPixels, TheLineUnderTheStripCrossesNoLetter)
+{
+    frmSplash design;
+    const QRect strip = design.Image1->geometry();
+    const QRect line = design.Line1->geometry();
+    ASSERT_TRUE(strip.intersects(line)) << "the line no longer crosses the strip: the test shows nothing";
+    for (const QString& setting : {QString(), QStringLiteral("QT_FONT_DPI=120"), QStringLiteral("QT_FONT_DPI=192"),
+                                   QStringLiteral("QT_SCALE_FACTOR=1.25"), QStringLiteral("QT_SCALE_FACTOR=2")}) {
+        SCOPED_TRACE(setting.toStdString());
+        const QString shots = TestEnv::makeDir(QStringLiteral("splash-") + setting);
+        QByteArray out;
+        ASSERT_EQ(TestEnv::run(TestEnv::programDir() + QStringLiteral("/brevant"), {}, 120000,
+                               {QStringLiteral("TARVEK_SCREENSHOTS=") + shots, setting}, &out),
+                  0)
+            << out.constData();
+        const QImage shot = QImage(QDir(shots).filePath(QStringLiteral("brevant-splash.png")))
+                                .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shot.isNull());
+        const double ratio = double(shot.width()) / design.width();
+        // Inside the strip, clear of its rounded corners and its edge rows, under the line's span.
+        const int left = int(std::ceil((qMax(strip.left(), line.left()) + 4) * ratio));
+        const int right = int(std::floor((qMin(strip.right(), line.right()) - 4) * ratio));
+        const int top = int(std::ceil(strip.top() * ratio)) + 1;
+        const int bottom = int(std::floor((strip.bottom() + 1) * ratio)) - 2;
+        QList<int> lineRows, letterRows;
+        for (int y = top; y <= bottom; ++y) {
+            int dark = 0, light = 0;
+            for (int x = left; x <= right; ++x) {
+                const QRgb c = shot.pixel(x, y);
+                dark += qMax(qRed(c), qMax(qGreen(c), qBlue(c))) < 40;
+                // The strip's colours hold no red: its text is white.
+                light += qRed(c) > 128;
+            }
+            if (dark > (right - left + 1) * 9 / 10)
+                lineRows << y;
+            else if (light > 0)
+                letterRows << y;
+        }
+        ASSERT_FALSE(lineRows.isEmpty()) << "no line across the strip";
+        ASSERT_FALSE(letterRows.isEmpty()) << "no letters on the strip";
+        const QString rows = QStringLiteral("line rows %1-%2, letters %3-%4")
+                                 .arg(lineRows.first()).arg(lineRows.last()).arg(letterRows.first()).arg(letterRows.last());
+        EXPECT_TRUE(lineRows.first() > letterRows.last() || lineRows.last() < letterRows.first()) << rows.toStdString();
+    }
 }
 
 }

@@ -6,15 +6,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -213,4 +218,133 @@ TEST(PartFile, TheSweepRemovesOnlyPartFilesNobodyHolds)
     const PartFile none(folder + "/missing", 0644);
     EXPECT_FALSE(none.ok());
     EXPECT_EQ(none.error(), ENOENT);
+}
+
+// A put that fails for any reason but a taken name says why, by every way the file system
+// offers, and leaves nothing behind: the part file's folder removed or renamed while it was
+// written, or the name on another file system.
+TEST(PartFile, AFailedPutGivesItsReasonAndLeavesNothing)
+{
+    using Put = PartFile::Put;
+    enum Way { Flag, Link, Neither };
+    enum class Place { FolderRemoved, FolderRenamed, OtherFileSystem };
+    // A folder on a file system other than the test's own.
+    struct stat ours {};
+    ASSERT_EQ(::stat(QFile::encodeName(TestEnv::root()).constData(), &ours), 0);
+    QString elsewhere;
+    for (const char* candidate : {"/dev/shm", "/run", "/proc"}) {
+        struct stat there {};
+        if (::stat(candidate, &there) == 0 && S_ISDIR(there.st_mode) && there.st_dev != ours.st_dev) {
+            elsewhere = QString::fromLatin1(candidate);
+            break;
+        }
+    }
+    ASSERT_FALSE(elsewhere.isEmpty()) << "no folder on another file system";
+    const struct {
+        const char* name;
+        Place place;
+        int error;
+    } places[] = {
+        {"the folder removed", Place::FolderRemoved, ENOENT},
+        {"the folder renamed", Place::FolderRenamed, ENOENT},
+        {"the name on another file system", Place::OtherFileSystem, EXDEV},
+    };
+    const struct {
+        const char* name;
+        Put how;
+        Way way;
+    } ways[] = {
+        {"replace", Put::Replace, Flag},
+        {"no replace, the rename's flag", Put::NoReplace, Flag},
+        {"no replace, a link", Put::NoReplace, Link},
+        {"no replace, neither", Put::NoReplace, Neither},
+    };
+    int n = 0;
+    for (const auto& p : places) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(p.name) + ", " + w.name);
+            const QString dir = TestEnv::makeDir(QStringLiteral("put-fails-%1").arg(++n));
+            const QString moved = dir + QStringLiteral("-moved");
+            QDir(moved).removeRecursively();
+            QString target = dir + QStringLiteral("/pic.jpg");
+            PartFile part(QFile::encodeName(dir), 0644);
+            ASSERT_TRUE(part.ok()) << part.error();
+            ASSERT_TRUE(writeAll(part.fd(), "new picture"));
+            switch (p.place) {
+            case Place::FolderRemoved: ASSERT_TRUE(QDir(dir).removeRecursively()); break;
+            case Place::FolderRenamed: ASSERT_TRUE(QDir().rename(dir, moved)); break;
+            case Place::OtherFileSystem:
+                target = elsewhere + QStringLiteral("/tarvek-put-%1-%2.jpg").arg(::getpid()).arg(n);
+                break;
+            }
+            g_noRenameFlag = w.way != Flag;
+            g_noLinks = w.way == Neither;
+            const int error = part.putInPlace(QFile::encodeName(target), w.how);
+            g_noRenameFlag = g_noLinks = false;
+            EXPECT_EQ(error, p.error) << std::strerror(error);
+            EXPECT_FALSE(QFileInfo::exists(target));
+            EXPECT_EQ(entriesOf(dir), QStringList());
+            EXPECT_EQ(entriesOf(moved), QStringList());
+        }
+    }
+}
+
+namespace {
+// Whether /proc/locks shows a flock this process waits for on the file `path` names.
+bool waitsForLockOn(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pid = QByteArray::number(::getpid());
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
+    // "3: -> FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": a waiter, its pid, device and inode.
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 7 && f[1] == "->" && f[2] == "FLOCK" && f[5] == pid && f[6].endsWith(inode))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// Where the file system has neither the rename's flag nor links, a put looks at the name and
+// renames to it only while it holds its folder's lock, which every such put takes: a file another
+// program put under the name while it held the lock is never replaced.
+TEST(PartFile, APutWithoutTheRenamesFlagOrLinksWaitsForTheFoldersLock)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("put-locked"));
+    const QString target = dir + QStringLiteral("/pic.jpg");
+    const int held = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    PartFile part(QFile::encodeName(dir), 0644);
+    ASSERT_TRUE(part.ok());
+    ASSERT_TRUE(writeAll(part.fd(), "new picture"));
+    g_noRenameFlag = g_noLinks = true;
+    std::atomic<bool> done{false};
+    int error = -1;
+    std::thread put([&] {
+        error = part.putInPlace(QFile::encodeName(target), PartFile::Put::NoReplace);
+        done.store(true);
+    });
+    // Until the put waits for the lock, or has ended without it (a minute only catches a hang).
+    bool waiting = false;
+    for (int i = 0; i < 60000 && !done.load() && !(waiting = waitsForLockOn(dir)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(waiting) << "the put went ahead without the folder's lock";
+    // Another program, holding the lock, puts its own picture under the name, then lets go.
+    {
+        QFile other(target);
+        if (other.open(QIODevice::NewOnly))
+            other.write("the other program's picture");
+    }
+    ::close(held);
+    put.join();
+    g_noRenameFlag = g_noLinks = false;
+    EXPECT_EQ(error, EEXIST) << std::strerror(error);
+    EXPECT_EQ(bytesOf(target), QByteArray("the other program's picture"));
 }

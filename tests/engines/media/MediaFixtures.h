@@ -4,6 +4,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <unistd.h>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -21,9 +24,10 @@ inline MediaOutputs patient(MediaOutputs outputs = {})
 }
 
 // A medium of `seconds` in the container the extension names: the picture of the ffmpeg
-// source `picture` (none when empty) and a tone. "" when ffmpeg is missing or failed, with what
-// it said as a warning.
-inline QString makeFrom(const QString& folder, const QString& name, double seconds, const QString& picture)
+// source `picture` (none when empty) and a tone, `extra` given to ffmpeg before the output. ""
+// when ffmpeg is missing or failed, with what it said as a warning.
+inline QString makeFrom(const QString& folder, const QString& name, double seconds, const QString& picture,
+                        const QStringList& extra = {})
 {
     const QString path = QDir(folder).filePath(name);
     if (QFile::exists(path))
@@ -45,7 +49,7 @@ inline QString makeFrom(const QString& folder, const QString& name, double secon
         args << QStringLiteral("-c:v") << QStringLiteral("mpeg1video") << QStringLiteral("-c:a") << QStringLiteral("mp2");
     else if (ext == QLatin1String("mov"))
         args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a") << QStringLiteral("aac");
-    args << QStringLiteral("-t") << dur << path;
+    args << extra << QStringLiteral("-t") << dur << path;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("ffmpeg"), args);
@@ -81,6 +85,54 @@ inline QString makeColoured(const QString& folder, const QString& name, double s
                                            "drawbox=x=0:y=0:w=iw:h=ih:color=%3:t=fill:enable='gte(t,%4)'")
                                 .arg(first, QString::number(seconds), last, QString::number(seconds - lastSeconds));
     return makeFrom(folder, name, seconds, picture);
+}
+
+// Movies whose picture track never gives a picture, as a cut download or a damaged file has
+// them: "" when ffmpeg made nothing.
+enum class Damage {
+    CutAfterHeader,   // a .wmv of its header and its data's header only: the tracks, and no frame
+    GarbledPicture,   // an .avi whose picture frames are noise (its sound is whole)
+};
+inline QString makeDamaged(const QString& folder, const QString& name, Damage damage)
+{
+    const QString path = QDir(folder).filePath(name);
+    if (QFile::exists(path))
+        return path;
+    if (damage == Damage::GarbledPicture)
+        return makeFrom(folder, name, 2.0, QStringLiteral("testsrc=size=64x48:rate=25:duration=2"),
+                        {QStringLiteral("-bsf:v"), QStringLiteral("noise=amount=1")});
+    const QString whole = make(folder, QStringLiteral("whole-") + name, 2.0);
+    QFile in(whole);
+    if (whole.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return QString();
+    // The header object's size follows its 16-byte identifier; the data object's own header is
+    // 50 bytes.
+    const QByteArray head = in.read(24);
+    if (head.size() < 24)
+        return QString();
+    const qint64 cut = qint64(qFromLittleEndian<quint64>(head.constData() + 16)) + 50;
+    in.seek(0);
+    const QByteArray kept = in.read(cut);
+    QFile out(path);
+    if (kept.size() != cut || cut >= in.size() || !out.open(QIODevice::WriteOnly) || out.write(kept) != cut) {
+        QFile::remove(path);
+        return QString();
+    }
+    return path;
+}
+
+// How many of this process's descriptors hold `path` open.
+inline int descriptorsOn(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int n = 0;
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char link[4096];
+        const ssize_t len = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), link, sizeof link);
+        n += len > 0 && QFile::decodeName(QByteArray(link, int(len))) == target ? 1 : 0;
+    }
+    return n;
 }
 
 } // namespace MediaFixtures

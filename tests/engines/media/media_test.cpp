@@ -129,6 +129,59 @@ TEST_F(MediaDeviceTest, PathsThatAreNoMediumAreRefusedOrFail)
     EXPECT_EQ(dev->openDisc(QStringLiteral("/dev/sr9")), MediaOutcome::Refused);
 }
 
+// A movie whose picture track ends before its first frame (a download cut after the header, a
+// picture of noise) does not open, however its sound would play; the device opens the next
+// movie as before.
+TEST_F(MediaDeviceTest, AMovieWhosePictureNeverGivesAFrameDoesNotOpen)
+{
+    const QString folder = TestEnv::root() + QStringLiteral("/damaged");
+    const QString good = movie(QStringLiteral("after.mpg"));
+    struct Row { const char* name; MediaFixtures::Damage damage; };
+    for (const Row& r : {Row{"cut.wmv", MediaFixtures::Damage::CutAfterHeader},
+                         Row{"noise.avi", MediaFixtures::Damage::GarbledPicture}}) {
+        SCOPED_TRACE(r.name);
+        const QString bad = MediaFixtures::makeDamaged(folder, QLatin1String(r.name), r.damage);
+        ASSERT_FALSE(bad.isEmpty() || good.isEmpty()) << "ffmpeg made no fixture";
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(dev->open(bad), MediaOutcome::Failed);
+            EXPECT_EQ(dev->status(), MediaStatus{});
+            EXPECT_EQ(dev->play(false), MediaOutcome::NotOpen);
+            ASSERT_EQ(dev->open(good), MediaOutcome::Done);
+            EXPECT_TRUE(dev->status().hasVideo);
+            EXPECT_EQ(dev->close(), MediaOutcome::Done);
+        }
+    }
+}
+
+// Closed, a medium's file is let go at once, whatever the medium did before: a card it played
+// from can be taken out, a deleted movie's space comes back.
+TEST_F(MediaDeviceTest, AClosedMediumsFileIsLetGo)
+{
+    enum class Step { Opened, Playing, Paused, AtItsEnd };
+    struct Row { const char* name; bool video; Step step; };
+    const Row rows[] = {
+        {"held.mpg", true, Step::Opened}, {"held.avi", true, Step::Playing}, {"held.wmv", true, Step::Paused},
+        {"held.mov", true, Step::AtItsEnd}, {"held.wav", false, Step::Playing},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = movie(QLatin1String(r.name), 2.0, r.video);
+        ASSERT_FALSE(path.isEmpty()) << "ffmpeg made no fixture";
+        ASSERT_EQ(dev->open(path), MediaOutcome::Done);
+        if (r.step == Step::AtItsEnd)
+            ASSERT_EQ(dev->seek(dev->status().lengthMs - 300), MediaOutcome::Done);
+        if (r.step != Step::Opened)
+            ASSERT_EQ(dev->play(false), MediaOutcome::Done);
+        if (r.step == Step::Paused)
+            ASSERT_EQ(dev->pause(), MediaOutcome::Done);
+        if (r.step == Step::AtItsEnd)
+            ASSERT_TRUE(waitUntil(*dev, [](const MediaStatus& s) { return s.atEnd; }, 60000));
+        EXPECT_GE(MediaFixtures::descriptorsOn(path), 1);   // the check sees a file held
+        ASSERT_EQ(dev->close(), MediaOutcome::Done);
+        EXPECT_EQ(MediaFixtures::descriptorsOn(path), 0) << "the closed medium's file is still open";
+    }
+}
+
 TEST_F(MediaDeviceTest, AQuoteOrCommaInTheNameReachesThePlayerWhole)
 {
     const QString src = movie(QStringLiteral("plain.mpg"));

@@ -3,6 +3,7 @@
 #include "tests/main/MainFixture.h"
 
 #include "main/browser/BrowserAddress.h"
+#include "platform/AddressDisplay.h"
 #include "platform/BrowserWindowSource.h"
 #include "platform/Controls.h"
 #include "platform/ScriptErrorGuard.h"
@@ -137,7 +138,9 @@ TEST_F(BrowserPaneTest, NavigationButtons)
 // forward to, a queued page opened) without its user part, and so does its tool tip; the browser,
 // the search box and the outside browser still get the whole address. What the user types into
 // the box stays as typed.
-TEST_F(BrowserPaneTest, TheAddressBoxShowsNoUserPartOfAnAddressTheProgramPutsThere)
+// Both address boxes, the browser pane's and the search's "Web Address", show an address the
+// program puts there without its user part and give the whole address on.
+TEST_F(BrowserPaneTest, TheAddressBoxesShowNoUserPartOfAnAddressTheProgramPutsThere)
 {
     const QString whole = QStringLiteral("http://u:p%27w%40SECRET@a.test/p");
     const QString shown = QStringLiteral("http://a.test/p");
@@ -153,7 +156,9 @@ TEST_F(BrowserPaneTest, TheAddressBoxShowsNoUserPartOfAnAddressTheProgramPutsThe
     browser()->commands.clear();
     f().txtAddress_KeyPress(13);
     EXPECT_EQ(browser()->commands, QStringList{"navigate " + whole});
-    EXPECT_EQ(f().txtUrl->text(), whole);
+    EXPECT_EQ(f().txtUrl->text(), shown);
+    EXPECT_EQ(f().txtUrl->toolTip(), shown);
+    EXPECT_EQ(AddressDisplay::address(f().txtUrl), whole);
     EXPECT_EQ(f().txtAddress->text(), shown);
     launcher.onPath.insert("xdg-open", true);
     f().imgIE_Click();
@@ -168,15 +173,26 @@ TEST_F(BrowserPaneTest, TheAddressBoxShowsNoUserPartOfAnAddressTheProgramPutsThe
     EXPECT_EQ(browser()->commands, QStringList{"navigate " + queued});
     EXPECT_EQ(f().txtAddress->text(), QStringLiteral("https://q.test/"));
     EXPECT_EQ(f().txtAddress->toolTip(), QStringLiteral("https://q.test/"));
-    EXPECT_EQ(f().txtUrl->text(), queued);
+    EXPECT_EQ(f().txtUrl->text(), QStringLiteral("https://q.test/"));
+    EXPECT_EQ(f().txtUrl->toolTip(), QStringLiteral("https://q.test/"));
+    EXPECT_EQ(AddressDisplay::address(f().txtUrl), queued);
 
-    // Typed by the user: theirs to see, and theirs to go to.
+    // A located page taken.
+    const QString located = QStringLiteral("http://w:SECRET@l.test/x");
+    f().lstWindows3->addItem(located);
+    f().lstWindows3->setCurrentRow(f().lstWindows3->count() - 1);
+    EXPECT_EQ(f().txtUrl->text(), QStringLiteral("http://l.test/x"));
+    EXPECT_EQ(AddressDisplay::address(f().txtUrl), located);
+
+    // Typed by the user: theirs to see in the box they typed into, and theirs to go to; the
+    // search's box, which the program fills, shows it without.
     browser()->commands.clear();
     f().txtAddress->setText("me:pw@b.test/");
     f().txtAddress_KeyPress(13);
     EXPECT_EQ(browser()->commands, QStringList{"navigate http://me:pw@b.test/"});
     EXPECT_EQ(f().txtAddress->text(), QStringLiteral("http://me:pw@b.test/"));
-    EXPECT_EQ(f().txtUrl->text(), QStringLiteral("http://me:pw@b.test/"));
+    EXPECT_EQ(f().txtUrl->text(), QStringLiteral("http://b.test/"));
+    EXPECT_EQ(AddressDisplay::address(f().txtUrl), QStringLiteral("http://me:pw@b.test/"));
     EXPECT_EQ(dialogs.beeps(), 0);
 }
 

@@ -4,7 +4,10 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/FolderMishap.h"
 
+#include "engines/files/PartFile.h"
+#include "engines/show/LocalNames.h"
 #include "main/download/frmDownload.h"
 #include "platform/Controls.h"
 #include "platform/FormTimer.h"
@@ -18,7 +21,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -111,21 +119,32 @@ TEST_F(DownloadLoopbackTest, EachAnswerOfTheServerEndsAsSavedOrDroppedWithNothin
 // wait: the run ends only when something stops it. Closing the window, pressing Cancel or the
 // program's quit during it stops the transfer: the run returns, no file and no partial file
 // stays, the next file is never asked for, and after a close the main window is back without
-// the stop's caption pauses.
+// the stop's caption pauses. A Pause pressed just before or just after the Cancel leaves the
+// run stopped: "Download Stopped", the pause buttons gone, no paused picture.
 TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStopsItAtOnce)
 {
     // Real time throughout, on a clock that keeps the waits the close asks for.
     PauseLog pauses;
     const RealTime realTime(&clock.clock, &pauses);
-    enum class Way { Close, Cancel, Quit };
+    enum class Way { Close, Cancel, PauseThenCancel, CancelThenPause, Quit };
     struct Case { const char* title; Way way; };
-    for (const Case c : {Case{"close", Way::Close}, Case{"cancel", Way::Cancel}, Case{"quit", Way::Quit}}) {
+    for (const Case c : {Case{"close", Way::Close}, Case{"cancel", Way::Cancel},
+                         Case{"pause-then-cancel", Way::PauseThenCancel},
+                         Case{"cancel-then-pause", Way::CancelThenPause}, Case{"quit", Way::Quit}}) {
         LoopbackServer server;
         server.serve("/slow.png", LoopbackServer::slow(png(Qt::red) + QByteArray(2000000, 'x'), 20, 50));
         server.serve("/next.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
         const QString folder = freshFolder(QStringLiteral("slow-") + c.title);
         frmDownload& d = prepare(server, {"/slow.png", "/next.png"}, folder, true, false);
         bool stopSent = false;
+        const auto click = [](QPushButton* first, QPushButton* twin) {
+            QTest::mouseClick(Controls::isShown(twin) ? twin : first, Qt::LeftButton);
+        };
+        bool pauseSent = false;
+        const auto pause = [&] {
+            pauseSent = true;
+            click(d.cmdPauseDownload, d.cmdPauseDownload2);
+        };
         QTimer stopper;
         stopper.setInterval(20);
         QObject::connect(&stopper, &QTimer::timeout, [&] {
@@ -136,12 +155,16 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
                 stopSent = true;
                 pauses.asked.clear();
                 pauses.keeping = true;
+                if (c.way == Way::PauseThenCancel)
+                    pause();
+                if (c.way == Way::CancelThenPause)
+                    QTimer::singleShot(100, &d, pause); // inside the stop's caption wait
                 if (c.way == Way::Close)
                     d.close();
-                else if (c.way == Way::Cancel)
-                    QTest::mouseClick(Controls::isShown(d.cmdCancel2) ? d.cmdCancel2 : d.cmdCancel, Qt::LeftButton);
-                else
+                else if (c.way == Way::Quit)
                     QCoreApplication::exit(0);
+                else
+                    click(d.cmdCancel, d.cmdCancel2);
             });
         });
         stopper.start();
@@ -159,6 +182,11 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
             }
         }
         ASSERT_TRUE(stopSent) << c.title;
+        if (c.way == Way::PauseThenCancel || c.way == Way::CancelThenPause)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pauseSent; }, kHangMs)) << c.title;
+        // Input held while the file came reaches its buttons now, as it does in the program.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         EXPECT_EQ(everything(folder), QStringList()) << c.title;
         EXPECT_FALSE(server.requests().contains("/next.png")) << c.title;
         EXPECT_TRUE(dialogs.messages().isEmpty()) << c.title;
@@ -171,8 +199,11 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
             EXPECT_LT(pauses.total(), 500) << ::testing::PrintToString(pauses.asked);
             EXPECT_TRUE(QTest::qWaitFor([this] { return !f().timerLF->enabled(); }, kHangMs)); // grown in
         } else {
-            if (c.way == Way::Cancel) {
-                EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
+            if (c.way != Way::Quit) {
+                EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped"))) << c.title;
+                EXPECT_TRUE(d.imgDownloadPaused->isHidden()) << c.title;
+                EXPECT_FALSE(d.imgDownloadStopped->isHidden()) << c.title;
+                EXPECT_TRUE(d.cmdPauseDownload->isHidden() && d.cmdPauseDownload2->isHidden()) << c.title;
             }
             d.cmdExit_Click();
         }
@@ -257,6 +288,61 @@ TEST_F(DownloadLoopbackTest, OverwriteModeKeepsTheUsersFileUnlessTheNewOneIsGood
     d.cmdExit_Click();
 }
 
+// A save folder named by bytes that are not UTF-8 (below such a home folder, say) gets the run's
+// files as named, numbered after what it holds; in overwrite mode the user's file there is kept
+// until the new one passes; the movie list names the movie by its bytes; nothing is made or
+// looked for under a lookalike beside it.
+TEST_F(DownloadLoopbackTest, ASaveFolderNamedByAnyBytesGetsTheFilesAsNamed)
+{
+    LoopbackServer server;
+    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    server.serve("/m.avi", LoopbackServer::bytes(QByteArray(3000, 'm'), "video/x-msvideo"));
+    server.serve("/b.png", LoopbackServer::bytes("<html>not here</html>", "text/html"));
+    const QByteArray base = QFile::encodeName(freshFolder(QStringLiteral("bytes")));
+    const QByteArray folder = base + "/sa\xffve";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const auto names = [](const QByteArray& dir) {
+        QList<QByteArray> out;
+        if (DIR* d = ::opendir(dir.constData())) {
+            while (const dirent* e = ::readdir(d))
+                if (e->d_name[0] != '.')
+                    out << QByteArray(e->d_name);
+            ::closedir(d);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto content = [](const QByteArray& path) {
+        QFile f;
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        QByteArray out;
+        if (fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            out = f.readAll();
+        return out;
+    };
+    const QString named = LocalNames::decode(folder);
+
+    frmDownload& d = prepare(server, {"/a.png", "/m.avi"}, named, true, true);
+    d.Form_Load();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << titles().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(names(folder), (QList<QByteArray>{"1_a.png", "1_m.avi"}));
+    EXPECT_EQ(content(folder + "/1_a.png"), png(Qt::red));
+    EXPECT_EQ(content(Paths::native(Paths::dataFile(QStringLiteral("mplayer.txt")))), folder + "/1_m.avi\r\n");
+    d.cmdExit_Click();
+
+    const QByteArray mine = png(Qt::green);
+    const int fd = ::open((folder + "/b.png").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, mine.constData(), mine.size()), mine.size());
+    ::close(fd);
+    frmDownload& again = prepare(server, {"/b.png"}, named, false, true);
+    again.Form_Load();
+    EXPECT_EQ(content(folder + "/b.png"), mine);
+    EXPECT_EQ(names(folder), (QList<QByteArray>{"1_a.png", "1_m.avi", "b.png"}));
+    EXPECT_EQ(names(base), QList<QByteArray>{"sa\xffve"});
+    again.cmdExit_Click();
+}
+
 // A save folder that refuses the files (no room, a read-only disk): the first failure gets
 // one box that speaks of the folder and gives the system's reason, Ignore Errors or not, the
 // run fetches nothing more, and its end says it stopped, also where the failing file was the
@@ -319,5 +405,65 @@ TEST_F(DownloadLoopbackTest, ASaveFolderThatRefusesFilesGetsOneBoxWithItsReasonA
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// The save folder changes under a transfer that has begun: removed, renamed, made read-only, or
+// covered by another file system (a card mounted on it). The picture cannot be put under its
+// name: the one "Save Folder Error" box gives the system's reason, the run stops, the picture is
+// listed nowhere, and nothing is left behind (a part file a folder read-only by its mode keeps
+// goes at a later run's sweep).
+class DownloadFolderMishap : public DownloadLoopbackTest, public ::testing::WithParamInterface<FolderMishap::Kind> {};
+
+TEST_P(DownloadFolderMishap, TheFailedSaveGetsTheSaveFolderBoxAndNothingIsLeft)
+{
+    FolderMishap mishap(GetParam(), TestEnv::makeDir(QStringLiteral("mishap-%1").arg(int(GetParam()))));
+    if (!mishap.possible())
+        GTEST_SKIP() << mishap.whyNot().toStdString();
+    LoopbackServer server;
+    // The first kilobyte, then nothing until the folder has changed.
+    server.serve("/a.png", LoopbackServer::held(png(Qt::red) + QByteArray(20000, 'x'), 1000));
+    server.serve("/b.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
+    const QString folder = mishap.folder();
+    frmDownload& d = prepare(server, {"/a.png", "/b.png"}, folder, true, false);
+    bool happened = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (server.bodyBytesSent("/a.png") < 1000)
+            return;
+        watcher.stop();
+        happened = mishap.happen();
+        server.release("/a.png");
+    });
+    watcher.start();
+    {
+        const HangGuard guard("the run whose save folder changes", std::chrono::seconds(kHangMs / 1000));
+        d.Form_Load();
+    }
+    ASSERT_TRUE(happened);
+
+    EXPECT_EQ(dialogs.messageTitles(), QStringList{"Save Folder Error"});
+    const QStringList texts = dialogs.messageTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], "Cannot save files into the folder " + folder + "! The download has been stopped.\n\n"
+                            + QString::fromLocal8Bit(std::strerror(mishap.error())) + ": " + folder + "/1_a.png");
+    EXPECT_EQ(d.lblError->text(), QStringLiteral("Download Errors: 1"));
+    EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
+    EXPECT_EQ(d.lstDownloaded->count(), 0);
+    EXPECT_FALSE(server.requests().contains("/b.png"));
+    d.cmdExit_Click();
+    mishap.undo();
+    const QStringList left = mishap.leftBehind();
+    if (mishap.keepsPart()) {
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(PartFile::isPartName(QFile::encodeName(QFileInfo(left[0]).fileName()).constData()));
+        PartFile::sweepStale(QFile::encodeName(folder));
+        EXPECT_EQ(everything(folder), QStringList());
+    } else {
+        EXPECT_EQ(left, QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFolders, DownloadFolderMishap, ::testing::ValuesIn(FolderMishap::kAll),
+                         [](const auto& info) { return FolderMishap::testName(info.param); });
 
 } // namespace

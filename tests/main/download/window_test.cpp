@@ -6,6 +6,7 @@
 #include "main/download/frmDownload.h"
 #include "main/downloadstep/InputGate.h"
 #include "main/startup/KeyTable.h"
+#include "platform/CaptionFit.h"
 #include "platform/Controls.h"
 #include "platform/TextFiles.h"
 
@@ -641,6 +642,38 @@ TEST_F(DownloadTest, BackAndForwardWrapAndTheFileNameLineShortensLongPaths)
     EXPECT_EQ(d.cmdPause->text(), QStringLiteral("V"));
     EXPECT_EQ(d.lstDownloaded->currentRow(), 2);
     EXPECT_FALSE(d.timerShow->enabled());
+}
+
+// Naming mode: the help text stands in its border, the markers left of its lines; a slot
+// picked, its prompt stands whole, slot number included, on the line the name box leaves above
+// it, for every slot (slots 1 to 9 have the longest prompt, slot 10 the longest number).
+TEST_F(DownloadTest, TheNamingPromptStandsWholeAboveTheNameBoxForEverySlot)
+{
+    frmDownload& d = open({kSite + "a.png"});
+    ASSERT_TRUE(d.imgErrorTrap->isHidden());
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        d.imgRenameFavorites_Click();
+        ASSERT_FALSE(d.lblEnterNameInfo->isHidden());
+        if (n == 1) {
+            const QImage help = d.lblEnterNameInfo->grab().toImage();
+            const QColor red(Qt::red);
+            const int w = help.width(), h = help.height();
+            for (const QPoint& edge : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+                EXPECT_EQ(help.pixelColor(edge), red) << "the help text's border at " << edge.x() << "," << edge.y();
+        }
+        d.lblSlot_Click(n);
+        ASSERT_FALSE(d.txtEnterName->isHidden());
+        ASSERT_FALSE(d.lblEnterNameInfo2->isHidden());
+        EXPECT_TRUE(d.lblEnterNameInfo2->text().endsWith(QStringLiteral("Number %1").arg(n)));
+        QStringList cut;
+        for (const CaptionFit::Overflow& o : CaptionFit::overflows(&d))
+            if (o.control == QLatin1String("lblEnterNameInfo2"))
+                cut << CaptionFit::describe(o);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        d.cmdCancelRename_Click();
+        ASSERT_TRUE(d.txtEnterName->isHidden());
+    }
 }
 
 TEST_F(DownloadTest, DelayBoxAndSizeSwitchKeepTheirSettings)

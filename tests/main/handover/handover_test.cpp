@@ -2,9 +2,12 @@
 // the favourites folder, the save folder, the site log and the online help.
 #include "tests/main/MainFixture.h"
 
+#include "engines/show/LocalNames.h"
 #include "platform/Controls.h"
 #include "shared/HandoverLists.h"
+#include "shared/SuiteInfo.h"
 #include "tests/main/handover/Files.h"
+#include "tests/support/StandInOpener.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,11 +15,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <functional>
 
 namespace {
 
 using HandoverFiles::bytesOf;
 using HandoverFiles::touch;
+
+// Only a hang reaches it.
+constexpr int kHangMs = 60000;
 
 
 
@@ -180,6 +191,44 @@ TEST_F(HandoverTest, FavouritesShowsHandEachCategoryOver)
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Program Launch Error 12")});
 }
 
+// A favourites root and a data folder named by bytes that are not UTF-8 are used as named: a
+// category's pictures and movies are found there and handed over, the movie list names them by
+// their bytes, and the site log there opens.
+TEST_F(HandoverTest, FoldersNamedByAnyBytesAreHandedOverAsNamed)
+{
+    const QByteArray base = QFile::encodeName(TestEnv::makeDir(QStringLiteral("bytes")));
+    const QByteArray data = base + "/dat\xff\xfe", root = base + "/fav\xe9s";
+    for (const QByteArray& d : {data, root, root + "/3"})
+        ASSERT_EQ(::mkdir(d.constData(), 0700), 0) << d.constData();
+    for (const QByteArray& file : {root + "/3/p.jpg", root + "/3/m\xff.avi", data + "/sitelog.txt"}) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << file.constData();
+        ::close(fd);
+    }
+    const QByteArray savedData = qgetenv("TARVEK_DATA_DIR");
+    qputenv("TARVEK_DATA_DIR", data);
+    set(QStringLiteral("Favorites"), LocalNames::decode(root));
+
+    f().mnuFav[3]->trigger();
+    EXPECT_EQ(started(), (QStringList{"tarvekviewer", "cinvor"}));
+    QByteArray list;
+    if (const int fd = ::open((data + "/mplayer.txt").constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        char buffer[512];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            list.append(buffer, n);
+        ::close(fd);
+    }
+    EXPECT_EQ(list, "Favorites 3:\r\n" + root + "/3/m\xff.avi\r\n");
+
+    launcher.calls.clear();
+    launcher.onPath[QStringLiteral("xdg-open")] = true;
+    f().mnuViewLogFile->trigger();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << titles().join(QLatin1Char(',')).toStdString();
+    ASSERT_EQ(launcher.calls.size(), 1);
+    EXPECT_EQ(LocalNames::encode(launcher.calls[0].args.value(0)), data + "/sitelog.txt");
+    qputenv("TARVEK_DATA_DIR", savedData);
+}
+
 TEST_F(HandoverTest, FavouritesShowsWithoutARootOrWithoutAList)
 {
     for (QAction* item : {f().mnuFav[1], f().mnuFav[10], f().mnuFavGeneral}) {
@@ -296,6 +345,39 @@ TEST_F(HandoverTest, SiteLogOpensInTheEditorOrSaysWhereItWouldBe)
     EXPECT_TRUE(dialogs.calls.isEmpty());
     ASSERT_EQ(launcher.calls.size(), 1);
     EXPECT_EQ(launcher.calls[0].args, QStringList{log});
+}
+
+// The desktop's opener, started for real, starts and then fails on the site log or on the help
+// page: the command's own box comes, once, with the opener's reason under its text.
+TEST_F(HandoverTest, AnOpenerThatFailsOnTheSiteLogOrTheHelpGivesTheCommandsBoxWithTheReason)
+{
+    touch(Paths::dataDir(), {QStringLiteral("sitelog.txt")});
+    StandInOpener opener("echo \"xdg-open: no application can open '$1'\" >&2; exit 4");
+    Launcher::setInstance(nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        QString title;
+        QString target;
+    } cases[] = {
+        {"site log", [this] { f().mnuViewLogFile->trigger(); }, QStringLiteral("Log File Not Found"),
+         Paths::dataFile(QStringLiteral("sitelog.txt"))},
+        {"help", [this] { f().mnuHelpFile_Click(); }, QStringLiteral("File Read Error 2"),
+         SuiteInfo::programHelpFile(QStringLiteral("tarvekon"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.closeNotices();
+        dialogs.clear();
+        c.command();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages().isEmpty(); }, kHangMs)) << "no box came";
+        ASSERT_EQ(titles(), QStringList{c.title});
+        EXPECT_TRUE(dialogs.messages()[0].text.endsWith(QStringLiteral("\n\nxdg-open: no application can open '") + c.target
+                                                        + QLatin1Char('\'')))
+            << dialogs.messages()[0].text.toStdString();
+    }
+    dialogs.closeNotices();
+    Launcher::setInstance(&launcher);
 }
 
 TEST_F(HandoverTest, OnlineHelpFallsBackToTheSmallBrowserThenSays)

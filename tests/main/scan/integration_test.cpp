@@ -4,6 +4,8 @@
 #include "tests/main/scan/ScanFixture.h"
 
 #include "engines/scan/PageSnapshot.h"
+#include "platform/AddressDisplay.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <QLabel>
 #include <QMap>
@@ -268,6 +270,28 @@ TEST_F(ScanIntegration, AddressesAreTheEnginesOwn)
         EXPECT_EQ(found(), c.files);
         f().imgNew_Click();
     }
+}
+
+// A password that holds a raw "@" ends at the last "@" before the host, as browsers read it: the
+// page is asked for, the server's challenge is answered with that password, and the search
+// lists the page's pictures; the browser pane's address box shows the address without it.
+TEST_F(ScanIntegration, APasswordHoldingAnAtSignOpensThePageWithIt)
+{
+    LoopbackServer server;
+    LoopbackServer::Response page = LoopbackServer::bytes(kGallery, "text/html");
+    page.authenticate = "Basic realm=\"gallery\"";
+    server.serve(QStringLiteral("/gallery.html"), page);
+    loadReal();
+    const QString address = QStringLiteral("http://user:pa@ss@127.0.0.1:%1/gallery.html").arg(server.port());
+    search(address);
+    ASSERT_TRUE(waitResult());
+    EXPECT_TRUE(server.requests().contains(QStringLiteral("/gallery.html")));
+    EXPECT_EQ(server.lastAuthorization(), "Basic " + QByteArray("user:pa@ss").toBase64());
+    EXPECT_EQ(found().size(), 3) << found().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(titles(), QStringList());
+    EXPECT_EQ(f().txtAddress->text(), QStringLiteral("http://127.0.0.1:%1/gallery.html").arg(server.port()));
+    EXPECT_EQ(BrowserView::urlFor(AddressDisplay::address(f().txtAddress)).password(), QStringLiteral("pa@ss"))
+        << AddressDisplay::address(f().txtAddress).toStdString();
 }
 
 TEST_F(ScanIntegration, NothingIsListedFromNoscript)

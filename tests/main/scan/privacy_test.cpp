@@ -1,8 +1,8 @@
 // No window of the main program shows the user name or password of an address, whatever
-// characters they hold: the locator's lists and box, the search's label and tips, the browser
-// pane's address box, the found-files tree and the caption it sets, the site queue and the
-// download window's "From Web Site" box. The addresses themselves stay whole where they are data
-// (the lists, the search box the user types into, the transfer's request).
+// characters they hold: the locator's lists and box, the search's address box, label and tips,
+// the browser pane's address box, the found-files tree and the caption it sets, the site queue
+// and the download window's "From Web Site" box. The addresses themselves stay whole where they
+// are data (the lists, the address the boxes give on, the transfer's request).
 #include "tests/main/scan/ScanFixture.h"
 
 #include "platform/AddressDisplay.h"
@@ -19,8 +19,7 @@
 namespace {
 
 // Everything a window can show as text: its title, the tool tips, labels, buttons and frames,
-// the text boxes (except the address box the user types into) and every entry of its lists
-// and trees as they are drawn. A hidden list shows nothing: the work lists hold the addresses as
+// the text boxes and every entry of its lists and trees as they are drawn. A hidden list shows nothing: the work lists hold the addresses as
 // data.
 QStringList shownTexts(const QWidget* window)
 {
@@ -33,8 +32,7 @@ QStringList shownTexts(const QWidget* window)
             out << b->text();
         else if (const auto* g = qobject_cast<const QGroupBox*>(w))
             out << g->title();
-        else if (const auto* e = qobject_cast<const QLineEdit*>(w);
-                 e && e != frmSkin2::instance().txtUrl)
+        else if (const auto* e = qobject_cast<const QLineEdit*>(w))
             out << e->text();
         else if (const auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model() && !v->isHidden()) {
             const auto* d = qobject_cast<const QStyledItemDelegate*>(v->itemDelegate());
@@ -95,20 +93,25 @@ TEST_F(ScanTest, NoWindowShowsTheUserPartOfAnAddress)
         source.queue({BrowserWindow{1, QStringLiteral("Page"), QStringLiteral("navello"),
                                     {AddressBox{10, secretPage, true}}}});
         clock->advance(2000);
-        ASSERT_EQ(f().txtUrl->text(), secretPage);
+        ASSERT_EQ(AddressDisplay::address(f().txtUrl), secretPage);
+        EXPECT_EQ(f().txtUrl->text(), page);
         ASSERT_EQ(f().lstWindows3->count(), 1);
         EXPECT_EQ(f().lstWindows3->item(0)->text(), secretPage);
         EXPECT_EQ(shownEntry(f().lstWindows3, 0), page);
 
         EXPECT_EQ(showing(QStringLiteral("SECRET")), QStringList());
-        // A browser writes a second "@" of a password as %40: an address that holds one as it
-        // stands is no address to search.
+        // The fake view resolves the page's links by QUrl as the address stands, which cannot
+        // read a second "@" (the real view's reading is tested against the engine).
         if (!QUrl(secretPage).isValid())
             continue;
 
-        // The search, its tree and the caption a node click sets.
+        // The search from the box as the locator filled it: the whole address is searched; its
+        // tree and the caption a node click sets.
         f().mnuSaveJunkGraphics->setChecked(true);
-        search(secretPage, QStringLiteral("one_picture.html"));
+        f().Image1_Click();
+        EXPECT_EQ(web().commands, QStringList{QStringLiteral("navigate ") + secretPage});
+        web().setHtml(fixtureHtml(QStringLiteral("one_picture.html")));
+        web().completeLoad();
         EXPECT_EQ(found(), QStringList{QUrl(secretPicture).toString()});
         EXPECT_EQ(f().lblURL->text(), page);
         EXPECT_EQ(f().txtAddress->text(), page);

@@ -24,6 +24,7 @@ struct StartCheck {
     int icon;
     bool picksFolder;
     const char* folderAfter;
+    const char* text = nullptr; // the box's text, where the row names it
 };
 
 class SearchStartChecks : public ScanTest, public ::testing::WithParamInterface<StartCheck> {};
@@ -43,6 +44,8 @@ TEST_P(SearchStartChecks, RefuseWithTheirBoxAndChangeNothingElse)
 
     ASSERT_EQ(titles(), QStringList{QString::fromLatin1(c.title)});
     EXPECT_EQ(Mb::icon(dialogs.messages()[0].style), c.icon);
+    if (c.text)
+        EXPECT_EQ(dialogs.messages()[0].text, QString::fromLatin1(c.text));
     const bool picked = std::any_of(dialogs.calls.begin(), dialogs.calls.end(),
                                     [](const ScriptedDialogs::Call& k) { return k.kind == ScriptedDialogs::Call::Folder; });
     EXPECT_EQ(picked, c.picksFolder);
@@ -58,6 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, SearchStartChecks,
     ::testing::Values(
         StartCheck{"", "/tmp/x", true, "Web Address Error 4790", Mb::Exclamation, false, "/tmp/x"},
+        // An address no browser can open is named without its user part, and never searched.
+        StartCheck{"u:pa@SECRET@gallery.test:99999/p", "/tmp/x", true, "Web Address Error", Mb::Exclamation, false,
+                   "/tmp/x",
+                   "The web address http://gallery.test:99999/p is not valid! Please enter a web page address "
+                   "that links to pictures or movies!"},
+        StartCheck{"http://u:p@gal lery.test/", "", true, "Web Address Error", Mb::Exclamation, false, "",
+                   "The web address http://gal lery.test/ is not valid! Please enter a web page address "
+                   "that links to pictures or movies!"},
         StartCheck{"gallery.test", "", true, "Save Picture Path Error 9563", Mb::Exclamation, true, ""},
         StartCheck{"gallery.test", "Located Web Pages List", true, "Save Picture Path Error 8563",
                    Mb::Exclamation, true, ""},

@@ -1,0 +1,76 @@
+// The media engine drawing into a window with the x11 video output, on a private X display (run
+// under xvfb-run).
+#include "engines/media/MediaDevice.h"
+#include "platform/DrawingSurface.h"
+#include "tests/engines/media/MediaFixtures.h"
+#include "tests/support/TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mode = MediaStatus::Mode;
+constexpr int kHangMs = 120000;
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < kHangMs)
+        QTest::qWait(20);
+    return done();
+}
+
+// Held, a play leaves the medium standing on its picture while it reports playing, however long;
+// released, the medium plays on. A pause meanwhile holds past the release. A device that draws
+// in no window has no picture to hold, and plays at once.
+TEST(MediaPictureHold, AHeldPlayStandsOnItsPictureUntilReleased)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
+    const QString clip = MediaFixtures::make(TestEnv::root() + QStringLiteral("/media"), QStringLiteral("held.mpg"), 6.0);
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no fixture";
+    QWidget host;
+    host.setAttribute(Qt::WA_NativeWindow);
+    host.resize(320, 240);
+    DrawingSurface surface(&host);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kHangMs));
+    MediaOutputs drawn = MediaFixtures::patient();
+    drawn.video = QStringLiteral("x11");
+    drawn.window = surface.id();
+
+    std::unique_ptr<MediaDevice> dev = makeMpvDevice(drawn);
+    ASSERT_EQ(dev->open(clip), MediaOutcome::Done);
+    dev->holdPicture(true);
+    ASSERT_EQ(dev->play(false), MediaOutcome::Done);
+    const int64_t at = dev->status().positionMs;   // the first picture's time
+    QTest::qWait(1000);   // a medium let go would be a second on by now
+    EXPECT_EQ(dev->status().mode, Mode::Playing);
+    EXPECT_EQ(dev->status().positionMs, at) << "the held medium plays on";
+    dev->holdPicture(false);
+    EXPECT_TRUE(waitUntil([&] { return dev->status().positionMs > at + 200; })) << "the released medium stands";
+
+    ASSERT_EQ(dev->seek(0), MediaOutcome::Done);
+    dev->holdPicture(true);
+    ASSERT_EQ(dev->play(false), MediaOutcome::Done);
+    ASSERT_EQ(dev->pause(), MediaOutcome::Done);
+    const int64_t paused = dev->status().positionMs;
+    dev->holdPicture(false);
+    QTest::qWait(1000);
+    EXPECT_EQ(dev->status().mode, Mode::Paused);
+    EXPECT_EQ(dev->status().positionMs, paused) << "the release played a paused medium";
+    EXPECT_EQ(dev->close(), MediaOutcome::Done);
+
+    std::unique_ptr<MediaDevice> windowless = makeMpvDevice(MediaFixtures::patient());
+    ASSERT_EQ(windowless->open(clip), MediaOutcome::Done);
+    windowless->holdPicture(true);
+    ASSERT_EQ(windowless->play(false), MediaOutcome::Done);
+    EXPECT_TRUE(waitUntil([&] { return windowless->status().positionMs > 200; })) << "a device without a window held";
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// A stand-in for the desktop's opener (xdg-open), first on PATH while it lives: a shell script
+// with the given body, started for real as the programs start the opener.
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class StandInOpener {
+public:
+    explicit StandInOpener(const QByteArray& body) : m_path(qgetenv("PATH"))
+    {
+        QFile f(m_bin.filePath(QStringLiteral("xdg-open")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + m_path);
+    }
+    ~StandInOpener() { qputenv("PATH", m_path); }
+    StandInOpener(const StandInOpener&) = delete;
+    StandInOpener& operator=(const StandInOpener&) = delete;
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+};
