@@ -10,6 +10,7 @@
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
 #include "platform/Launcher.h"
+#include "platform/Window.h"
 #include "shared/OnTop.h"
 #include "shared/SuiteInfo.h"
 #include "shared/WebLink.h"
@@ -243,8 +244,9 @@ void frmSplash::Form_Load()
     FixThemeSupport(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.x() + s.width() / 2 - width() / 2, s.y() + s.height() / 2 - height() / 2);
+        Window::placeFrame(this, [s = screen->geometry()](QSize frame) {
+            return QPoint(s.x() + s.width() / 2 - frame.width() / 2, s.y() + s.height() / 2 - frame.height() / 2);
+        });
     }
 
     // The logo fills the room left of the maker's name and above the slogan.
