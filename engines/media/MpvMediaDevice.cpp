@@ -1,4 +1,5 @@
 #include "engines/media/MediaDevice.h"
+#include "engines/show/LocalNames.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -10,6 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,17 +22,25 @@ namespace {
 constexpr uint64_t kOutputWatch = 2;
 constexpr uint64_t kFirstQueue = 16;
 
-// A local path the player may load: an existing regular file, no line break (it would end
-// a list line elsewhere), absolute so it is never read as an option or a protocol.
-QString acceptedFile(const QString& path)
+// A local path the player may load, as the file system's bytes (a name that is not UTF-8 keeps
+// its own): an existing regular file, no line break (it would end a list line elsewhere),
+// absolute so it is never read as an option or a protocol. Empty when it may not be loaded.
+QByteArray acceptedFile(const QString& path)
 {
     if (path.isEmpty() || path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))
         || path.contains(QChar(0)))
-        return QString();
-    const QFileInfo fi(path);
-    if (!fi.isFile())
-        return QString();
-    return fi.absoluteFilePath();
+        return QByteArray();
+    QByteArray bytes = LocalNames::encode(path);
+    if (!bytes.startsWith('/')) {
+        char here[PATH_MAX];
+        if (!::getcwd(here, sizeof here))
+            return QByteArray();
+        bytes = QByteArray(here) + '/' + bytes;
+    }
+    struct stat st {};
+    if (::stat(bytes.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QByteArray();
+    return bytes;
 }
 
 // The output a chain gave this process; guarded because devices may live on any thread.
@@ -63,10 +75,10 @@ public:
 
     MediaOutcome open(const QString& path) override
     {
-        const QString file = acceptedFile(path);
+        const QByteArray file = acceptedFile(path);
         if (file.isEmpty())
             return MediaOutcome::Refused;
-        return load(file.toUtf8(), QByteArray());
+        return load(file, QByteArray());
     }
 
     MediaOutcome openDisc(const QString& device) override

@@ -46,6 +46,17 @@ bool isFolder(const QByteArray& path)
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A path as strace shows it: each byte past ASCII in octal.
+QByteArray traced(const QByteArray& path)
+{
+    QByteArray out;
+    for (const char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        out += b < 0x80 ? QByteArray(1, c) : "\\" + QByteArray::number(b, 8);
+    }
+    return out;
+}
+
 bool writeBytes(const QByteArray& path, const QByteArray& data)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -163,10 +174,13 @@ TEST(FolderBytes, AHomeFolderNamedByAnyBytesIsUsedAsNamedByEveryProgramThatFiles
         const QByteArray config = home + "/.config/Tarvek32";
         for (const QByteArray& d : {home, home + "/.local", home + "/.local/share", data})
             ASSERT_EQ(::mkdir(d.constData(), 0700), 0) << d.constData();
-        ASSERT_TRUE(writeBytes(data + "/mplayer.txt", QFile::encodeName(clip) + "\r\n"));
+        // The list's movie lies below that home as well, under a name of its own bytes.
+        const QByteArray movie = home + "/cl\xe9p.avi";
+        ASSERT_TRUE(writeBytes(movie, bytesOf(QFile::encodeName(clip))));
+        ASSERT_TRUE(writeBytes(data + "/mplayer.txt", movie + "\r\n"));
 
         TracedStart run(QString::fromLatin1(c.program), user, home);
-        const QByteArray clipOpened = "openat(AT_FDCWD, \"" + QFile::encodeName(clip) + "\"";
+        const QByteArray clipOpened = "openat(AT_FDCWD, \"" + traced(movie) + "\"";
         const bool reached = run.waitFor([&] {
             if (!bytesOf(config + "/Tarvek32.ini").contains("Favorites="))
                 return false;

@@ -1,4 +1,5 @@
 #include "engines/media/MediaDevice.h"
+#include "engines/show/LocalNames.h"
 #include "tests/engines/media/MediaFixtures.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -189,6 +193,26 @@ TEST_F(MediaDeviceTest, AQuoteOrCommaInTheNameReachesThePlayerWhole)
     ASSERT_TRUE(QFile::copy(src, odd));
     EXPECT_EQ(dev->open(odd), MediaOutcome::Done);
     EXPECT_TRUE(dev->status().ready);
+}
+
+// A movie named by bytes that are not UTF-8 (in a folder named so, too) plays by its own name.
+TEST_F(MediaDeviceTest, AMovieNamedByBytesThatAreNotUtf8Plays)
+{
+    QFile src(movie(QStringLiteral("plain.mpg")));
+    ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+    const QByteArray bytes = src.readAll();
+    const QByteArray folder = LocalNames::encode(TestEnv::makeDir(QStringLiteral("bytes-media"))) + "/m\xff\xfevie";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray name = folder + "/cl\xe9p.mpg";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+    ASSERT_EQ(dev->open(LocalNames::decode(name)), MediaOutcome::Done);
+    EXPECT_TRUE(dev->status().ready);
+    EXPECT_GT(dev->status().lengthMs, 0);
+    ASSERT_EQ(dev->play(false), MediaOutcome::Done);
+    EXPECT_TRUE(waitUntil(*dev, [](const MediaStatus& s) { return s.atEnd; }, 60000));
 }
 
 TEST_F(MediaDeviceTest, AtItsEndTheMediumStopsWithThePositionAtItsLength)
