@@ -203,7 +203,8 @@ QString scrollInto(QMdiArea* area, const QWidget* control)
         if (by == 0)
             continue;
         QScrollBar* bar = across ? area->horizontalScrollBar() : area->verticalScrollBar();
-        if (!bar->isVisible())
+        // The area lays out its scroll bars after the windows in it have settled.
+        if (!QTest::qWaitFor([bar] { return bar->isVisible(); }, 60000))
             return QStringLiteral("%1 px past the area's edge with no scroll bar").arg(by);
         bar->setValue(bar->value() + by);
     }
