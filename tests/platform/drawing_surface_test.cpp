@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <xcb/xcb.h>
 #include <cstdlib>
 #include <memory>
@@ -76,6 +77,20 @@ uint32_t middleOf(xcb_connection_t* c, uint32_t window)
     return rgb;
 }
 
+// The library's window: 320x200, made and mapped inside `surface` on the library's own
+// connection, painted `background` by the server when exposed, or without a background.
+uint32_t libraryWindow(xcb_connection_t* library, const DrawingSurface& surface, std::optional<uint32_t> background)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(library)).data;
+    const uint32_t window = xcb_generate_id(library);
+    const uint32_t values[] = {background.value_or(0)};
+    xcb_create_window(library, XCB_COPY_FROM_PARENT, window, uint32_t(surface.id()), 0, 0, 320, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, background ? XCB_CW_BACK_PIXEL : 0,
+                      background ? values : nullptr);
+    xcb_map_window(library, window);
+    return window;
+}
+
 // The application's own requests have reached the server.
 void flushOurs()
 {
@@ -131,12 +146,7 @@ TEST(DrawingSurface, ACoverShowsBlackOverTheLibrarysWindowUntilItIsLifted)
     // The library's window: red, made inside the surface after it, on a connection of its own.
     xcb_connection_t* library = xcb_connect(nullptr, nullptr);
     ASSERT_EQ(xcb_connection_has_error(library), 0);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(library)).data;
-    const uint32_t red[] = {0xff0000};
-    const uint32_t window = xcb_generate_id(library);
-    xcb_create_window(library, XCB_COPY_FROM_PARENT, window, uint32_t(surface.id()), 0, 0, 320, 200, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, red);
-    xcb_map_window(library, window);
+    libraryWindow(library, surface, 0xff0000);
     const auto middle = [&] { return middleOf(library, uint32_t(surface.id())); };
     EXPECT_EQ(middle(), 0xff0000u);
     surface.setCovered(true);
@@ -167,10 +177,7 @@ TEST(DrawingSurface, ACoverHeldUntilTheHostIsShownShowsBlackThenLetsTheLibrarySh
     DrawingSurface surface(host.get());
     flushOurs();
     // The library's window, without a background: what is on screen stays where it shows.
-    const uint32_t window = xcb_generate_id(library);
-    xcb_create_window(library, XCB_COPY_FROM_PARENT, window, uint32_t(surface.id()), 0, 0, 320, 200, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    xcb_map_window(library, window);
+    const uint32_t window = libraryWindow(library, surface, std::nullopt);
     const uint32_t gc = xcb_generate_id(library);
     const uint32_t red[] = {0xff0000};
     xcb_create_gc(library, gc, window, XCB_GC_FOREGROUND, red);
@@ -198,17 +205,12 @@ TEST(DrawingSurface, ACoverOnScreenAtTheShowingGoesAtOnceAfterTellingIt)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
     xcb_connection_t* library = xcb_connect(nullptr, nullptr);
     ASSERT_EQ(xcb_connection_has_error(library), 0);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(library)).data;
     auto host = std::make_unique<QWidget>(nullptr, Qt::Window);
     host->setAttribute(Qt::WA_NativeWindow);
     host->setGeometry(100, 100, 320, 200);
     DrawingSurface surface(host.get());
     flushOurs();
-    const uint32_t red[] = {0xff0000};
-    const uint32_t window = xcb_generate_id(library);
-    xcb_create_window(library, XCB_COPY_FROM_PARENT, window, uint32_t(surface.id()), 0, 0, 320, 200, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, red);
-    xcb_map_window(library, window);
+    libraryWindow(library, surface, 0xff0000);
     const auto middle = [&] { return middleOf(library, uint32_t(surface.id())); };
     middle();   // the library's window is made before the cover goes over it
 

@@ -2,8 +2,8 @@
 // error (refusing/RefusingMpv.cpp, found first through LD_LIBRARY_PATH), with the x11 video
 // output drawing into a window on a private X display (run under xvfb-run).
 #include "engines/media/MediaDevice.h"
-#include "platform/DrawingSurface.h"
 #include "tests/engines/media/MediaFixtures.h"
+#include "tests/engines/media/ShownSurface.h"
 #include "tests/support/TestEnv.h"
 
 #include <QGuiApplication>
@@ -24,15 +24,9 @@ TEST(MediaRefusal, TheCallWhoseRequestIsRefusedFailsAndTheDeviceReportsWhatThePl
     ASSERT_TRUE(qEnvironmentVariable("LD_LIBRARY_PATH").contains(QLatin1String("refusing")));
     const QString clip = MediaFixtures::make(TestEnv::root() + QStringLiteral("/media"), QStringLiteral("r.mpg"), 3.0);
     ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no fixture";
-    QWidget host;
-    host.setAttribute(Qt::WA_NativeWindow);
-    host.resize(320, 240);
-    DrawingSurface surface(&host);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 120000));
-    MediaOutputs outputs = MediaFixtures::patient();
-    outputs.video = QStringLiteral("x11");
-    outputs.window = surface.id();
+    ShownSurface shown;
+    ASSERT_TRUE(shown.show(120000));
+    const MediaOutputs outputs = shown.outputs();
 
     enum class Step { Open, Play, PlayRepeat, Close };
     struct Row { const char* refused; Step step; MediaOutcome outcome; Mode mode; };

@@ -1,8 +1,8 @@
 // The media engine drawing into a window with the x11 video output, on a private X display (run
 // under xvfb-run).
 #include "engines/media/MediaDevice.h"
-#include "platform/DrawingSurface.h"
 #include "tests/engines/media/MediaFixtures.h"
+#include "tests/engines/media/ShownSurface.h"
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -34,15 +34,9 @@ TEST(MediaPictureHold, AHeldPlayStandsOnItsPictureUntilReleased)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
     const QString clip = MediaFixtures::make(TestEnv::root() + QStringLiteral("/media"), QStringLiteral("held.mpg"), 6.0);
     ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no fixture";
-    QWidget host;
-    host.setAttribute(Qt::WA_NativeWindow);
-    host.resize(320, 240);
-    DrawingSurface surface(&host);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kHangMs));
-    MediaOutputs drawn = MediaFixtures::patient();
-    drawn.video = QStringLiteral("x11");
-    drawn.window = surface.id();
+    ShownSurface shown;
+    ASSERT_TRUE(shown.show(kHangMs));
+    const MediaOutputs drawn = shown.outputs();
 
     std::unique_ptr<MediaDevice> dev = makeMpvDevice(drawn);
     ASSERT_EQ(dev->open(clip), MediaOutcome::Done);
