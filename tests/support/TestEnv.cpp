@@ -17,21 +17,24 @@ int removeEntry(const char* path, const struct stat*, int kind, FTW*)
     return kind == FTW_DP ? ::rmdir(path) : ::unlink(path);
 }
 
-// The binary's temporary folder, removed at its end by the bytes of its names: the toolkit's own
-// removal cannot name what the tests made under names that are not UTF-8, nor empty a folder
-// left without write permission.
+// Removes `folder` and all in it by the bytes of its names: the toolkit's own removal cannot name
+// what the tests made under names that are not UTF-8, nor empty a folder left without write
+// permission.
+void removeTree(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    ::nftw(path.constData(), [](const char* p, const struct stat* st, int kind, FTW*) {
+        if (kind == FTW_D)
+            ::chmod(p, (st->st_mode & 07777) | S_IRWXU);
+        return 0;
+    }, 32, FTW_PHYS);
+    ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
+}
+
+// The binary's temporary folder, removed at its end.
 struct TestRoot {
     QTemporaryDir dir;
-    ~TestRoot()
-    {
-        const QByteArray path = QFile::encodeName(dir.path());
-        ::nftw(path.constData(), [](const char* p, const struct stat* st, int kind, FTW*) {
-            if (kind == FTW_D)
-                ::chmod(p, (st->st_mode & 07777) | S_IRWXU);
-            return 0;
-        }, 32, FTW_PHYS);
-        ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
-    }
+    ~TestRoot() { removeTree(dir.path()); }
 };
 
 QTemporaryDir& tmp()
@@ -52,7 +55,7 @@ QString programDir() { return qEnvironmentVariable("TARVEK_PROGRAM_DIR"); }
 QString makeDir(const QString& name)
 {
     const QString p = root() + QLatin1Char('/') + name;
-    QDir(p).removeRecursively();
+    removeTree(p);
     QDir().mkpath(p);
     return p;
 }
