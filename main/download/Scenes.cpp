@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,9 +39,8 @@ frmDownload& opened()
 }
 
 // A saved picture to show: a small landscape drawing.
-QString samplePicture()
+QPixmap samplePicture()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("tarvek-scene-photo2.png"));
     QImage img(480, 360, QImage::Format_RGB32);
     QPainter p(&img);
     p.fillRect(img.rect(), QColor(0x87, 0xc4, 0xeb));
@@ -53,8 +51,7 @@ QString samplePicture()
     p.drawPolygon(QPolygon({QPoint(0, 360), QPoint(0, 240), QPoint(140, 150), QPoint(300, 260),
                             QPoint(400, 200), QPoint(480, 250), QPoint(480, 360)}));
     p.end();
-    img.save(path);
-    return path;
+    return QPixmap::fromImage(img);
 }
 
 // `count` files of run `run` saved, the last on show and current in the list.
@@ -68,7 +65,7 @@ void savedFiles(frmDownload& d, int run, int count)
     for (int i = 1; i <= count; ++i)
         d.lstDownloaded->addItem(folder + QStringLiteral("/%1_photo%2.jpg").arg(run).arg(i));
     d.lstDownloaded->setCurrentRow(count - 1);
-    d.displayPicture(QPixmap(samplePicture()));
+    d.displayPicture(samplePicture());
     d.txtFileName->setText(d.lstDownloaded->currentItem()->text());
     d.txtDownloadCount->setText(QString::number(count));
 }
