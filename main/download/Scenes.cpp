@@ -28,6 +28,7 @@ frmDownload& opened()
     d.txtPowershow->hide();
     d.lblSec->show();
     d.mnuPower->setChecked(false);
+    d.timerOperation_Timer();   // no status of an earlier scene
     d.imgErrorTrap->show();
     d.imgDownloading->show();
     for (QWidget* w : {static_cast<QWidget*>(d.Picture1), static_cast<QWidget*>(d.lblNewUserNotice),
