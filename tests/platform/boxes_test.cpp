@@ -1,5 +1,6 @@
 // Message boxes and the other dialogs on a real X display with a window manager: where they
 // open, what stays in front, and whether the frame shows their whole title.
+#include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
 #include "platform/OpenWithDialog.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -33,6 +35,36 @@ protected:
 };
 
 bool isActive(const QWidget* w) { return TestX::viewable(w) && TestX::activeWindow() == TestX::xid(w); }
+
+// A window of another program: a client of its own on the display, covering `area`.
+class OtherProgramWindow {
+public:
+    explicit OtherProgramWindow(const QRect& area) : m_c(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_c))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        const uint32_t white = screen->white_pixel;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, int16_t(area.x()), int16_t(area.y()),
+                          uint16_t(area.width()), uint16_t(area.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, &white);
+        const QByteArray title = QByteArrayLiteral("Text Editor");
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(title.size()), title.constData());
+        xcb_map_window(m_c, m_window);
+        xcb_flush(m_c);
+    }
+    ~OtherProgramWindow() { xcb_disconnect(m_c); }
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+    xcb_window_t id() const { return m_window; }
+    bool shown() const { return m_window != XCB_WINDOW_NONE && TestX::frameOf(m_window) != m_window; }
+
+private:
+    xcb_connection_t* m_c;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+};
 
 // The columns of a title bar's label that hold text: where a row differs from the background,
 // which is the first pixel of that row in `blank` (a label of the same frame state whose text
@@ -312,6 +344,51 @@ TEST_F(BoxesTest, ABoxOfNoWindowStaysAboveAToolWindowKeptOnTop)
         EXPECT_TRUE(shownOnTop);
         ASSERT_TRUE(clicked);
         EXPECT_TRUE(onTopAfterClick) << "after a click into the tool window";
+    }
+}
+
+// A box nothing waits for opens while the user works in another program's window, which covers
+// the program's windows: the desktop's opener failed to show the help a while after the program
+// started it, or a page reported a script error. The window manager does not focus a box whose
+// own window is not in use, and stacks it just above that window, under the one in use; the box
+// still shows in front.
+TEST_F(BoxesTest, ABoxThatOpensWhileAnotherProgramIsInUseShowsInFront)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Web Picture Tarvek"));
+    main.setGeometry(screen.adjusted(150, 150, -150, -150));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(&main); }, kHangMs));
+    const OtherProgramWindow other(screen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.shown(); }, kHangMs));
+
+    const struct { const char* name; QString title; std::function<void()> open; } boxes[] = {
+        {"the opener's failure, told in a box of the program's window", QStringLiteral("File Read Error 2"),
+         [&] {
+             DesktopOpener::tell({QStringLiteral("The help file is corrupt or not in the correct location!"),
+                                  QStringLiteral("File Read Error 2"), Mb::OKOnly | Mb::Critical, &main},
+                                 QStringLiteral("no program is set to open this kind of file"));
+         }},
+        {"a script error, told in a box of no window", QStringLiteral("Script Error"),
+         [] {
+             MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
+                          QStringLiteral("Script Error"));
+         }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        // The user clicks into the other program's window, which comes to the top.
+        ASSERT_TRUE(TestX::clickAt(screen.topLeft() + QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::activeWindow() == other.id(); }, kHangMs));
+        bool inFront = false;
+        const QStringList titles = TestX::boxesOf(b.open, [&](ExtendedMessageBox* box) {
+            // A window manager may raise a box a moment after it maps it: only a box left under
+            // the other program's window waits to the bound.
+            inFront = QTest::qWaitFor([box] { return TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)); }, kHangMs);
+        });
+        ASSERT_EQ(titles, QStringList{b.title});
+        EXPECT_TRUE(inFront);
     }
 }
 
