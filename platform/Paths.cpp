@@ -168,11 +168,22 @@ Folder ownedFolder(const QString& path)
     return f;
 }
 
+QString dataHome() { return xdgDir("XDG_DATA_HOME", ".local/share"); }
+
+QStringList systemDataDirs()
+{
+    QStringList out;
+    for (const QByteArray& d : qgetenv("XDG_DATA_DIRS").split(':'))
+        if (d.startsWith('/'))
+            out << QDir::cleanPath(LocalNames::decode(d));
+    return out.isEmpty() ? QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")} : out;
+}
+
 Folder dataFolder()
 {
     QString d = envDir("TARVEK_DATA_DIR");
     if (d.isEmpty())
-        d = xdgDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/Tarvek32");
+        d = dataHome() + QStringLiteral("/Tarvek32");
     return privateFolder(d);
 }
 

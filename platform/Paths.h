@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Where the suite's programs and files live.
 namespace Paths {
@@ -24,6 +25,12 @@ Folder privateFolder(const QString& path);
 // As privateFolder, and the folder must belong to this user and be writable by nobody else;
 // lock files in a folder that others can change prove nothing.
 Folder ownedFolder(const QString& path);
+
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else <home>/.local/share.
+QString dataHome();
+// The system's data folders: the absolute ones of $XDG_DATA_DIRS, else /usr/local/share and
+// /usr/share.
+QStringList systemDataDirs();
 
 // Per-user folder for hand-over files and the site log.
 // $XDG_DATA_HOME/Tarvek32, overridden by TARVEK_DATA_DIR.
