@@ -15,7 +15,6 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QSet>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <dirent.h>
@@ -214,14 +213,6 @@ QStringList applicationDirs()
 
 namespace {
 
-bool programExists(const QString& program)
-{
-    if (program.isEmpty()) return false;
-    if (program.startsWith(QLatin1Char('/')))
-        return Paths::isFile(program) && ::access(Paths::native(program).constData(), X_OK) == 0;
-    return !QStandardPaths::findExecutable(program).isEmpty();
-}
-
 // The entry files below `dir` (hidden ones and linked folders left out), each as its path
 // relative to `dir`, by the names' own bytes: a folder named by bytes that are not UTF-8 is
 // listed as named.
@@ -276,7 +267,7 @@ QVector<DesktopEntry> forMimeType(const QString& mimeType, const QStringList& di
             const auto e = parseFile(path, id);
             if (!e || e->hidden || e->noDisplay || e->type != QLatin1String("Application")) continue;
             if (e->exec.isEmpty()) continue;
-            if (!e->tryExec.isEmpty() && !programExists(e->tryExec)) continue;
+            if (!e->tryExec.isEmpty() && Paths::findProgram(e->tryExec).isEmpty()) continue;
             bool isExact = false;
             bool isParent = false;
             for (const QString& m : e->mimeTypes) {

@@ -269,6 +269,32 @@ bool removeFile(const QString& path)
     return !S_ISDIR(st->st_mode) && (::unlink(LocalNames::encode(path).constData()) == 0 || errno == ENOENT);
 }
 
+QString findProgram(const QString& program)
+{
+    if (program.isEmpty())
+        return QString();
+    const auto runnable = [](const QString& path) {
+        return isFile(path) && ::access(LocalNames::encode(path).constData(), X_OK) == 0;
+    };
+    if (program.contains(QLatin1Char('/'))) {
+        const QString path = QDir::cleanPath(QFileInfo(program).absoluteFilePath());
+        return runnable(path) ? path : QString();
+    }
+    QByteArray dirs = qgetenv("PATH");
+    if (dirs.isEmpty()) {
+        dirs.resize(qsizetype(::confstr(_CS_PATH, nullptr, 0)));
+        dirs.resize(qsizetype(::confstr(_CS_PATH, dirs.data(), size_t(dirs.size()))) - 1);
+    }
+    for (const QByteArray& dir : dirs.split(':')) {
+        if (dir.isEmpty())
+            continue;
+        const QString path = QDir::cleanPath(QFileInfo(join(LocalNames::decode(dir), program)).absoluteFilePath());
+        if (runnable(path))
+            return path;
+    }
+    return QString();
+}
+
 QString fileAddress(const QString& path)
 {
     const QByteArray absolute = LocalNames::encode(QFileInfo(path).absoluteFilePath());

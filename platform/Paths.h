@@ -75,6 +75,9 @@ qint64 fileSize(const QString& path);
 bool makeFolders(const QString& path);
 // Removes the file or link under the name (never a folder); true when nothing is left there.
 bool removeFile(const QString& path);
+// The executable regular file a program name stands for: a name with a slash as it is (made
+// absolute), else the first on PATH, its folders taken by their bytes; empty when none is.
+QString findProgram(const QString& program);
 // The file:// address of a path, its bytes percent-encoded where they are not plain.
 QString fileAddress(const QString& path);
 }
