@@ -289,8 +289,6 @@ void Launcher::keepStartSignals()
     g_startSignals.kept = true;
 }
 
-void Launcher::giveStartSignals(QProcess& process) { process.setChildProcessModifier(&restoreStartSignals); }
-
 void Launcher::setUpByBytes(QProcess& process, const QString& path, const QStringList& args,
                             const QProcessEnvironment& env)
 {

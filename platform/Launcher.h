@@ -51,9 +51,8 @@ public:
     // Every process the suite starts gets those back between its fork and its exec, so what a
     // program of the suite does with signals for itself is never passed on. Until they are
     // kept, the process gets what this one has.
-    static void giveStartSignals(QProcess& process);
-    // Sets `process` up to run the program at `path` with `args` and `env` as their bytes (a
-    // name or value that is not UTF-8 stays as it is), with the start's signals.
+    // setUpByBytes sets a QProcess up to run the program at `path` with `args` and `env` as
+    // their bytes (a name or value that is not UTF-8 stays as it is), with the start's signals.
     static void setUpByBytes(QProcess& process, const QString& path, const QStringList& args,
                              const QProcessEnvironment& env);
 
