@@ -6,10 +6,10 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <algorithm>
-#include <memory>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
