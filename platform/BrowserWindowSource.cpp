@@ -52,9 +52,10 @@ bool AtspiWindowSource::startReader()
     m_reader = std::make_unique<QProcess>();
     m_reader->setProcessChannelMode(QProcess::SeparateChannels);
     m_reader->setStandardErrorFile(QProcess::nullDevice());
-    Launcher::giveStartSignals(*m_reader);
     QStringList args{QString::number(QCoreApplication::applicationPid())};
     args += m_applications;
+    Launcher::setUpByBytes(*m_reader, Paths::program(QStringLiteral("tarvek-atspi-reader")), args,
+                           QProcessEnvironment::systemEnvironment());
     QObject::connect(m_reader.get(), &QProcess::errorOccurred, m_reader.get(), [this](QProcess::ProcessError e) {
         if (e != QProcess::FailedToStart)
             return;
@@ -66,7 +67,7 @@ bool AtspiWindowSource::startReader()
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_reader.get(),
                          [this] { stopReader(); });
     // Started without waiting: the request is written once the reader runs.
-    m_reader->start(Paths::program(QStringLiteral("tarvek-atspi-reader")), args);
+    m_reader->start();
     if (m_failed) {
         m_reader.reset();
         return false;

@@ -3,14 +3,13 @@
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -44,15 +43,6 @@ void restoreStartSignals()
         ::sigaction(s, &sa, nullptr); // the C library's own signals refuse it; they keep theirs
     }
     ::sigprocmask(SIG_SETMASK, &g_startSignals.mask, nullptr);
-}
-
-QString resolve(const QString& program)
-{
-    if (program.contains(QLatin1Char('/'))) {
-        const QFileInfo fi(program);
-        return fi.isFile() && fi.isExecutable() ? fi.absoluteFilePath() : QString();
-    }
-    return QStandardPaths::findExecutable(program);
 }
 
 // A program's argument and environment lists as execve takes them, made before a fork.
@@ -299,7 +289,20 @@ void Launcher::keepStartSignals()
     g_startSignals.kept = true;
 }
 
-void Launcher::giveStartSignals(QProcess& process) { process.setChildProcessModifier(&restoreStartSignals); }
+void Launcher::setUpByBytes(QProcess& process, const QString& path, const QStringList& args,
+                            const QProcessEnvironment& env)
+{
+    process.setProgram(path);
+    process.setArguments(args);
+    process.setProcessEnvironment(env);
+    // The toolkit's own start, after the channels are set up, would run a lookalike: the child
+    // starts the program itself, by the bytes made here before the fork.
+    const auto lists = std::make_shared<const ExecLists>(path, args, env);
+    process.setChildProcessModifier([lists] {
+        restoreStartSignals();
+        ::execve(lists->argv[0], lists->argv.data(), lists->envp.data());
+    });
+}
 
 QString Launcher::showName(Show s)
 {
@@ -324,8 +327,8 @@ Launcher::Show Launcher::requestedShow()
 
 bool ProcessLauncher::start(const QString& name, const QStringList& args, Show show)
 {
-    const QFileInfo fi(Paths::program(name));
-    if (!fi.isFile() || !fi.isExecutable())
+    const QString path = Paths::findProgram(Paths::program(name));
+    if (path.isEmpty())
         return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("TARVEK_SHOW"));
@@ -339,18 +342,18 @@ bool ProcessLauncher::start(const QString& name, const QStringList& args, Show s
     }
     if (show != Show::Default)
         env.insert(QStringLiteral("TARVEK_SHOW"), showName(show));
-    return startDetached(fi.absoluteFilePath(), args, env);
+    return startDetached(path, args, env);
 }
 
 bool ProcessLauncher::startExternal(const QString& program, const QStringList& args)
 {
-    const QString path = resolve(program);
+    const QString path = Paths::findProgram(program);
     if (path.isEmpty())
         return false;
     return startDetached(path, args, outsideEnvironment());
 }
 
-bool ProcessLauncher::available(const QString& program) const { return !resolve(program).isEmpty(); }
+bool ProcessLauncher::available(const QString& program) const { return !Paths::findProgram(program).isEmpty(); }
 
 bool Launcher::startWatched(const QString& program, const QStringList& args, std::function<void(const Ending&)>)
 {
@@ -360,7 +363,7 @@ bool Launcher::startWatched(const QString& program, const QStringList& args, std
 bool ProcessLauncher::startWatched(const QString& program, const QStringList& args,
                                    std::function<void(const Ending&)> ended)
 {
-    const QString path = resolve(program);
+    const QString path = Paths::findProgram(program);
     if (path.isEmpty())
         return false;
     // Without an event loop to hear of its end, a plain start.

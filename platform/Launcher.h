@@ -48,10 +48,13 @@ public:
     // with, kept before the program changes its own (AppStart: SIGXFSZ ignored, the quit
     // signals caught; the browser engine ignores SIGPIPE).
     static void keepStartSignals();
-    // Every process the suite starts gets those back between its fork and its exec, so what a
-    // program of the suite does with signals for itself is never passed on. Until they are
-    // kept, the process gets what this one has.
-    static void giveStartSignals(QProcess& process);
+    // Sets `process` up to run the program at `path` with `args` and `env` as their bytes (a
+    // name or value that is not UTF-8 stays as it is). Like every process the suite starts, it
+    // gets the start's signals back between its fork and its exec, so what a program of the
+    // suite does with signals for itself is never passed on; until they are kept, it gets what
+    // this one has.
+    static void setUpByBytes(QProcess& process, const QString& path, const QStringList& args,
+                             const QProcessEnvironment& env);
 
     static QString showName(Show s);
     // What the current process was asked for (TARVEK_SHOW).

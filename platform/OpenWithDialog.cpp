@@ -1,11 +1,11 @@
 #include "platform/OpenWithDialog.h"
 
+#include "engines/show/LocalNames.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "platform/Paths.h"
+#include "platform/TextFiles.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -15,10 +15,11 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QSet>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DesktopEntries {
 
@@ -100,9 +101,9 @@ std::optional<DesktopEntry> parseText(const QString& text, const QString& id, co
 
 std::optional<DesktopEntry> parseFile(const QString& path, const QString& id)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024) return std::nullopt;
-    return parseText(QString::fromUtf8(f.readAll()), id, path);
+    const TextFiles::RawRead r = TextFiles::readRegular(path, 1024 * 1024);
+    if (r.outcome != TextFiles::ReadOutcome::Read || r.cut) return std::nullopt;
+    return parseText(QString::fromUtf8(r.data), id, path);
 }
 
 std::optional<QVector<ExecArg>> splitExec(const QString& exec)
@@ -157,7 +158,7 @@ std::optional<QStringList> commandFor(const DesktopEntry& e, const QString& file
 {
     const auto split = splitExec(e.exec);
     if (!split || split->isEmpty()) return std::nullopt;
-    const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    const QString url = Paths::fileAddress(file);
     QStringList argv;
     bool usedFile = false;
     for (int a = 0; a < split->size(); ++a) {
@@ -203,13 +204,8 @@ std::optional<QStringList> commandFor(const DesktopEntry& e, const QString& file
 
 QStringList applicationDirs()
 {
-    QStringList out;
-    QString home = qEnvironmentVariable("XDG_DATA_HOME");
-    if (home.isEmpty()) home = QDir::homePath() + QStringLiteral("/.local/share");
-    out << home + QStringLiteral("/applications");
-    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
-    for (const QString& d : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    QStringList out{Paths::dataHome() + QStringLiteral("/applications")};
+    for (const QString& d : Paths::systemDataDirs())
         out << d + QStringLiteral("/applications");
     out.removeDuplicates();
     return out;
@@ -217,14 +213,27 @@ QStringList applicationDirs()
 
 namespace {
 
-bool programExists(const QString& program)
+// The entry files below `dir` (hidden ones and linked folders left out), each as its path
+// relative to `dir`, by the names' own bytes: a folder named by bytes that are not UTF-8 is
+// listed as named.
+void addEntryFiles(const QByteArray& dir, const QString& relative, QStringList& out)
 {
-    if (program.isEmpty()) return false;
-    if (QFileInfo(program).isAbsolute()) {
-        const QFileInfo fi(program);
-        return fi.isFile() && fi.isExecutable();
+    DIR* d = ::opendir(dir.constData());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name.startsWith('.')) continue;
+        const QByteArray path = dir + '/' + name;
+        const QString rel = relative + LocalNames::decode(name);
+        struct stat st {};
+        const bool folder = e->d_type == DT_DIR
+                            || (e->d_type == DT_UNKNOWN && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode));
+        if (folder)
+            addEntryFiles(path, rel + QLatin1Char('/'), out);
+        else if (name.endsWith(".desktop") && ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            out << rel;
     }
-    return !QStandardPaths::findExecutable(program).isEmpty();
+    ::closedir(d);
 }
 
 } // namespace
@@ -246,19 +255,19 @@ QVector<DesktopEntry> forMimeType(const QString& mimeType, const QStringList& di
     QVector<DesktopEntry> first;
     QVector<DesktopEntry> second;
     for (const QString& dir : dirs) {
-        QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         QStringList files;
-        while (it.hasNext()) files << it.next();
+        addEntryFiles(Paths::native(dir), QString(), files);
         std::sort(files.begin(), files.end());
-        for (const QString& path : files) {
-            QString id = QDir(dir).relativeFilePath(path);
+        for (const QString& relative : std::as_const(files)) {
+            const QString path = Paths::join(dir, relative);
+            QString id = relative;
             id.replace(QLatin1Char('/'), QLatin1Char('-'));
             if (seen.contains(id)) continue;
             seen.insert(id);
             const auto e = parseFile(path, id);
             if (!e || e->hidden || e->noDisplay || e->type != QLatin1String("Application")) continue;
             if (e->exec.isEmpty()) continue;
-            if (!e->tryExec.isEmpty() && !programExists(e->tryExec)) continue;
+            if (!e->tryExec.isEmpty() && Paths::findProgram(e->tryExec).isEmpty()) continue;
             bool isExact = false;
             bool isParent = false;
             for (const QString& m : e->mimeTypes) {
@@ -285,13 +294,14 @@ OpenWithDialog::OpenWithDialog(const QString& file, QWidget* parent, const QStri
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("Open With"));
-    const QMimeDatabase db;
-    m_mime = db.mimeTypeForFile(file).name();
+    // The type by the name and the first bytes, read by the name's own bytes.
+    const QByteArray head = TextFiles::readRegular(file, 16 * 1024).data;
+    m_mime = QMimeDatabase().mimeTypeForFileNameAndData(LocalNames::text(file), head).name();
     m_entries = DesktopEntries::forMimeType(m_mime, dirs);
 
     lblPrompt = new QLabel(QStringLiteral("Choose the program you want to use to open this file:"), this);
-    lblFile = new QLabel(QFileInfo(file).fileName(), this);
-    lblFile->setToolTip(file);
+    lblFile = new QLabel(LocalNames::text(QFileInfo(file).fileName()), this);
+    lblFile->setToolTip(LocalNames::text(file));
     QFont bold = lblFile->font();
     bold.setBold(true);
     lblFile->setFont(bold);

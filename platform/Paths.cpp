@@ -168,11 +168,22 @@ Folder ownedFolder(const QString& path)
     return f;
 }
 
+QString dataHome() { return xdgDir("XDG_DATA_HOME", ".local/share"); }
+
+QStringList systemDataDirs()
+{
+    QStringList out;
+    for (const QByteArray& d : qgetenv("XDG_DATA_DIRS").split(':'))
+        if (d.startsWith('/'))
+            out << QDir::cleanPath(LocalNames::decode(d));
+    return out.isEmpty() ? QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")} : out;
+}
+
 Folder dataFolder()
 {
     QString d = envDir("TARVEK_DATA_DIR");
     if (d.isEmpty())
-        d = xdgDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/Tarvek32");
+        d = dataHome() + QStringLiteral("/Tarvek32");
     return privateFolder(d);
 }
 
@@ -256,6 +267,32 @@ bool removeFile(const QString& path)
     if (!st)
         return true;
     return !S_ISDIR(st->st_mode) && (::unlink(LocalNames::encode(path).constData()) == 0 || errno == ENOENT);
+}
+
+QString findProgram(const QString& program)
+{
+    if (program.isEmpty())
+        return QString();
+    const auto runnable = [](const QString& path) {
+        return isFile(path) && ::access(LocalNames::encode(path).constData(), X_OK) == 0;
+    };
+    if (program.contains(QLatin1Char('/'))) {
+        const QString path = QDir::cleanPath(QFileInfo(program).absoluteFilePath());
+        return runnable(path) ? path : QString();
+    }
+    QByteArray dirs = qgetenv("PATH");
+    if (dirs.isEmpty()) {
+        dirs.resize(qsizetype(::confstr(_CS_PATH, nullptr, 0)));
+        dirs.resize(qsizetype(::confstr(_CS_PATH, dirs.data(), size_t(dirs.size()))) - 1);
+    }
+    for (const QByteArray& dir : dirs.split(':')) {
+        if (dir.isEmpty())
+            continue;
+        const QString path = QDir::cleanPath(QFileInfo(join(LocalNames::decode(dir), program)).absoluteFilePath());
+        if (runnable(path))
+            return path;
+    }
+    return QString();
 }
 
 QString fileAddress(const QString& path)

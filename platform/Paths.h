@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Where the suite's programs and files live.
 namespace Paths {
@@ -24,6 +25,12 @@ Folder privateFolder(const QString& path);
 // As privateFolder, and the folder must belong to this user and be writable by nobody else;
 // lock files in a folder that others can change prove nothing.
 Folder ownedFolder(const QString& path);
+
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else <home>/.local/share.
+QString dataHome();
+// The system's data folders: the absolute ones of $XDG_DATA_DIRS, else /usr/local/share and
+// /usr/share.
+QStringList systemDataDirs();
 
 // Per-user folder for hand-over files and the site log.
 // $XDG_DATA_HOME/Tarvek32, overridden by TARVEK_DATA_DIR.
@@ -68,6 +75,9 @@ qint64 fileSize(const QString& path);
 bool makeFolders(const QString& path);
 // Removes the file or link under the name (never a folder); true when nothing is left there.
 bool removeFile(const QString& path);
+// The executable regular file a program name stands for: a name with a slash as it is (made
+// absolute), else the first on PATH, its folders taken by their bytes; empty when none is.
+QString findProgram(const QString& program);
 // The file:// address of a path, its bytes percent-encoded where they are not plain.
 QString fileAddress(const QString& path);
 }

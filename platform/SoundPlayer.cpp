@@ -1,4 +1,6 @@
 #include "platform/SoundPlayer.h"
+#include "engines/show/LocalNames.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -59,15 +61,16 @@ bool SoundPlayer::ensure()
 
 bool SoundPlayer::play(const QString& path)
 {
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.isFile()) return false;
+    // Looked at and loaded by the name's own bytes: a name that is not UTF-8 is played as named.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (path.isEmpty() || !Paths::isFile(absolute)) return false;
     if (!ensure()) return false;
     // Nobody listens to the player's events: drop the ones queued since the last sound.
     while (mpv_wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {
     }
     // Local files only: the path is one argument, prefixed so it is never read as an option
     // or a protocol.
-    const QByteArray file = fi.absoluteFilePath().toUtf8();
+    const QByteArray file = Paths::native(absolute);
     const char* cmd[] = {"loadfile", file.constData(), "replace", nullptr};
     return mpv_command(m_mpv, cmd) >= 0;
 }
@@ -84,7 +87,7 @@ QString SoundPlayer::currentPath() const
     if (!m_mpv) return QString();
     char* s = mpv_get_property_string(m_mpv, "path");
     if (!s) return QString();
-    const QString out = QString::fromUtf8(s);
+    const QString out = LocalNames::decode(QByteArray(s));
     mpv_free(s);
     return out;
 }

@@ -15,7 +15,6 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -135,16 +134,13 @@ DesktopWallpaper::DesktopWallpaper() : run(&DesktopWallpaper::runProcess), porta
 
 bool DesktopWallpaper::runProcess(const Command& c, QString* output, QString* error)
 {
-    const QString exe = QStandardPaths::findExecutable(c.program);
+    const QString exe = Paths::findProgram(c.program);
     if (exe.isEmpty()) {
         if (error) *error = c.program + QStringLiteral(" was not found");
         return false;
     }
     QProcess p;
-    p.setProcessEnvironment(Launcher::startEnvironment());
-    Launcher::giveStartSignals(p);
-    p.setProgram(exe);
-    p.setArguments(c.args);
+    Launcher::setUpByBytes(p, exe, c.args, Launcher::startEnvironment());
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(5000) || !p.waitForFinished(10000)) {
         p.kill();

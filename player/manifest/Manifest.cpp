@@ -2,8 +2,9 @@
 #include "platform/Paths.h"
 #include "shared/mdXpThemeSupport.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Manifest {
 
@@ -35,17 +36,18 @@ QStringList lines()
 
 bool WriteManifest(const QString& folder, const QString& program)
 {
-    const QString path = pathFor(folder, program);
+    // Made by the folder's own bytes; a file (or link) already under the name is left as it is.
+    const QByteArray path = Paths::native(pathFor(folder, program));
     bool ok = true;
-    if (!QFileInfo::exists(path)) {
-        QFile f(path);
-        ok = f.open(QIODevice::WriteOnly);
-        if (ok) {
-            QByteArray text;
-            for (const QString& l : lines())
-                text += l.toLatin1() + "\r\n";
-            ok = f.write(text) == text.size();
-        }
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        QByteArray text;
+        for (const QString& l : lines())
+            text += l.toLatin1() + "\r\n";
+        ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size());
+        ok = ::close(fd) == 0 && ok;
+    } else {
+        ok = errno == EEXIST;
     }
     InitThemeSupport();
     return ok;

@@ -1,8 +1,9 @@
 // The three programs that file into categories, started for real under strace as a user whose
-// home folder is named by bytes that are not UTF-8 and who sets no other folder of theirs: each
-// makes its favourites root by those bytes and stores it so that it reads back as them, the
-// player plays the list in the data folder below that home, and no path any of them looks at
-// holds the bytes of a replacement character.
+// home folder and programs folder are named by bytes that are not UTF-8 and who sets no other
+// folder of theirs: each makes its favourites root by those bytes and stores it so that it reads
+// back as them, the player plays the list in the data folder below that home and writes its
+// manifest into that programs folder, and no path any of them looks at holds the bytes of a
+// replacement character.
 #include "engines/show/LocalNames.h"
 #include "platform/Settings.h"
 #include "tests/engines/media/MediaFixtures.h"
@@ -80,21 +81,22 @@ QList<QByteArray> namesIn(const QByteArray& folder)
 }
 
 // One start of a program under strace (following every process it starts), from a script that
-// holds the home folder's bytes: a process the toolkit starts gets its variables as text, which
-// would make a lookalike of them. The runtime folder and an empty programs folder stay set, so
-// the program claims a lock of its own and starts no companion.
+// holds the bytes of the home folder and of the suite's programs folder (empty, so the program
+// starts no companion): a process the toolkit starts gets its variables as text, which would
+// make a lookalike of them. The runtime folder stays set, so the program claims a lock of its own.
 class TracedStart {
 public:
-    TracedStart(const QString& program, const TestEnv::FreshUser& user, const QByteArray& home)
+    TracedStart(const QString& program, const TestEnv::FreshUser& user, const QByteArray& home, const QByteArray& programs)
         : m_trace(QFile::encodeName(user.path(QStringLiteral("trace-") + program)))
     {
         const QByteArray script = QFile::encodeName(user.path(QStringLiteral("start-") + program));
         const QByteArray strace = QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("strace")));
-        writeBytes(script, "HOME='" + home + "'\nexport HOME\nexec '" + strace + "' -f -qq -e trace=%file -o '" + m_trace
+        writeBytes(script, "HOME='" + home + "'\nTARVEK_PROGRAM_DIR='" + programs
+                               + "'\nexport HOME TARVEK_PROGRAM_DIR\nexec '" + strace + "' -f -qq -e trace=%file -o '" + m_trace
                                + "' '" + QFile::encodeName(TestEnv::programDir() + QLatin1Char('/') + program) + "'\n");
         m_process.setProcessEnvironment(user.environment(
             {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("TARVEK_VIDEO_OUTPUT=null"),
-             QStringLiteral("HOME"), QStringLiteral("TARVEK_CONFIG_DIR"), QStringLiteral("TARVEK_DATA_DIR"),
+             QStringLiteral("HOME"), QStringLiteral("TARVEK_PROGRAM_DIR"), QStringLiteral("TARVEK_CONFIG_DIR"), QStringLiteral("TARVEK_DATA_DIR"),
              QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("XDG_DATA_HOME"), QStringLiteral("XDG_PICTURES_DIR")}));
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral("/bin/sh"), {QFile::decodeName(script)});
@@ -172,14 +174,15 @@ TEST(FolderBytes, AHomeFolderNamedByAnyBytesIsUsedAsNamedByEveryProgramThatFiles
         const QByteArray data = home + "/.local/share/Tarvek32";
         const QByteArray root = home + "/Pictures/FavoritesCategories";
         const QByteArray config = home + "/.config/Tarvek32";
-        for (const QByteArray& d : {home, home + "/.local", home + "/.local/share", data})
+        const QByteArray programs = base + "/pr\xf6grams";
+        for (const QByteArray& d : {home, home + "/.local", home + "/.local/share", data, programs})
             ASSERT_EQ(::mkdir(d.constData(), 0700), 0) << d.constData();
         // The list's movie lies below that home as well, under a name of its own bytes.
         const QByteArray movie = home + "/cl\xe9p.avi";
         ASSERT_TRUE(writeBytes(movie, bytesOf(QFile::encodeName(clip))));
         ASSERT_TRUE(writeBytes(data + "/mplayer.txt", movie + "\r\n"));
 
-        TracedStart run(QString::fromLatin1(c.program), user, home);
+        TracedStart run(QString::fromLatin1(c.program), user, home, programs);
         const QByteArray clipOpened = "openat(AT_FDCWD, \"" + traced(movie) + "\"";
         const bool reached = run.waitFor([&] {
             if (!bytesOf(config + "/Tarvek32.ini").contains("Favorites="))
@@ -199,6 +202,8 @@ TEST(FolderBytes, AHomeFolderNamedByAnyBytesIsUsedAsNamedByEveryProgramThatFiles
             EXPECT_TRUE(isFolder(root + '/' + QByteArray::number(n))) << n;
         if (c.list) {
             EXPECT_TRUE(run.trace().contains(clipOpened)) << "the list was not played";
+            // The player writes its manifest into the programs folder.
+            EXPECT_TRUE(namesIn(programs).contains("cinvor.exe.manifest"));
         }
 
         // The stored root reads back as the same bytes, from a file that is UTF-8 text.

@@ -1,3 +1,4 @@
+#include "engines/show/LocalNames.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
@@ -134,6 +135,41 @@ TEST(Launcher, AVariableThatIsNotUtf8ReachesAStartedProgramAsItsBytes)
         return written.endsWith('\n');
     }, kHangMs)) << "nothing written";
     EXPECT_EQ(written, folder + '\n');
+}
+
+// A program in a folder named by bytes that are not UTF-8 is found and started there: a program
+// of the suite installed in such a folder, an outside one by its path, and one on such a PATH
+// folder (the user's own programs below a home folder named so).
+TEST(Launcher, ProgramsInFoldersNamedByAnyBytesStart)
+{
+    const QByteArray folder = QFile::encodeName(TestEnv::makeDir(QStringLiteral("progs-bytes"))) + "/b\xe9n";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray tool = QFile::encodeName(TestEnv::programDir()) + "/tarvek_platform_tool";
+    ASSERT_EQ(::symlink(tool.constData(), (folder + "/tarvek_platform_tool").constData()), 0);
+    ASSERT_EQ(::symlink(tool.constData(), (folder + "/my-tool").constData()), 0);
+    const QByteArray savedDir = qgetenv("TARVEK_PROGRAM_DIR");
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("TARVEK_PROGRAM_DIR", folder);
+    qputenv("PATH", "/nowhere:" + folder);
+    const struct {
+        const char* name;
+        std::function<bool(const QStringList&)> start;
+    } cases[] = {
+        {"suite", [](const QStringList& args) { return Launcher::instance().start(QStringLiteral("tarvek_platform_tool"), args); }},
+        {"path", [&](const QStringList& args) {
+             return Launcher::instance().startExternal(LocalNames::decode(folder + "/my-tool"), args);
+         }},
+        {"on PATH", [](const QStringList& args) { return Launcher::instance().startExternal(QStringLiteral("my-tool"), args); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = TestEnv::root() + QStringLiteral("/bytes-start-") + QLatin1String(c.name);
+        const bool started = c.start({QStringLiteral("envdump"), out, QStringLiteral("TARVEK_PROGRAM_DIR")});
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(!started || !waitForLines(out).isEmpty()) << "the program wrote nothing";
+    }
+    qputenv("TARVEK_PROGRAM_DIR", savedDir);
+    qputenv("PATH", savedPath);
 }
 
 // The graphics stack a program chose for itself at start is not passed on to the suite's

@@ -1,5 +1,6 @@
 // The player's plain logic: formatting, type table, movie list file, play rules, folder
 // searches, manifest, path helpers, placement, command splitting, drives.
+#include "engines/show/LocalNames.h"
 #include "player/cdplayer/CdDrives.h"
 #include "player/manifest/Manifest.h"
 #include "player/mci/DeviceMci.h"
@@ -10,12 +11,14 @@
 #include "player/window/PathText.h"
 #include "player/window/PlayRules.h"
 #include "player/window/WindowRoutines.h"
+#include "platform/TextFiles.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -176,6 +179,14 @@ TEST(PlayerManifest, WrittenOnceWithTenLines)
     EXPECT_TRUE(Manifest::WriteManifest(dir, QStringLiteral("cinvor")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("mine"));
+    f.close();
+
+    // A program folder named by bytes that are not UTF-8 gets it as named.
+    const QByteArray named = QFile::encodeName(dir) + "/pr\xf6g";
+    ASSERT_EQ(::mkdir(named.constData(), 0700), 0);
+    EXPECT_TRUE(Manifest::WriteManifest(LocalNames::decode(named), QStringLiteral("cinvor")));
+    const TextFiles::RawRead written = TextFiles::readRegular(LocalNames::decode(named + "/cinvor.exe.manifest"), 4096);
+    EXPECT_EQ(written.data, text);
 }
 
 TEST(PlayerPaths, ParentPathAndAttributes)

@@ -1,3 +1,4 @@
+#include "engines/show/LocalNames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FormTimer.h"
@@ -15,7 +16,9 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,22 +39,26 @@ void whenBoxOpens(std::function<void(ExtendedMessageBox*)> act)
 }
 
 // A tiny PCM wave file of silence.
-QString makeWave(const QString& name)
+// A short silent wave below root() under `name`, written by the name's own bytes.
+QString makeWave(const QByteArray& name)
 {
-    const QString path = TestEnv::root() + QLatin1Char('/') + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    QDataStream s(&f);
+    QByteArray data;
+    QDataStream s(&data, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::LittleEndian);
     const quint32 rate = 8000, samples = 4000;
-    f.write("RIFF");
+    s.writeRawData("RIFF", 4);
     s << quint32(36 + samples * 2);
-    f.write("WAVEfmt ");
+    s.writeRawData("WAVEfmt ", 8);
     s << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
-    f.write("data");
+    s.writeRawData("data", 4);
     s << quint32(samples * 2);
-    f.write(QByteArray(samples * 2, '\0'));
-    return path;
+    data += QByteArray(samples * 2, '\0');
+    const QByteArray path = QFile::encodeName(TestEnv::root()) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, data.constData(), size_t(data.size())), ssize_t(data.size()));
+    ::close(fd);
+    return LocalNames::decode(path);
 }
 
 } // namespace
@@ -204,10 +211,11 @@ TEST(MsgBoxEx, IconCursorPictureAndSound)
                                                     TestEnv::root() + QStringLiteral("/none.ani"), QString());
     EXPECT_EQ(ExtendedMessageBox(noCursor).cursorLabel(), nullptr);
 
-    // The sound starts with the box, on the null audio output, and plays on by itself.
+    // The sound starts with the box, on the null audio output, and plays on by itself; its name,
+    // which is not UTF-8, is played as named.
     SoundPlayer::setAudioOutput(QStringLiteral("null"));
     ScriptedDialogs dialogs;
-    const QString wave = makeWave(QStringLiteral("ding it's \"quoted\".wav"));
+    const QString wave = makeWave("d\xefng it's \"quoted\".wav");
     bool unused = false;
     MsgBoxEx(QStringLiteral("p"), 0, QStringLiteral("t"), 0, -1, -1, QString(), unused, 0, QString(), QString(),
              QPixmap(), QString(), wave);

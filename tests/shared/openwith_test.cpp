@@ -1,3 +1,4 @@
+#include "engines/show/LocalNames.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/OpenWithDialog.h"
@@ -11,7 +12,10 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -242,4 +246,62 @@ TEST_F(OpenWith, StartedProgramReceivesTheFileAsOneArgument)
     EXPECT_EQ(lines[1], tricky);
     EXPECT_EQ(lines[2], QString()); // nothing after it
     EXPECT_FALSE(QFile::exists(QStringLiteral("x")));
+}
+
+// The user's own programs and the system's are found in folders named by bytes that are not
+// UTF-8, whether the home folder or a data folder variable names them; a file below such a
+// folder gets its type from its own bytes and its address keeps them.
+TEST_F(OpenWith, ProgramsAreFoundInFoldersNamedByAnyBytes)
+{
+    const QByteArray base = QFile::encodeName(TestEnv::makeDir(QStringLiteral("bytes%1").arg(s_count)));
+    const QByteArray systemBytes = QFile::encodeName(QFileInfo(system).path());
+    const QByteArray home = base + "/h\xffo\xc3me";
+    const QByteArray userEntry = "A Text Edit " + home + "/.local/share/applications/textedit.desktop";
+    const QByteArray dataEntry = "A Text Edit " + base + "/d\xe9ta/applications/textedit.desktop";
+    const QByteArray systemEntry = "B Shell " + base + "/sy\xffs/applications/shell.desktop";
+    const struct {
+        const char* name;
+        QByteArray home, dataHome, dataDirs;  // variables as set; null: unset
+        QList<QByteArray> entries;            // name and entry file of each program offered
+    } cases[] = {
+        {"home", home, {}, systemBytes, {userEntry}},
+        {"variables", base + "/plain", base + "/d\xe9ta", "relative:" + base + "/sy\xffs:" + systemBytes,
+         {systemEntry, dataEntry}},
+    };
+    const QByteArray saved[] = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_DATA_DIRS")};
+    auto set = [](const char* name, const QByteArray& value) {
+        if (value.isNull()) qunsetenv(name);
+        else qputenv(name, value);
+    };
+    auto makeFile = [](const QByteArray& path, const QByteArray& text) {
+        for (qsizetype cut = path.indexOf('/', 1); cut > 0; cut = path.indexOf('/', cut + 1))
+            ::mkdir(path.left(cut).constData(), 0700);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        return fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) && ::close(fd) == 0;
+    };
+    const QByteArray head = "[Desktop Entry]\nType=Application\nExec=mine %f\nName=";
+    ASSERT_TRUE(makeFile(userEntry.mid(12), head + "A Text Edit\nMimeType=text/plain;\n"));
+    ASSERT_TRUE(makeFile(dataEntry.mid(12), head + "A Text Edit\nMimeType=text/plain;\n"));
+    ASSERT_TRUE(makeFile(systemEntry.mid(8), head + "B Shell\nMimeType=application/x-shellscript;\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray script = c.home + "/scr\xe9pt";
+        EXPECT_TRUE(makeFile(script, "#!/bin/sh\necho hi\n"));
+        set("HOME", c.home);
+        set("XDG_DATA_HOME", c.dataHome);
+        set("XDG_DATA_DIRS", c.dataDirs);
+
+        const QString file = LocalNames::decode(script);
+        auto* dlg = new OpenWithDialog(file);
+        EXPECT_EQ(dlg->mimeType(), QStringLiteral("application/x-shellscript"));
+        QList<QByteArray> offered;
+        for (const DesktopEntry& e : dlg->entries()) offered << e.name.toUtf8() + ' ' + LocalNames::encode(e.path);
+        EXPECT_EQ(offered, c.entries);
+        delete dlg;
+        const auto argv = DesktopEntries::commandFor(entry(QStringLiteral("app %u")), file);
+        EXPECT_EQ(argv.value_or(QStringList()).value(1), QStringLiteral("file://") + QString::fromLatin1(script.toPercentEncoding("/")));
+    }
+    set("HOME", saved[0]);
+    set("XDG_DATA_HOME", saved[1]);
+    set("XDG_DATA_DIRS", saved[2]);
 }

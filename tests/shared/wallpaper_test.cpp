@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Command = Wallpaper::Command;
 
@@ -240,4 +242,52 @@ TEST(Wallpaper, NoticeShowsTheOutcomeForFiveSeconds)
     EXPECT_TRUE(fake.applied.isEmpty());
     EXPECT_EQ(events[0].caption, QStringLiteral("Wallpaper Could Not Be Changed"));
     dl.unbind();
+}
+
+// The desktop's tools are found on a PATH folder named by bytes that are not UTF-8 and run with
+// this program's variables and their arguments as their bytes: a home folder and a picture named
+// so reach them as named.
+TEST(Wallpaper, TheDesktopsToolsGetTheVariablesAsTheirBytes)
+{
+    const QByteArray base = QFile::encodeName(TestEnv::makeDir(QStringLiteral("tool-bytes")));
+    const QByteArray home = base + "/h\xffo\xc3me";
+    const QByteArray tools = base + "/b\xe9n";
+    const QByteArray picture = home + "/p\xe9.png";
+    const QByteArray told = base + "/told";
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(tools.constData(), 0700), 0);
+    // Each tool writes the home folder it was given and its last argument.
+    const QByteArray script = "#!/bin/sh\nfor a; do last=$a; done\nprintf '%s\\n%s' \"$HOME\" \"$last\" > '" + told + "'\n";
+    for (const char* tool : {"gsettings", "xfconf-query"}) {
+        const QByteArray path = tools + '/' + tool;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, script.constData(), size_t(script.size())), ssize_t(script.size()));
+        ::close(fd);
+    }
+    const QString picturePath = LocalNames::decode(picture);
+    const struct {
+        const char* name;
+        Command command;
+        QByteArray last;  // the last argument as the tool must get it
+    } cases[] = {
+        {"address", Wallpaper::gnomeCommands(picturePath)[0], "file://" + picture.toPercentEncoding("/")},
+        {"path", Wallpaper::xfceCommands(picturePath, {})[0], picture},
+    };
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedPath = qgetenv("PATH");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(told.constData());
+        qputenv("HOME", home);
+        qputenv("PATH", "/nowhere:" + tools);
+        QString error;
+        const bool ran = DesktopWallpaper::runProcess(c.command, nullptr, &error);
+        qputenv("HOME", savedHome);
+        qputenv("PATH", savedPath);
+        EXPECT_TRUE(ran) << error.toStdString();
+        QFile f(QFile::decodeName(told));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), home + '\n' + c.last);
+    }
 }

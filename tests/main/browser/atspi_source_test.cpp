@@ -14,7 +14,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +64,14 @@ TEST(AtspiSourceIntegration, FindsTheFixtureWindowAndItsAddressEntry)
     auto fixture = startFixture(app, title, address);
     ASSERT_TRUE(fixture->waitForStarted(kHangMs));
 
+    // The suite installed in a folder named by bytes that are not UTF-8 starts its reader there.
+    const QByteArray programs = QFile::encodeName(TestEnv::makeDir(QStringLiteral("atspi-programs"))) + "/b\xe9n";
+    ASSERT_EQ(::mkdir(programs.constData(), 0700), 0);
+    ASSERT_EQ(::symlink((QFile::encodeName(TestEnv::programDir()) + "/tarvek-atspi-reader").constData(),
+                        (programs + "/tarvek-atspi-reader").constData()), 0);
+    const QByteArray savedPrograms = qgetenv("TARVEK_PROGRAM_DIR");
+    qputenv("TARVEK_PROGRAM_DIR", programs);
+
     // Another program's windows are not read, nor any window of an unlisted application.
     AtspiWindowSource others(QStringList{QStringLiteral("no-such-browser")});
     AtspiWindowSource source(QStringList{app});
@@ -75,6 +85,8 @@ TEST(AtspiSourceIntegration, FindsTheFixtureWindowAndItsAddressEntry)
         QCoreApplication::processEvents();
         QThread::msleep(200);
     }
+    EXPECT_TRUE(others.windows().isEmpty());
+    qputenv("TARVEK_PROGRAM_DIR", savedPrograms);
     EXPECT_TRUE(source.connected());
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].title, title);
@@ -82,7 +94,6 @@ TEST(AtspiSourceIntegration, FindsTheFixtureWindowAndItsAddressEntry)
     ASSERT_EQ(found[0].boxes.size(), 1);
     EXPECT_EQ(found[0].boxes[0].text, address);
     EXPECT_TRUE(found[0].boxes[0].confirmed); // the focus is on the button
-    EXPECT_TRUE(others.windows().isEmpty());
 
     fixture->kill();
     fixture->waitForFinished(kHangMs);
