@@ -182,8 +182,9 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
             }
         }
         ASSERT_TRUE(stopSent) << c.title;
-        if (c.way == Way::PauseThenCancel || c.way == Way::CancelThenPause)
+        if (c.way == Way::PauseThenCancel || c.way == Way::CancelThenPause) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return pauseSent; }, kHangMs)) << c.title;
+        }
         // Input held while the file came reaches its buttons now, as it does in the program.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

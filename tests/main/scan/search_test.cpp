@@ -44,8 +44,9 @@ TEST_P(SearchStartChecks, RefuseWithTheirBoxAndChangeNothingElse)
 
     ASSERT_EQ(titles(), QStringList{QString::fromLatin1(c.title)});
     EXPECT_EQ(Mb::icon(dialogs.messages()[0].style), c.icon);
-    if (c.text)
+    if (c.text) {
         EXPECT_EQ(dialogs.messages()[0].text, QString::fromLatin1(c.text));
+    }
     const bool picked = std::any_of(dialogs.calls.begin(), dialogs.calls.end(),
                                     [](const ScriptedDialogs::Call& k) { return k.kind == ScriptedDialogs::Call::Folder; });
     EXPECT_EQ(picked, c.picksFolder);
