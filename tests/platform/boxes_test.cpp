@@ -86,6 +86,15 @@ std::pair<int, int> inkColumns(const QImage& label, const QImage& blank)
     return {first, last};
 }
 
+// `main` as the program's main window, shown inside `screen` and in use.
+bool showInUse(QWidget& main, const QRect& screen)
+{
+    main.setWindowTitle(QStringLiteral("Web Picture Tarvek"));
+    main.setGeometry(screen.adjusted(150, 150, -150, -150));
+    main.show();
+    return QTest::qWaitFor([&] { return isActive(&main); }, kHangMs);
+}
+
 // What differs between a title as the window manager drew it in a frame and the same title
 // drawn with room to spare; empty when the frame shows it whole, pixel for pixel.
 QString howTitleIsCut(const QImage& drawn, const QImage& whole)
@@ -262,10 +271,7 @@ TEST_F(BoxesTest, ABoxThatWaitsForNothingStaysAboveTheWindowInUse)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget main;
-    main.setWindowTitle(QStringLiteral("Web Picture Tarvek"));
-    main.setGeometry(screen.adjusted(150, 150, -150, -150));
-    main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(&main); }, kHangMs));
+    ASSERT_TRUE(showInUse(main, screen));
 
     bool closed = false;
     MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
@@ -356,10 +362,7 @@ TEST_F(BoxesTest, ABoxThatOpensWhileAnotherProgramIsInUseShowsInFront)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget main;
-    main.setWindowTitle(QStringLiteral("Web Picture Tarvek"));
-    main.setGeometry(screen.adjusted(150, 150, -150, -150));
-    main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(&main); }, kHangMs));
+    ASSERT_TRUE(showInUse(main, screen));
     const OtherProgramWindow other(screen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return other.shown(); }, kHangMs));
 
