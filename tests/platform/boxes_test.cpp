@@ -381,8 +381,12 @@ TEST_F(BoxesTest, ABoxThatOpensWhileAnotherProgramIsInUseShowsInFront)
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.name);
-        // The user clicks into the other program's window, which comes to the top.
-        ASSERT_TRUE(TestX::clickAt(screen.topLeft() + QPoint(20, 20)));
+        // The user clicks into the other program's window, which comes to the top, once the
+        // window manager shows it there.
+        const QPoint into = screen.topLeft() + QPoint(20, 20);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::frameOf(TestX::windowAt(into)) == TestX::frameOf(other.id()); },
+                                    kHangMs));
+        ASSERT_TRUE(TestX::clickAt(into));
         ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::activeWindow() == other.id(); }, kHangMs));
         bool inFront = false;
         const QStringList titles = TestX::boxesOf(b.open, [&](ExtendedMessageBox* box) {
