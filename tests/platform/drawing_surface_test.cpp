@@ -222,6 +222,7 @@ TEST(DrawingSurface, ACoverOnScreenAtTheShowingGoesAtOnceAfterTellingIt)
     surface.liftIfShown();
     ASSERT_EQ(told.size(), 1u) << "the cover on screen did not go";
     EXPECT_EQ(told[0], 0x000000u) << "told after the library's window showed";
+    flushOurs();   // the lift reached the server before the library's connection looks
     EXPECT_EQ(middle(), 0xff0000u) << "the cover stays over the library's window";
     surface.coverUntilShown([&] { told.push_back(middle()); });
     surface.setCovered(false);
