@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -45,6 +46,22 @@ void setOpacity(QWidget* w, double opacity)
 }
 
 namespace {
+// The helper of type T that `w` has, made and given to it the first time it is asked for.
+template <class T>
+T* attached(QWidget* w)
+{
+    for (QObject* child : w->children())
+        if (auto* t = dynamic_cast<T*>(child))
+            return t;
+    return new T(w);
+}
+
+// Whether the window manager shows the top-level window `top` (it has framed it).
+bool framed(const QWidget* top)
+{
+    return top->isVisible() && top->windowHandle() && top->windowHandle()->isExposed();
+}
+
 // `p`, or where a frame of `frame` with its top-left corner there can be reached: the corner on
 // a screen's free area with room to take the title bar, or else on the nearest screen's.
 QPoint reachable(QPoint p, QSize frame)
@@ -117,13 +134,7 @@ void moveFrame(QWidget* top, const FrameRequest& r)
 // is shown and with the frame's real size at its first paint, once it is framed.
 class PlaceWhenFramed final : public QObject {
 public:
-    static PlaceWhenFramed* of(QWidget* top)
-    {
-        for (QObject* child : top->children())
-            if (auto* p = dynamic_cast<PlaceWhenFramed*>(child))
-                return p;
-        return new PlaceWhenFramed(top);
-    }
+    explicit PlaceWhenFramed(QWidget* top) : QObject(top) { top->installEventFilter(this); }
     void set(std::optional<FrameRequest> r) { m_request = std::move(r); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -131,7 +142,7 @@ public:
         // As it is shown, with the size it has come to since; framed, with the frame's.
         if (e->type() == QEvent::Show && m_request)
             moveFrame(top, *m_request);
-        if (e->type() == QEvent::Paint && m_request && top->windowHandle() && top->windowHandle()->isExposed())
+        if (e->type() == QEvent::Paint && m_request && framed(top))
             QTimer::singleShot(0, this, [this, top] {
                 if (const std::optional<FrameRequest> r = std::exchange(m_request, std::nullopt))
                     moveFrame(top, *r);
@@ -140,7 +151,6 @@ public:
     }
 
 private:
-    explicit PlaceWhenFramed(QWidget* top) : QObject(top) { top->installEventFilter(this); }
     std::optional<FrameRequest> m_request;
 };
 
@@ -150,8 +160,7 @@ void request(QWidget* w, const FrameRequest& r)
         return;
     QWidget* top = w->window();
     moveFrame(top, r);
-    const bool framed = top->isVisible() && top->windowHandle() && top->windowHandle()->isExposed();
-    PlaceWhenFramed::of(top)->set(framed ? std::nullopt : std::optional<FrameRequest>(r));
+    attached<PlaceWhenFramed>(top)->set(framed(top) ? std::nullopt : std::optional<FrameRequest>(r));
 }
 } // namespace
 
@@ -170,7 +179,7 @@ void setFrameGeometry(QWidget* w, const QRect& frame)
 std::optional<QPoint> shownPlace(const QWidget* w)
 {
     const QWidget* top = w ? w->window() : nullptr;
-    if (!top || !top->isVisible() || !top->windowHandle() || !top->windowHandle()->isExposed())
+    if (!top || !framed(top))
         return std::nullopt;
     return top->frameGeometry().topLeft();
 }
@@ -216,13 +225,7 @@ bool programWindow(const QWindow* w)
 // band with it, and is raised over it: a click into that window then leaves it in front.
 class AboveProgram final : public QObject {
 public:
-    static AboveProgram* of(QWidget* box)
-    {
-        for (QObject* child : box->children())
-            if (auto* a = dynamic_cast<AboveProgram*>(child))
-                return a;
-        return new AboveProgram(box);
-    }
+    explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
     void followWindowInUse()
     {
         if (m_follows)
@@ -250,19 +253,17 @@ public:
     }
 
 private:
-    explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
     // Before the box is mapped: the window manager learns its band and owner as it shows it.
     void stack()
     {
-        QWindow* kept = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != m_box && w->isVisible() && isTopMost(w) && !kept)
-                kept = w->windowHandle();
-        if (!kept)
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        const auto kept = std::find_if(tops.begin(), tops.end(),
+                                       [this](const QWidget* w) { return w != m_box && w->isVisible() && isTopMost(w); });
+        if (kept == tops.end())
             return;
         setTopMost(m_box, true);
         if (!m_box->parentWidget())
-            setTransient(m_box, kept);
+            setTransient(m_box, (*kept)->windowHandle());
     }
     QWidget* m_box;
     bool m_shown = false;
@@ -273,13 +274,13 @@ private:
 void stackAboveProgram(QWidget* dialog)
 {
     if (dialog)
-        AboveProgram::of(dialog);
+        attached<AboveProgram>(dialog);
 }
 
 void keepAboveProgram(QWidget* window)
 {
     if (window)
-        AboveProgram::of(window)->followWindowInUse();
+        attached<AboveProgram>(window)->followWindowInUse();
 }
 
 int titleWidth(const QString& title, const QWidget* on)

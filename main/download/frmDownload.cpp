@@ -178,13 +178,7 @@ void frmDownload::closeEvent(QCloseEvent* e)
 
 void frmDownload::moveEvent(QMoveEvent* e)
 {
-    // The user moved the window: the kept place follows (a move of ours already set it).
-    if (const std::optional<QPoint> p = Window::shownPlace(this)) {
-        if (p->x() != tw(m_left))
-            m_left = toTwips(p->x());
-        if (p->y() != tw(m_top))
-            m_top = toTwips(p->y());
-    }
+    TwipsGeometry::followShownPlace(this, m_left, m_top);
     QWidget::moveEvent(e);
 }
 

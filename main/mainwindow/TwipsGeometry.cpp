@@ -1,6 +1,7 @@
 #include "main/mainwindow/TwipsGeometry.h"
 
 #include "platform/Geometry.h"
+#include "platform/Window.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -54,6 +55,16 @@ void setHeight(QWidget* w, int twips)
 {
     const QRect r = logical(w);
     place(w, r.x(), r.y(), r.width(), twips);
+}
+
+void followShownPlace(const QWidget* window, int& left, int& top)
+{
+    if (const std::optional<QPoint> p = Window::shownPlace(window)) {
+        if (p->x() != tw(left))
+            left = toTwips(p->x());
+        if (p->y() != tw(top))
+            top = toTwips(p->y());
+    }
 }
 
 } // namespace TwipsGeometry

@@ -16,4 +16,8 @@ void setLeft(QWidget* w, int twips);
 void setTop(QWidget* w, int twips);
 void setWidth(QWidget* w, int twips);
 void setHeight(QWidget* w, int twips);
+// A window's kept place in twips, `left` and `top`, after the window moved: it follows where the
+// window manager shows the frame (the user moved it), and stays where that is already the kept
+// place in pixels (a move of ours set it); unchanged while the window is not shown.
+void followShownPlace(const QWidget* window, int& left, int& top);
 }

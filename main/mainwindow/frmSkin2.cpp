@@ -1,5 +1,6 @@
 #include "main/mainwindow/frmSkin2.h"
 #include "main/mainwindow/FormParts.h"
+#include "main/mainwindow/TwipsGeometry.h"
 
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
@@ -141,13 +142,7 @@ void frmSkin2::mouseDoubleClickEvent(QMouseEvent* e)
 
 void frmSkin2::moveEvent(QMoveEvent* e)
 {
-    // The user moved the window: the kept place follows (a move of ours already set it).
-    if (const std::optional<QPoint> p = Window::shownPlace(this)) {
-        if (p->x() != tw(m_left))
-            m_left = toTwips(p->x());
-        if (p->y() != tw(m_top))
-            m_top = toTwips(p->y());
-    }
+    TwipsGeometry::followShownPlace(this, m_left, m_top);
     QMainWindow::moveEvent(e);
 }
 
