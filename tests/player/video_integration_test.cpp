@@ -811,10 +811,7 @@ TEST_F(PlayerVideoTest, AMovieWhosePictureNeverComesFailsItsOpenAndAOneEntryList
                               kHangMs)) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
         runFor(4000);   // many paces of the position ticks: nothing is opened or told again
         EXPECT_EQ(watch.opens().size(), 1u) << "the stopped list goes on opening its movie";
-        QStringList titles;
-        for (const MessageRequest& m : dialogs.messages())
-            titles << m.title;
-        EXPECT_EQ(titles, r.boxes);
+        EXPECT_EQ(dialogs.messageTitles(), r.boxes);
         EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
         EXPECT_FALSE(w->Timer1->enabled());
         EXPECT_FALSE(IsMediaPresent(kAlias));

@@ -436,17 +436,28 @@ TEST(FavouritesCopy, AFavouriteHasTheModeTheUmaskGives)
 // already there, another of the same name gets the next free name, also when it takes the name
 // while a copy runs; no part file stays. Skipped, with the reason, where the machine cannot mount
 // such a file system.
-class FavouritesOnFuse : public ::testing::TestWithParam<FuseFolder::Kind> {};
+class FavouritesOnFuse : public ::testing::TestWithParam<FuseFolder::Kind> {
+protected:
+    // The file system mounted below a new folder, the favourites set up on it in `root`, and a
+    // new `downloads` folder on the test's own file system.
+    void SetUp() override
+    {
+        static int s_count = 0;
+        const QString tag = QStringLiteral("%1-%2").arg(int(GetParam())).arg(++s_count);
+        fuse = std::make_unique<FuseFolder>(GetParam(), TestEnv::makeDir(QStringLiteral("fav-fuse-") + tag));
+        if (!fuse->mounted())
+            GTEST_SKIP() << fuse->whyNot().toStdString();
+        root = fuse->path() + QStringLiteral("/Favourites");
+        ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+        downloads = TestEnv::makeDir(QStringLiteral("fav-fuse-downloads-") + tag);
+    }
+
+    std::unique_ptr<FuseFolder> fuse;
+    QString root, downloads;
+};
 
 TEST_P(FavouritesOnFuse, ThePictureIsFiledWithoutTheRenamesFlag)
 {
-    const QString base = TestEnv::makeDir(QStringLiteral("fav-fuse-%1").arg(int(GetParam())));
-    const FuseFolder fuse(GetParam(), base);
-    if (!fuse.mounted())
-        GTEST_SKIP() << fuse.whyNot().toStdString();
-    const QString root = fuse.path() + QStringLiteral("/Favourites");
-    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
-    const QString downloads = TestEnv::makeDir(QStringLiteral("fav-fuse-downloads-%1").arg(int(GetParam())));
     const QString picture = downloads + QStringLiteral("/pic.jpg");
     const QString other = downloads + QStringLiteral("/other/pic.jpg");
     QDir().mkpath(downloads + QStringLiteral("/other"));
@@ -484,13 +495,6 @@ TEST_P(FavouritesOnFuse, ThePictureIsFiledWithoutTheRenamesFlag)
 // after round (without the folder's lock the second put replaced the first about once in 20).
 TEST_P(FavouritesOnFuse, TwoProgramsFilingTwoPicturesOfOneNameAtOnceKeepBoth)
 {
-    const QString base = TestEnv::makeDir(QStringLiteral("fav-fuse-pair-%1").arg(int(GetParam())));
-    const FuseFolder fuse(GetParam(), base);
-    if (!fuse.mounted())
-        GTEST_SKIP() << fuse.whyNot().toStdString();
-    const QString root = fuse.path() + QStringLiteral("/Favourites");
-    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
-    const QString downloads = TestEnv::makeDir(QStringLiteral("fav-fuse-pair-downloads-%1").arg(int(GetParam())));
     QDir().mkpath(downloads + QStringLiteral("/a"));
     QDir().mkpath(downloads + QStringLiteral("/b"));
     const QString pictureA = downloads + QStringLiteral("/a/pic.jpg"), pictureB = downloads + QStringLiteral("/b/pic.jpg");

@@ -38,7 +38,6 @@ void whenBoxOpens(std::function<void(ExtendedMessageBox*)> act)
     });
 }
 
-// A tiny PCM wave file of silence.
 // A short silent wave below root() under `name`, written by the name's own bytes.
 QString makeWave(const QByteArray& name)
 {

@@ -256,9 +256,11 @@ TEST_F(OpenWith, ProgramsAreFoundInFoldersNamedByAnyBytes)
     const QByteArray base = QFile::encodeName(TestEnv::makeDir(QStringLiteral("bytes%1").arg(s_count)));
     const QByteArray systemBytes = QFile::encodeName(QFileInfo(system).path());
     const QByteArray home = base + "/h\xffo\xc3me";
-    const QByteArray userEntry = "A Text Edit " + home + "/.local/share/applications/textedit.desktop";
-    const QByteArray dataEntry = "A Text Edit " + base + "/d\xe9ta/applications/textedit.desktop";
-    const QByteArray systemEntry = "B Shell " + base + "/sy\xffs/applications/shell.desktop";
+    const QByteArray userFile = home + "/.local/share/applications/textedit.desktop";
+    const QByteArray dataFile = base + "/d\xe9ta/applications/textedit.desktop";
+    const QByteArray systemFile = base + "/sy\xffs/applications/shell.desktop";
+    const QByteArray userEntry = "A Text Edit " + userFile, dataEntry = "A Text Edit " + dataFile,
+                     systemEntry = "B Shell " + systemFile;
     const struct {
         const char* name;
         QByteArray home, dataHome, dataDirs;  // variables as set; null: unset
@@ -280,9 +282,9 @@ TEST_F(OpenWith, ProgramsAreFoundInFoldersNamedByAnyBytes)
         return fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) && ::close(fd) == 0;
     };
     const QByteArray head = "[Desktop Entry]\nType=Application\nExec=mine %f\nName=";
-    ASSERT_TRUE(makeFile(userEntry.mid(12), head + "A Text Edit\nMimeType=text/plain;\n"));
-    ASSERT_TRUE(makeFile(dataEntry.mid(12), head + "A Text Edit\nMimeType=text/plain;\n"));
-    ASSERT_TRUE(makeFile(systemEntry.mid(8), head + "B Shell\nMimeType=application/x-shellscript;\n"));
+    ASSERT_TRUE(makeFile(userFile, head + "A Text Edit\nMimeType=text/plain;\n"));
+    ASSERT_TRUE(makeFile(dataFile, head + "A Text Edit\nMimeType=text/plain;\n"));
+    ASSERT_TRUE(makeFile(systemFile, head + "B Shell\nMimeType=application/x-shellscript;\n"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray script = c.home + "/scr\xe9pt";

@@ -32,7 +32,8 @@
 
 namespace {
 
-class ViewerScreenTest : public ::testing::Test {
+// The viewer on the display with its window manager, from a fresh store.
+class ViewerOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -40,17 +41,27 @@ protected:
         ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
         TestEnv::resetStore();
         ProgramEnd::setHook([] {});
-        // The main window over the middle of the screen, where the progress window opens too.
-        frm_main* main = frm_main::instance();
-        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(80, 80, -80, -80));
-        main->show();
-        ASSERT_TRUE(QTest::qWaitFor([main] { return TestX::viewable(main); }, 60000));
     }
     void TearDown() override
     {
         frm_main::release();
         frm_loading::release();
         ProgramEnd::setHook({});
+    }
+};
+
+class ViewerScreenTest : public ViewerOnDisplay {
+protected:
+    void SetUp() override
+    {
+        ViewerOnDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The main window over the middle of the screen, where the progress window opens too.
+        frm_main* main = frm_main::instance();
+        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(80, 80, -80, -80));
+        main->show();
+        ASSERT_TRUE(QTest::qWaitFor([main] { return TestX::viewable(main); }, 60000));
     }
 };
 
@@ -173,22 +184,8 @@ TEST_F(ViewerScreenTest, ThePictureWindowsBoxesOpenOverTheViewer)
     }
 }
 
-// The viewer at the size it opens with, on the display with its window manager.
-class ViewerOpeningSizeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const QString wm = TestX::startWindowManager();
-        ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
-        TestEnv::resetStore();
-        ProgramEnd::setHook([] {});
-    }
-    void TearDown() override
-    {
-        frm_main::release();
-        ProgramEnd::setHook({});
-    }
-};
+// The viewer at the size it opens with.
+using ViewerOpeningSizeTest = ViewerOnDisplay;
 
 // Scrolls the viewer's area as a user does with its scroll bars until `control` lies inside
 // what the area shows; says what kept it out when it cannot.

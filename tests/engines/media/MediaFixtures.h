@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
-#include <unistd.h>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
+#include <unistd.h>
 
 // Tiny media files made by ffmpeg when a test asks for them (nothing binary is checked in).
 namespace MediaFixtures {

@@ -172,14 +172,18 @@ TEST_F(MediaDeviceTest, AClosedMediumsFileIsLetGo)
         const QString path = movie(QLatin1String(r.name), 2.0, r.video);
         ASSERT_FALSE(path.isEmpty()) << "ffmpeg made no fixture";
         ASSERT_EQ(dev->open(path), MediaOutcome::Done);
-        if (r.step == Step::AtItsEnd)
+        if (r.step == Step::AtItsEnd) {
             ASSERT_EQ(dev->seek(dev->status().lengthMs - 300), MediaOutcome::Done);
-        if (r.step != Step::Opened)
+        }
+        if (r.step != Step::Opened) {
             ASSERT_EQ(dev->play(false), MediaOutcome::Done);
-        if (r.step == Step::Paused)
+        }
+        if (r.step == Step::Paused) {
             ASSERT_EQ(dev->pause(), MediaOutcome::Done);
-        if (r.step == Step::AtItsEnd)
+        }
+        if (r.step == Step::AtItsEnd) {
             ASSERT_TRUE(waitUntil(*dev, [](const MediaStatus& s) { return s.atEnd; }, 60000));
+        }
         EXPECT_GE(MediaFixtures::descriptorsOn(path), 1);   // the check sees a file held
         ASSERT_EQ(dev->close(), MediaOutcome::Done);
         EXPECT_EQ(MediaFixtures::descriptorsOn(path), 0) << "the closed medium's file is still open";

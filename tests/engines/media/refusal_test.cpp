@@ -7,8 +7,6 @@
 #include "tests/support/TestEnv.h"
 
 #include <QGuiApplication>
-#include <QTest>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {

@@ -5,26 +5,14 @@
 #include "tests/engines/media/ShownSurface.h"
 #include "tests/support/TestEnv.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
-#include <QWidget>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 using Mode = MediaStatus::Mode;
 constexpr int kHangMs = 120000;
-
-bool waitUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < kHangMs)
-        QTest::qWait(20);
-    return done();
-}
 
 // Held, a play leaves the medium standing on its picture while it reports playing, however long;
 // released, the medium plays on. A pause meanwhile holds past the release. A device that draws
@@ -47,7 +35,7 @@ TEST(MediaPictureHold, AHeldPlayStandsOnItsPictureUntilReleased)
     EXPECT_EQ(dev->status().mode, Mode::Playing);
     EXPECT_EQ(dev->status().positionMs, at) << "the held medium plays on";
     dev->holdPicture(false);
-    EXPECT_TRUE(waitUntil([&] { return dev->status().positionMs > at + 200; })) << "the released medium stands";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dev->status().positionMs > at + 200; }, kHangMs)) << "the released medium stands";
 
     ASSERT_EQ(dev->seek(0), MediaOutcome::Done);
     dev->holdPicture(true);
@@ -64,7 +52,7 @@ TEST(MediaPictureHold, AHeldPlayStandsOnItsPictureUntilReleased)
     ASSERT_EQ(windowless->open(clip), MediaOutcome::Done);
     windowless->holdPicture(true);
     ASSERT_EQ(windowless->play(false), MediaOutcome::Done);
-    EXPECT_TRUE(waitUntil([&] { return windowless->status().positionMs > 200; })) << "a device without a window held";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowless->status().positionMs > 200; }, kHangMs)) << "a device without a window held";
 }
 
 } // namespace

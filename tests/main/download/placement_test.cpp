@@ -11,8 +11,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <optional>
-
 namespace {
 
 constexpr int kHangMs = 60000;

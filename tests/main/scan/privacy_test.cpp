@@ -19,8 +19,8 @@
 namespace {
 
 // Everything a window can show as text: its title, the tool tips, labels, buttons and frames,
-// the text boxes and every entry of its lists and trees as they are drawn. A hidden list shows nothing: the work lists hold the addresses as
-// data.
+// the text boxes and every entry of its lists and trees as they are drawn. A hidden list shows
+// nothing: the work lists hold the addresses as data.
 QStringList shownTexts(const QWidget* window)
 {
     QStringList out{window->windowTitle(), window->toolTip()};
