@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/SmallDisk.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -6,7 +8,6 @@
 #include <QStringList>
 #include <cerrno>
 #include <string>
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,16 +40,8 @@ public:
         const bool mounts = ::mount("tarvek-test", probe.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
         if (mounts)
             ::umount2(probe.constData(), MNT_DETACH);
-        if (!mounts && kind == Kind::ReadOnly) {
-            ::chmod(probe.constData(), 0555);
-            const QByteArray file = probe + "/file";
-            const int fd = ::open(file.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-            m_byMode = fd < 0;
-            if (fd >= 0) {
-                ::close(fd);
-                ::unlink(file.constData());
-            }
-        }
+        if (!mounts && kind == Kind::ReadOnly)
+            m_byMode = madeReadOnlyByMode(probe);
         ::rmdir(probe.constData());
         if (!mounts && !m_byMode)
             m_why = kind == Kind::Covered
