@@ -47,10 +47,8 @@ public:
 private:
     void in(const std::function<void()>& work) const
     {
-        const QByteArray own = qgetenv("TARVEK_CONFIG_DIR");
-        qputenv("TARVEK_CONFIG_DIR", m_config.toLocal8Bit());
+        const TestEnv::EnvOverride config("TARVEK_CONFIG_DIR", m_config.toLocal8Bit());
         work();
-        qputenv("TARVEK_CONFIG_DIR", own);
     }
     QString m_config;
 };
