@@ -32,25 +32,7 @@ mode_t modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
-// Sets an environment variable for the life of the object.
-struct EnvOverride {
-    QByteArray name, saved;
-    bool wasSet;
-    EnvOverride(const char* n, const QByteArray& v) : name(n), saved(qgetenv(n)), wasSet(qEnvironmentVariableIsSet(n))
-    {
-        if (v.isNull())
-            qunsetenv(n);
-        else
-            qputenv(n, v);
-    }
-    ~EnvOverride()
-    {
-        if (wasSet)
-            qputenv(name.constData(), saved);
-        else
-            qunsetenv(name.constData());
-    }
-};
+using TestEnv::EnvOverride;
 } // namespace
 
 TEST(Paths, FoldersAndOverrides)

@@ -147,10 +147,7 @@ TEST(Launcher, ProgramsInFoldersNamedByAnyBytesStart)
     const QByteArray tool = QFile::encodeName(TestEnv::programDir()) + "/tarvek_platform_tool";
     ASSERT_EQ(::symlink(tool.constData(), (folder + "/tarvek_platform_tool").constData()), 0);
     ASSERT_EQ(::symlink(tool.constData(), (folder + "/my-tool").constData()), 0);
-    const QByteArray savedDir = qgetenv("TARVEK_PROGRAM_DIR");
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("TARVEK_PROGRAM_DIR", folder);
-    qputenv("PATH", "/nowhere:" + folder);
+    const TestEnv::EnvOverride programs("TARVEK_PROGRAM_DIR", folder), path("PATH", "/nowhere:" + folder);
     const struct {
         const char* name;
         std::function<bool(const QStringList&)> start;
@@ -168,8 +165,6 @@ TEST(Launcher, ProgramsInFoldersNamedByAnyBytesStart)
         EXPECT_TRUE(started);
         EXPECT_TRUE(!started || !waitForLines(out).isEmpty()) << "the program wrote nothing";
     }
-    qputenv("TARVEK_PROGRAM_DIR", savedDir);
-    qputenv("PATH", savedPath);
 }
 
 // The graphics stack a program chose for itself at start is not passed on to the suite's

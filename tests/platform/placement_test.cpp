@@ -47,10 +47,8 @@ public:
 private:
     void in(const std::function<void()>& work) const
     {
-        const QByteArray own = qgetenv("TARVEK_CONFIG_DIR");
-        qputenv("TARVEK_CONFIG_DIR", m_config.toLocal8Bit());
+        const TestEnv::EnvOverride config("TARVEK_CONFIG_DIR", m_config.toLocal8Bit());
         work();
-        qputenv("TARVEK_CONFIG_DIR", own);
     }
     QString m_config;
 };
@@ -87,10 +85,25 @@ struct Seen {
     QString unended; // why the program did not end by its close, when it did not
 };
 
+// Where the row's frame must stand: where `earlier` stood, else at the row's first place for
+// the size of `frame` (where `frame` stands when the row has none).
+QPoint wantedPlace(const Row& row, const std::optional<QRect>& earlier, const QRect& frame)
+{
+    return earlier ? earlier->topLeft() : row.firstPlace ? row.firstPlace(frame.size()) : frame.topLeft();
+}
+
+// Whether the frame `seen` stands at its wanted place, with the size of `earlier` where the row
+// keeps it, on the screen and in the wanted band.
+bool standsAsWanted(const Row& row, const Seen& seen, const std::optional<QRect>& earlier)
+{
+    return seen.frame.topLeft() == wantedPlace(row, earlier, seen.frame) && screen().contains(seen.frame) &&
+           (!earlier || !row.sizeKept || seen.frame.size() == earlier->size()) &&
+           (!bandShown() || seen.keptOnTop == row.keptOnTop);
+}
+
 // Starts the row's program with the user's folders, waits until its window's frame stands as
-// `earlier` did (at the row's first place when there is none: any place on the screen when it
-// has none) in the wanted band, closes it as its close button does and waits for its end. What
-// the display showed last, and what the program stored.
+// wanted, closes it as its close button does and waits for its end. What the display showed
+// last, and what the program stored.
 Seen startOnce(const Row& row, const TestEnv::FreshUser& user, const std::optional<QRect>& earlier)
 {
     Seen seen;
@@ -100,11 +113,7 @@ Seen startOnce(const Row& row, const TestEnv::FreshUser& user, const std::option
     const auto placed = [&](xcb_window_t w) {
         seen.frame = TestX::frameRect(w);
         seen.keptOnTop = TestX::hasState(w, "_NET_WM_STATE_ABOVE");
-        const QPoint wanted = earlier ? earlier->topLeft()
-                              : row.firstPlace ? row.firstPlace(seen.frame.size()) : seen.frame.topLeft();
-        return seen.frame.topLeft() == wanted && screen().contains(seen.frame) &&
-               (!earlier || !row.sizeKept || seen.frame.size() == earlier->size()) &&
-               (!bandShown() || seen.keptOnTop == row.keptOnTop);
+        return standsAsWanted(row, seen, earlier);
     };
     const TestEnv::Watched run = TestEnv::watch(
         TestEnv::programDir() + QLatin1Char('/') + QLatin1String(row.program), {},
@@ -159,14 +168,11 @@ void threeStarts(const Row& row)
     std::optional<Seen> first;
     for (int start = 1; start <= 3; ++start) {
         SCOPED_TRACE(start);
-        const Seen s = startOnce(row, user, first ? std::optional<QRect>(first->frame) : std::nullopt);
+        const std::optional<QRect> earlier = first ? std::optional<QRect>(first->frame) : std::nullopt;
+        const Seen s = startOnce(row, user, earlier);
         ASSERT_TRUE(s.shown) << "no window titled " << row.title.toStdString();
-        const QPoint wanted = first ? first->frame.topLeft()
-                              : row.firstPlace ? row.firstPlace(s.frame.size()) : s.frame.topLeft();
-        const bool sameAsFirst =
-            !first || ((!row.sizeKept || s.frame.size() == first->frame.size()) && s.stored == first->stored);
-        const bool ok = s.frame.topLeft() == wanted && screen().contains(s.frame) &&
-                        (!bandShown() || s.keptOnTop == row.keptOnTop) && sameAsFirst;
+        const QPoint wanted = wantedPlace(row, earlier, s.frame);
+        const bool ok = standsAsWanted(row, s, earlier) && (!first || s.stored == first->stored);
         EXPECT_TRUE(ok) << "wanted the frame at " << wanted.x() << "," << wanted.y()
                         << (row.keptOnTop ? ", kept on top" : "") << " on the screen"
                         << (first ? ", as at the first start (" + describe(*first).toStdString() + ")" : std::string())
@@ -185,6 +191,7 @@ std::vector<Row> rows()
 {
     const QString main = QStringLiteral("Web Picture Tarvek Revize");
     const QString movies = QStringLiteral("Tarvek Movie Player");
+    const QString pictures = QStringLiteral("Web Tarvek Viewer");
     const QList<Key> mainPlace = {suite("Top"), suite("Left")};
     const QList<Key> playerPlace = {player("Top"), player("Left")};
     const QList<Key> viewerPlace = {viewer("Top"), viewer("Left"), viewer("Width"), viewer("Height")};
@@ -209,11 +216,10 @@ std::vector<Row> rows()
         {"cinvor, a place off the screen", "cinvor", movies, {{player("Top"), "-900"}, {player("Left"), "-45"}},
          fixed({0, 0}), true, playerPlace},
         // The viewer keeps its frame's place and size; Keep On Top from its menu while shown.
-        {"tarvekviewer, a fresh store", "tarvekviewer", QStringLiteral("Web Tarvek Viewer"), {}, {}, false,
-         viewerPlace, true, {}},
-        {"tarvekviewer, a stored place", "tarvekviewer", QStringLiteral("Web Tarvek Viewer"), viewerStored,
-         fixed(at(4500, 3000)), false, viewerPlace, true, {}},
-        {"tarvekviewer, a stored place, Keep On Top", "tarvekviewer", QStringLiteral("Web Tarvek Viewer"), viewerStored,
+        {"tarvekviewer, a fresh store", "tarvekviewer", pictures, {}, {}, false, viewerPlace, true},
+        {"tarvekviewer, a stored place", "tarvekviewer", pictures, viewerStored, fixed(at(4500, 3000)), false,
+         viewerPlace, true},
+        {"tarvekviewer, a stored place, Keep On Top", "tarvekviewer", pictures, viewerStored,
          fixed(at(4500, 3000)), true, viewerPlace, true, keepOnTopFromItsMenu},
         // The magnifier stands at the screen's left, its frame 90 twips above the bottom.
         {"lupeon", "lupeon", QStringLiteral("Lupeon"), {},

@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/SmallDisk.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -6,7 +8,6 @@
 #include <QStringList>
 #include <cerrno>
 #include <string>
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,21 +37,13 @@ public:
             return;
         const QByteArray probe = QFile::encodeName(base + QStringLiteral("/.mishap-probe"));
         ::mkdir(probe.constData(), 0755);
-        m_mounts = ::mount("tarvek-test", probe.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
-        if (m_mounts)
+        const bool mounts = ::mount("tarvek-test", probe.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+        if (mounts)
             ::umount2(probe.constData(), MNT_DETACH);
-        if (!m_mounts && kind == Kind::ReadOnly) {
-            ::chmod(probe.constData(), 0555);
-            const QByteArray file = probe + "/file";
-            const int fd = ::open(file.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-            m_byMode = fd < 0;
-            if (fd >= 0) {
-                ::close(fd);
-                ::unlink(file.constData());
-            }
-        }
+        if (!mounts && kind == Kind::ReadOnly)
+            m_byMode = madeReadOnlyByMode(probe);
         ::rmdir(probe.constData());
-        if (!m_mounts && !m_byMode)
+        if (!mounts && !m_byMode)
             m_why = kind == Kind::Covered
                 ? QStringLiteral("mounting over a folder needs the right to mount")
                 : QStringLiteral("this process writes into read-only folders and may not mount");
@@ -58,17 +51,6 @@ public:
     ~FolderMishap() { undo(); }
     FolderMishap(const FolderMishap&) = delete;
     FolderMishap& operator=(const FolderMishap&) = delete;
-
-    static const char* name(Kind k)
-    {
-        switch (k) {
-        case Kind::Removed: return "removed";
-        case Kind::Renamed: return "renamed";
-        case Kind::ReadOnly: return "made read-only";
-        case Kind::Covered: return "covered by another file system";
-        }
-        return "?";
-    }
 
     // A name for a test's parameter: Removed, Renamed, ReadOnly, Covered.
     static std::string testName(Kind k)
@@ -142,7 +124,6 @@ private:
     QString m_folder;
     QString m_moved;
     QString m_why;
-    bool m_mounts = false;
     bool m_byMode = false;
     bool m_mounted = false;
     bool m_modeChanged = false;

@@ -54,6 +54,20 @@ private:
     void (*m_oldHandler)(int) = SIG_DFL;
 };
 
+// Makes `folder` read-only by its mode (0555); true where that keeps this process from making
+// files in it (a process that passes permission checks is not kept out that way).
+inline bool madeReadOnlyByMode(const QByteArray& folder)
+{
+    ::chmod(folder.constData(), 0555);
+    const QByteArray probe = folder + "/.probe";
+    const int fd = ::open(probe.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return true;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return false;
+}
+
 // ReadOnlyFolder: `folder` mounted read-only (EROFS) where the test may mount, else made
 // read-only by its mode (EACCES; a process that passes permission checks cannot be kept out
 // that way, and usable() says so).
@@ -66,14 +80,7 @@ public:
             m_mounted = true;
             return;
         }
-        ::chmod(m_folder.constData(), 0555);
-        const QByteArray probe = m_folder + "/.probe";
-        const int fd = ::open(probe.constData(), O_CREAT | O_WRONLY, 0600);
-        m_usable = fd < 0;
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(probe.constData());
-        }
+        m_usable = madeReadOnlyByMode(m_folder);
     }
     ~ReadOnlyFolder()
     {

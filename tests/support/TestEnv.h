@@ -36,6 +36,28 @@ Watched watch(const QString& program, const QStringList& args, const QProcessEnv
 int run(const QString& program, const QStringList& args, int timeoutMs, const QStringList& extraEnv = {},
         QByteArray* output = nullptr);
 
+// Sets an environment variable (unsets it for a null value) for the life of the object.
+struct EnvOverride {
+    QByteArray name, saved;
+    bool wasSet;
+    EnvOverride(const char* n, const QByteArray& v) : name(n), saved(qgetenv(n)), wasSet(qEnvironmentVariableIsSet(n))
+    {
+        if (v.isNull())
+            qunsetenv(n);
+        else
+            qputenv(n, v);
+    }
+    ~EnvOverride()
+    {
+        if (wasSet)
+            qputenv(name.constData(), saved);
+        else
+            qunsetenv(name.constData());
+    }
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+};
+
 // Fresh folders as a new user has them, below `base`: home, config, data, run (private to the
 // user), and an empty programs folder, so that no companion can be started.
 struct FreshUser {

@@ -373,13 +373,7 @@ inline QImage titleAsDrawn(const QWidget* w)
     if (frame == XCB_WINDOW_NONE || frame == xid(w))
         return {};
     const QPoint client = onRoot(w, QPoint(0, 0));
-    const QPoint frameOnRoot = [&] {
-        xcb_connection_t* c = applicationXConnection();
-        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, root(c), 0, 0), nullptr), &std::free);
-        return t ? QPoint(t->dst_x, t->dst_y) : QPoint();
-    }();
-    const int clientTop = client.y() - frameOnRoot.y();
+    const int clientTop = client.y() - rectOnRoot(frame).y();
     XWindowInfo label;
     for (const XWindowInfo& part : childrenOf(frame)) {
         if (!part.viewable || part.geometry.bottom() >= clientTop || part.geometry.height() < 8)
