@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -361,12 +362,17 @@ int renderScenes(const QString& folder)
                 list.push_back({QStringLiteral("window%1").arg(++n), [w] { return w; }});
     }
     for (const Scene& s : list) {
-        QWidget* w = s.prepare ? s.prepare() : nullptr;
+        const QPointer<QWidget> w = s.prepare ? s.prepare() : nullptr;
         if (!w) {
             ++failures;
             continue;
         }
         settle(400);
+        // A window that closed itself while the scene settled is no picture.
+        if (!w) {
+            ++failures;
+            continue;
+        }
         const QString file = QDir(folder).filePath(g_program + QLatin1Char('-') + s.name + QStringLiteral(".png"));
         if (!w->grab().save(file))
             ++failures;

@@ -395,6 +395,7 @@ private:
     bool m_closing = false; // Form_Unload runs: the stop's caption pauses are skipped
     bool m_released = false;
     int m_busy = 0;
+    uint64_t m_openings = 0; // openings begun: one begun meanwhile takes the window over
 
     // ---- Private members ------------------------------------------------------------------
     int16_t varFavoritesNumber = 0;

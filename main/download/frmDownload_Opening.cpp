@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/ListWalk.h"
 #include "platform/Settings.h"
 #include "shared/OnTop.h"
 #include "shared/ScriptErrorHook.h"
@@ -45,6 +46,10 @@ void frmDownload::Form_Load()
         return;
     Busy busy(*this);
     m_loaded = true;
+    // An opening begun while this one waits (a search ending meanwhile hands over again)
+    // takes the window over: this one stops at its next look.
+    const uint64_t opening = ++m_openings;
+    const auto current = [this, opening] { return loaded() && m_openings == opening; };
     frmSkin2& main = frmSkin2::instance();
     varFavoritesNumber = 0;
     nEntryNumber = 0; // nothing of this opening's list walked yet
@@ -81,13 +86,13 @@ void frmDownload::Form_Load()
     txtTo->setText(varTxtToFolder);
     varDestinationPath = txtTo->text();
     lstFoundFiles->clear();
-    for (int i = 0; i < main.lstFoundFiles->count(); ++i) {
-        main.lstFoundFiles->setCurrentRow(i);
-        Pause(0);
-        if (!loaded())
-            return;
-        lstFoundFiles->addItem(main.lstFoundFiles->item(i)->text());
-    }
+    // The found files as handed over: a page read, a navigation or another opening while the
+    // copy waits at each entry changes the main window's list, never this copy.
+    const int total = main.indQ ? main.lstFoundFiles->count() - main.varP : main.indFoundFiles;
+    if (!ListWalk::stepThrough(main.lstFoundFiles, 0, current,
+                               [this](const QString& text) { lstFoundFiles->addItem(text); })
+        || !current())
+        return;
 
     const int16_t firstSize = number("FirstSize", 0);
     const int topD = KeyTable::readPosition(QStringLiteral("TopDownload")).value_or(0);
@@ -120,10 +125,8 @@ void frmDownload::Form_Load()
         Frame5->setToolTip(QStringLiteral("Auto Rename File Is OFF"));
         lstDownloaded->setToolTip(QString());
     }
-    if (indSkins == 0) {
-        const int total = main.indQ ? main.lstFoundFiles->count() - main.varP : main.indFoundFiles;
+    if (indSkins == 0)
         txtTotalImages->setText(QString::number(total));
-    }
     cmdThumbnail->setEnabled(false);
     setWindowTitle(caption());
     show();

@@ -79,7 +79,7 @@ void frmDownload::cmdDownload_Click()
 
     QString folder;
     bool first = true;
-    while (nEntryNumber != lstFoundFiles->count()) {
+    while (nEntryNumber < lstFoundFiles->count()) {
         stepTrace = {};
         Pause(0);
         if (!loaded())
@@ -89,7 +89,11 @@ void frmDownload::cmdDownload_Click()
             return;
         }
         indDE = 0;
-        const QString entry = lstFoundFiles->item(nEntryNumber)->text();
+        // Read after the wait: an entry the list no longer holds ends the walk.
+        const QListWidgetItem* item = lstFoundFiles->item(nEntryNumber);
+        if (!item)
+            break;
+        const QString entry = item->text();
         if (entry == QLatin1String("#")) {
             indQ2 = true;
         } else {

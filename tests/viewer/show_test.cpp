@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QToolBar>
 
 class ShowTest : public ViewerTest {
@@ -249,6 +250,23 @@ TEST_F(ShowTest, FullscreenStopsTheShowAndOpensOnItsFirstPictureStoppedWithTheDe
     settle();
     EXPECT_TRUE(fullscreens().isEmpty());
     EXPECT_EQ(childrenOf<frm_slideshow>().size(), 1);
+}
+
+// The full-screen show lists its folder letting the windows breathe at each file: the show
+// closed meanwhile takes its full screen with it, and the progress window goes.
+TEST_F(ShowTest, ClosingTheShowWhileItsFullScreenIsBeingMadeOpensNoFullScreen)
+{
+    const QString dir = folder(QStringLiteral("full"), pictures(6));
+    frm_slideshow* s = play(dir);
+    ASSERT_TRUE(s);
+    QMdiSubWindow* frame = children().last();
+    QTimer::singleShot(0, frame, [frame] { frame->close(); });
+    s->tlb_control_ButtonClick(QStringLiteral("fullscreen"));
+    settle();
+
+    EXPECT_TRUE(childrenOf<frm_slideshow>().isEmpty());
+    EXPECT_TRUE(fullscreens().isEmpty());
+    EXPECT_TRUE(frm_loading::instance()->isHidden());
 }
 
 TEST_F(ShowTest, FullscreenZoomAndPointerZones)

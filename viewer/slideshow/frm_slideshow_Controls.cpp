@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QToolBar>
 
 bool frm_slideshow::playing() const { return tim_nextpic->enabled(); }
@@ -82,9 +83,15 @@ void frm_slideshow::start_fullscreen()
     frm_loading* progress = frm_loading::instance();
     progress->Load();
     progress->setCaption(QStringLiteral("Creating fullscreen slideshow, please wait..."));
+    // The listing lets the windows breathe at each file: the show may be closed meanwhile.
+    const QPointer<frm_slideshow> self(this);
     f->pass_slides(m_folder, m_folderLastIndex);
     // Gone before the first picture: a box of the show is never under it.
     progress->Unload();
+    if (!self) {
+        delete f;
+        return;
+    }
     f->centre_image();
     f->showFullScreen();
     f->set_speed(tim_nextpic->interval());

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -188,4 +189,59 @@ TEST_F(DownloadRoad, AQueueRunStoppedJustAfterASaveNeverFetchesThatFileAgain)
             EXPECT_EQ(requests.count("/big/" + n), 1) << n.toStdString();
         }
     }
+}
+
+// The main window's page is left for a shorter one while its found files are handed off: the
+// real engine loads that page and its snapshot is scanned into the found list, and the run
+// saves the files as handed off.
+TEST_F(DownloadRoad, APageReadAgainWhileItsFilesAreHandedOffLeavesTheHandedOffListWhole)
+{
+    LoopbackServer server;
+    const QStringList six{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"};
+    auto gallery = [&server](const QStringList& names) {
+        QByteArray page = "<html><body><table><tr>";
+        for (const QString& n : names) {
+            page += "<td><a href='big/" + n.toLatin1() + "'><img src='thumbs/" + n.toLatin1() + "'></a></td>";
+            server.serve("/big/" + n, LoopbackServer::bytes(png(Qt::red), "image/png"));
+            server.serve("/thumbs/" + n, LoopbackServer::bytes(png(Qt::green), "image/png"));
+        }
+        return LoopbackServer::bytes(page + "</tr></table></body></html>", "text/html");
+    };
+    server.serve("/six.html", gallery(six));
+    server.serve("/two.html", gallery({"x.jpg", "y.jpg"}));
+    loadAndGrow();
+    const QString folder = TestEnv::makeDir(QStringLiteral("road-read-again"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    f().txtToFolder->setText(folder);
+    set(QStringLiteral("Destination"), folder);
+    f().txtUrl->setText(server.url("/six.html").toString());
+    f().Image1_Click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, 90000));
+    ASSERT_EQ(f().lstFoundFiles->count(), 6);
+    f().varKeepProcessing = false;
+    dialogs.clear();
+
+    // At the copy's third entry the page goes; the copy waits until the new page is read.
+    bool read = false;
+    QObject::connect(f().lstFoundFiles, &QListWidget::currentRowChanged, f().lstFoundFiles, [&](int row) {
+        if (row != 2 || read)
+            return;
+        read = true;
+        QTimer::singleShot(0, f().lstFoundFiles, [this, &server] {
+            f().web->navigate(server.url("/two.html").toString());
+            EXPECT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew) && f().lstFoundFiles->count() == 2; },
+                                        90000))
+                << "the second page read into the found list";
+        });
+    });
+    f().cmdLoad_Click(); // the copy and the run happen inside
+
+    EXPECT_TRUE(read);
+    EXPECT_EQ(f().lstFoundFiles->count(), 2);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"1_a.jpg", "1_b.jpg", "1_c.jpg", "1_d.jpg", "1_e.jpg", "1_f.jpg"}));
+    ASSERT_TRUE(frmDownload::exists());
+    EXPECT_EQ(frmDownload::instance().lstFoundFiles->count(), 6);
+    frmDownload::instance().cmdExit_Click();
 }

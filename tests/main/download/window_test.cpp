@@ -10,6 +10,8 @@
 #include "platform/Controls.h"
 #include "platform/TextFiles.h"
 
+#include <optional>
+
 #include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QDir>
@@ -826,6 +828,129 @@ TEST_F(DownloadTest, AQueueRunGivesTheSecondSiteTheNextNumber)
     d.cmdExit_Click();
     EXPECT_FALSE(f().indQ); // no errors: the queue is emptied
     EXPECT_EQ(f().lblSites->text(), QStringLiteral("Total Sites: 0"));
+}
+
+// ---- The found list changing while the window copies it ----------------------------------
+
+// The main window's search of a gallery page over the browser double, then its Tarvek button;
+// `during` runs at the copy's wait at entry `at` of the found list, as a page event would.
+class FoundListMeanwhile : public DownloadTest {
+protected:
+    void SetUp() override
+    {
+        DownloadTest::SetUp();
+        set(QStringLiteral("Tips"), QStringLiteral("1"));
+        loadAndGrow();
+        f().txtToFolder->setText(folder);
+        for (const QString& n : six)
+            transfer.serve(kSite + "big/" + n, png(Qt::red));
+        for (const QString& n : {QStringLiteral("x.jpg"), QStringLiteral("y.jpg")})
+            transfer.serve(kSite + "big/" + n, png(Qt::blue));
+        search(QStringLiteral("page.html"), six);
+        ASSERT_EQ(f().lstFoundFiles->count(), 6) << "the gallery's files found";
+        dialogs.clear();
+    }
+    FakeBrowserView& web() { return *static_cast<FakeBrowserView*>(f().web); }
+    static QString gallery(const QStringList& names)
+    {
+        QString html = QStringLiteral("<html><body><table><tr>");
+        for (const QString& n : names)
+            html += QStringLiteral("<td><a href='big/%1'><img src='thumbs/%1'></a></td>").arg(n);
+        return html + QStringLiteral("</tr></table></body></html>");
+    }
+    // A page the main window's browser reads through to its scan.
+    void search(const QString& page, const QStringList& names)
+    {
+        f().txtUrl->setText(kSite + page);
+        f().Image1_Click();
+        web().setHtml(gallery(names));
+        web().completeLoad();
+    }
+    // The main window's browser leaves for `page` and, when `names` is given, reads it.
+    void pageChanges(const QString& page, const std::optional<QStringList>& names)
+    {
+        if (names)
+            web().setHtml(gallery(*names));
+        web().navigate(kSite + page);
+        if (names)
+            web().completeLoad();
+    }
+    // Presses Tarvek; `during` runs once, in the copy's wait at entry `at`.
+    void handOver(int at, std::function<void()> during)
+    {
+        QObject::connect(f().lstFoundFiles, &QListWidget::currentRowChanged, f().lstFoundFiles,
+                         [this, at, during = std::move(during), done = false](int row) mutable {
+                             rows << row;
+                             if (row == at && !done) {
+                                 done = true;
+                                 soon(during);
+                             }
+                         });
+        QObject::connect(&frmDownload::instance(), &QWidget::windowTitleChanged, [this](const QString& t) { captions << t; });
+        f().cmdLoad_Click();
+    }
+    QStringList copied() const { return items(frmDownload::instance().lstFoundFiles); }
+
+    const QStringList six = {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"};
+    QList<int> rows;
+};
+
+struct Meanwhile {
+    const char* name;
+    int at;               // the copy's entry when it happens
+    const char* page;     // where the main window's browser goes
+    std::optional<QStringList> read;   // the files of the page read there; none: not read
+    int mainListAfter;
+    QList<int> stepped;   // the rows of the main window's list selected by the copy
+    friend void PrintTo(const Meanwhile& m, std::ostream* os) { *os << m.name; }
+};
+
+class FoundListChanges : public FoundListMeanwhile, public ::testing::WithParamInterface<Meanwhile> {};
+
+TEST_P(FoundListChanges, TheWindowCopiesAndSavesTheListAsHandedOver)
+{
+    const Meanwhile& c = GetParam();
+    handOver(c.at, [this, &c] { pageChanges(QString::fromLatin1(c.page), c.read); });
+
+    ASSERT_TRUE(frmDownload::exists());
+    EXPECT_EQ(copied(), six);
+    EXPECT_EQ(f().lstFoundFiles->count(), c.mainListAfter);
+    // The selection stepped through the rows there were, each once.
+    QList<int> stepped;
+    for (int row : std::as_const(rows))
+        if (row >= 0)
+            stepped << row;
+    EXPECT_EQ(stepped, c.stepped);
+    EXPECT_TRUE(captionsInOrder({title("Saving 1 Of 6"), title("Saving 6 Of 6"), title("Finished Saving!")}))
+        << captions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(saved(), (QStringList{"1_a.jpg", "1_b.jpg", "1_c.jpg", "1_d.jpg", "1_e.jpg", "1_f.jpg"}));
+    EXPECT_EQ(transfer.requests.size(), 6);
+    frmDownload::instance().cmdExit_Click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtTheCopysWait, FoundListChanges,
+    ::testing::Values(Meanwhile{"ThePageIsLeft", 1, "next.html", std::nullopt, 0, {0, 1}},
+                      Meanwhile{"AShorterPageIsRead", 3, "two.html", QStringList{"x.jpg", "y.jpg"}, 2, {0, 1, 2, 3}},
+                      Meanwhile{"APageWithoutPicturesIsRead", 0, "none.html", QStringList{}, 0, {0}},
+                      Meanwhile{"TheLastEntryIsLeft", 5, "next.html", std::nullopt, 0, {0, 1, 2, 3, 4, 5}}),
+    [](const ::testing::TestParamInfo<Meanwhile>& i) { return std::string(i.param.name); });
+
+// A second hand-off while the first still copies (a search ending under Auto Tarvek makes
+// one): the second takes the window over and saves its own list once; the first stops.
+TEST_F(FoundListMeanwhile, AHandOffWhileTheCopyWaitsTakesTheWindowOver)
+{
+    handOver(2, [this] {
+        pageChanges(QStringLiteral("two.html"), QStringList{"x.jpg", "y.jpg"});
+        f().cmdLoad_Click();
+    });
+
+    ASSERT_TRUE(frmDownload::exists());
+    EXPECT_EQ(copied(), (QStringList{"x.jpg", "y.jpg"}));
+    EXPECT_EQ(saved(), (QStringList{"1_x.jpg", "1_y.jpg"}));
+    EXPECT_EQ(transfer.requests.size(), 2);
+    EXPECT_EQ(captions.count(title("Finished Saving!")), 1) << captions.join(QLatin1Char('\n')).toStdString();
+    frmDownload::instance().cmdExit_Click();
 }
 
 } // namespace
