@@ -6,6 +6,8 @@
 // A form's timer: Enabled and Interval as the forms toolkit has them.
 // Enabling a running timer does not restart it; changing the interval of a running timer
 // restarts its count; interval 0 never fires. Driven by Clock::instance().
+// A tick held by a TimerHold stops the timer's clock until the tick is delivered, so a held
+// timer, however fast, does not keep waking the program; it then goes on in its own rhythm.
 class FormTimer : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FormTimer)
@@ -30,9 +32,17 @@ signals:
 private:
     friend class RealClock;
     friend class TimerHold;
+    void restartCount();
+    // Real clock: stops the count while a tick is held; resumes it in the rhythm it had.
+    void holdClock();
+    void resumeClock();
+
     // Counts enablings: a tick held before the timer was disabled and enabled again is dropped.
     quint64 m_run = 0;
     bool m_enabled = false;
     int m_interval = 0;
     QTimer* m_qtimer = nullptr; // real clock only
+    qint64 m_countFrom = 0;     // when the running count started (clock time)
+    bool m_clockHeld = false;
+    QMetaObject::Connection m_rejoin; // back to the full interval after a first, shorter wait
 };

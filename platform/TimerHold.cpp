@@ -31,9 +31,13 @@ TimerHold::~TimerHold()
 
 void TimerHold::deliver(const QList<Held>& timers)
 {
-    for (const Held& h : timers)
-        if (h.timer && h.timer->m_run == h.run)
-            h.timer->fire(); // held again when a new hold began before this ran
+    for (const Held& h : timers) {
+        if (!h.timer || h.timer->m_run != h.run)
+            continue;
+        if (!active())
+            h.timer->resumeClock();
+        h.timer->fire(); // held again when a new hold began before this ran
+    }
 }
 
 bool TimerHold::active() { return g_depth > 0; }

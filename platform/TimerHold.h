@@ -8,7 +8,9 @@ class FormTimer;
 // delivered. When the last hold ends, each timer that was held gets one tick (however many
 // fell due), delivered through the event loop, so it reaches the timer's handler only when the
 // code that held the timers next yields. A timer disabled or destroyed meanwhile gets none, nor
-// one disabled and enabled again: its new count runs its full time.
+// one disabled and enabled again: its new count runs its full time. A held timer's clock stands
+// from its first held tick until that delivery, so a hold costs no wake-ups however fast the
+// timers; delivered, a timer goes on in the rhythm it had before the hold.
 // Works alike on the real and the virtual clock. Used around calls that wait on another
 // thread (a transfer) so no form timer's handler runs inside them. GUI thread only.
 class TimerHold {

@@ -3,10 +3,16 @@
 #include "platform/TimerHold.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QList>
+#include <QThread>
 #include <QTimer>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -122,4 +128,73 @@ TEST(TimerHold, HoldsTheRealClocksTicksDuringAWaitThatExcludesInput)
     t.timer.setInterval(100000);
     QCoreApplication::processEvents();
     EXPECT_EQ(t.ticks, 1);
+}
+
+namespace {
+
+// Times this thread slept and was woken.
+long threadWakeUps()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+}
+
+// Runs the event loop until `done` holds; the bound only ends a wait that would never end.
+bool runUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 120000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+} // namespace
+
+// A box waits in an event loop of its own while it holds the timers. On the real clock a held
+// timer, however fast, does not keep waking the program; after the hold its one tick comes when
+// the code yields and it goes on in the rhythm it had.
+TEST(TimerHold, AHeldTimerOnTheRealClockLetsTheProgramSleepAndKeepsItsRhythmAfter)
+{
+    constexpr int kSlowMs = 2000;
+    const int64_t start = Clock::instance().now();
+    FormTimer slow(nullptr, kSlowMs, true);
+    QList<int64_t> slowAt;
+    QObject::connect(&slow, &FormTimer::timeout, [&] { slowAt << Clock::instance().now(); });
+    Counted fast(1);
+
+    long wakeUps = 0;
+    {
+        TimerHold hold;
+        QEventLoop box;
+        QTimer::singleShot(3000, Qt::PreciseTimer, &box, &QEventLoop::quit);   // ends half way between two ticks
+        const long before = threadWakeUps();
+        box.exec();
+        wakeUps = threadWakeUps() - before;
+    }
+    std::printf("held for 3 s: %ld wake-ups\n", wakeUps);
+    // The loop wakes a few times for its own end and the two held ticks; a held 1 ms timer that
+    // goes on counting wakes it about 3000 times.
+    EXPECT_LT(wakeUps, 300);
+    EXPECT_EQ(fast.ticks, 0);
+    EXPECT_TRUE(slowAt.isEmpty());
+
+    ASSERT_TRUE(runUntil([&] { return slowAt.size() >= 3 && fast.ticks >= 20; }))
+        << "the timers did not go on after the hold: " << slowAt.size() << " slow and " << fast.ticks << " fast ticks";
+    const int64_t delivered = slowAt[0];
+    const int64_t gap = slowAt[1] - delivered;
+    const int64_t phase = (delivered - start) % kSlowMs;
+    std::printf("held tick %lld ms into the count, next %lld ms later\n", static_cast<long long>(phase),
+                static_cast<long long>(gap));
+    // In its rhythm the next tick is kSlowMs - phase later; a count started afresh at the delivery
+    // waits kSlowMs. Too near a tick the two cannot be told apart.
+    if (phase >= 400 && phase <= kSlowMs - 400)
+        EXPECT_LT(gap, kSlowMs - phase / 2) << "the count started afresh after the hold";
+    // Back in its rhythm the timer waits its whole interval again (a timer is never early).
+    EXPECT_GE(slowAt[2] - slowAt[1], kSlowMs - 5);
 }

@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <ctime>
 #include <malloc.h>
 #include <functional>
@@ -325,6 +326,7 @@ public:
     }
     ~ProgramRun() { end(); }
     bool started() const { return m_process.state() == QProcess::Running; }
+    qint64 pid() const { return m_process.processId(); }
     // Ends the program as the desktop does (killed only when it hangs); its error output.
     QByteArray end()
     {
@@ -831,6 +833,108 @@ TEST_F(PlayerVideoTest, AMovieWhosePictureNeverComesFailsItsOpenAndAOneEntryList
         counted.shutdown();
         MciService::setInstance(&mci);
     }
+}
+
+namespace {
+
+template<typename T>
+std::unique_ptr<T, decltype(&std::free)> owned(T* reply) { return {reply, &std::free}; }
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const QByteArray& name)
+{
+    const auto r = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The shown top-level window of process `pid` titled `title` on this display (no window manager
+// runs: a program's windows are children of the root); 0 when there is none.
+xcb_window_t shownWindow(xcb_connection_t* c, qint64 pid, const QByteArray& title)
+{
+    const xcb_atom_t name = atomNamed(c, "_NET_WM_NAME");
+    const xcb_atom_t owner = atomNamed(c, "_NET_WM_PID");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree)
+        return 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const auto p = owned(xcb_get_property_reply(c, xcb_get_property(c, 0, children[i], owner, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (!p || xcb_get_property_value_length(p.get()) != 4 || *static_cast<const uint32_t*>(xcb_get_property_value(p.get())) != pid)
+            continue;
+        const auto text = owned(xcb_get_property_reply(c, xcb_get_property(c, 0, children[i], name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+        if (text && QByteArray(static_cast<const char*>(xcb_get_property_value(text.get())),
+                               xcb_get_property_value_length(text.get())) == title)
+            return children[i];
+    }
+    return 0;
+}
+
+// Asks the window to close, as its frame's close button does.
+void askToClose(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = atomNamed(c, "WM_PROTOCOLS");
+    e.data.data32[0] = atomNamed(c, "WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
+// Times the threads of process `pid` slept and were woken, in all.
+long long processWakeUps(qint64 pid)
+{
+    long long n = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(tid) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;   // ended meanwhile
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                n += line.mid(24).trimmed().toLongLong();
+    }
+    return n;
+}
+
+} // namespace
+
+// The program itself on a list of one movie it cannot play: while its "Media Device Error" box
+// waits, the form timers it holds do not keep the program awake; once the box is closed they go
+// on, and the list stops with its own box.
+TEST_F(PlayerVideoTest, TheProgramSleepsWhileItsMediaDeviceErrorBoxWaitsAndGoesOnAfterIt)
+{
+    const QString bad = MediaFixtures::makeDamaged(TestEnv::root() + QStringLiteral("/damaged"), QStringLiteral("noise.avi"),
+                                                   MediaFixtures::Damage::GarbledPicture);
+    ASSERT_FALSE(bad.isEmpty()) << "ffmpeg made no fixture";
+    ProgramRun run({bad});
+    ASSERT_TRUE(run.started()) << run.end().constData();
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> display(c, &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    xcb_window_t box = 0;
+    ASSERT_TRUE(waitUntil([&] { return (box = shownWindow(c, run.pid(), "Media Device Error")) != 0; }, kHangMs))
+        << "no Media Device Error box: " << run.end().constData();
+    runFor(1000);   // the box settles
+    const long long before = processWakeUps(run.pid());
+    QElapsedTimer t;
+    t.start();
+    runFor(5000);
+    const double perSecond = double(processWakeUps(run.pid()) - before) * 1000.0 / double(t.elapsed());
+    std::printf("the program with its box up: %.1f wake-ups a second\n", perSecond);
+    // Its window, the toolkit's and the media library's threads wake it a few times a second; a
+    // held timer that goes on counting its 1 ms wakes it several hundred times.
+    EXPECT_LT(perSecond, 100.0);
+    EXPECT_TRUE(shownWindow(c, run.pid(), "Media Device Error")) << "the box went by itself";
+
+    askToClose(c, box);
+    EXPECT_TRUE(waitUntil([&] { return shownWindow(c, run.pid(), "Playback Stopped") != 0; }, kHangMs))
+        << "the list's timers did not go on after the box: " << run.end().constData();
 }
 
 // After a close no file of the user's is held: here the last movie of a list without Auto Play,
