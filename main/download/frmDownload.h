@@ -209,6 +209,7 @@ public:
     // only these after a failure (never a path rebuilt from text, never a file the user had).
     struct StepTrace {
         QString addedEntry;      // path appended to lstDownloaded ("" = none)
+        QString countedKey;      // the counter raised for it, "Pictures" or "Movies" ("" = none)
         QStringList createdFiles;
         bool saved = false;      // the entry's file is saved (it is not fetched again)
         bool folderRefused = false; // the save folder refused the file: the run stops as Cancel stops it
@@ -217,6 +218,10 @@ public:
     // Entries of the work list the run is through with: those before the current entry, and
     // the current one once its file is saved.
     int entriesDone() const;
+    // Takes the current file's entry out of the downloaded lists and its count out of its
+    // counter: a file that is not saved is neither listed nor counted. The show buttons and the
+    // list then follow what is left (a show needs two files, an empty list is not used).
+    void takeBackEntry();
 
     // ---- Opening and closing --------------------------------------------------------------
     void Form_Load();

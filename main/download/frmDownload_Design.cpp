@@ -7,6 +7,7 @@
 #include "main/mainwindow/TwipsGeometry.h"
 
 #include "platform/Geometry.h"
+#include "platform/HelpMarkers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -421,6 +422,7 @@ void frmDownload::buildControls()
         l->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; padding-left: %3px; }")
                              .arg(bgr(kWhite).name(), bgr(kRed).name())
                              .arg(tw(1650 - 1440) - 1));
+        HelpMarkers::follow(l, {Shape1, Shape2, Shape3});
     }
     // The name box covers the prompt's label below its first line: the prompt is that one line,
     // from the label's top edge (a framed label's indent would push it down onto the box too).
@@ -512,6 +514,9 @@ void frmDownload::applyDesign()
     }
     for (int n = 1; n <= 10; ++n)
         lblSlot[n]->setToolTip(QStringLiteral("Add To Sorted Favorites #%1").arg(n));
+    for (QLabel* l : {static_cast<QLabel*>(lblInfoTips), static_cast<QLabel*>(lblEnterNameInfo),
+                      static_cast<QLabel*>(lblViewShowInfo)})
+        l->setText(HelpMarkers::sentencesOnLines(l->text()));
     lblTarvek->setText(productCaption());
     lblTarvek1->setText(productCaption());
     mnuPower->setChecked(false);

@@ -166,9 +166,9 @@ int frmDownload::entriesDone() const
     return nEntryNumber < count && stepTrace.saved ? nEntryNumber + 1 : std::min(nEntryNumber, count);
 }
 
-void frmDownload::removeFailedFile()
+void frmDownload::takeBackEntry()
 {
-    // Only what the failed step itself added and created; never a path rebuilt from text.
+    // Only what the step itself added and counted; never a path rebuilt from text.
     const QString entry = stepTrace.addedEntry;
     if (!entry.isEmpty()) {
         for (QListWidget* l : {lstDownloaded, lstDownloaded2}) {
@@ -177,6 +177,26 @@ void frmDownload::removeFailedFile()
                 delete l->takeItem(l->row(found.back()));
         }
     }
+    if (!stepTrace.countedKey.isEmpty()) {
+        const auto n = KeyTable::readInt(stepTrace.countedKey, 0);
+        if (n && *n > 0)
+            KeyTable::writeInt(stepTrace.countedKey, *n - 1);
+    }
+    stepTrace.addedEntry.clear();
+    stepTrace.countedKey.clear();
+    // A stop may have set up the after-run state with the entry still listed.
+    if (!loaded())
+        return;
+    if (lstDownloaded->count() < 2)
+        enableShowButtons(false);
+    if (lstDownloaded->count() == 0)
+        lstDownloaded->setEnabled(false);
+}
+
+void frmDownload::removeFailedFile()
+{
+    // Only what the failed step itself added and created; never a path rebuilt from text.
+    takeBackEntry();
     const QString folder = QDir(varDestinationPath).absolutePath();
     for (const QString& path : stepTrace.createdFiles) {
         const QFileInfo fi(path);

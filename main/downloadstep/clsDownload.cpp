@@ -68,6 +68,11 @@ bool clsDownload::Get_FileB(QString sURLFileName, QString sSaveFileName)
     }
     // A replacing file that never passed its check (a cancel, a pause) leaves the user's file.
     m_kept.restore();
+    // A stop before the file was saved (Cancel, the main window's stop, the window's close, the
+    // program's quit) leaves it neither listed nor counted. A failure's entry goes with the run's
+    // removal of the failed file.
+    if (!w.stepTrace.saved && (w.indCancel == 1 || frmSkin2::instance().indCancel == 1 || !w.loaded()))
+        w.takeBackEntry();
     return result;
 }
 
@@ -112,14 +117,9 @@ void clsDownload::course(const QString& url, QString& save)
         cancelTest();
     } else {
         finishBlock();
-        if (webShowOn() && !delayWait(false) && w.indCancel == 1) {
-            // Cancelled before the transfer: the entry this step added goes again.
-            const auto found = w.lstDownloaded->findItems(w.stepTrace.addedEntry, Qt::MatchExactly);
-            if (!w.stepTrace.addedEntry.isEmpty() && !found.isEmpty())
-                delete w.lstDownloaded->takeItem(w.lstDownloaded->row(found.back()));
-            w.stepTrace.addedEntry.clear();
+        // Cancelled before the transfer: the entry this step added goes again as the step ends.
+        if (webShowOn() && !delayWait(false) && w.indCancel == 1)
             throw End{false};
-        }
     }
 
     const bool movie = DownloadRules::isMovie(save);
@@ -145,6 +145,7 @@ void clsDownload::countUp(const QString& key)
     if (!n)
         throw Failure{QStringLiteral("the counter %1 holds no number").arg(key)};
     KeyTable::writeInt(key, *n + 1);
+    w.stepTrace.countedKey = key;
 }
 
 void clsDownload::rename(QString& save)
@@ -223,6 +224,9 @@ void clsDownload::pauseTest()
 
 void clsDownload::transfer(const QString& url, const QString& save)
 {
+    // A stop in the wait before the transfer: the file is not fetched.
+    if (w.indCancel == 1)
+        throw End{false};
     const QFileInfo target(save);
     if (QDir::cleanPath(target.absolutePath()) != QDir(w.varDestinationPath).absolutePath())
         throw Failure{QStringLiteral("the save path %1 lies outside the save folder").arg(save)};
@@ -243,8 +247,8 @@ void clsDownload::transfer(const QString& url, const QString& save)
         r = Transfer::instance().fetch(request);
     }
     if (r.outcome == TransferOutcome::Cancelled) {
-        // Stopped, closed or quit: nothing was saved, and nothing is counted. A cancel that
-        // no window asked for is the program's quit: the run ends with it.
+        // Stopped, closed or quit: nothing was saved (the step's end takes back its entry and
+        // count). A cancel that no window asked for is the program's quit: the run ends with it.
         cancelTest();
         w.indCancel = 1;
         throw End{false};

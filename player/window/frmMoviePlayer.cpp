@@ -5,6 +5,7 @@
 #include "platform/Controls.h"
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
+#include "platform/HelpMarkers.h"
 #include "platform/ImageButton.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 
 namespace {
@@ -329,13 +329,8 @@ void frmMoviePlayer::buildControls()
     Shape1 = marker(QStringLiteral("Shape1"), 420, "background: #80FF80; border: 1px solid #408040; border-radius: 4px;");
     Shape2 = marker(QStringLiteral("Shape2"), 660, "background: #FFFF80; border: 1px solid #A0A040; border-radius: 2px;");
     Shape3 = marker(QStringLiteral("Shape3"), 900, "background: #FFFF80; border: 1px solid #A0A040; border-radius: 2px;");
-    // The help texts part their sentences by runs of blanks, which put each on a line of its own
-    // at the width they were drawn for: here each sentence starts a line, at any font, and its
-    // marker stands beside that line.
-    for (QLabel* l : {lblEnterNameInfo, lblViewShowInfo}) {
-        l->setText(l->text().trimmed().split(QRegularExpression(QStringLiteral(" {2,}"))).join(QLatin1Char('\n')));
-        l->installEventFilter(this);
-    }
+    for (QLabel* l : {lblEnterNameInfo, lblViewShowInfo})
+        HelpMarkers::follow(l, {Shape1, Shape2, Shape3});
     lblEnterName = label(this, QStringLiteral("lblEnterName"), QStringLiteral("Enter Favorite Category Name"), 3060, 90, 2520, 255);
     lblViewShow = label(this, QStringLiteral("lblViewShow"), QStringLiteral("View Favorite Category Show"), 3060, 90, 2520, 255);
     for (QLabel* l : {lblEnterName, lblViewShow}) {
@@ -545,30 +540,8 @@ void frmMoviePlayer::connectHandlers()
     connectFavourites();
 }
 
-void frmMoviePlayer::placeMarkers(const QLabel* help)
-{
-    // A sentence's first line starts where the lines of the sentences before it end, as the
-    // label lays them out: its lines fall on whole pixels, so their pitch can exceed the font's
-    // rounded line spacing, and counting lines at that spacing drifts by a line's part each line.
-    const QFontMetrics fm(help->font(), help);
-    const QRect area = help->contentsRect();
-    const QRect room(0, 0, qMax(area.width(), 1), 1 << 20);
-    const int flags = int(help->alignment()) | Qt::TextWordWrap;
-    const QStringList sentences = help->text().split(QLatin1Char('\n'));
-    QLabel* const markers[] = {Shape1, Shape2, Shape3};
-    for (int i = 0; i < 3 && i < sentences.size(); ++i) {
-        const QString before = sentences.mid(0, i).join(QLatin1Char('\n'));
-        const int above = i == 0 ? 0 : fm.boundingRect(room, flags, before).height() + fm.leading();
-        const int top = help->y() + area.top() + above;
-        markers[i]->move(markers[i]->x(), top + (fm.height() - markers[i]->height()) / 2);
-    }
-}
-
 bool frmMoviePlayer::eventFilter(QObject* o, QEvent* e)
 {
-    if ((o == lblEnterNameInfo || o == lblViewShowInfo)
-        && (e->type() == QEvent::FontChange || e->type() == QEvent::Resize || e->type() == QEvent::Show))
-        placeMarkers(static_cast<QLabel*>(o));
     if (e->type() == QEvent::MouseButtonPress) {
         const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
         if (o == List1->viewport())

@@ -267,8 +267,6 @@ private:
     void rereadList1();
     void selectByCode(QListWidget* l, int index);
     void openFolder(const QString& folder);
-    // Puts the help text's markers beside the lines its sentences start on.
-    void placeMarkers(const QLabel* help);
     void popup(QMenu* m);
     bool startViewer(const char* key);
     void connectFavourites();

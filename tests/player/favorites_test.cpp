@@ -8,6 +8,7 @@
 #include "platform/ImageButton.h"
 #include "platform/Settings.h"
 #include "shared/favorites/FavouritesStore.h"
+#include "tests/support/InkLines.h"
 #include "tests/support/LongCopyStatus.h"
 #include "tests/support/SmallDisk.h"
 
@@ -402,28 +403,6 @@ TEST_F(PlayerFavouritesTest, EachMarkerStartsItsSentenceAtAnyFontSize)
         }
     });
 }
-
-namespace {
-// The lines of red text in `img`, as runs of rows [first, last] that hold its ink.
-QList<QPair<int, int>> inkLines(const QImage& img)
-{
-    QList<QPair<int, int>> lines;
-    bool inLine = false;
-    for (int y = 0; y < img.height(); ++y) {
-        bool ink = false;
-        for (int x = 0; x < img.width() && !ink; ++x) {
-            const QColor c = img.pixelColor(x, y);
-            ink = c.red() - c.green() > 60 && c.red() - c.blue() > 60;
-        }
-        if (ink && !inLine)
-            lines.append({y, y});
-        if (ink)
-            lines.last().second = y;
-        inLine = ink;
-    }
-    return lines;
-}
-} // namespace
 
 // The naming and view panels' markers, read against the help text as it is drawn: each stands
 // beside the first line of its sentence, at the design font and at a larger one. At both the

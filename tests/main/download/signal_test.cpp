@@ -100,6 +100,36 @@ TEST(MainProgramSignals, AQuitSignalDuringASlowTransferEndsTheProgramAsItsQuitDo
     }
 }
 
+// A quit signal while the second of three files comes: the first is saved, and it alone is
+// counted in what the program leaves (the Pictures and Movies counters); the second leaves no
+// file, the third is never asked for.
+TEST(MainProgramSignals, AFileAQuitSignalEndsIsNotCounted)
+{
+    LoopbackServer server;
+    server.serve("/orange.jpg", LoopbackServer::bytes(png(QColor(255, 165, 0)), "image/png"));
+    server.serve("/slow.jpg", LoopbackServer::slow(png(Qt::red) + QByteArray(3000000, 'x'), 1000, 50));
+    server.serve("/yellow.jpg", LoopbackServer::bytes(png(Qt::yellow), "image/png"));
+    const QString folder = prepare(QStringLiteral("quit-counted"));
+    QProcess program;
+    start(program, {server.url("/orange.jpg"), server.url("/slow.jpg"), server.url("/yellow.jpg")});
+    const auto saved = [&] { return everything(folder).filter(QStringLiteral("orange.jpg")); };
+    // Once orange is saved, a part file that holds bytes is the second file's.
+    ASSERT_TRUE(program.waitForStarted(kHangMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.state() != QProcess::Running || !saved().isEmpty(); }, kHangMs))
+        << "orange.jpg was never saved";
+    ASSERT_TRUE(partFileGrows(folder, program)) << program.readAll().constData();
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    const bool ended = program.waitForFinished(kHangMs);
+    const QByteArray out = program.readAll();
+    ASSERT_TRUE(ended) << out.constData();
+    EXPECT_EQ(program.exitCode(), 0) << out.constData();
+    EXPECT_EQ(everything(folder), saved());
+    EXPECT_EQ(saved().size(), 1);
+    EXPECT_FALSE(server.requests().contains("/yellow.jpg"));
+    EXPECT_EQ(Settings::get(QStringLiteral("Pictures")), QStringLiteral("1"));
+    EXPECT_EQ(Settings::get(QStringLiteral("Movies")), QStringLiteral("0"));
+}
+
 // A run killed outright leaves its part file (and its lock). The next run that saves into the
 // folder removes that part file, and only it; the lock is taken over.
 TEST(MainProgramSignals, APartFileAKilledRunLeftGoesWhenTheNextRunSavesThere)

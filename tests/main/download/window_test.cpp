@@ -2,6 +2,7 @@
 #include "tests/main/download/PauseLog.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/FakeTransfer.h"
+#include "tests/support/InkLines.h"
 
 #include "main/download/frmDownload.h"
 #include "main/downloadstep/InputGate.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdlib>
 
 namespace {
 
@@ -675,6 +678,62 @@ TEST_F(DownloadTest, TheNamingPromptStandsWholeAboveTheNameBoxForEverySlot)
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         d.cmdCancelRename_Click();
         ASSERT_TRUE(d.txtEnterName->isHidden());
+    }
+}
+
+// The naming and view panels' markers, read against the help text as it is drawn: each sentence
+// starts a line, and its marker stands beside that line, at the design font and at the larger ones
+// of high-density screens, where the drawn lines' pitch exceeds the font's rounded line spacing.
+TEST_F(DownloadTest, EachHelpMarkerStandsBesideTheDrawnFirstLineOfItsSentence)
+{
+    set(QStringLiteral("Favorites"), TestEnv::makeDir(QStringLiteral("favourites")));
+    frmDownload& d = open({kSite + "a.png"});
+    ASSERT_TRUE(d.isVisible());
+    for (const bool view : {false, true}) {
+        SCOPED_TRACE(view ? "view panel" : "naming panel");
+        view ? d.imgViewFavorites2_Click() : d.imgRenameFavorites_Click();
+        QLabel* help = view ? static_cast<QLabel*>(d.lblViewShowInfo) : static_cast<QLabel*>(d.lblEnterNameInfo);
+        ASSERT_TRUE(help->isVisible());
+        const QFont design = help->font();
+        const QRect place = help->geometry();
+        for (const double scale : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(scale);
+            QFont f = design;
+            f.setPointSizeF(design.pointSizeF() * scale);
+            help->setFont(f);
+            help->resize(place.width(), place.height() * 10); // room for every line
+            QCoreApplication::processEvents();
+            const QRect text = help->contentsRect();
+            const QList<QPair<int, int>> drawn = inkLines(help->grab(text).toImage());
+            const QStringList sentences = help->text().split(QLatin1Char('\n'));
+            ASSERT_EQ(sentences.size(), 3) << help->text().toStdString();
+            // How many lines each sentence takes in the label, drawn alone.
+            QLabel alone;
+            alone.setPalette(help->palette());
+            alone.setStyleSheet(help->styleSheet());
+            alone.setFont(f);
+            alone.setWordWrap(true);
+            alone.setAlignment(help->alignment());
+            alone.resize(help->size());
+            QWidget* const markers[] = {d.Shape1, d.Shape2, d.Shape3};
+            int line = 0;
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_LT(line, drawn.size()) << "sentence " << i + 1 << " is not drawn";
+                ASSERT_TRUE(markers[i]->isVisible()) << "marker " << i + 1;
+                // The marker's middle within the middle half of its line's letters.
+                const int centre = markers[i]->mapTo(&d, markers[i]->rect().center()).y() - help->mapTo(&d, text.topLeft()).y();
+                const auto [top, bottom] = drawn[line];
+                EXPECT_LE(std::abs(2 * centre - (top + bottom)), (bottom - top + 1) / 2)
+                    << "marker " << i + 1 << " at row " << centre << ", its line from row " << top << " to " << bottom;
+                alone.setText(sentences[i]);
+                line += int(inkLines(alone.grab(alone.contentsRect()).toImage()).size());
+            }
+            EXPECT_EQ(line, drawn.size());
+        }
+        help->setFont(design);
+        help->setGeometry(place);
+        view ? d.imgViewFavorites2_Click() : d.cmdCancelRename_Click();
+        EXPECT_FALSE(help->isVisible());
     }
 }
 
