@@ -359,7 +359,7 @@ TEST_F(SmallBrowser, PageFitsBetweenToolBarAndStatusBarAtEverySize)
 TEST_F(SmallBrowser, NoCaptionStatusOrTipShowsTheUserPartOfAnAddress)
 {
     const char* userParts[] = {"user:pa'SECRET", "user:pa`SECRET", "us\"er:SECRET", "user:pa@SECRET",
-                               "us:er:SECRET:x"};
+                               "us:er:SECRET:x", "user:pa SECRET", "user:pa\tSECRET"};
     const struct {
         const char* name;
         std::function<void()> act;
