@@ -198,8 +198,16 @@ void Form1::Form_Resize()
 
 void Form1::url_KeyDown(int key)
 {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        navigateTo(AddressDisplay::address(url));
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    const QString address = AddressDisplay::address(url);
+    // An address the browser will not open is told, by its name without the user part; the page
+    // stays. An empty box names none.
+    if (!navigateTo(address) && !address.trimmed().isEmpty())
+        MsgBox(QStringLiteral("The web address ") + AddressDisplay::shown(address.trimmed())
+                   + QStringLiteral(" is not valid! Please enter a web page address that links to pictures "
+                                    "or movies!"),
+               Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error"), this);
 }
 
 void Form1::imgPrev_Click()
