@@ -314,6 +314,10 @@ TEST_F(SmallBrowser, AddressPolicyTables)
         {"mailto:someone@example.org", ""},
         {"http://a.example/\r\nhttp://b.example/", ""},
         {"http://user:pa@ss@a.example/x", "http://user:pa%40ss@a.example/x"},
+        {"http://u@corp:p%@x@a.example/x", "http://u%40corp:p%25%40x@a.example/x"},
+        {"http://user:100%@a.example/50%", "http://user:100%25@a.example/50%25"},
+        {"http://u%40corp:p%25%40x@a.example/x", "http://u%40corp:p%25%40x@a.example/x"},
+        {"http://u:p@a.example:99999/x", ""},
     };
     for (const auto& [in, out] : addresses)
         EXPECT_EQ(AddressPolicy::toUrl(QString::fromLatin1(in)).toString(), QString::fromLatin1(out)) << in;
