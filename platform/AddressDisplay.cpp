@@ -12,42 +12,47 @@ constexpr char kAddressProperty[] = "tarvekAddress";
 
 class WithoutUserDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    WithoutUserDelegate(AddressDisplay::EntryText shownAs, QObject* parent)
+        : QStyledItemDelegate(parent), m_shownAs(shownAs ? shownAs : AddressPrivacy::inText)
+    {
+    }
     QString displayText(const QVariant& value, const QLocale& locale) const override
     {
         if (value.typeId() == QMetaType::QString)
-            return AddressPrivacy::inText(value.toString());
+            return m_shownAs(value.toString());
         return QStyledItemDelegate::displayText(value, locale);
     }
-};
 
-// A box holds one address: read as one, so a blank or a tab in a password does not end it.
-QString shownFor(const QString& address)
-{
-    return AddressPrivacy::withoutUser(address).value_or(AddressPrivacy::inText(address));
-}
+private:
+    AddressDisplay::EntryText m_shownAs;
+};
 
 } // namespace
 
 namespace AddressDisplay {
 
-void install(QAbstractItemView* view)
+QString shown(const QString& address)
 {
-    view->setItemDelegate(new WithoutUserDelegate(view));
+    return AddressPrivacy::inAddress(address);
+}
+
+void install(QAbstractItemView* view, EntryText shownAs)
+{
+    view->setItemDelegate(new WithoutUserDelegate(shownAs, view));
 }
 
 void setAddress(QLineEdit* box, const QString& address)
 {
-    const QString shown = shownFor(address);
+    const QString text = shown(address);
     // The box's value is the whole address: its change handler runs when that changes, also
     // when what the box shows stays the same.
     const bool changed = AddressDisplay::address(box) != address;
-    const bool sameText = box->text() == shown;
+    const bool sameText = box->text() == text;
     box->setProperty(kAddressProperty, address);
-    box->setText(shown);
-    box->setToolTip(shown);
+    box->setText(text);
+    box->setToolTip(text);
     if (changed && sameText)
-        emit box->textChanged(shown);
+        emit box->textChanged(text);
 }
 
 void rewrite(QLineEdit* box, const QString& address)
@@ -61,7 +66,7 @@ void rewrite(QLineEdit* box, const QString& address)
 QString address(const QLineEdit* box)
 {
     const QVariant kept = box->property(kAddressProperty);
-    if (kept.isValid() && box->text() == shownFor(kept.toString()))
+    if (kept.isValid() && box->text() == shown(kept.toString()))
         return kept.toString();
     return box->text();
 }

@@ -4,16 +4,23 @@
 class QAbstractItemView;
 class QLineEdit;
 
-// Addresses on screen without their user name or password (AddressPrivacy::inText), while the
-// controls keep the whole address for the code that reads them: a list's entries stay as they
-// were added, a box gives its address back through address(). What the user types into an
-// address box is theirs to see and is not touched.
+// Addresses on screen without their user name or password, while the controls keep the whole
+// address for the code that reads them: a list's entries stay as they were added, a box gives its
+// address back through address(). What the user types into an address box is theirs to see and
+// is not touched.
 namespace AddressDisplay {
-// Every entry of `view` is drawn without the user part of the addresses in it.
-void install(QAbstractItemView* view);
-// `box`, a box the program fills, shows `address` as one address, and so does its tool tip,
-// without the user part. Its change handler runs when its address changes, as for any code write,
-// also when what it shows stays the same.
+// `address`, one address, as a box, a label, a tool tip, a title or a status line shows it: read
+// as one address (AddressPrivacy::inAddress), so a blank or a tab in its password does not end it.
+// Every control filled from one address shows it through this.
+QString shown(const QString& address);
+// Every entry of `view` is drawn as `shownAs` gives it: by default as free text that may hold
+// addresses among other words, without the user part of each (AddressPrivacy::inText); a list
+// whose entries are each one address passes shown.
+using EntryText = QString (*)(const QString& entry);
+void install(QAbstractItemView* view, EntryText shownAs = nullptr);
+// `box`, a box the program fills, shows `address` as shown() does, and so does its tool tip. Its
+// change handler runs when its address changes, as for any code write, also when what it shows
+// stays the same.
 void setAddress(QLineEdit* box, const QString& address);
 // The program's change to the box's own address (a scheme put in front, say): what the user typed
 // stays shown whole, with the change; an address the program put there goes through setAddress().

@@ -39,14 +39,13 @@ public:
     using SnapshotDone = std::function<void(const PageSnapshot&)>;
     virtual void snapshot(SnapshotDone done) = 0;
 
-    // The address `url` as a view opens it: read tolerantly, as a browser reads it, so the user
-    // part ends at the last "@" before the host (the first "/", "?" or "#" after "//"): an "@"
-    // before that one is a password's and goes as %40 ("http://u:pa@ss@host/" opens host as u
-    // with the password "pa@ss"). Invalid when no valid address can be made of it.
+    // The address `url` as a view opens it, read tolerantly as a browser reads it. The user part
+    // ends at the last "@" before the host (the first "/", "?" or "#" after "//"), the user name at
+    // its first ":"; both go as typed, whatever they hold ("http://u@corp:p%@x@host/" opens host as
+    // "u@corp" with the password "p%@x"). In them, as anywhere in an address, a "%" followed by two
+    // hex digits is an escaped character ("%40" an "@", "%0A" a line end); any other "%" is a "%".
+    // Invalid when no valid address can be made of it.
     static QUrl urlFor(const QString& url);
-    // The text of `url` with those earlier "@"s as %40, for callers that read it otherwise
-    // (a user's input with or without a scheme); text without "scheme://" stays as it is.
-    static QString withPasswordAtsEncoded(const QString& url);
 
     // A new view: WebBrowserView unless a factory was installed.
     static BrowserView* create(QWidget* parent);

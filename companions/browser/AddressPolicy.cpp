@@ -1,5 +1,7 @@
 #include "companions/browser/AddressPolicy.h"
 
+#include <QRegularExpression>
+
 #include "companions/browser/StartPage.h"
 #include "platform/BrowserView.h"
 #include "platform/WebPagePolicy.h"
@@ -14,7 +16,10 @@ QUrl toUrl(const QString& address)
     for (QChar c : text)
         if (c.category() == QChar::Other_Control)
             return {};
-    QUrl url = QUrl::fromUserInput(BrowserView::withPasswordAtsEncoded(text));
+    // An address with its scheme is read as the browser views read it (a user part holding any
+    // characters); a local path or an address without its scheme as the user's input.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QUrl url = scheme.match(text).hasMatch() ? BrowserView::urlFor(text) : QUrl::fromUserInput(text);
     if (!url.isValid() || !isAllowedScheme(url))
         return {};
     if (url.scheme() != QLatin1String("file") && url.host().isEmpty())

@@ -198,8 +198,16 @@ void Form1::Form_Resize()
 
 void Form1::url_KeyDown(int key)
 {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        navigateTo(AddressDisplay::address(url));
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    const QString address = AddressDisplay::address(url);
+    // An address the browser will not open is told, by its name without the user part; the page
+    // stays. An empty box names none.
+    if (!navigateTo(address) && !address.trimmed().isEmpty())
+        MsgBox(QStringLiteral("The web address ") + AddressDisplay::shown(address.trimmed())
+                   + QStringLiteral(" is not valid! Please enter a web page address that links to pictures "
+                                    "or movies!"),
+               Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error"), this);
 }
 
 void Form1::imgPrev_Click()
@@ -213,7 +221,7 @@ void Form1::imgPrev_Click()
     m_engine->goBack();
     const QString here = locationUrl();
     AddressDisplay::setAddress(url, here);
-    setCaption(here);
+    setCaption(AddressDisplay::shown(here));
     setStatus(QStringLiteral("Navigate Back"));
 }
 
@@ -228,7 +236,7 @@ void Form1::imgNext_Click()
     m_engine->goForward();
     const QString here = locationUrl();
     AddressDisplay::setAddress(url, here);
-    setCaption(here);
+    setCaption(AddressDisplay::shown(here));
     setStatus(QStringLiteral("Navigate Forward"));
 }
 
@@ -257,22 +265,22 @@ void Form1::bar_MouseMove()
 void Form1::browse_BeforeNavigate2()
 {
     if (ready() == BrowserEngine::Loading) {
-        setCaption(prefix() + locationUrl());
-        setStatus(QStringLiteral("Transferring data from ") + locationUrl() + QStringLiteral(" ..."));
+        setCaption(prefix() + shownUrl());
+        setStatus(QStringLiteral("Transferring data from ") + shownUrl() + QStringLiteral(" ..."));
     }
     if (ready() == BrowserEngine::Complete)
-        setCaption(prefix() + locationName());
+        setCaption(prefix() + shownName());
 }
 
 void Form1::browse_NavigateComplete2()
 {
     if (ready() == BrowserEngine::Loading) {
-        setStatus(QStringLiteral("Transferring data from ") + locationUrl() + QStringLiteral(" ..."));
-        setCaption(prefix() + locationUrl());
+        setStatus(QStringLiteral("Transferring data from ") + shownUrl() + QStringLiteral(" ..."));
+        setCaption(prefix() + shownUrl());
         setBar(ready());
     }
     if (ready() == BrowserEngine::Complete) {
-        setCaption(prefix() + locationName());
+        setCaption(prefix() + shownName());
         setStatus(QStringLiteral("Complete"));
     }
     if (ready() == BrowserEngine::Loaded)
@@ -284,13 +292,13 @@ void Form1::browse_ProgressChange()
     setBar(ready());
     if (ready() == BrowserEngine::Loading) {
         setStatus(QStringLiteral("Transferring data..."));
-        setCaption(prefix() + locationUrl());
+        setCaption(prefix() + shownUrl());
         AddressDisplay::setAddress(url, locationUrl());
     }
     if (ready() == BrowserEngine::Complete) {
         setBar(0);
         setStatus(QStringLiteral("Complete"));
-        setCaption(prefix() + locationName());
+        setCaption(prefix() + shownName());
         AddressDisplay::setAddress(url, locationUrl());
     }
 }
@@ -299,10 +307,10 @@ void Form1::browse_TitleChange()
 {
     if (ready() == BrowserEngine::Loading) {
         AddressDisplay::setAddress(url, locationUrl());
-        setCaption(locationName());
+        setCaption(shownName());
     }
     if (ready() == BrowserEngine::Complete) {
-        setCaption(locationName());
+        setCaption(shownName());
         AddressDisplay::setAddress(url, locationUrl());
     }
 }
@@ -312,7 +320,8 @@ QString Form1::statusText() const
     return statusPanel->text();
 }
 
-// The status line and the title name addresses: never with their user part.
+// The status line and the title name addresses: never with their user part (the texts come with
+// the page's address as one address; whatever else names one loses it too).
 void Form1::setStatus(const QString& s)
 {
     statusPanel->setText(AddressPrivacy::inText(s));
@@ -321,6 +330,18 @@ void Form1::setStatus(const QString& s)
 void Form1::setCaption(const QString& s)
 {
     setWindowTitle(AddressPrivacy::inText(s));
+}
+
+QString Form1::shownUrl() const
+{
+    return AddressDisplay::shown(locationUrl());
+}
+
+// A page without a title of its own is named by its address.
+QString Form1::shownName() const
+{
+    const QString name = locationName();
+    return name == locationUrl() ? shownUrl() : AddressPrivacy::inText(name);
 }
 
 void Form1::setBar(int v)

@@ -83,6 +83,9 @@ private:
     int ready() const;
     QString locationUrl() const;
     QString locationName() const;
+    // The page's address and title as the window shows them: without the address's user part.
+    QString shownUrl() const;
+    QString shownName() const;
 
     BrowserEngine* m_engine;
 };

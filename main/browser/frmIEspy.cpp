@@ -4,6 +4,7 @@
 #include "main/startup/KeyTable.h"
 
 #include "platform/AddressDisplay.h"
+#include "platform/AddressPrivacy.h"
 #include "platform/BrowserWindowSource.h"
 #include "platform/Clock.h"
 #include "platform/FormTimer.h"
@@ -29,6 +30,13 @@ frmIEspy* g_instance = nullptr;
 
 // A list entry of a window or box: its number, " - " and its text.
 QString entry(qint64 id, const QString& text) { return QString::number(id) + QStringLiteral(" - ") + text; }
+
+// An entry of the boxes' list as it shows: its text is one address.
+QString shownBoxEntry(const QString& e)
+{
+    const qsizetype dash = e.indexOf(QStringLiteral(" - "));
+    return dash < 0 ? AddressPrivacy::inText(e) : e.left(dash + 3) + AddressDisplay::shown(e.mid(dash + 3));
+}
 
 // What the locator's writes do to the two windows.
 class SpySink : public LocatorCore::Sink {
@@ -160,14 +168,15 @@ void frmIEspy::buildControls()
         TwipsGeometry::place(b, l, 180, 735, 355);
         return b;
     };
-    auto list = [&](QWidget* in, const char* name, const char* tip, int h, uint32_t fore) {
+    auto list = [&](QWidget* in, const char* name, const char* tip, int h, uint32_t fore,
+                    AddressDisplay::EntryText shownAs) {
         auto* l = new QListWidget(in);
         l->setObjectName(QString::fromLatin1(name));
         l->setToolTip(QString::fromLatin1(tip));
         colour(l, fore);
         TwipsGeometry::place(l, 120, 240, 10065, h);
         // The entries keep the addresses (and window texts) as read; they show no user part.
-        AddressDisplay::install(l);
+        AddressDisplay::install(l, shownAs);
         return l;
     };
 
@@ -197,11 +206,11 @@ void frmIEspy::buildControls()
     TwipsGeometry::place(Label2, 220, 240, 1455, 255);
 
     lstWindows3 = list(frame(" Decoded Web Page URL's List: ", 10, 600, 10335, 1935), "lstWindows3",
-                       "List Of Found URL's", 1425, 0x00000000);
+                       "List Of Found URL's", 1425, 0x00000000, AddressDisplay::shown);
     lstWindows = list(frame(" Running Windows Processes: ", 10, 2640, 10335, 2655), "lstWindows",
-                      "List Of Current Processes", 2205, 0x0000C000);
+                      "List Of Current Processes", 2205, 0x0000C000, nullptr);
     lstWindows2 = list(frame(" Available Process Handles: ", 10, 5280, 10335, 2655), "lstWindows2",
-                       "List Of Windows Handles", 2205, 0x000000FF);
+                       "List Of Windows Handles", 2205, 0x000000FF, shownBoxEntry);
 }
 
 void frmIEspy::Form_Load()

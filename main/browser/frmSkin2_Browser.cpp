@@ -7,7 +7,6 @@
 #include "main/mainwindow/FormParts.h"
 
 #include "platform/AddressDisplay.h"
-#include "platform/AddressPrivacy.h"
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -30,7 +29,7 @@ void copyLocation(frmSkin2& f)
     const QString location = f.web->address();
     if (location.isEmpty())
         return;
-    f.lblURL->setText(AddressPrivacy::inText(location));
+    f.lblURL->setText(AddressDisplay::shown(location));
     AddressDisplay::setAddress(f.txtAddress, location);
     f.lblURL->setToolTip(f.lblURL->text());
     f.txtAddress->setToolTip(f.lblURL->toolTip());
@@ -100,7 +99,7 @@ void frmSkin2::txtAddress_Click()
     txtAddress->setFocus();
 }
 
-void frmSkin2::txtAddress_Change() { txtAddress->setToolTip(AddressPrivacy::inText(txtAddress->text())); }
+void frmSkin2::txtAddress_Change() { txtAddress->setToolTip(AddressDisplay::shown(txtAddress->text())); }
 
 void frmSkin2::imgIE_Click()
 {

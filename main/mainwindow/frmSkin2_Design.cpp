@@ -293,9 +293,9 @@ void frmSkin2::buildControls()
             applyLook(w, d);
         if ((d.kind == K::Tree || d.kind == K::List) && !d.font)
             w->setFont(Fonts::make(QStringLiteral("MS Sans Serif"), 8.25));
-        // Lists keep the addresses they are given and show them without a user part.
+        // Lists keep the addresses they are given, one to an entry, and show them without a user part.
         if (d.kind == K::List)
-            AddressDisplay::install(qobject_cast<QAbstractItemView*>(w));
+            AddressDisplay::install(qobject_cast<QAbstractItemView*>(w), AddressDisplay::shown);
         w->setObjectName(name);
         if (*d.tip)
             w->setToolTip(QString::fromUtf8(d.tip));

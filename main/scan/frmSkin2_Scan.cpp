@@ -114,7 +114,7 @@ void frmSkin2::addressFollowUp()
 {
     const QString location = web->address();
     if (!location.isEmpty() && location != QLatin1String("http:///")) {
-        const QString shown = PageScan::shortened(AddressPrivacy::inText(location));
+        const QString shown = PageScan::shortened(AddressDisplay::shown(location));
         lblURL->setText(shown);
         lblURL->setToolTip(shown);
         AddressDisplay::setAddress(txtAddress, location);
@@ -144,7 +144,7 @@ void frmSkin2::scanDocument(const PageSnapshot& page, bool afterStop)
         return;
     }
     const QString location = page.address.toString();
-    const QString shown = PageScan::shortened(AddressPrivacy::inText(location));
+    const QString shown = PageScan::shortened(AddressDisplay::shown(location));
     lblURL->setText(shown);
     lblURL->setToolTip(shown);
     AddressDisplay::setAddress(txtAddress, location);

@@ -202,7 +202,7 @@ void frmSkin2::Image1_Click()
     Timer1->setEnabled(true);
     const QString address = AddressDisplay::address(txtUrl);
     web->navigate(address);
-    lblURL->setText(PageScan::shortened(AddressPrivacy::inText(address)));
+    lblURL->setText(PageScan::shortened(AddressDisplay::shown(address)));
     AddressDisplay::setAddress(txtAddress, address);
     lblURL->setToolTip(lblURL->text());
     txtAddress->setToolTip(lblURL->toolTip());
@@ -268,7 +268,7 @@ void frmSkin2::txtUrl_Change()
 {
     if (Controls::isShown(imgLoad) && !Controls::isShown(Image1) && Controls::isShown(imgNew))
         imgNew_Click();
-    txtUrl->setToolTip(AddressPrivacy::inText(txtUrl->text()));
+    txtUrl->setToolTip(AddressDisplay::shown(txtUrl->text()));
 }
 
 void frmSkin2::txtUrl_Click()

@@ -97,7 +97,9 @@ private:
                 m_state->lastAuthorization = authorization;
             r = m_state->routes.value(path, LoopbackServer::status(404, "<html>not found</html>"));
         }
-        if (!r.authenticate.isEmpty() && authorization.isEmpty()) {
+        const bool admitted = !authorization.isEmpty()
+                              && (r.login.isEmpty() || authorization == "Basic " + r.login.toBase64());
+        if (!r.authenticate.isEmpty() && !admitted) {
             const QByteArray challenge = r.authenticate;
             r = LoopbackServer::status(401, "<html>who are you?</html>");
             r.authenticate = challenge;

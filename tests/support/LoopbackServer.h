@@ -31,6 +31,9 @@ public:
         // A "WWW-Authenticate" challenge: a request without an "Authorization" header is answered
         // 401 with it, and only a request that carries one gets this response.
         QByteArray authenticate;
+        // With `authenticate`: the "user:password" a request must carry (as Basic credentials) to
+        // get this response; a request with other ones is answered 401 with the challenge too.
+        QByteArray login;
         Mode mode = Mode::Whole;
         qint64 sentFirst = 0;
         int chunkBytes = 0;

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEnginePage>
@@ -26,9 +28,9 @@ const QString P = QStringLiteral("Web Tarvek Browser - ");
 constexpr int kHangMs = 120000;
 
 // Serves /a and /b, each a small page with its own title.
-class LoopbackServer : public QTcpServer {
+class TwoPages : public QTcpServer {
 public:
-    LoopbackServer()
+    TwoPages()
     {
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
@@ -85,7 +87,7 @@ void settle(int ms)
 TEST(SmallBrowserEngine, LoopbackPagesHistoryAndLocalFileLimits)
 {
     ScriptedDialogs dialogs;
-    LoopbackServer server;
+    TwoPages server;
     ASSERT_TRUE(server.isListening());
     const QString a = server.address("/a");
     const QString b = server.address("/b");
@@ -159,6 +161,52 @@ TEST(SmallBrowserEngine, LoopbackPagesHistoryAndLocalFileLimits)
                                      || engine->locationName().startsWith(QLatin1String("read")); }))
         << engine->locationName().toStdString();
     EXPECT_EQ(engine->locationName(), QStringLiteral("blocked"));
+}
+
+// A user name and password typed in the address box open their page as typed, whatever they hold
+// (an "@", a "%", a blank, a ":", a backslash): the user part ends at the last "@" before the host,
+// the user name at its first ":", and a "%" before two hex digits is an escaped character, as
+// anywhere in an address. The server's challenge is answered with exactly that login; the window
+// shows the address without it.
+TEST(SmallBrowserEngine, AUserNameAndPasswordAsTypedOpenThePage)
+{
+    const struct {
+        const char* userPart;
+        const char* login;
+    } cases[] = {
+        {"user:pa@ss", "user:pa@ss"},
+        {"u@corp:p%@x", "u@corp:p%@x"},
+        {"u%corp:100%", "u%corp:100%"},
+        {"user:pa ss:w\\rd", "user:pa ss:w\\rd"},
+        {"user:p%41%40x", "user:pA@x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userPart);
+        ScriptedDialogs dialogs;
+        // A server of its own for each login: the engine keeps what an origin was answered with.
+        LoopbackServer server;
+        LoopbackServer::Response page = LoopbackServer::bytes(
+            "<!DOCTYPE html><html><head><title>Behind The Login</title></head><body>in</body></html>", "text/html");
+        page.authenticate = "Basic realm=\"pages\"";
+        page.login = c.login;
+        server.serve(QStringLiteral("/auth/i.html"), page);
+        auto* engine = new WebEngineBrowser;
+        Form1 form(engine);
+        form.show();
+        const QString plain = QStringLiteral("http://127.0.0.1:%1/auth/i.html").arg(server.port());
+        form.url->setFocus();
+        QTest::keyClicks(form.url, QStringLiteral("http://") + QString::fromLatin1(c.userPart) + QLatin1Char('@')
+                                       + plain.mid(7));
+        QTest::keyClick(form.url, Qt::Key_Return);
+        EXPECT_TRUE(dialogs.calls.isEmpty());
+        ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete")
+                                         && engine->locationUrl().endsWith(QLatin1String("/auth/i.html")); }))
+            << "the page's load: " << form.statusText().toStdString();
+        EXPECT_EQ(QByteArray::fromBase64(server.lastAuthorization().mid(6)).toStdString(), c.login);
+        EXPECT_EQ(form.windowTitle(), P + QLatin1String("Behind The Login"));
+        EXPECT_EQ(form.url->text(), plain);
+        EXPECT_EQ(form.url->toolTip(), plain);
+    }
 }
 
 }

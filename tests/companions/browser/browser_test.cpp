@@ -250,12 +250,50 @@ TEST_F(SmallBrowser, EnterInTheOneLineAddressBoxOpensTheTrimmedAddress)
     EXPECT_EQ(form->url->text(), QStringLiteral("  http://typed.example/p  ")); // Enter is not typed in
     QTest::keyClick(form->url, Qt::Key_Return);
     EXPECT_EQ(engine->navigations.size(), 2);
-
-    form->url->setText(QStringLiteral("javascript:alert(1)"));
-    QTest::keyClick(form->url, Qt::Key_Enter);
-    EXPECT_EQ(engine->navigations.size(), 2);
     QTest::keyClick(form->url, Qt::Key_A); // other keys do nothing here
     EXPECT_EQ(engine->navigations.size(), 2);
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+}
+
+// An address the browser will not open is refused with a box naming it without its user part,
+// and the page stays; an empty box names nothing.
+TEST_F(SmallBrowser, EnterOnAnAddressTheBrowserWillNotOpenTellsItInABox)
+{
+    const struct {
+        const char* typed;
+        const char* named; // nullptr: no box
+    } cases[] = {
+        {"ftp://bob:pw@host/x", "ftp://host/x"},
+        {"javascript:alert(1)", "javascript:alert(1)"},
+        {"  data:text/html,hi  ", "data:text/html,hi"},
+        {"http://bob:pw@/x", "http:///x"},
+        {"mailto:bob@corp.test", "mailto:bob@corp.test"},
+        {"   ", nullptr},
+    };
+    form->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.clear();
+        engine->navigations.clear();
+        form->url->clear();
+        form->url->setFocus();
+        QTest::keyClicks(form->url, QString::fromLatin1(c.typed));
+        QTest::keyClick(form->url, Qt::Key_Return);
+        EXPECT_EQ(engine->navigations, QStringList());
+        if (!c.named) {
+            EXPECT_TRUE(dialogs.calls.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const MessageRequest box = dialogs.messages().first();
+        EXPECT_EQ(box.title, QStringLiteral("Web Address Error"));
+        EXPECT_EQ(box.text, QStringLiteral("The web address ") + QString::fromLatin1(c.named)
+                                + QStringLiteral(" is not valid! Please enter a web page address that links "
+                                                 "to pictures or movies!"));
+        EXPECT_EQ(box.style, Mb::Exclamation | Mb::OKOnly);
+        EXPECT_EQ(box.parent, form.get());
+        EXPECT_EQ(form->url->text(), QString::fromLatin1(c.typed)); // what was typed stays
+    }
 }
 
 TEST_F(SmallBrowser, AddressPolicyTables)
@@ -276,6 +314,10 @@ TEST_F(SmallBrowser, AddressPolicyTables)
         {"mailto:someone@example.org", ""},
         {"http://a.example/\r\nhttp://b.example/", ""},
         {"http://user:pa@ss@a.example/x", "http://user:pa%40ss@a.example/x"},
+        {"http://u@corp:p%@x@a.example/x", "http://u%40corp:p%25%40x@a.example/x"},
+        {"http://user:100%@a.example/50%", "http://user:100%25@a.example/50%25"},
+        {"http://u%40corp:p%25%40x@a.example/x", "http://u%40corp:p%25%40x@a.example/x"},
+        {"http://u:p@a.example:99999/x", ""},
     };
     for (const auto& [in, out] : addresses)
         EXPECT_EQ(AddressPolicy::toUrl(QString::fromLatin1(in)).toString(), QString::fromLatin1(out)) << in;
@@ -359,7 +401,7 @@ TEST_F(SmallBrowser, PageFitsBetweenToolBarAndStatusBarAtEverySize)
 TEST_F(SmallBrowser, NoCaptionStatusOrTipShowsTheUserPartOfAnAddress)
 {
     const char* userParts[] = {"user:pa'SECRET", "user:pa`SECRET", "us\"er:SECRET", "user:pa@SECRET",
-                               "us:er:SECRET:x"};
+                               "us:er:SECRET:x", "user:pa SECRET", "user:pa\tSECRET"};
     const struct {
         const char* name;
         std::function<void()> act;

@@ -5,6 +5,7 @@
 
 #include "engines/scan/PageSnapshot.h"
 #include "platform/AddressDisplay.h"
+#include "tests/main/download/Pictures.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <QLabel>
@@ -272,26 +273,70 @@ TEST_F(ScanIntegration, AddressesAreTheEnginesOwn)
     }
 }
 
-// A password that holds a raw "@" ends at the last "@" before the host, as browsers read it: the
-// page is asked for, the server's challenge is answered with that password, and the search
-// lists the page's pictures; the browser pane's address box shows the address without it.
-TEST_F(ScanIntegration, APasswordHoldingAnAtSignOpensThePageWithIt)
+// A user name and password typed in the address box open their page as typed, whatever they
+// hold (an "@", a "%", a blank, a ":", a backslash): the user part ends at the last "@" before the
+// host, the user name at its first ":", and a "%" before two hex digits is an escaped character,
+// as anywhere in an address. The server's challenge is answered with exactly that login, the
+// search lists the page's pictures, their downloads carry the same login, and the browser pane's
+// address box and its label show the address without it.
+TEST_F(ScanIntegration, AUserNameAndPasswordAsTypedOpenThePageAndItsDownloads)
 {
-    LoopbackServer server;
-    LoopbackServer::Response page = LoopbackServer::bytes(kGallery, "text/html");
-    page.authenticate = "Basic realm=\"gallery\"";
-    server.serve(QStringLiteral("/gallery.html"), page);
-    loadReal();
-    const QString address = QStringLiteral("http://user:pa@ss@127.0.0.1:%1/gallery.html").arg(server.port());
-    search(address);
-    ASSERT_TRUE(waitResult());
-    EXPECT_TRUE(server.requests().contains(QStringLiteral("/gallery.html")));
-    EXPECT_EQ(server.lastAuthorization(), "Basic " + QByteArray("user:pa@ss").toBase64());
-    EXPECT_EQ(found().size(), 3) << found().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(titles(), QStringList());
-    EXPECT_EQ(f().txtAddress->text(), QStringLiteral("http://127.0.0.1:%1/gallery.html").arg(server.port()));
-    EXPECT_EQ(BrowserView::urlFor(AddressDisplay::address(f().txtAddress)).password(), QStringLiteral("pa@ss"))
-        << AddressDisplay::address(f().txtAddress).toStdString();
+    const struct {
+        const char* userPart;
+        const char* login;
+    } cases[] = {
+        {"user:pa@ss", "user:pa@ss"},
+        {"u@corp:p%@x", "u@corp:p%@x"},
+        {"u%corp:100%", "u%corp:100%"},
+        {"user:pa ss:w\\rd", "user:pa ss:w\\rd"},
+        {"user:p%41%40x", "user:pA@x"},
+    };
+    const QStringList pictures = {"/big/one.jpg", "/big/two.jpg", "/big/three.jpg"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userPart);
+        TearDown();
+        SetUp();
+        dialogs.clear();
+        // A server of its own for each login: the engine keeps what an origin was answered with.
+        LoopbackServer server;
+        LoopbackServer::Response page = LoopbackServer::bytes(kGallery, "text/html");
+        page.authenticate = "Basic realm=\"gallery\"";
+        page.login = c.login;
+        server.serve(QStringLiteral("/gallery.html"), page);
+        for (const QString& path : pictures) {
+            LoopbackServer::Response picture = LoopbackServer::bytes(png(Qt::green), "image/png");
+            picture.authenticate = page.authenticate;
+            picture.login = c.login;
+            server.serve(path, picture);
+        }
+        loadReal();
+        const QString plain = QStringLiteral("http://127.0.0.1:%1/gallery.html").arg(server.port());
+        QTest::keyClicks(f().txtUrl, QStringLiteral("http://") + QString::fromLatin1(c.userPart)
+                                         + QLatin1Char('@') + plain.mid(7));
+        QTest::mouseClick(f().Image1, Qt::LeftButton);
+        ASSERT_TRUE(waitResult()) << "the search's end";
+        const auto sent = [&] { return QByteArray::fromBase64(server.lastAuthorization().mid(6)).toStdString(); };
+        EXPECT_EQ(sent(), c.login);
+        ASSERT_EQ(found().size(), 3) << found().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(titles(), QStringList());
+        EXPECT_EQ(f().txtAddress->text(), plain);
+        EXPECT_EQ(f().txtAddress->toolTip(), plain);
+        EXPECT_EQ(f().lblURL->text(), plain);
+        // The box gives the whole address on, with the same login.
+        const QUrl whole = BrowserView::urlFor(AddressDisplay::address(f().txtAddress));
+        EXPECT_EQ((whole.userName() + QLatin1Char(':') + whole.password()).toStdString(), c.login);
+
+        Settings::set(QStringLiteral("FirstSize"), QStringLiteral("2")); // no first-use start picture
+        Settings::set(QStringLiteral("Loop"), QStringLiteral("0"));
+        f().cmdLoad_Click();
+        frmDownload& d = frmDownload::instance();
+        EXPECT_EQ(QDir(f().txtToFolder->text()).entryList(QDir::Files).size(), 3)
+            << d.lblError->text().toStdString() << " / " << titles().join(QLatin1String(", ")).toStdString();
+        EXPECT_EQ(sent(), c.login);
+        for (const QString& path : pictures)
+            EXPECT_TRUE(server.requests().contains(path)) << path.toStdString();
+        d.cmdExit_Click();
+    }
 }
 
 TEST_F(ScanIntegration, NothingIsListedFromNoscript)

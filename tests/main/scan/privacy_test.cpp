@@ -12,9 +12,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyledItemDelegate>
+#include <QTest>
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST_F(ScanTest, NoWindowShowsTheUserPartOfAnAddress)
 {
     const char* userParts[] = {
         "user:pa'SECRET", "user:pa`SECRET", "us\"er:SECRET", "user:pa@SECRET", "us:er:SE:CRET:SECRET",
-        "o'ne`il\":pa:SECRET",
+        "o'ne`il\":pa:SECRET", "user:pa SECRET", "user:pa\tSECRET",
     };
     const QString page = QStringLiteral("http://gallery.test/dir/page.html");
     const QString picture = QStringLiteral("http://gallery.test/dir/only.jpg");
@@ -112,7 +114,7 @@ TEST_F(ScanTest, NoWindowShowsTheUserPartOfAnAddress)
         EXPECT_EQ(web().commands, QStringList{QStringLiteral("navigate ") + secretPage});
         web().setHtml(fixtureHtml(QStringLiteral("one_picture.html")));
         web().completeLoad();
-        EXPECT_EQ(found(), QStringList{QUrl(secretPicture).toString()});
+        EXPECT_EQ(found(), QStringList{QUrl(secretPicture).toString(QUrl::FullyEncoded)});
         EXPECT_EQ(f().lblURL->text(), page);
         EXPECT_EQ(f().txtAddress->text(), page);
         EXPECT_EQ(AddressDisplay::address(f().txtAddress), QUrl(secretPage).toString());
@@ -141,8 +143,45 @@ TEST_F(ScanTest, NoWindowShowsTheUserPartOfAnAddress)
         EXPECT_EQ(transfer.requests[0].address.toString(), QUrl(secretPicture).toString());
         EXPECT_EQ(from, picture);
         EXPECT_EQ(fromTip, picture);
-        EXPECT_EQ(fromAddress, QUrl(secretPicture).toString());
+        EXPECT_EQ(fromAddress, QUrl(secretPicture).toString(QUrl::FullyEncoded));
         EXPECT_EQ(duringTheFetch, QStringList());
         EXPECT_EQ(showing(QStringLiteral("SECRET")), QStringList());
+    }
+}
+
+// An address typed or pasted into the Web Address box whose password holds a blank or a tab: the
+// box shows it as typed, and no tip or label shows it, from the Search to the page's report.
+TEST_F(ScanTest, NoTipOrLabelShowsAPasswordHoldingABlankOrATab)
+{
+    for (const char* userPart : {"user:pa SECRET", "user:pa\tSECRET"}) {
+        SCOPED_TRACE(userPart);
+        TearDown();
+        SetUp();
+        const QString typed = QStringLiteral("http://") + QString::fromLatin1(userPart)
+                              + QStringLiteral("@gallery.test/dir/page.html");
+        f().show();
+        f().txtUrl->clear();
+        f().txtUrl->setFocus();
+        QGuiApplication::clipboard()->setText(typed);
+        QTest::keyClick(f().txtUrl, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(f().txtUrl->text(), typed);
+        f().mnuSaveJunkGraphics->setChecked(true);
+        QTest::mouseClick(f().Image1, Qt::LeftButton);
+        ASSERT_EQ(web().commands, QStringList{QStringLiteral("navigate ") + typed});
+        // Only the box the user typed into shows what was typed.
+        const auto shownElsewhere = [&] {
+            QStringList found = showing(QStringLiteral("SECRET"));
+            if (f().txtUrl->text() == typed)
+                found.removeOne(f().objectName() + QStringLiteral(": ") + typed);
+            return found;
+        };
+        EXPECT_EQ(shownElsewhere(), QStringList());
+        EXPECT_EQ(f().txtAddress->text(), QStringLiteral("http://gallery.test/dir/page.html"));
+        EXPECT_EQ(f().txtAddress->toolTip(), QStringLiteral("http://gallery.test/dir/page.html"));
+
+        web().setHtml(fixtureHtml(QStringLiteral("one_picture.html")));
+        web().completeLoad();
+        EXPECT_EQ(shownElsewhere(), QStringList());
+        EXPECT_EQ(f().lblURL->toolTip(), QStringLiteral("http://gallery.test/dir/page.html"));
     }
 }
