@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,12 +88,18 @@ public:
     ToolRun(const ToolRun&) = delete;
     ToolRun& operator=(const ToolRun&) = delete;
 
-    // The next line of output; "" when the tool ended without one (a minute only guards a hang).
+    // The next line of output; "" when the tool ended without one (a minute only guards a hang,
+    // and fails the test naming the run).
     QString nextLine()
     {
         while (!m_process.canReadLine()) {
-            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(60000))
-                return m_process.canReadLine() ? nextLine() : QString();
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(60000)) {
+                if (m_process.canReadLine())
+                    break;
+                if (m_process.state() != QProcess::NotRunning)
+                    ADD_FAILURE() << "no line from " << what() << " within a minute";
+                return QString();
+            }
         }
         return QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }
@@ -100,17 +107,25 @@ public:
     // Waits for the end (a minute guards a hang); whether it ended by itself with status 0.
     bool endedNormally()
     {
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(60000))
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(60000)) {
+            ADD_FAILURE() << what() << " did not end within a minute";
             return false;
+        }
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
     bool killed()
     {
-        m_process.waitForFinished(60000);
+        if (!m_process.waitForFinished(60000) && m_process.state() != QProcess::NotRunning)
+            ADD_FAILURE() << what() << " did not end within a minute of its kill";
         return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::CrashExit;
     }
 
 private:
+    std::string what() const
+    {
+        return ("tarvek_favourites_tool " + m_process.arguments().join(QLatin1Char(' '))).toStdString();
+    }
+
     QProcess m_process;
 };
 } // namespace
