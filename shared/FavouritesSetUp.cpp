@@ -14,6 +14,10 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace FavouritesSetUp {
@@ -81,44 +85,75 @@ QString slotTip(const FavouritesStore& store, int n, const QString& prefix)
     return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap) : tip;
 }
 
+namespace {
+// A copy first runs this long while the window waits without serving events: a small copy ends
+// within it, and within one frame the window needs no repaint.
+constexpr std::chrono::milliseconds kInlineWait{15};
+} // namespace
+
 FileResult fileIntoShowing(const FavouritesStore& store, int n, const QString& file, NameClash clash,
                            const std::function<void(const QString&)>& status)
 {
-    const std::optional<qint64> size = FavouritesStore::regularFileSize(file);
-    if (!size || *size <= FavouritesStore::kLargeCopyBytes || !QCoreApplication::instance())
+    if (!QCoreApplication::instance())
         return store.fileInto(n, file, clash);
+    const std::optional<qint64> size = FavouritesStore::regularFileSize(file);
+    const bool large = size && *size > FavouritesStore::kLargeCopyBytes;
     std::atomic<qint64> done{0};
-    std::atomic<qint64> total{*size};
+    std::atomic<qint64> total{size.value_or(0)};
     const auto show = [&] {
         if (status)
             status(QStringLiteral("Copying %1%").arg(total > 0 ? done * 100 / total : 0));
     };
     // No form timer's handler may run inside the copy: the window stays where its handler is.
-    const TimerHold hold;
+    std::optional<TimerHold> hold;
+    if (large) {
+        hold.emplace();
+        show();
+    }
+    // Any copy may last, a small one too (its folder's lock held by another program): it runs
+    // off the window's thread, and the window paints while it waits.
     QEventLoop loop;
-    QTimer ticker;
-    ticker.setInterval(100);
-    QObject::connect(&ticker, &QTimer::timeout, &loop, show);
-    show();
-    ticker.start();
     FileResult result;
-    std::atomic<bool> finished{false};
+    std::mutex lock;
+    std::condition_variable ended;
+    bool finished = false;
     std::atomic<bool> stop{false};
     std::thread worker([&] {
-        result = store.fileInto(n, file, clash, [&](qint64 d, qint64 t) {
+        FileResult r = store.fileInto(n, file, clash, [&](qint64 d, qint64 t) {
             done = d;
             total = t;
             return !stop.load();
         });
-        finished.store(true);
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            result = std::move(r);
+            finished = true;
+        }
+        ended.notify_all();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // A wait that ended before the copy did was ended by the program's quit (a quit signal
-    // included), which leaves every event loop: the copy stops after its current piece and
-    // leaves nothing behind.
-    if (!finished.load())
-        stop.store(true);
+    bool endedInline = false;
+    if (!large) {
+        std::unique_lock<std::mutex> guard(lock);
+        endedInline = ended.wait_for(guard, kInlineWait, [&] { return finished; });
+    }
+    if (!endedInline) {
+        if (!hold)
+            hold.emplace();
+        QTimer ticker;
+        if (large) {
+            ticker.setInterval(100);
+            QObject::connect(&ticker, &QTimer::timeout, &loop, show);
+            ticker.start();
+        }
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // A wait that ended before the copy did was ended by the program's quit (a quit signal
+        // included), which leaves every event loop: the copy stops after its current piece or
+        // gives up its wait for the folder's lock, and leaves nothing behind.
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!finished)
+            stop.store(true);
+    }
     worker.join();
     return result;
 }

@@ -35,11 +35,12 @@ QString menuCaption(const QString& name);
 // A tip that would read as markup comes as escaped rich text that shows the same characters.
 QString slotTip(const FavouritesStore& store, int n, const QString& prefix);
 
-// store.fileInto() as a window runs it. A copy of more than FavouritesStore::kLargeCopyBytes runs
-// on a worker thread while the window keeps painting (input waits, form timers hold their ticks
-// until it ends), and `status` gets "Copying N%" at the start and about every 100 ms; the
-// program's quit (a quit signal too) stops it after its current piece, as Cancelled. A smaller
-// copy runs at once and `status` hears nothing.
+// store.fileInto() as a window runs it: off the window's thread, while the window keeps painting
+// (input waits, form timers hold their ticks until it ends), so neither a long copy nor a wait for
+// the category folder's lock holds the window. A copy that ends within a frame serves no events.
+// A copy of more than FavouritesStore::kLargeCopyBytes gives `status` "Copying N%" at the start
+// and about every 100 ms; a smaller one tells it nothing. The program's quit (a quit signal
+// too) stops the copy after its current piece, or its wait for the lock at once, as Cancelled.
 FileResult fileIntoShowing(const FavouritesStore& store, int n, const QString& file, NameClash clash,
                            const std::function<void(const QString&)>& status);
 

@@ -3,7 +3,9 @@
 
 #include <QRandomGenerator>
 #include <QtGlobal>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,13 +13,40 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kLetters = 6;
 
-// A new part file in the folder `folder`, locked, its name in `entry`; -1 with errno on failure.
+std::atomic<PartFile::LockCall> g_lockCall{nullptr};
+
+// flock(2), or the stand-in a test put, tried again when a signal cut it short.
+int lockFile(int fd, int operation)
+{
+    const PartFile::LockCall call = g_lockCall.load();
+    int result = 0;
+    do
+        result = call ? call(fd, operation) : ::flock(fd, operation);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// Whether a lock failed because the file system keeps none (NFS without its lock service says
+// ENOLCK), not because of the file.
+bool keepsNoLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
+
+// Removes `entry` from `folder` if it is still the file open as `fd`.
+void removeOwn(int folder, const char* entry, int fd)
+{
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && ::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+        ::unlinkat(folder, entry, 0);
+}
+
+// A new part file in the folder `folder`, locked where the file system keeps locks, its name in
+// `entry`; -1 with errno on failure, and then no file is left.
 int makeLocked(int folder, const PartFile::Name& name, QByteArray& entry)
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -31,17 +60,32 @@ int makeLocked(int folder, const PartFile::Name& name, QByteArray& entry)
             continue;
         if (fd < 0)
             return -1;
-        // A sweep in another process may have found it in the instant before the lock.
+        // Held already: a sweep in another process found it in the instant before the lock, and
+        // takes it away.
+        const int error = lockFile(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        if (error == EWOULDBLOCK) {
+            ::close(fd);
+            continue;
+        }
         struct stat st {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+        if ((error != 0 && !keepsNoLocks(error)) || ::fstat(fd, &st) != 0) {
+            const int failure = error != 0 ? error : errno;
+            removeOwn(folder, entry.constData(), fd);
+            ::close(fd);
+            errno = failure;
+            return -1;
+        }
+        if (st.st_nlink > 0)
             return fd;
-        ::close(fd);
+        ::close(fd);  // swept in the instant before the lock
     }
     errno = EEXIST;
     return -1;
 }
 
 } // namespace
+
+void PartFile::setLockCall(LockCall call) { g_lockCall.store(call); }
 
 PartFile::PartFile(const QByteArray& folder, mode_t mode, const Name& name)
     : m_folder(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
@@ -112,9 +156,29 @@ QByteArray folderOf(const QByteArray& path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+// The lock of the folder open as `fd`, waited for PartFile::kLockWaitMs at most while another
+// process holds it: 0, or EWOULDBLOCK when it stayed held, ECANCELED when `stillWanted` gave the
+// wait up, or the errno of the lock (ENOLCK where the file system keeps none).
+int lockFolder(int fd, const PartFile::StillWanted& stillWanted)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(PartFile::kLockWaitMs);
+    for (;;) {
+        if (lockFile(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (stillWanted && !stillWanted())
+            return ECANCELED;
+        if (steady_clock::now() >= deadline)
+            return EWOULDBLOCK;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
 // NoReplace, step by step: the rename's flag, else a link, else a rename while the name is free,
 // under the folder's lock.
-int putWithoutReplacing(const QByteArray& part, const QByteArray& target)
+int putWithoutReplacing(const QByteArray& part, const QByteArray& target, const PartFile::StillWanted& stillWanted)
 {
     if (::renameat2(AT_FDCWD, part.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -131,13 +195,12 @@ int putWithoutReplacing(const QByteArray& part, const QByteArray& target)
     // Neither way: the name is looked at, then renamed to, with the target folder's flock held
     // throughout. Every put of this kind takes that lock, so no two of them look at one name at
     // once and none replaces a file another put just made. The kernel keeps flock locks itself,
-    // FUSE file systems included, and lets go of them with the process.
+    // FUSE file systems included, and lets go of them with the process. Where the file system
+    // keeps no locks the put is refused: unguarded, it could replace another program's file.
     const int lock = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock < 0)
         return errno;
-    int error = 0;
-    while (::flock(lock, LOCK_EX) != 0 && (error = errno) == EINTR)
-        error = 0;
+    int error = lockFolder(lock, stillWanted);
     struct stat there {};
     if (error == 0) {
         if (::lstat(target.constData(), &there) == 0)
@@ -153,7 +216,7 @@ int putWithoutReplacing(const QByteArray& part, const QByteArray& target)
 
 } // namespace
 
-int PartFile::putInPlace(const QByteArray& target, Put how)
+int PartFile::putInPlace(const QByteArray& target, Put how, const StillWanted& stillWanted)
 {
     if (m_name.isEmpty())
         return m_error ? m_error : EBADF;
@@ -167,7 +230,7 @@ int PartFile::putInPlace(const QByteArray& target, Put how)
     if (error == 0) {
         if (how == Put::Replace)
             error = ::rename(m_path.constData(), target.constData()) == 0 ? 0 : errno;
-        else if ((error = putWithoutReplacing(m_path, target)) == EEXIST)
+        else if ((error = putWithoutReplacing(m_path, target, stillWanted)) == EEXIST)
             return error;  // the whole file stays, for another name
     }
     m_placed = error == 0;
@@ -211,7 +274,8 @@ void PartFile::sweepStale(const QByteArray& folder, const Name& name)
         if (fd < 0)
             continue;
         struct stat opened {}, still {};
-        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        // A part file it cannot lock (held, or on a file system without locks) is not its to judge.
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && lockFile(fd, LOCK_EX | LOCK_NB) == 0
             && ::fstatat(dirFd, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, still)) {
             if (::unlinkat(dirFd, entry->d_name, 0) == 0)
                 qInfo("removed %s/%s, left by a run that was ended outright", folder.constData(), entry->d_name);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <functional>
 #include <sys/types.h>
 
 // A file written under a hidden temporary name in its final folder, ".tarvek-XXXXXX.part", and put
@@ -9,6 +10,10 @@
 // a power cut). A part file that is not put in place is removed through a descriptor of its
 // folder, so it goes also where the folder was renamed or another file system was mounted over it
 // meanwhile. Paths are the file system's own bytes.
+// Where the file system keeps no locks (flock(2) says ENOLCK, EOPNOTSUPP or ENOSYS: NFS without
+// its lock service) the part file is written unlocked: its new name alone keeps it apart, and a
+// sweep, which cannot lock it either, leaves it alone. A lock that fails for any other reason
+// leaves no file.
 // A part file's name: a prefix, the six letters or digits that make it new, a suffix. Files
 // written whole by name (the hand-over lists, the settings) keep theirs beside the name, as
 // ".<name>.XXXXXX".
@@ -25,6 +30,14 @@ public:
         Replace,    // a file under the name is replaced
         NoReplace,  // a file under the name (a link, a folder) stays; the put fails with EEXIST
     };
+    // How long a put waits for its folder's lock while another process holds it.
+    static constexpr int kLockWaitMs = 5000;
+    // Asked about every 20 ms while a put waits for its folder's lock: false gives the wait up.
+    using StillWanted = std::function<bool()>;
+    // The lock call of every part file, put and sweep: flock(2), or a test's stand-in (called on
+    // whatever thread makes, puts or sweeps). nullptr puts flock(2) back.
+    using LockCall = int (*)(int fd, int operation);
+    static void setLockCall(LockCall call);
 
     // Makes a new part file in `folder` with mode `mode` (the caller's umask does not apply).
     PartFile(const QByteArray& folder, mode_t mode, const Name& name = {});
@@ -54,11 +67,16 @@ public:
     // can be put under another name; any other failure (the folder gone, renamed, read-only, the
     // name on another file system) gives the errno of the step that failed, and the part file is
     // removed where the folder lets it be (one left in a read-only folder goes at a later sweep).
-    // The lock is held until the part name is gone, so no sweep takes the file in between.
-    int putInPlace(const QByteArray& target, Put how);
+    // The folder's lock is waited for kLockWaitMs at most: EWOULDBLOCK when another process
+    // holds it all that time, ECANCELED when `stillWanted` gave the wait up first, and the
+    // system's ENOLCK where the file system keeps no locks (the look and the rename unguarded
+    // could replace another program's file). The part file goes in each case.
+    // The part file's lock is held until the part name is gone, so no sweep takes it in between.
+    int putInPlace(const QByteArray& target, Put how, const StillWanted& stillWanted = {});
 
     // Removes the part files in `folder` that nobody holds. Only our own regular files under a
-    // part file's exact name; nothing is followed, nothing else in the folder is touched.
+    // part file's exact name; nothing is followed, nothing else in the folder is touched. A part
+    // file it cannot lock, held or not (a file system without locks), stays.
     static void sweepStale(const QByteArray& folder, const Name& name = {});
     // Whether `entry` is a part file's name: the prefix, six letters or digits, the suffix.
     static bool isPartName(const char* entry, const Name& name = {});

@@ -41,6 +41,7 @@ bool isDir(const QString& path)
 struct CopyEnd {
     bool cancelled = false;
     QString failed;  // the reason, else ""
+    qint64 copied = 0;  // bytes
 };
 
 // Copies `source` piece by piece into `part`, a part file in the folder of `target` (named in the
@@ -82,6 +83,7 @@ CopyEnd copyInto(PartFile& part, const QString& source, const QString& target,
         if (!end.failed.isEmpty())
             break;
         done += n;
+        end.copied = done;
         if (progress && !progress(done, qMax<qint64>(done, st.st_size))) {
             end.cancelled = true;
             break;
@@ -248,6 +250,11 @@ FileResult FavouritesStore::fileInto(int n, const QString& file, NameClash clash
         r.reason = reason;
         return r;
     };
+    const auto cancelled = [&] {
+        r.outcome = FileOutcome::Cancelled;
+        r.reason = QStringLiteral("cancelled");
+        return r;
+    };
     // The copy is written to a part file and put under its name only when whole, never over
     // anything there: a copy that fails, is cancelled or whose program is ended outright leaves
     // nothing under the name, and a part file a run left goes at the next copy into the folder.
@@ -257,20 +264,24 @@ FileResult FavouritesStore::fileInto(int n, const QString& file, NameClash clash
     if (!part.ok())
         return failed(QStringLiteral("%1 cannot be made: %2").arg(r.storedPath, systemReason(part.error())));
     const CopyEnd end = copyInto(part, file, r.storedPath, progress);
-    if (end.cancelled) {
-        r.outcome = FileOutcome::Cancelled;
-        r.reason = QStringLiteral("cancelled");
-        return r;
-    }
+    if (end.cancelled)
+        return cancelled();
     if (!end.failed.isEmpty())
         return failed(end.failed);
+    // A put may wait for the folder's lock: the copy can still be stopped meanwhile.
+    const PartFile::StillWanted stillWanted = [&] { return !progress || progress(end.copied, end.copied); };
     // A name taken while the copy ran (another program filing the same picture) counts as one
     // taken before it: the plan is made again, and the whole copy goes under the name it gives.
     constexpr int kPlans = 64;
     for (int pass = 1;; ++pass) {
-        const int error = part.putInPlace(native(r.storedPath), PartFile::Put::NoReplace);
+        const int error = part.putInPlace(native(r.storedPath), PartFile::Put::NoReplace, stillWanted);
         if (error == 0)
             return r;
+        if (error == ECANCELED)
+            return cancelled();
+        if (error == EWOULDBLOCK)
+            return failed(QStringLiteral("%1 cannot be made: the folder %2 is in use by another program")
+                              .arg(r.storedPath, folder(n)));
         if (error != EEXIST || pass == kPlans)
             return failed(QStringLiteral("%1 cannot be made: %2").arg(r.storedPath, systemReason(error)));
         const FileResult again = plan(n, file, clash);

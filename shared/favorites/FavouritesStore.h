@@ -90,8 +90,9 @@ public:
     // Copies of more than this many bytes are long enough for the windows to run them off
     // their thread and show progress.
     static constexpr qint64 kLargeCopyBytes = 8 * 1000 * 1000;
-    // Bytes copied so far and the total; called on the thread that copies, after each piece.
-    // false stops the copy (Cancelled).
+    // Bytes copied so far and the total; called on the thread that copies, after each piece and
+    // about every 20 ms while the whole copy waits for its folder's lock. false stops the copy
+    // (Cancelled).
     using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
 
     // Copies `file` into category n (or the general favourites, kGeneral). Never replaces a
@@ -102,6 +103,9 @@ public:
     // A name taken while the copy runs is planned again as one taken before it (the same
     // picture filed by another program is AlreadyThere, another file gets the next free name).
     // The new file has the mode of any file the program makes (0666 less the umask).
+    // Where the folder is put to under its lock (no rename flag, no links: FAT, exFAT), a lock
+    // another program holds past PartFile::kLockWaitMs fails the copy with a reason that says
+    // the folder is in use, and a file system without locks fails it with the system's reason.
     // Safe to call on any thread.
     FileResult fileInto(int n, const QString& file, NameClash clash = NameClash::Lettered,
                         const CopyProgress& progress = {}) const;

@@ -8,6 +8,9 @@
 #include "platform/ImageButton.h"
 #include "platform/Settings.h"
 #include "shared/favorites/FavouritesStore.h"
+#include "tests/support/FolderLockHolder.h"
+#include "tests/support/FuseFolder.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/InkLines.h"
 #include "tests/support/LongCopyStatus.h"
 #include "tests/support/SmallDisk.h"
@@ -231,6 +234,29 @@ TEST_F(PlayerFavouritesTest, ACopyThatFailsBesideItsFolderIsToldWithItsReason)
         EXPECT_EQ(setting(QStringLiteral("Favorites")), root);
         EXPECT_EQ(status(), QString());
     }
+}
+
+// The favourites on a memory card (exFAT through FUSE), whose category folder another program
+// keeps locked: the copy waits a few seconds at most and is then told, with the reason that the
+// folder is in use; nothing is left in the folder.
+TEST_F(PlayerFavouritesTest, ACategoryFolderAnotherProgramKeepsLockedIsToldAsInUse)
+{
+    const FuseFolder card(FuseFolder::Kind::ExFat, TestEnv::makeDir(QStringLiteral("locked-card")));
+    if (!card.mounted())
+        GTEST_SKIP() << card.whyNot().toStdString();
+    root = card.path() + QStringLiteral("/fav");
+    useRoot(root);
+    const FolderLockHolder holder(category(4));
+    ASSERT_TRUE(holder.holds()) << holder.whyNot().toStdString();
+    loadFile(QStringLiteral("clip.avi"), 5);
+    const HangGuard guard("the slot's copy waiting for the folder's lock another program holds");
+    w->lblSlot_Click(4);
+    EXPECT_EQ(titles(), QStringList{"Error Copying Favorite"});
+    EXPECT_EQ(dialogs.messages().value(0).text,
+              QStringLiteral("The file could not be copied to the favorites folder: ") + category(4)
+                  + QStringLiteral("/clip.avi cannot be made: the folder ") + category(4)
+                  + QStringLiteral(" is in use by another program"));
+    EXPECT_EQ(QDir(category(4)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(PlayerFavouritesTest, FirstUseSetsTheRootUpAndNeverOverwrites)

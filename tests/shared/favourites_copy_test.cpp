@@ -4,21 +4,28 @@
 #include "engines/files/SystemFacts.h"
 #include "shared/FavouritesSetUp.h"
 #include "tests/shared/TestPictures.h"
+#include "tests/support/FolderLockHolder.h"
 #include "tests/support/FolderMishap.h"
 #include "tests/support/FuseFolder.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,12 +88,18 @@ public:
     ToolRun(const ToolRun&) = delete;
     ToolRun& operator=(const ToolRun&) = delete;
 
-    // The next line of output; "" when the tool ended without one (a minute only guards a hang).
+    // The next line of output; "" when the tool ended without one (a minute only guards a hang,
+    // and fails the test naming the run).
     QString nextLine()
     {
         while (!m_process.canReadLine()) {
-            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(60000))
-                return m_process.canReadLine() ? nextLine() : QString();
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(60000)) {
+                if (m_process.canReadLine())
+                    break;
+                if (m_process.state() != QProcess::NotRunning)
+                    ADD_FAILURE() << "no line from " << what() << " within a minute";
+                return QString();
+            }
         }
         return QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }
@@ -94,17 +107,25 @@ public:
     // Waits for the end (a minute guards a hang); whether it ended by itself with status 0.
     bool endedNormally()
     {
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(60000))
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(60000)) {
+            ADD_FAILURE() << what() << " did not end within a minute";
             return false;
+        }
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
     bool killed()
     {
-        m_process.waitForFinished(60000);
+        if (!m_process.waitForFinished(60000) && m_process.state() != QProcess::NotRunning)
+            ADD_FAILURE() << what() << " did not end within a minute of its kill";
         return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::CrashExit;
     }
 
 private:
+    std::string what() const
+    {
+        return ("tarvek_favourites_tool " + m_process.arguments().join(QLatin1Char(' '))).toStdString();
+    }
+
     QProcess m_process;
 };
 } // namespace
@@ -137,7 +158,8 @@ TEST(FavouritesCopy, LargeCopiesRunOffTheWindowThreadAndShowProgress)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             ASSERT_EQ(f.write(data), c.size);
         }
-        // Posted before the copy starts: served during it only when the window's loop runs.
+        // Posted before the copy starts: served during it when the window's loop runs, as it does
+        // for a copy that lasts (a small one may end before the loop is needed).
         bool served = false;
         QMetaObject::invokeMethod(QCoreApplication::instance(), [&served] { served = true; }, Qt::QueuedConnection);
         QStringList statuses;
@@ -145,8 +167,8 @@ TEST(FavouritesCopy, LargeCopiesRunOffTheWindowThreadAndShowProgress)
                                                               [&](const QString& t) { statuses << t; });
         EXPECT_EQ(r.outcome, FileOutcome::Copied) << r.reason.toStdString();
         EXPECT_EQ(bytesOf(root + QStringLiteral("/3/") + QLatin1String(c.name)), data);
-        EXPECT_EQ(served, c.offThread);
         if (c.offThread) {
+            EXPECT_TRUE(served);
             ASSERT_FALSE(statuses.isEmpty());
             EXPECT_EQ(statuses.first(), QStringLiteral("Copying 0%"));
             for (const QString& s : statuses)
@@ -524,6 +546,88 @@ TEST_P(FavouritesOnFuse, TwoProgramsFilingTwoPicturesOfOneNameAtOnceKeepBoth)
         ASSERT_EQ(entriesOf(category), (QStringList{QStringLiteral("pic.jpg"), QStringLiteral("pic_a.jpg")}));
         ASSERT_EQ(bytesOf(toldA.mid(7)), dataA);
         ASSERT_EQ(bytesOf(toldB.mid(7)), dataB);
+    }
+}
+
+// Another program holds the category folder's lock while a picture is filed (the put that looks
+// at the name and renames under that lock, as exFAT with neither the rename's flag nor links
+// needs). The window's copy waits for the lock a few seconds at most, serving the window's events
+// meanwhile, and then fails with a reason that says the folder is in use; nothing is left. A
+// quit signal during that wait ends the program at once (before the holder lets go), nothing
+// left either. Where links put the picture (bindfs), the lock is not needed and it is filed.
+TEST_P(FavouritesOnFuse, AFolderLockHeldByAnotherProgramIsWaitedForWithinABound)
+{
+    const bool locked = GetParam() == FuseFolder::Kind::ExFat;
+    const QString picture = downloads + QStringLiteral("/small.jpg");
+    write(picture, patterned(40000, 10));
+    const FavouritesStore store(root);
+    const QString category = root + QStringLiteral("/4");
+    const FolderLockHolder holder(category);
+    ASSERT_TRUE(holder.holds()) << holder.whyNot().toStdString();
+
+    // Served only while the window's loop runs, as a repaint is.
+    int served = 0;
+    QTimer ticks;
+    ticks.setInterval(50);
+    QObject::connect(&ticks, &QTimer::timeout, [&served] { ++served; });
+    ticks.start();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<HangGuard> guard(std::in_place, "a copy waiting for the folder's lock another program holds");
+    const FileResult r = FavouritesSetUp::fileIntoShowing(store, 4, picture, NameClash::Lettered, {});
+    guard.reset();
+    const qint64 took = clock.elapsed();
+    ticks.stop();
+    if (locked) {
+        EXPECT_EQ(r.outcome, FileOutcome::CopyFailed);
+        EXPECT_EQ(r.reason, category + QStringLiteral("/small.jpg cannot be made: the folder ") + category
+                                + QStringLiteral(" is in use by another program"));
+        EXPECT_GE(took, PartFile::kLockWaitMs) << "given up before the bound";
+        EXPECT_GT(served, 0) << "the window's events waited for the copy";
+        EXPECT_EQ(entriesOf(category), QStringList());
+    } else {
+        EXPECT_EQ(r.outcome, FileOutcome::Copied) << r.reason.toStdString();
+        EXPECT_EQ(entriesOf(category), QStringList{QStringLiteral("small.jpg")});
+        return;
+    }
+
+    ToolRun quitting("window", root, 4, picture);
+    ASSERT_EQ(quitting.nextLine(), QStringLiteral("waiting"));
+    quitting.send(SIGTERM);
+    EXPECT_EQ(quitting.nextLine(), QStringLiteral("Cancelled cancelled"));
+    EXPECT_TRUE(quitting.endedNormally());
+    EXPECT_EQ(entriesOf(category), QStringList());
+    EXPECT_TRUE(holder.stillHolds()) << "the quit waited for the holder";
+}
+
+// Where the file system keeps no locks (strace makes every flock(2) of the real tool fail with
+// ENOLCK, as NFS without its lock service answers), a picture is filed all the same where a
+// rename or a link puts it; onto exFAT, whose put needs the folder's lock, it is refused with
+// the system's reason. Either way nothing else is left: no empty part files.
+TEST_P(FavouritesOnFuse, WithoutLocksAPictureIsFiledOrRefusedWithTheSystemsReason)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    ASSERT_FALSE(strace.isEmpty()) << "strace is needed";
+    const QString picture = downloads + QStringLiteral("/small.jpg");
+    write(picture, patterned(40000, 11));
+    const QString category = root + QStringLiteral("/6");
+    QProcess run;
+    run.setProcessChannelMode(QProcess::SeparateChannels);
+    run.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                       QStringLiteral("-e"), QStringLiteral("inject=flock:error=ENOLCK"),
+                       TestEnv::programDir() + QStringLiteral("/tarvek_favourites_tool"), QStringLiteral("copy"), root,
+                       QStringLiteral("6"), picture});
+    // A minute only catches a hang.
+    ASSERT_TRUE(run.waitForFinished(60000)) << "strace with the tool did not end in a minute";
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QString told = QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
+    if (GetParam() == FuseFolder::Kind::ExFat) {
+        EXPECT_EQ(told, QStringLiteral("CopyFailed ") + category + QStringLiteral("/small.jpg cannot be made: ")
+                            + systemReason(ENOLCK));
+        EXPECT_EQ(entriesOf(category), QStringList());
+    } else {
+        EXPECT_EQ(told, QStringLiteral("Copied ") + category + QStringLiteral("/small.jpg"));
+        EXPECT_EQ(entriesOf(category), QStringList{QStringLiteral("small.jpg")});
     }
 }
 

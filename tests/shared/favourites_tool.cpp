@@ -5,14 +5,24 @@
 //   quit ROOT N FILE   starts as every program does (quit signals end it) and files it as a window
 //                      does; when the copy is about to start it prints "copying" and waits until a
 //                      signal has come, so the copy runs while the program takes its quit
+//   window ROOT N FILE starts as every program does and files it as a window does; prints
+//                      "waiting" when its put first finds the folder's lock held by another
+//   lock FOLDER        takes the folder's lock, prints "locked" and holds it until it is ended
+#include "engines/files/PartFile.h"
 #include "platform/AppStart.h"
 #include "shared/FavouritesSetUp.h"
 
 #include <QApplication>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <initializer_list>
 #include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -60,10 +70,31 @@ void block(std::initializer_list<int> which)
 
 void onResume(int) {}
 
+// flock(2), saying "waiting" the first time a folder's lock is found held.
+int lockSayingWaiting(int fd, int operation)
+{
+    static std::atomic<bool> said{false};
+    const int result = ::flock(fd, operation);
+    const int error = errno;
+    struct stat st {};
+    if (result != 0 && error == EWOULDBLOCK && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && !said.exchange(true))
+        say("waiting");
+    errno = error;
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "lock") {
+        const int fd = ::open(argv[2], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            return 1;
+        say("locked");
+        for (;;)
+            ::pause();
+    }
     if (argc != 5)
         return 2;
     const QString command = QString::fromLocal8Bit(argv[1]);
@@ -81,6 +112,10 @@ int main(int argc, char** argv)
                                                  if (std::exchange(first, false))
                                                      waitFor(quitSignals);
                                              });
+    } else if (command == QLatin1String("window")) {
+        PartFile::setLockCall(lockSayingWaiting);
+        auto app = AppStart::create(argc, argv, QStringLiteral("favourites_tool"));
+        r = FavouritesSetUp::fileIntoShowing(FavouritesStore(root), n, file, NameClash::Lettered, {});
     } else {
         block({SIGUSR1});
         std::signal(SIGUSR1, onResume);

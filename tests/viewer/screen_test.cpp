@@ -4,17 +4,24 @@
 #include "viewer/picturewindow/frm_image.h"
 #include "viewer/startup/frm_loading.h"
 
+#include "engines/files/PartFile.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
 #include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+#include "shared/favorites/FavouritesStore.h"
+#include "tests/support/FolderLockHolder.h"
+#include "tests/support/FuseFolder.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QImage>
@@ -26,7 +33,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <atomic>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,6 +193,111 @@ TEST_F(ViewerScreenTest, ThePictureWindowsBoxesOpenOverTheViewer)
         EXPECT_LE(qAbs(offset.y()), main->height() / 8) << offset.x() << "," << offset.y();
         EXPECT_TRUE(main->mdi()->subWindowList().isEmpty());
     }
+}
+
+namespace {
+// flock(2), counting the tries on a folder whose lock another process holds.
+std::atomic<int> g_folderLocksRefused{0};
+int countingLock(int fd, int operation)
+{
+    const int result = ::flock(fd, operation);
+    const int error = errno;
+    struct stat st {};
+    if (result != 0 && error == EWOULDBLOCK && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        ++g_folderLocksRefused;
+    errno = error;
+    return result;
+}
+} // namespace
+
+// The favourites on a memory card (exFAT through FUSE: no rename flag, no links, so a copy is put
+// under its folder's lock) while another program keeps category 4's folder locked: a click on
+// slot 4 waits a few seconds at most, the window painting meanwhile and taking no click (one on
+// slot 5 files nothing during the wait), then "Error Copying Favorite" says the folder is in use.
+// Nothing is left in the folder.
+TEST_F(ViewerScreenTest, ASlotWhoseFolderAnotherProgramKeepsLockedSaysSoWithinABound)
+{
+    const QString base = TestEnv::makeDir(QStringLiteral("locked-card"));
+    FuseFolder card(FuseFolder::Kind::ExFat, base);
+    if (!card.mounted())
+        GTEST_SKIP() << card.whyNot().toStdString();
+    const QString root = card.path() + QStringLiteral("/fav");
+    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
+    Settings::set(FavouritesStore::rootKey(), root);
+    const QString picture = base + QStringLiteral("/small.jpg");
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 30));
+    ASSERT_TRUE(image.save(picture));
+
+    const FolderLockHolder holder(root + QStringLiteral("/4"));
+    ASSERT_TRUE(holder.holds()) << holder.whyNot().toStdString();
+
+    frm_main* main = frm_main::instance();
+    main->file_open(picture);
+    ASSERT_EQ(main->mdi()->subWindowList().size(), 1);
+    auto* w = qobject_cast<frm_image*>(main->mdi()->subWindowList().at(0)->widget());
+    ASSERT_TRUE(w);
+    for (const int n : {4, 5})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::onTopAtItsCentre(w->lblSlot[n]); }, 60000)) << "slot " << n << " is not shown";
+    const auto centre = [&](const QWidget* c) { return TestX::onRoot(main, c->mapTo(main, c->rect().center())); };
+
+    g_folderLocksRefused = 0;
+    PartFile::setLockCall(countingLock);
+    // While the copy waits for the lock: a repaint asked of the window, and a click on slot 5.
+    bool asked = false;
+    int paints = 0;
+    struct PaintCount : QObject {
+        int* count;
+        explicit PaintCount(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            // Before the box: a box's own opening may repaint the window behind it.
+            if (e->type() == QEvent::Paint && !QApplication::activeModalWidget())
+                ++*count;
+            return false;
+        }
+    } paintCount(&paints);
+    QTimer whileWaiting;
+    whileWaiting.setInterval(20);
+    QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
+        if (asked || g_folderLocksRefused.load() == 0 || QApplication::activeModalWidget())
+            return;
+        asked = true;
+        w->installEventFilter(&paintCount);
+        w->update();
+        TestX::clickAt(centre(w->lblSlot[5]));
+    });
+    whileWaiting.start();
+    QElapsedTimer clock;
+    qint64 took = -1;
+    QString said;
+    bool painted = false;
+    QStringList filedMeanwhile;
+    // An unbounded wait would hold the click, and the test, for as long as the holder holds.
+    std::optional<HangGuard> guard(std::in_place, "the slot's copy waiting for the folder's lock another program holds");
+    const QStringList titles = TestX::boxesOf(
+        [&] {
+            clock.start();
+            TestX::clickAt(centre(w->lblSlot[4]));
+        },
+        [&](ExtendedMessageBox* box) {
+            took = clock.elapsed();
+            said = box->text();
+            painted = paints > 0;
+            filedMeanwhile = QDir(root + QStringLiteral("/5")).entryList(QDir::Files);
+        });
+    guard.reset();
+    whileWaiting.stop();
+    PartFile::setLockCall(nullptr);
+    EXPECT_EQ(titles, QStringList{"Error Copying Favorite"});
+    EXPECT_EQ(said, QStringLiteral("The file could not be copied to the favorites folder: ") + root
+                        + QStringLiteral("/4/small.jpg cannot be made: the folder ") + root
+                        + QStringLiteral("/4 is in use by another program"));
+    EXPECT_GE(took, PartFile::kLockWaitMs) << "told before the bound";
+    EXPECT_TRUE(asked) << "no timer of the window ran while the copy waited for the folder's lock";
+    EXPECT_TRUE(painted) << "the window did not paint while the copy waited";
+    EXPECT_EQ(filedMeanwhile, QStringList()) << "a click was taken in the middle of the copy";
+    EXPECT_EQ(QDir(root + QStringLiteral("/4")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // The viewer at the size it opens with.

@@ -1,6 +1,7 @@
 // Part files on the real file system: put in place whole, or not at all, and swept once their
 // writer has gone.
 #include "engines/files/PartFile.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <csignal>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +30,44 @@ namespace {
 // rename flag, no links) or a FUSE folder without the flag do.
 bool g_noRenameFlag = false;
 bool g_noLinks = false;
+
+// The part files' lock call while a test puts its stand-in: the error every lock gives (as a file
+// system without locks answers), or 0 for flock(2), counting the tries on a folder that another
+// holder refused.
+std::atomic<int> g_lockError{0};
+std::atomic<int> g_folderLocksRefused{0};
+
+int standInLock(int fd, int operation)
+{
+    if (const int error = g_lockError.load()) {
+        errno = error;
+        return -1;
+    }
+    const int result = ::flock(fd, operation);
+    const int error = errno;
+    struct stat st {};
+    if (result != 0 && error == EWOULDBLOCK && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        ++g_folderLocksRefused;
+    errno = error;
+    return result;
+}
+
+// The stand-in, for the life of the object.
+struct LockStandIn {
+    explicit LockStandIn(int error = 0)
+    {
+        g_lockError = error;
+        g_folderLocksRefused = 0;
+        PartFile::setLockCall(standInLock);
+    }
+    ~LockStandIn()
+    {
+        PartFile::setLockCall(nullptr);
+        g_lockError = 0;
+    }
+    LockStandIn(const LockStandIn&) = delete;
+    LockStandIn& operator=(const LockStandIn&) = delete;
+};
 } // namespace
 
 extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept
@@ -67,6 +108,100 @@ QByteArray bytesOf(const QString& path)
 }
 
 bool writeAll(int fd, const QByteArray& data) { return ::write(fd, data.constData(), size_t(data.size())) == data.size(); }
+
+// What a put's error says: the system's reason, and which wait ran out for EWOULDBLOCK.
+std::string putError(int error)
+{
+    return error == EWOULDBLOCK ? "the put waited for its folder's lock past its bound (a lock left held?)"
+                                : std::strerror(error);
+}
+
+// Waits for the child `pid` to end (two minutes only catch a hang, and then it is killed): its
+// exit status, or -1 with a failure that names `what` it was doing.
+int endOf(pid_t pid, const char* what)
+{
+    for (int i = 0; i < 120000; ++i) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ended < 0) {
+            ADD_FAILURE() << "lost the child that " << what << ": " << std::strerror(errno);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ADD_FAILURE() << "the child that " << what << " did not end in two minutes";
+    return -1;
+}
+
+// Waits until `ready` holds (two minutes only catch a hang); false, with a failure that names
+// `what` was waited for, when it never did.
+bool waitUntil(const std::function<bool()>& ready, const char* what)
+{
+    for (int i = 0; i < 120000; ++i) {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "waited two minutes for " << what;
+    return false;
+}
+
+// Another process that holds the flock of a folder until it is let go.
+class FolderHolder {
+public:
+    explicit FolderHolder(const QString& folder)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        int ready[2], release[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                ::_exit(1);
+            char byte = 'h';
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(1);
+            ::close(release[1]);
+            ::read(release[0], &byte, 1);   // until the test lets go (or ends)
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        pollfd p{ready[0], POLLIN, 0};
+        char byte = 0;
+        // Two minutes only catch a hang.
+        m_holds = m_pid > 0 && ::poll(&p, 1, 120000) == 1 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~FolderHolder() { letGo(); }
+    FolderHolder(const FolderHolder&) = delete;
+    FolderHolder& operator=(const FolderHolder&) = delete;
+
+    bool holds() const { return m_holds; }
+    // Whether it still runs, holding the lock.
+    bool stillHolds() const { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
+    void letGo()
+    {
+        if (m_release >= 0)
+            ::close(m_release);
+        m_release = -1;
+        if (m_pid > 0)
+            endOf(m_pid, "held the folder's lock");
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holds = false;
+};
 
 } // namespace
 
@@ -130,11 +265,12 @@ TEST(PartFile, PutInPlaceReplacesOnlyWhenAsked)
                 QStringList kept = QStringList(there) << partName;
                 kept.sort();
                 EXPECT_EQ(entriesOf(dir), kept) << "the whole file is kept";
-                EXPECT_EQ(part.putInPlace(QFile::encodeName(other), c.how), 0) << "a free name takes it";
+                const int again = part.putInPlace(QFile::encodeName(other), c.how);
+                EXPECT_EQ(again, 0) << "a free name takes it: " << putError(again);
             }
             g_noRenameFlag = g_noLinks = false;
         }
-        EXPECT_EQ(error, c.error) << std::strerror(error);
+        EXPECT_EQ(error, c.error) << putError(error);
         const QString placed = c.error == 0 ? target : other;
         EXPECT_EQ(bytesOf(placed), QByteArray("new picture"));
         QStringList expected = there;
@@ -202,9 +338,7 @@ TEST(PartFile, TheSweepRemovesOnlyPartFilesNobodyHolds)
         PartFile left(folder, 0644);
         ::_exit(left.ok() && writeAll(left.fd(), "half") ? 0 : 1);   // no destructor runs
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(endOf(child, "made a part file and ended outright"), 0);
     ASSERT_EQ(entriesOf(dir).size(), 1);
     {
         PartFile held(folder, 0644);
@@ -281,7 +415,7 @@ TEST(PartFile, AFailedPutGivesItsReasonAndLeavesNothing)
             g_noLinks = w.way == Neither;
             const int error = part.putInPlace(QFile::encodeName(target), w.how);
             g_noRenameFlag = g_noLinks = false;
-            EXPECT_EQ(error, p.error) << std::strerror(error);
+            EXPECT_EQ(error, p.error) << putError(error);
             EXPECT_FALSE(QFileInfo::exists(target));
             EXPECT_EQ(entriesOf(dir), QStringList());
             EXPECT_EQ(entriesOf(moved), QStringList());
@@ -289,62 +423,144 @@ TEST(PartFile, AFailedPutGivesItsReasonAndLeavesNothing)
     }
 }
 
-namespace {
-// Whether /proc/locks shows a flock this process waits for on the file `path` names.
-bool waitsForLockOn(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray pid = QByteArray::number(::getpid());
-    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
-    // "3: -> FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": a waiter, its pid, device and inode.
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() >= 7 && f[1] == "->" && f[2] == "FLOCK" && f[5] == pid && f[6].endsWith(inode))
-            return true;
-    }
-    return false;
-}
-} // namespace
-
 // Where the file system has neither the rename's flag nor links, a put looks at the name and
-// renames to it only while it holds its folder's lock, which every such put takes: a file another
-// program put under the name while it held the lock is never replaced.
-TEST(PartFile, APutWithoutTheRenamesFlagOrLinksWaitsForTheFoldersLock)
+// renames to it only while it holds its folder's lock, which every such put takes, and waits for
+// it while another process holds it: a file that process put under the name meanwhile is never
+// replaced. The wait is bounded: a lock held past it fails the put (EWOULDBLOCK), and a caller
+// that no longer wants the file gives the wait up at once (ECANCELED); neither leaves anything.
+TEST(PartFile, APutWithoutTheRenamesFlagOrLinksWaitsForTheFoldersLockWithinABound)
 {
-    const QString dir = TestEnv::makeDir(QStringLiteral("put-locked"));
-    const QString target = dir + QStringLiteral("/pic.jpg");
-    const int held = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    PartFile part(QFile::encodeName(dir), 0644);
-    ASSERT_TRUE(part.ok());
-    ASSERT_TRUE(writeAll(part.fd(), "new picture"));
-    g_noRenameFlag = g_noLinks = true;
-    std::atomic<bool> done{false};
-    int error = -1;
-    std::thread put([&] {
-        error = part.putInPlace(QFile::encodeName(target), PartFile::Put::NoReplace);
-        done.store(true);
-    });
-    // Until the put waits for the lock, or has ended without it (a minute only catches a hang).
-    bool waiting = false;
-    for (int i = 0; i < 60000 && !done.load() && !(waiting = waitsForLockOn(dir)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(waiting) << "the put went ahead without the folder's lock";
-    // Another program, holding the lock, puts its own picture under the name, then lets go.
-    {
-        QFile other(target);
-        if (other.open(QIODevice::NewOnly))
-            other.write("the other program's picture");
+    enum class Then { LetGo, HoldOn, GiveUp };
+    const struct {
+        const char* name;
+        Then then;
+        int error;
+    } cases[] = {
+        {"the holder lets go after putting a file there", Then::LetGo, EEXIST},
+        {"the holder holds on past the bound", Then::HoldOn, EWOULDBLOCK},
+        {"the caller gives the wait up", Then::GiveUp, ECANCELED},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = TestEnv::makeDir(QStringLiteral("put-locked-%1").arg(++n));
+        const QString target = dir + QStringLiteral("/pic.jpg");
+        const LockStandIn watched;
+        FolderHolder holder(dir);
+        ASSERT_TRUE(holder.holds()) << "no other process holds the folder's lock";
+        std::atomic<bool> wanted{true};
+        int error = -1;
+        std::chrono::steady_clock::duration took{};
+        {
+            PartFile part(QFile::encodeName(dir), 0644);
+            ASSERT_TRUE(part.ok());
+            ASSERT_TRUE(writeAll(part.fd(), "new picture"));
+            g_noRenameFlag = g_noLinks = true;
+            const HangGuard guard("a put waiting for its folder's lock");
+            std::thread put([&] {
+                const auto start = std::chrono::steady_clock::now();
+                error = part.putInPlace(QFile::encodeName(target), PartFile::Put::NoReplace, [&] { return wanted.load(); });
+                took = std::chrono::steady_clock::now() - start;
+            });
+            const bool waited = waitUntil([] { return g_folderLocksRefused.load() > 0; }, "the put to find the folder's lock held");
+            EXPECT_TRUE(waited) << "the put went ahead without the folder's lock";
+            if (c.then == Then::LetGo) {
+                // Under the lock the holder has, another program puts its own picture there.
+                QFile other(target);
+                if (other.open(QIODevice::NewOnly))
+                    other.write("the other program's picture");
+                other.close();
+                holder.letGo();
+            } else if (c.then == Then::GiveUp) {
+                wanted = false;
+            }
+            put.join();
+            g_noRenameFlag = g_noLinks = false;
+            EXPECT_TRUE(c.then == Then::LetGo || holder.stillHolds()) << "the wait ended only with the holder";
+        }
+        EXPECT_EQ(error, c.error) << putError(error);
+        if (c.then == Then::HoldOn) {
+            EXPECT_GE(took, std::chrono::milliseconds(PartFile::kLockWaitMs)) << "given up before the bound";
+        }
+        const QStringList left = entriesOf(dir);
+        if (c.then == Then::LetGo) {
+            EXPECT_EQ(bytesOf(target), QByteArray("the other program's picture"));
+            EXPECT_EQ(left, QStringList{QStringLiteral("pic.jpg")}) << "no part file is left";
+        } else {
+            EXPECT_EQ(left, QStringList()) << "neither the picture nor its part file is left";
+        }
     }
-    ::close(held);
-    put.join();
-    g_noRenameFlag = g_noLinks = false;
-    EXPECT_EQ(error, EEXIST) << std::strerror(error);
-    EXPECT_EQ(bytesOf(target), QByteArray("the other program's picture"));
+}
+
+// Where the file system keeps no locks (flock(2) says ENOLCK, as NFS without its lock service
+// does, or that it cannot), a part file is made, written and put all the same, unlocked, by
+// every way but one: the put that looks at the name and renames under the folder's lock is
+// refused with the system's reason, as unguarded it could replace another program's file. A lock
+// that fails for any other reason makes no part file. A sweep leaves a part it cannot lock alone.
+// Nothing is ever left behind.
+TEST(PartFile, WhereTheFileSystemKeepsNoLocksOnlyTheLookThenRenameIsRefused)
+{
+    using Put = PartFile::Put;
+    enum Way { Flag, Link, Neither };
+    const struct {
+        const char* name;
+        int lockError;
+        Put how;
+        Way way;
+        int makeError;
+        int putResult;
+    } cases[] = {
+        {"no locks, replace", ENOLCK, Put::Replace, Flag, 0, 0},
+        {"no locks, the rename's flag", ENOLCK, Put::NoReplace, Flag, 0, 0},
+        {"no locks, a link", ENOLCK, Put::NoReplace, Link, 0, 0},
+        {"no locks, neither way", ENOLCK, Put::NoReplace, Neither, 0, ENOLCK},
+        {"locks not supported, neither way", EOPNOTSUPP, Put::NoReplace, Neither, 0, EOPNOTSUPP},
+        {"the lock fails otherwise", EINVAL, Put::Replace, Flag, EINVAL, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = TestEnv::makeDir(QStringLiteral("no-locks-%1").arg(++n));
+        const QString target = dir + QStringLiteral("/pic.jpg");
+        const LockStandIn failing(c.lockError);
+        {
+            PartFile part(QFile::encodeName(dir), 0644);
+            EXPECT_EQ(part.error(), c.makeError) << std::strerror(part.error());
+            if (!part.ok()) {
+                EXPECT_EQ(entriesOf(dir), QStringList()) << "a part file whose lock failed is left";
+                continue;
+            }
+            EXPECT_EQ(entriesOf(dir).size(), 1) << "one part file";
+            ASSERT_TRUE(writeAll(part.fd(), "new picture"));
+            g_noRenameFlag = c.way != Flag;
+            g_noLinks = c.way == Neither;
+            const int error = part.putInPlace(QFile::encodeName(target), c.how);
+            g_noRenameFlag = g_noLinks = false;
+            EXPECT_EQ(error, c.putResult) << putError(error);
+        }
+        if (c.putResult == 0) {
+            EXPECT_EQ(bytesOf(target), QByteArray("new picture"));
+            EXPECT_EQ(entriesOf(dir), QStringList{QStringLiteral("pic.jpg")}) << "no part file is left";
+        } else {
+            EXPECT_EQ(entriesOf(dir), QStringList()) << "neither the picture nor its part file is left";
+        }
+    }
+
+    // A part a run left (ended outright) on such a file system: no sweep can tell it from one
+    // being written, and none takes it; where locks are kept again, the sweep does.
+    const QString dir = TestEnv::makeDir(QStringLiteral("no-locks-sweep"));
+    const QByteArray folder = QFile::encodeName(dir);
+    const LockStandIn failing(ENOLCK);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        PartFile left(folder, 0644);
+        ::_exit(left.ok() && writeAll(left.fd(), "half") ? 0 : 1);   // no destructor runs
+    }
+    ASSERT_EQ(endOf(child, "made a part file without a lock and ended outright"), 0);
+    ASSERT_EQ(entriesOf(dir).size(), 1);
+    PartFile::sweepStale(folder);
+    EXPECT_EQ(entriesOf(dir).size(), 1) << "a part file nobody could lock was swept";
+    g_lockError = 0;
+    PartFile::sweepStale(folder);
+    EXPECT_EQ(entriesOf(dir), QStringList());
 }

@@ -1,4 +1,5 @@
 #include "engines/transfer/CurlTransfer.h"
+#include "engines/files/PartFile.h"
 #include "platform/FormTimer.h"
 #include "platform/TimerHold.h"
 #include "tests/support/LoopbackServer.h"
@@ -292,6 +293,30 @@ TEST_F(TransferTest, TheFirstFetchIntoAFolderRemovesOnlyPartFilesNobodyWrites)
     ASSERT_TRUE(nextRun.fetch(request(QStringLiteral("/pic.jpg"), QStringLiteral("c.jpg"))).ok());
     EXPECT_FALSE(filesIn(folder).contains(live));
     EXPECT_TRUE(filesIn(folder).contains(QStringLiteral(".tarvek-LiNk01.part")));
+}
+
+// Where the file system keeps no locks (flock(2) says ENOLCK, as NFS without its lock service
+// does), a download is saved all the same and leaves no part file; a part a run left there stays,
+// for no fetch can tell it from one being written.
+TEST_F(TransferTest, WhereTheFileSystemKeepsNoLocksTheFileIsSavedAllTheSame)
+{
+    const QString left = folder + QStringLiteral("/.tarvek-LeFt01.part");
+    {
+        QFile f(left);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left over");
+    }
+    const QByteArray pic = picture(4000);
+    server.serve(QStringLiteral("/pic.jpg"), Server::bytes(pic));
+    PartFile::setLockCall([](int, int) {
+        errno = ENOLCK;
+        return -1;
+    });
+    const TransferResult r = transfer.fetch(request(QStringLiteral("/pic.jpg")));
+    PartFile::setLockCall(nullptr);
+    EXPECT_TRUE(r.ok()) << r.reason.toStdString();
+    EXPECT_EQ(contents(folder + QStringLiteral("/saved.jpg")), pic);
+    EXPECT_EQ(filesIn(folder), (QStringList{QStringLiteral(".tarvek-LeFt01.part"), QStringLiteral("saved.jpg")}));
 }
 
 TEST_F(TransferTest, LocalWriteFailuresCarryTheSystemsReasonAndLeaveNoFile)

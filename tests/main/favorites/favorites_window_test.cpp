@@ -4,6 +4,9 @@
 #include "main/downloadstep/MovieList.h"
 #include "platform/TextFiles.h"
 #include "shared/favorites/FavouritesStore.h"
+#include "tests/support/FolderLockHolder.h"
+#include "tests/support/FuseFolder.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/LongCopyStatus.h"
 
 #include <QAction>
@@ -217,6 +220,30 @@ TEST_F(FavouritesTest, AFileThatVanishedIsToldAsACopyFailureWithoutAFolderSetUp)
     EXPECT_TRUE(dialogs.messages().first().text.contains(path));
     EXPECT_EQ(status(), QString());
     EXPECT_EQ(get(QStringLiteral("Favorites")), root);
+}
+
+// The favourites on a memory card (exFAT through FUSE), whose category folder another program
+// keeps locked: the copy waits a few seconds at most and is then told, with the reason that the
+// folder is in use; nothing is left in the folder.
+TEST_F(FavouritesTest, ACategoryFolderAnotherProgramKeepsLockedIsToldAsInUse)
+{
+    const FuseFolder card(FuseFolder::Kind::ExFat, TestEnv::makeDir(QStringLiteral("locked-card")));
+    if (!card.mounted())
+        GTEST_SKIP() << card.whyNot().toStdString();
+    const QString cardRoot = card.path() + QStringLiteral("/fav");
+    useRoot(cardRoot);
+    const QString category = cardRoot + QStringLiteral("/4");
+    const FolderLockHolder holder(category);
+    ASSERT_TRUE(holder.holds()) << holder.whyNot().toStdString();
+    current(QStringLiteral("photo.jpg"), 5);
+    const HangGuard guard("the slot's copy waiting for the folder's lock another program holds");
+    w->lblSlot_Click(4);
+    EXPECT_EQ(titles(), QStringList{"Error Copying Favorite"});
+    EXPECT_EQ(dialogs.messages().value(0).text,
+              QStringLiteral("The file could not be copied to the favorites folder: ") + category
+                  + QStringLiteral("/photo.jpg cannot be made: the folder ") + category
+                  + QStringLiteral(" is in use by another program"));
+    EXPECT_EQ(QDir(category).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(FavouritesTest, GeneralAddFilesIntoTheRoot)
