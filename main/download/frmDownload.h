@@ -112,7 +112,9 @@ public:
         frmDownload& m_w;
     };
 
-    bool loaded() const { return m_loaded && !m_released; }
+    // False once the window is unloaded or released, and once the program is ending: a run, a
+    // wait or a pause of the window that re-tests it stops there.
+    bool loaded() const;
     // Unloads (runs Form_Unload) and puts the controls back to their design state.
     void unload();
     // Width in twips (full 10890, small 7170), and place.
