@@ -216,6 +216,9 @@ public:
         bool folderRefused = false; // the save folder refused the file: the run stops as Cancel stops it
     };
     StepTrace stepTrace;
+    // The step has shown the run's finish ("Finished Saving!"): no file is left to hold, and the
+    // pause command is ignored from then on.
+    bool finishShown = false;
     // Entries of the work list the run is through with: those before the current entry, and
     // the current one once its file is saved.
     int entriesDone() const;

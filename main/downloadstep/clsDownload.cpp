@@ -172,6 +172,7 @@ void clsDownload::rename(QString& save)
 void clsDownload::finishBlock()
 {
     setCaption(QStringLiteral("Finished Saving!"));
+    w.finishShown = true;
     w.imgFinished->show();
     w.imgDownload->hide();
     w.imgDownloading->hide();
