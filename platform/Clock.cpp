@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/FormTimer.h"
+#include "platform/ProgramEnd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,7 +24,13 @@ Clock& Clock::instance() { return g_clock ? *g_clock : g_real; }
 
 void Clock::setInstance(Clock* clock) { g_clock = clock; }
 
-void Pause(const int& ms) { Clock::instance().pause(ms); }
+void Pause(const int& ms)
+{
+    // An ending program waits for nothing: the handlers on the stack unwind at once.
+    if (ProgramEnd::ending())
+        return;
+    Clock::instance().pause(ms);
+}
 
 // --- real clock -------------------------------------------------------------------------
 
@@ -51,8 +58,10 @@ void RealClock::pause(const int& ms)
         const int slice = static_cast<int>(std::min<int64_t>(remaining + 1, 50));
         timer.start(slice);
         loop.exec(QEventLoop::AllEvents);
-        // Once the program is told to quit, exec() returns at once; sleep out the slice
-        // rather than spin until the deadline.
+        if (ProgramEnd::ending())
+            return;
+        // Once the program is told to quit otherwise, exec() returns at once; sleep out the
+        // slice rather than spin until the deadline.
         if (timer.isActive())
             QThread::msleep(static_cast<unsigned long>(timer.remainingTime() > 0 ? timer.remainingTime() : 1));
     }

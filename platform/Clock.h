@@ -61,7 +61,8 @@ private:
     uint64_t m_seq = 0;
 };
 
-// The suite's wait: yields to the event loop for `ms` milliseconds.
+// The suite's wait: yields to the event loop for `ms` milliseconds. Once the program is ending
+// (ProgramEnd::ending), it returns at once, also from a wait that is under way.
 void Pause(const int& ms);
 
 // RAII: installs a virtual clock for the scope (tests).

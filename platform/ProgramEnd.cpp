@@ -10,6 +10,7 @@ std::function<void()>& hook()
     static std::function<void()> h;
     return h;
 }
+bool g_ending = false;
 }
 
 void endProgram()
@@ -18,8 +19,11 @@ void endProgram()
         hook()();
         return;
     }
+    g_ending = true;
     QCoreApplication::exit(0);
 }
+
+bool ending() { return g_ending; }
 
 void setHook(std::function<void()> h) { hook() = std::move(h); }
 

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Geometry.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Window.h"
 #include "shared/DownloadWindowLink.h"
 #include "shared/frmOS.h"
@@ -144,6 +145,8 @@ void frmDownload::applyGeometry()
     Window::placeFrame(this, QPoint(tw(m_left), tw(m_top)));
     resize(qMax(1, tw(m_width - 90)), tw(kDesignHeight - 30));
 }
+
+bool frmDownload::loaded() const { return m_loaded && !m_released && !ProgramEnd::ending(); }
 
 bool frmDownload::runPaused() const
 {

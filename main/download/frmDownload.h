@@ -112,7 +112,9 @@ public:
         frmDownload& m_w;
     };
 
-    bool loaded() const { return m_loaded && !m_released; }
+    // False once the window is unloaded or released, and once the program is ending: a run, a
+    // wait or a pause of the window that re-tests it stops there.
+    bool loaded() const;
     // Unloads (runs Form_Unload) and puts the controls back to their design state.
     void unload();
     // Width in twips (full 10890, small 7170), and place.
@@ -215,6 +217,9 @@ public:
         bool folderRefused = false; // the save folder refused the file: the run stops as Cancel stops it
     };
     StepTrace stepTrace;
+    // The step has shown the run's finish ("Finished Saving!"): no file is left to hold, and the
+    // pause command is ignored from then on.
+    bool finishShown = false;
     // Entries of the work list the run is through with: those before the current entry, and
     // the current one once its file is saved.
     int entriesDone() const;

@@ -43,6 +43,7 @@ void frmDownload::cmdDownload_Click()
     }
     indSkins = KeyTable::readInt(QStringLiteral("Skins"), 0).value_or(0);
     indCancel = 0;
+    finishShown = false;
     // A save folder that is not there yet is made, so the first run into it saves its files.
     if (!Paths::makeFolders(txtTo->text()))
         qWarning("download window: cannot make the save folder %s", qPrintable(txtTo->text()));
@@ -410,9 +411,10 @@ void frmDownload::subCancel()
 
 void frmDownload::cmdPauseDownload_Click()
 {
-    // A stopped run stays stopped: a press that reaches the button after the stop (held while a
-    // file came, or during the stop's own waits) changes nothing.
-    if (indCancel == 1)
+    // A stopped run stays stopped, and a finished one finished: a press that reaches the button
+    // after the stop or the finish (held while a file came, or during their own waits) changes
+    // nothing.
+    if (indCancel == 1 || finishShown)
         return;
     const bool pausing = cmdPauseDownload->text() == QLatin1String("&Pause");
     const QString text = pausing ? QStringLiteral("&Run") : QStringLiteral("&Pause");

@@ -173,6 +173,7 @@ void clsDownload::rename(QString& save)
 void clsDownload::finishBlock()
 {
     setCaption(QStringLiteral("Finished Saving!"));
+    w.finishShown = true;
     w.imgFinished->show();
     w.imgDownload->hide();
     w.imgDownloading->hide();

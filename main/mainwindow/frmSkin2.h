@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class BrowserView;
 struct PageSnapshot;
@@ -480,6 +481,9 @@ private:
     // Counts search starts and resets: a snapshot asked for by an earlier search, or before
     // a reset, is not scanned.
     uint64_t m_searches = 0;
+    // The navigation whose completed page was taken: the engine may report a page complete
+    // once more (when loading held up behind a long handler stops), and that is no new page.
+    std::optional<uint64_t> m_completedNavigation;
     // Of the hand-over commands: results of the last folder probes and the movie list's
     // header number for the next movie probe (0 = none).
     int16_t indPicturesFound = 0;

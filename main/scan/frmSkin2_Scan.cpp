@@ -81,6 +81,11 @@ void frmSkin2::web_DocumentComplete(const QString& /*url*/)
 {
     if (indUnloading == -1 || Controls::isShown(imgNew))
         return;
+    // A page already taken ended its search (and may have been handed off since): reported
+    // again, it starts nothing.
+    if (m_completedNavigation == m_navigations)
+        return;
+    m_completedNavigation = m_navigations;
     if (indScript)
         RemoveScriptErrorHook();
     requestScan(false);

@@ -633,3 +633,22 @@ TEST(AppStart, ASecondQuitSignalEndsAProgramWhoseWindowThreadIsStuck)
         EXPECT_EQ(p.exitCode(), c.second) << "ended by another signal";
     }
 }
+
+// A quit signal ends a program whatever it waits in: the suite's pause gives way at once (it
+// would otherwise sleep out its whole time), and so does a message box's own loop.
+TEST(AppStart, EveryWaitGivesWayToAQuitSignal)
+{
+    for (const char* wait : {"pause", "box"}) {
+        SCOPED_TRACE(wait);
+        QProcess p;
+        p.start(tool(), {QStringLiteral("wait"), QString::fromLatin1(wait)});
+        ASSERT_TRUE(p.waitForStarted(kHangMs)) << said(p);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.canReadLine() || p.state() != QProcess::Running; }, kHangMs))
+            << said(p);
+        ASSERT_EQ(p.readLine().trimmed(), "waiting") << said(p);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        ASSERT_TRUE(ends(p)) << "the wait held the program after the signal";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << said(p);
+        EXPECT_EQ(p.exitCode(), 0) << said(p);
+    }
+}

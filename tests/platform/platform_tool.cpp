@@ -14,8 +14,14 @@
 //                              program of the suite, as an outside program, as a desktop command
 //   stuck                      starts as the programs do (AppStart), prints "stuck" and never
 //                              comes back to its event loop
+//   wait pause|box             starts as the programs do (AppStart), prints "waiting" and waits ten
+//                              minutes in Pause, or in a message box until it is answered; exit 3
+//                              when the wait ends without the program ending
 #include "platform/AppStart.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
 #include "platform/Wallpaper.h"
@@ -70,6 +76,24 @@ int main(int argc, char** argv)
                 ::pause();
             return 0;
         });
+    }
+    if (argc == 3 && std::strcmp(argv[1], "wait") == 0) {
+        const bool box = std::strcmp(argv[2], "box") == 0;
+        auto app = AppStart::create(argc, argv, QStringLiteral("tarvek_platform_tool"));
+        QTimer::singleShot(0, [box] {
+            // Said from inside the wait: the box's own loop runs it.
+            QTimer::singleShot(0, [] {
+                std::printf("waiting\n");
+                std::fflush(stdout);
+            });
+            if (box)
+                MsgBox(QStringLiteral("Waiting"), Mb::OKOnly, QStringLiteral("Waiting"));
+            else
+                Pause(600000);
+            if (!ProgramEnd::ending())
+                QCoreApplication::exit(3);
+        });
+        return AppStart::exec();
     }
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();

@@ -1,7 +1,10 @@
 // The main program's own start and download run as a program of its own, for tests of what
 // the system does to the process (signals, kills): the ten-second wait and the page search are
 // left out, the found files are the arguments. The program ends with its own quit once the run
-// is over, or earlier by a quit signal.
+// is over, or earlier by a quit signal. With TARVEK_TEST_PAUSE_AT set, the run is paused, as
+// its Pause button pauses it, once the download window's caption reads that text after
+// "Web Picture Tarvek Downloader - "; the program then prints "paused".
+#include "main/download/frmDownload.h"
 #include "main/mainwindow/frmSkin2.h"
 #include "main/startup/frmStartup.h"
 #include "platform/AppStart.h"
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -20,6 +24,18 @@ int main(int argc, char** argv)
     BrowserView::setFactory([](QWidget* parent) { return new FakeBrowserView(parent); });
     if (!Startup::Main(*AppStart::heldInstance()))
         return 0;
+    if (const QString pauseAt = qEnvironmentVariable("TARVEK_TEST_PAUSE_AT"); !pauseAt.isEmpty()) {
+        auto* watch = new QTimer(app.get());
+        QObject::connect(watch, &QTimer::timeout, watch, [watch, pauseAt] {
+            if (!frmDownload::exists() || frmDownload::instance().windowTitle() != frmDownload::caption(pauseAt))
+                return;
+            watch->stop();
+            frmDownload::instance().cmdPauseDownload_Click();
+            std::printf("paused\n");
+            std::fflush(stdout);
+        });
+        watch->start(5);
+    }
     QTimer::singleShot(0, [] {
         frmStartup::instance().Timer3_Timer(); // the end of the wait
         frmSkin2& f = frmSkin2::instance();

@@ -1,4 +1,4 @@
-// The download window on a real X display: how a run that stops ends on screen.
+// The download window on a real X display: how a run that stops or finishes ends on screen.
 #include "tests/main/download/LoopbackRun.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/SmallDisk.h"
@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -48,6 +49,49 @@ TEST_F(DownloadScreenTest, ARunStoppedByTheSaveFolderEndsAsACancelDoesWithLoopSh
     EXPECT_EQ(d.cmdPause->text(), QStringLiteral("V"));
     EXPECT_FALSE(d.timerShow->enabled());
     EXPECT_FALSE(d.imgShow->isVisible());
+    d.cmdExit_Click();
+}
+
+// The Pause button still shows while "Finished Saving!" does: a click on it then leaves the
+// finished run finished. No "Paused Download Operation", no run waiting to be continued: the
+// pause and stop buttons go, and Return comes.
+TEST_F(DownloadScreenTest, APauseClickedAfterTheFinishLeavesTheRunFinished)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const RealTime realTime(&clock.clock);
+    LoopbackServer server;
+    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    server.serve("/b.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
+    const QString folder = freshFolder(QStringLiteral("finished"));
+    frmDownload& d = prepare(server, {"/a.png", "/b.png"}, folder, true, false);
+    const QString finished = frmDownload::caption(QStringLiteral("Finished Saving!"));
+    int presses = 0;
+    bool paused = false;
+    QObject::connect(d.cmdPauseDownload, &QPushButton::pressed, [&presses] { ++presses; });
+    // The run happens inside Form_Load; the click comes from a timer inside it.
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (presses == 0 && d.windowTitle() == finished && d.cmdPauseDownload->isVisible()) {
+            QTest::mouseClick(d.cmdPauseDownload, Qt::LeftButton);
+        } else if (!paused && d.cmdPauseDownload->text() == QLatin1String("&Run")) {
+            // Taken as a pause: continued again, so that the run still ends and the test with it.
+            paused = true;
+            d.cmdPauseDownload_Click();
+        }
+    });
+    clicker.start(10);
+
+    d.Form_Load();
+    clicker.stop();
+
+    EXPECT_EQ(presses, 1) << "the click during the finish";
+    EXPECT_FALSE(paused) << "the finished run was paused";
+    EXPECT_EQ(d.windowTitle(), finished);
+    EXPECT_EQ(everything(folder), (QStringList{"1_a.png", "1_b.png"}));
+    EXPECT_FALSE(d.cmdPauseDownload->isVisible());
+    EXPECT_FALSE(d.cmdCancel->isEnabled());
+    EXPECT_TRUE(d.cmdExit->isEnabled());
+    EXPECT_FALSE(d.imgDownloadPaused->isVisible());
     d.cmdExit_Click();
 }
 

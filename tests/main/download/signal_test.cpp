@@ -46,11 +46,11 @@ QString prepare(const QString& name)
 
 constexpr int kHangMs = 120000;
 
-// The main program's run over `addresses`, with this test's folders (its store and its lock);
-// no companion can be started.
-void start(QProcess& p, const QList<QUrl>& addresses)
+// The main program's run over `addresses`, with this test's folders (its store and its lock)
+// and the variables `changes`; no companion can be started.
+void start(QProcess& p, const QList<QUrl>& addresses, const QStringList& changes = {})
 {
-    p.setProcessEnvironment(TestEnv::FreshUser(TestEnv::root()).environment());
+    p.setProcessEnvironment(TestEnv::FreshUser(TestEnv::root()).environment(changes));
     p.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args;
     for (const QUrl& a : addresses)
@@ -67,6 +67,22 @@ bool partFileGrows(const QString& folder, QProcess& p)
             || (!parts.isEmpty() && QFileInfo(folder + QLatin1Char('/') + parts[0]).size() > 0);
     }, kHangMs) && p.state() == QProcess::Running;
 }
+
+// Until the program has written the line `line` (or has ended); what it wrote goes to `said`.
+bool writes(QProcess& p, const QByteArray& line, QByteArray& said)
+{
+    return p.waitForStarted(kHangMs) && QTest::qWaitFor([&] {
+        while (p.canReadLine()) {
+            const QByteArray l = p.readLine();
+            said += l;
+            if (l.trimmed() == line)
+                return true;
+        }
+        return p.state() != QProcess::Running;
+    }, kHangMs) && p.state() == QProcess::Running;
+}
+
+QStringList saved(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 const QString kLock = QStringLiteral("tarvekon");
 
@@ -171,4 +187,48 @@ TEST(MainProgramSignals, APartFileAKilledRunLeftGoesWhenTheNextRunSavesThere)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), png(Qt::blue));
     EXPECT_FALSE(QFileInfo::exists(SingleInstance(kLock).lockPath()));
+}
+
+// A run paused while "Saving 2 Of 4" shows ends at a quit signal as a running one does: the file
+// on its way at the pause (if any) is saved whole, no later file is asked for, the settings are
+// saved, the lock let go, and the program ends with status 0 instead of sleeping on in the pause.
+TEST(MainProgramSignals, AQuitSignalEndsAPausedRunAsARunningOne)
+{
+    LoopbackServer server;
+    QList<QUrl> pictures;
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 4; ++i) {
+        const QString path = QStringLiteral("/p%1.png").arg(i);
+        server.serve(path, LoopbackServer::bytes(png(colours[i]), "image/png"));
+        pictures << server.url(path);
+    }
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const QString folder = prepare(QStringLiteral("paused-%1").arg(signal));
+        const qsizetype before = server.requests().size();
+        const auto asked = [&] { return server.requests().mid(before); };
+        QProcess program;
+        start(program, pictures, {QStringLiteral("TARVEK_TEST_PAUSE_AT=Saving 2 Of 4")});
+        QByteArray said;
+        ASSERT_TRUE(writes(program, "paused", said)) << said.constData() << program.readAll().constData();
+        // Every file asked for is saved: the run is through with its last step and holds.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return (!asked().isEmpty() && saved(folder).size() == asked().size() && partFiles(folder).isEmpty())
+                || program.state() != QProcess::Running;
+        }, kHangMs)) << "the files asked for before the pause, saved";
+        ASSERT_EQ(program.state(), QProcess::Running) << said.constData() << program.readAll().constData();
+        ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
+        const bool ended = program.waitForFinished(kHangMs);
+        said += program.readAll();
+        ASSERT_TRUE(ended) << "still in the pause after the signal:\n" << said.constData();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.constData();
+        EXPECT_EQ(program.exitCode(), 0) << said.constData();
+        QStringList expected;
+        for (const QString& path : asked())
+            expected << QStringLiteral("1_") + path.mid(1);
+        EXPECT_EQ(everything(folder), expected);
+        EXPECT_LE(asked().size(), 2) << asked().join(' ').toStdString();
+        EXPECT_EQ(Settings::get(QStringLiteral("Running")), QStringLiteral("0"));
+        EXPECT_FALSE(QFileInfo::exists(SingleInstance(kLock).lockPath()));
+    }
 }

@@ -1,0 +1,142 @@
+// Return after a run that stopped, on a real X display under a window manager: the page is
+// searched in the real browser engine on a loopback server, Auto Tarvek hands the six pictures
+// found to the download window, the run ends one way or another, and Return is clicked on the
+// display. The main window comes back with nothing starting by itself.
+#include "tests/main/MainFixture.h"
+#include "tests/main/download/LoopbackRun.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/WindowManager.h"
+
+#include "engines/scan/PageSnapshot.h"
+#include "platform/Controls.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+constexpr int kHangMs = 120000;
+
+QByteArray jpeg(const QColor& c)
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(c);
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPG");
+    return b.data();
+}
+
+QStringList savedIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+// The centre of `w` on the screen, where a user clicks it.
+QPoint centreOf(const QWidget* w) { return TestX::onRoot(w->window(), w->mapTo(w->window(), w->rect().center())); }
+
+class ReturnTest : public MainTest {
+protected:
+    void SetUp() override
+    {
+        MainTest::SetUp();
+        const QString wm = TestX::startWindowManager();
+        ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+        BrowserView::setFactory({});
+    }
+};
+
+// However the run ended (the save folder gone, Cancel, every file saved), Return shows the main
+// window idle. The engine reports the searched page complete once more after that (it does so
+// at times once the loading it held while the run ran has stopped; the test reports it itself,
+// as the view does): that page's search ended with the hand-off, and no new run starts.
+TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingByItself)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const RealTime realTime(&clock.clock);
+    LoopbackServer server;
+    QByteArray page = "<html><head><title>Six</title></head><body>";
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("/big%1.jpg").arg(i);
+        server.serve(name, LoopbackServer::bytes(jpeg(QColor::fromHsv(i * 60, 200, 200))));
+        page += "<a href='" + name.toUtf8() + "'>picture</a>\n";
+    }
+    server.serve("/page.html", LoopbackServer::bytes(page + "</body></html>", "text/html"));
+
+    enum class Stop { FolderGone, Cancel, RunEnds };
+    const struct {
+        const char* name;
+        Stop stop;
+        const char* caption;
+    } cases[] = {
+        {"the save folder renamed", Stop::FolderGone, "Download Stopped"},
+        {"Cancel clicked", Stop::Cancel, "Download Stopped"},
+        {"every picture saved", Stop::RunEnds, "Finished Saving!"},
+    };
+    for (const auto& [key, value] : {std::pair{"AutoTarvek", "1"}, std::pair{"Loop", "0"}, std::pair{"Tips", "1"},
+                                     std::pair{"DisableIELP", "1"}, std::pair{"SaveLog", "0"},
+                                     std::pair{"FirstSize", "2"}, std::pair{"FirstRun", "1"}})
+        set(QString::fromLatin1(key), QString::fromLatin1(value));
+    f().Form_Load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f().isVisible() && !f().timerLF->enabled(); }, kHangMs))
+        << "the main window grown in";
+    ASSERT_EQ(Controls::value(f().chkAutoTarvek), 1);
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = TestEnv::makeDir(QStringLiteral("saves-%1").arg(++row));
+        f().txtToFolder->setText(folder);
+        const int asked = int(server.requests().count(QStringLiteral("/big0.jpg")));
+
+        // The run happens inside the search's end, with the test's wait on the stack: the stop
+        // comes from a timer once two pictures are saved.
+        bool stopped = c.stop == Stop::RunEnds;
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (stopped || savedIn(folder).size() < 2)
+                return;
+            stopped = true;
+            if (c.stop == Stop::FolderGone)
+                EXPECT_TRUE(QDir().rename(folder, folder + QStringLiteral("-moved")));
+            else
+                EXPECT_TRUE(TestX::clickAt(centreOf(frmDownload::instance().cmdCancel)));
+        });
+        stopper.start(20);
+        Controls::setText(f().txtUrl, server.url(QStringLiteral("/page.html")).toString());
+        f().Image1_Click();
+        const QString ended = frmDownload::caption(QString::fromLatin1(c.caption));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return frmDownload::exists() && frmDownload::instance().loaded() && frmDownload::instance().windowTitle() == ended
+                && frmDownload::instance().cmdExit->isEnabled() && !frmDownload::instance().cmdCancel->isEnabled();
+        }, kHangMs)) << "the run ended with " << c.caption;
+        stopper.stop();
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(server.requests().count(QStringLiteral("/big0.jpg")), asked + 1);
+
+        ASSERT_TRUE(TestX::clickAt(centreOf(frmDownload::instance().cmdExit)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frmDownload::exists(); }, kHangMs)) << "the download window gone";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f().isVisible() && !f().timerLF->enabled(); }, kHangMs))
+            << "the main window grown in again";
+
+        emit f().web->documentComplete(f().web->address());
+        // Snapshots are answered in order: once this one is, whatever that report set going has run.
+        bool answered = false;
+        f().web->snapshot([&answered](const PageSnapshot&) { answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kHangMs)) << "the page's snapshot";
+
+        EXPECT_FALSE(frmDownload::exists()) << "a new run started by itself";
+        EXPECT_EQ(server.requests().count(QStringLiteral("/big0.jpg")), asked + 1);
+        EXPECT_TRUE(f().isVisible());
+        EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize"));
+        EXPECT_EQ(f().lstFoundFiles->count(), 0);
+        EXPECT_TRUE(Controls::isShown(f().Image1));
+    }
+}
+
+} // namespace
