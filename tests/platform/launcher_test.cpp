@@ -4,6 +4,7 @@
 #include "platform/SingleInstance.h"
 #include "tests/platform/ProcessWatch.h"
 #include "tests/support/HangGuard.h"
+#include "tests/support/OutsidePrograms.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -239,7 +240,7 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
 
     // A process that is gone: its number is free (or taken by something that is no copy).
     QProcess gone;
-    gone.start(QStringLiteral("/bin/true"), {});
+    gone.start(OutsidePrograms::path(QStringLiteral("true")), {});
     ASSERT_TRUE(gone.waitForFinished(kHangMs));
     const QByteArray gonePid = QByteArray::number(gone.processId());
 

@@ -2,6 +2,7 @@
 #include "platform/FormTimer.h"
 #include "platform/TimerHold.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/OutsidePrograms.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 
@@ -373,7 +374,7 @@ TEST_F(TransferTest, AnUntrustedCertificateFailsTheTransfer)
     QTemporaryDir keys;
     QByteArray made;
     const QString cert = keys.filePath(QStringLiteral("cert.pem")), key = keys.filePath(QStringLiteral("key.pem"));
-    ASSERT_EQ(TestEnv::run(QStringLiteral("openssl"),
+    ASSERT_EQ(TestEnv::run(OutsidePrograms::path(QStringLiteral("openssl")),
                            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
                             "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
                             "subjectAltName=IP:127.0.0.1"},
@@ -443,7 +444,7 @@ TEST(TransferDescriptors, AProgramStartedDuringATransferInheritsNoneOfThem)
             if (!before.count(fd))
                 ours.insert(target);
         QProcess child;
-        child.start(QStringLiteral("/bin/ls"), {QStringLiteral("-l"), QStringLiteral("/proc/self/fd/")});
+        child.start(OutsidePrograms::path(QStringLiteral("ls")), {QStringLiteral("-l"), QStringLiteral("/proc/self/fd/")});
         child.waitForFinished(kHangMs);
         for (const QString& line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n')))
             if (const qsizetype arrow = line.indexOf(QStringLiteral(" -> ")); arrow >= 0)
