@@ -409,6 +409,7 @@ TEST(GraphicsStack, AQuitAfterAPageLoadWritesNothingOnTheErrorOutput)
 
 int main(int argc, char** argv)
 {
+    TestEnv::passQuitSignalsToChildren();
     ::testing::InitGoogleTest(&argc, argv);
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("QT_XCB_GL_INTEGRATION");
