@@ -241,7 +241,7 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
     // A process that is gone: its number is free (or taken by something that is no copy).
     QProcess gone;
     gone.start(OutsidePrograms::path(QStringLiteral("true")), {});
-    ASSERT_TRUE(gone.waitForFinished(kHangMs));
+    ASSERT_TRUE(ends(gone));
     const QByteArray gonePid = QByteArray::number(gone.processId());
 
     const auto write = [&](const QByteArray& text) {
@@ -343,7 +343,7 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(live.processId()));
     live.kill();
-    ASSERT_TRUE(live.waitForFinished(kHangMs));
+    ASSERT_TRUE(ends(live));
     // Killed outright, it leaves its file; nobody holds it, so the next start takes it over.
     EXPECT_TRUE(QFileInfo::exists(path));
     SingleInstance next(QStringLiteral("probe"));
@@ -398,7 +398,7 @@ TEST(SingleInstance, ALiveCopyKeepsANewStartOutWhateverIsDoneToItsFile)
         EXPECT_EQ(held.readAll(), text);
         held.close();
         live.kill();
-        ASSERT_TRUE(live.waitForFinished(kHangMs));
+        ASSERT_TRUE(ends(live));
     }
     ::unlink(elsewhere.constData());
 }

@@ -1,6 +1,7 @@
 #include "engines/transfer/CurlTransfer.h"
 #include "platform/FormTimer.h"
 #include "platform/TimerHold.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/OutsidePrograms.h"
 #include "tests/support/SmallDisk.h"
@@ -239,7 +240,10 @@ TEST_F(TransferTest, TheProgramsQuitEndsASlowTransferAtOnce)
             QCoreApplication::exit(0);
     });
     QTimer::singleShot(0, [&] { result = transfer.fetch(request(QStringLiteral("/slow.jpg"))); });
-    QCoreApplication::exec();
+    {
+        const HangGuard guard("the first bytes of a slow transfer, and the program's quit");
+        QCoreApplication::exec();
+    }
     EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
     EXPECT_LT(result.bytes, whole / 2);
     EXPECT_EQ(filesIn(folder), QStringList());
