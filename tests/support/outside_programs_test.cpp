@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -46,48 +47,77 @@ QSet<QString> depsPackages(bool bench)
     return packages;
 }
 
-// A field of an installed package ("Essential", "Depends"); empty when it is not installed.
-QString field(const QString& package, const char* name)
+// What dpkg says of a package.
+struct Package {
+    bool installed = false;
+    bool essential = false; // every Debian system has it
+    QStringList depends;    // the names of the packages it depends on
+};
+
+// What dpkg says of each of `names` (one question for all); a package it does not know is left out.
+QHash<QString, Package> packages(const QStringList& names)
 {
-    int status = -1;
-    const QByteArray value = output(QStringLiteral("dpkg-query"),
-                                    {QStringLiteral("-W"), QStringLiteral("-f=${%1}").arg(QLatin1String(name)), package},
-                                    &status);
-    return status == 0 ? QString::fromUtf8(value).trimmed() : QString();
+    const QByteArray said = output(QStringLiteral("dpkg-query"),
+                                   QStringList{QStringLiteral("-W"),
+                                               QStringLiteral("-f=${Package}\t${db:Status-Status}\t${Essential}\t${Depends}\n")}
+                                       + names);
+    QHash<QString, Package> known;
+    for (const QByteArray& line : said.split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 4)
+            continue; // what it says of a name it does not know
+        Package p{fields[1] == "installed", fields[2] == "yes", {}};
+        for (const QString& alternative : QString::fromUtf8(fields[3]).split(QRegularExpression(QStringLiteral("[,|]"))))
+            if (const QString name = alternative.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0);
+                !name.isEmpty())
+                p.depends << name;
+        known.insert(QString::fromUtf8(fields[0]), p);
+    }
+    return known;
 }
 
-// The packages an installed package depends on, by name.
-QStringList dependencies(const QString& package)
+// The ways a package may list the file `path`: as found, through its links, and with the /usr of a
+// merged system or without it.
+QStringList spellings(const QString& path)
+{
+    QStringList ways;
+    for (const QString& p : {path, QFileInfo(path).canonicalFilePath()})
+        ways << p << (p.startsWith(QLatin1String("/usr/")) ? p.mid(4) : QStringLiteral("/usr") + p);
+    return ways;
+}
+
+// The package that installed each of `paths` (one question for all); a path none did is left out.
+QHash<QString, QString> owners(const QStringList& paths)
+{
+    QStringList asked;
+    for (const QString& path : paths)
+        asked << spellings(path);
+    const QByteArray said = output(QStringLiteral("dpkg-query"), QStringList{QStringLiteral("-S")} + asked);
+    QHash<QString, QString> byFile;
+    for (const QByteArray& line : said.split('\n')) {
+        const qsizetype colon = line.indexOf(": ");
+        if (colon < 0 || line.startsWith("diversion by") || line.startsWith("dpkg-query:"))
+            continue;
+        byFile.insert(QString::fromUtf8(line.mid(colon + 2)).trimmed(),
+                      QString::fromUtf8(line.left(colon)).section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed());
+    }
+    QHash<QString, QString> byPath;
+    for (const QString& path : paths)
+        for (const QString& way : spellings(path))
+            if (byFile.contains(way)) {
+                byPath.insert(path, byFile.value(way));
+                break;
+            }
+    return byPath;
+}
+
+QStringList tablePackages()
 {
     QStringList names;
-    for (const QString& alternative : field(package, "Depends").split(QRegularExpression(QStringLiteral("[,|]"))))
-        if (const QString name = alternative.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0);
-            !name.isEmpty())
-            names << name;
+    for (const OutsidePrograms::Program& p : OutsidePrograms::table())
+        names << QLatin1String(p.package);
+    names.removeDuplicates();
     return names;
-}
-
-// The package that installed the file `path` (through a link, and with the /usr of a merged
-// system or without it, as the package lists it); empty when none did.
-QString ownerOf(const QString& path)
-{
-    QStringList tries;
-    for (const QString& p : {path, QFileInfo(path).canonicalFilePath()}) {
-        tries << p;
-        tries << (p.startsWith(QLatin1String("/usr/")) ? p.mid(4) : QStringLiteral("/usr") + p);
-    }
-    for (const QString& p : tries) {
-        int status = -1;
-        const QByteArray said = output(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), p}, &status);
-        if (status != 0)
-            continue;
-        for (const QByteArray& line : said.split('\n')) {
-            if (line.startsWith("diversion by") || !line.contains(": "))
-                continue;
-            return QString::fromUtf8(line.left(line.indexOf(": "))).section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -99,11 +129,12 @@ TEST(OutsidePrograms, ScriptsDepsInstallsThePackageOfEveryProgram)
     const QSet<QString> forTests = depsPackages(false), forBenchmarks = depsPackages(true);
     ASSERT_FALSE(forTests.isEmpty()) << "scripts/deps listed no package";
     ASSERT_TRUE(forTests.contains(QStringLiteral("cmake"))) << "scripts/deps's list was not read whole";
+    const QHash<QString, Package> known = packages(tablePackages());
     for (const OutsidePrograms::Program& p : OutsidePrograms::table()) {
         SCOPED_TRACE(p.name);
         const QString package = QLatin1String(p.package);
         const bool listed = (p.use == OutsidePrograms::Use::Tests ? forTests : forBenchmarks).contains(package);
-        EXPECT_TRUE(listed || field(package, "Essential") == QLatin1String("yes"))
+        EXPECT_TRUE(listed || known.value(package).essential)
             << p.name << " comes from the package " << p.package << ", which scripts/deps"
             << (p.use == OutsidePrograms::Use::Benchmarks ? " --bench" : "") << " does not install";
     }
@@ -115,25 +146,28 @@ TEST(OutsidePrograms, ScriptsDepsInstallsThePackageOfEveryProgram)
 // program of the same name may come first on PATH.
 TEST(OutsidePrograms, EachProgramIsFoundWhereThePackageItsRowNamesPutIt)
 {
+    const QHash<QString, Package> known = packages(tablePackages());
+    QStringList found;
+    for (const OutsidePrograms::Program& p : OutsidePrograms::table())
+        found << OutsidePrograms::candidates(QLatin1String(p.name));
+    const QHash<QString, QString> owner = owners(found);
     for (const OutsidePrograms::Program& p : OutsidePrograms::table()) {
         SCOPED_TRACE(p.name);
         const QString package = QLatin1String(p.package);
-        const bool installed = field(package, "db:Status-Status") == QLatin1String("installed");
-        if (!installed) {
+        if (!known.value(package).installed) {
             EXPECT_EQ(p.use, OutsidePrograms::Use::Benchmarks)
                 << "the package " << p.package << " is not installed: scripts/deps installs it";
             continue;
         }
-        const QStringList ours = QStringList{package} + dependencies(package);
+        const QStringList ours = QStringList{package} + known.value(package).depends;
         QStringList seen;
-        bool found = false;
+        bool fromIt = false;
         for (const QString& path : OutsidePrograms::candidates(QLatin1String(p.name))) {
-            const QString owner = ownerOf(path);
-            seen << path + QStringLiteral(" (") + (owner.isEmpty() ? QStringLiteral("no package") : owner) + QLatin1Char(')');
-            found = found || (!owner.isEmpty() && ours.contains(owner));
+            seen << path + QStringLiteral(" (") + owner.value(path, QStringLiteral("no package")) + QLatin1Char(')');
+            fromIt = fromIt || ours.contains(owner.value(path));
         }
-        EXPECT_TRUE(found) << p.name << " is not among what the package " << p.package << " installed; found: "
-                           << (seen.isEmpty() ? std::string("nothing") : seen.join(QStringLiteral(", ")).toStdString());
+        EXPECT_TRUE(fromIt) << p.name << " is not among what the package " << p.package << " installed; found: "
+                            << (seen.isEmpty() ? std::string("nothing") : seen.join(QStringLiteral(", ")).toStdString());
     }
 }
 
