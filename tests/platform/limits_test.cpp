@@ -60,8 +60,9 @@ class PrivateDisplay {
 public:
     explicit PrivateDisplay(const QString& screen)
     {
-        m_server.start(OutsidePrograms::path(QStringLiteral("Xvfb")), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
+        m_server.start(OutsidePrograms::path(QStringLiteral("Xvfb")),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-screen"), QStringLiteral("0"), screen});
         if (!m_server.waitForStarted(kHangMs)) {
             m_problem = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
             return;

@@ -16,7 +16,8 @@
 //           no rename flag (EINVAL), no links (EPERM);
 //   BindFs  a bindfs view of `base`/src: links, but no rename flag.
 // mounted() is false where it cannot be mounted (not root, no FUSE device, a program missing),
-// and whyNot() says why. Unmounted when the object goes.
+// and whyNot() says why; a program missing also fails the running test, naming its package.
+// Unmounted when the object goes.
 class FuseFolder {
 public:
     enum class Kind { ExFat, BindFs };
