@@ -277,13 +277,20 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); }},
         {"a socket",
          [&] {
+             // Bound through the folder's descriptor: a socket's name has room for 107 bytes, which
+             // a long temporary folder's path leaves behind.
+             const QFileInfo at(path);
+             const int folder = ::open(QFile::encodeName(at.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+             ASSERT_GE(folder, 0);
+             const QByteArray name = "/proc/self/fd/" + QByteArray::number(folder) + '/' + QFile::encodeName(at.fileName());
              const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
              sockaddr_un addr{};
              addr.sun_family = AF_UNIX;
-             ASSERT_LT(size_t(native.size()), sizeof addr.sun_path);
-             std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+             ASSERT_LT(size_t(name.size()), sizeof addr.sun_path);
+             std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
              ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
              ::close(fd);
+             ::close(folder);
          }},
         {"a hard link to a user file",
          [&] {
