@@ -140,10 +140,10 @@ TEST(OutsidePrograms, ScriptsDepsInstallsThePackageOfEveryProgram)
     }
 }
 
-// Every package of a program the tests start is installed (scripts/test runs scripts/deps
-// first), and where a program's package is installed, the program is found where that package
-// put it, or a package it depends on (a program behind the system's alternatives). Another
-// program of the same name may come first on PATH.
+// Every program the tests start is installed (scripts/test runs scripts/deps first), and each
+// program found is found where the package its row names put it, or a package that one depends
+// on (a program behind the system's alternatives); another program of the same name may come
+// first on PATH.
 TEST(OutsidePrograms, EachProgramIsFoundWhereThePackageItsRowNamesPutIt)
 {
     const QHash<QString, Package> known = packages(tablePackages());
@@ -154,15 +154,18 @@ TEST(OutsidePrograms, EachProgramIsFoundWhereThePackageItsRowNamesPutIt)
     for (const OutsidePrograms::Program& p : OutsidePrograms::table()) {
         SCOPED_TRACE(p.name);
         const QString package = QLatin1String(p.package);
-        if (!known.value(package).installed) {
+        const QStringList paths = OutsidePrograms::candidates(QLatin1String(p.name));
+        // A benchmark's tool need not be there.
+        if (!known.value(package).installed || paths.isEmpty()) {
             EXPECT_EQ(p.use, OutsidePrograms::Use::Benchmarks)
-                << "the package " << p.package << " is not installed: scripts/deps installs it";
+                << (known.value(package).installed ? "it is not on PATH" : "it is not installed")
+                << ": scripts/deps installs the package " << p.package;
             continue;
         }
         const QStringList ours = QStringList{package} + known.value(package).depends;
         QStringList seen;
         bool fromIt = false;
-        for (const QString& path : OutsidePrograms::candidates(QLatin1String(p.name))) {
+        for (const QString& path : paths) {
             seen << path + QStringLiteral(" (") + owner.value(path, QStringLiteral("no package")) + QLatin1Char(')');
             fromIt = fromIt || ours.contains(owner.value(path));
         }
