@@ -1,10 +1,11 @@
 #pragma once
 // An X server of the benchmark's own (Xvfb) on the first free display number from :90; it stops
 // with the object. display() is empty when none could be started.
+#include "tests/support/OutsidePrograms.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QThread>
 
@@ -12,7 +13,7 @@ class Xvfb {
 public:
     Xvfb()
     {
-        const QString exe = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString exe = OutsidePrograms::find(QStringLiteral("Xvfb")).path;
         if (exe.isEmpty())
             return;
         for (int n = 90; n < 190 && m_display.isEmpty(); ++n) {

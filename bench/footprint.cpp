@@ -28,7 +28,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -296,13 +295,13 @@ int main(int argc, char** argv)
         return 1;
     }
     QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+    ff.start(OutsidePrograms::find(QStringLiteral("ffmpeg")).path, {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                         "testsrc=size=640x480:rate=25:duration=10", "-c:v", "mpeg1video", movie});
     if (!ff.waitForFinished(120000) || ff.exitCode() != 0) {
         std::printf("bench_footprint: ffmpeg could not make the movie\n");
         return 1;
     }
-    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    const QString mpv = OutsidePrograms::find(QStringLiteral("mpv")).path;
     if (mpv.isEmpty()) {
         std::printf("bench_footprint: the mpv command-line player is not installed (scripts/deps --bench)\n");
         return 1;

@@ -3,6 +3,7 @@
 // picture is confirmed before its time counts: ours shows the photo's colours over the canvas,
 // the tools write a picture fitted into 1024 x 768; one that does not fails the benchmark.
 #include "shared/LoadPictureGDIPlus.h"
+#include "tests/support/OutsidePrograms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -22,11 +22,7 @@ namespace {
 // ImageMagick's convert (another tool of that name may come first on PATH).
 QString findImageMagick()
 {
-    const QStringList dirs = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)
-                             + QStringList{QStringLiteral("/usr/bin")};
-    for (const QString& d : dirs) {
-        const QString exe = QStandardPaths::findExecutable(QStringLiteral("convert"), {d});
-        if (exe.isEmpty()) continue;
+    for (const QString& exe : OutsidePrograms::candidates(QStringLiteral("convert"))) {
         QProcess p;
         p.start(exe, {QStringLiteral("-version")});
         if (p.waitForFinished(5000) && p.readAllStandardOutput().contains("ImageMagick")) return exe;
@@ -113,7 +109,7 @@ int main(int argc, char** argv)
     std::printf("picture LoadPictureGDIPlus 6000x4000 -> 1024x768: %.3f s\n", ours);
 
     // vipsthumbnail on the same file, when installed (scripts/deps --bench).
-    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    const QString vips = OutsidePrograms::find(QStringLiteral("vipsthumbnail")).path;
     if (vips.isEmpty()) {
         std::printf("picture: vipsthumbnail is not installed; no ratio\n");
     } else {

@@ -12,6 +12,7 @@
 #include "engines/media/MediaDevice.h"
 #include "player/mci/DeviceMci.h"
 #include "player/mci/MediaCommands.h"
+#include "tests/support/OutsidePrograms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
@@ -215,7 +215,7 @@ bool report(const char* what, const Figure& ours, const char* ourName, const Fig
 
 int underDisplay(const QString& self)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xvfb = OutsidePrograms::find(QStringLiteral("xvfb-run")).path;
     if (xvfb.isEmpty()) {
         std::printf("bench_player: xvfb-run is not installed (scripts/deps): no X display to measure on\n");
         return 1;
@@ -243,14 +243,14 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString movie = dir.filePath(QStringLiteral("bench.mpg"));
     QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+    ff.start(OutsidePrograms::find(QStringLiteral("ffmpeg")).path, {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                         "testsrc=size=1280x720:rate=25:duration=60", "-f", "lavfi", "-i",
                                         "sine=duration=60", "-c:v", "mpeg1video", "-b:v", "2M", "-c:a", "mp2", movie});
     if (!ff.waitForFinished(600000) || ff.exitCode() != 0) {
         std::printf("bench_player: ffmpeg could not make the movie\n");
         return 1;
     }
-    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    const QString mpv = OutsidePrograms::find(QStringLiteral("mpv")).path;
     if (mpv.isEmpty()) {
         std::printf("bench_player: the mpv command-line player is not installed (scripts/deps --bench)\n");
         return 1;

@@ -7,6 +7,7 @@
 // whose files do not arrive fails the benchmark.
 #include "bench/Goals.h"
 #include "engines/transfer/CurlTransfer.h"
+#include "tests/support/OutsidePrograms.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -118,7 +118,7 @@ void empty(const QString& dir)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    const QString curl = OutsidePrograms::find(QStringLiteral("curl")).path;
     if (curl.isEmpty()) {
         std::printf("transfer: the curl tool is not installed (scripts/deps --bench)\n");
         return 1;

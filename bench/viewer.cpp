@@ -22,6 +22,7 @@
 #include "bench/Photo.h"
 #include "platform/AppStart.h"
 #include "platform/Picture.h"
+#include "tests/support/OutsidePrograms.h"
 
 #include <QTimer>
 #include <sys/resource.h>
@@ -37,7 +38,6 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -49,11 +49,7 @@ constexpr int kHangMs = 60000;
 
 QString findTool(const QString& name, const QByteArray& versionMark)
 {
-    const QStringList dirs = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)
-                             + QStringList{QStringLiteral("/usr/bin")};
-    for (const QString& d : dirs) {
-        const QString exe = QStandardPaths::findExecutable(name, {d});
-        if (exe.isEmpty()) continue;
+    for (const QString& exe : OutsidePrograms::candidates(name)) {
         QProcess p;
         p.start(exe, {QStringLiteral("--version")});
         p.waitForFinished(5000);
@@ -204,7 +200,7 @@ int cameraPhotos(const QString& self, const QString& tmpDir)
     };
     const Photo photos[] = {{"24mp", {6000, 4000}}, {"48mp", {8484, 5656}}};
     const QString vips = findTool(QStringLiteral("vipsthumbnail"), QByteArray());
-    const QString djpeg = QStandardPaths::findExecutable(QStringLiteral("djpeg"));
+    const QString djpeg = OutsidePrograms::find(QStringLiteral("djpeg")).path;
     QString photo24;
     for (const Photo& ph : photos) {
         const QString dir = QDir(tmpDir).filePath(QLatin1String(ph.name));

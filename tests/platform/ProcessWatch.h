@@ -4,6 +4,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <string>
@@ -27,7 +28,7 @@ inline std::string said(QProcess& p)
 }
 
 // Success once the process has ended (it may have ended already). A process still running at
-// the hang bound is killed, and the failure says so, with what it wrote.
+// the hang bound is killed, and the failure says so, naming it, with what it wrote.
 inline ::testing::AssertionResult ends(QProcess& p)
 {
     if (p.state() == QProcess::NotRunning || p.waitForFinished(kHangMs))
@@ -36,7 +37,9 @@ inline ::testing::AssertionResult ends(QProcess& p)
     p.kill();
     p.waitForFinished(kHangMs);
     wrote += p.readAll();
-    return ::testing::AssertionFailure() << "still running after " << kHangMs / 1000 << " s: killed; it wrote:\n"
+    return ::testing::AssertionFailure() << QFileInfo(p.program()).fileName().toStdString() << " "
+                                         << p.arguments().join(QLatin1Char(' ')).toStdString() << " still running after "
+                                         << kHangMs / 1000 << " s: killed; it wrote:\n"
                                          << wrote.constData();
 }
 

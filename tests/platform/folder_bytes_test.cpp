@@ -7,12 +7,12 @@
 #include "engines/show/LocalNames.h"
 #include "platform/Settings.h"
 #include "tests/engines/media/MediaFixtures.h"
+#include "tests/support/OutsidePrograms.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <csignal>
 #include <dirent.h>
@@ -90,7 +90,7 @@ public:
         : m_trace(QFile::encodeName(user.path(QStringLiteral("trace-") + program)))
     {
         const QByteArray script = QFile::encodeName(user.path(QStringLiteral("start-") + program));
-        const QByteArray strace = QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("strace")));
+        const QByteArray strace = QFile::encodeName(OutsidePrograms::path(QStringLiteral("strace")));
         writeBytes(script, "HOME='" + home + "'\nTARVEK_PROGRAM_DIR='" + programs
                                + "'\nexport HOME TARVEK_PROGRAM_DIR\nexec '" + strace + "' -f -qq -e trace=%file -o '" + m_trace
                                + "' '" + QFile::encodeName(TestEnv::programDir() + QLatin1Char('/') + program) + "'\n");
@@ -99,7 +99,7 @@ public:
              QStringLiteral("HOME"), QStringLiteral("TARVEK_PROGRAM_DIR"), QStringLiteral("TARVEK_CONFIG_DIR"), QStringLiteral("TARVEK_DATA_DIR"),
              QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("XDG_DATA_HOME"), QStringLiteral("XDG_PICTURES_DIR")}));
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("/bin/sh"), {QFile::decodeName(script)});
+        m_process.start(OutsidePrograms::path(QStringLiteral("sh")), {QFile::decodeName(script)});
         m_process.waitForStarted(kHangMs);
     }
     ~TracedStart()
@@ -154,7 +154,7 @@ private:
 
 TEST(FolderBytes, AHomeFolderNamedByAnyBytesIsUsedAsNamedByEveryProgramThatFiles)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) << "strace is needed";
+    ASSERT_FALSE(OutsidePrograms::path(QStringLiteral("strace")).isEmpty());
     const QString clip = MediaFixtures::make(TestEnv::makeDir(QStringLiteral("movies")), QStringLiteral("clip.avi"), 1);
     ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no movie";
     const struct {

@@ -9,6 +9,7 @@
 #include "platform/DirectRendering.h"
 #include "tests/engines/media/MediaFixtures.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/OutsidePrograms.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <csignal>
@@ -159,7 +159,7 @@ QByteArray g_xdotoolFailure;
 bool xdotool(const QStringList& args, QByteArray* out = nullptr)
 {
     QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
+    p.start(OutsidePrograms::path(QStringLiteral("xdotool")), args);
     const bool done = p.waitForFinished(kHangMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!done) {
         p.kill();
@@ -383,8 +383,8 @@ TEST(GraphicsStack, TheMainProgramsBrowserPaneShowsAPage)
 // signal: the engine's pages go before the engine itself.
 TEST(GraphicsStack, AQuitAfterAPageLoadWritesNothingOnTheErrorOutput)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool, which types into the main program as a user does, is not installed (scripts/deps)";
+    // xdotool types into the main program as a user does.
+    ASSERT_FALSE(OutsidePrograms::path(QStringLiteral("xdotool")).isEmpty());
     LoopbackServer server;
     // A page with a picture: the main program's search finds it, and no box waits for the user.
     server.serve(QStringLiteral("/page.html"),
@@ -409,6 +409,7 @@ TEST(GraphicsStack, AQuitAfterAPageLoadWritesNothingOnTheErrorOutput)
 
 int main(int argc, char** argv)
 {
+    TestEnv::passQuitSignalsToChildren();
     ::testing::InitGoogleTest(&argc, argv);
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("QT_XCB_GL_INTEGRATION");

@@ -4,6 +4,7 @@
 #include "platform/SingleInstance.h"
 #include "tests/platform/ProcessWatch.h"
 #include "tests/support/HangGuard.h"
+#include "tests/support/OutsidePrograms.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -239,8 +240,8 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
 
     // A process that is gone: its number is free (or taken by something that is no copy).
     QProcess gone;
-    gone.start(QStringLiteral("/bin/true"), {});
-    ASSERT_TRUE(gone.waitForFinished(kHangMs));
+    gone.start(OutsidePrograms::path(QStringLiteral("true")), {});
+    ASSERT_TRUE(ends(gone));
     const QByteArray gonePid = QByteArray::number(gone.processId());
 
     const auto write = [&](const QByteArray& text) {
@@ -276,13 +277,20 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); }},
         {"a socket",
          [&] {
+             // Bound through the folder's descriptor: a socket's name has room for 107 bytes, which
+             // a long temporary folder's path leaves behind.
+             const QFileInfo at(path);
+             const int folder = ::open(QFile::encodeName(at.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+             ASSERT_GE(folder, 0);
+             const QByteArray name = "/proc/self/fd/" + QByteArray::number(folder) + '/' + QFile::encodeName(at.fileName());
              const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
              sockaddr_un addr{};
              addr.sun_family = AF_UNIX;
-             ASSERT_LT(size_t(native.size()), sizeof addr.sun_path);
-             std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+             ASSERT_LT(size_t(name.size()), sizeof addr.sun_path);
+             std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
              ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
              ::close(fd);
+             ::close(folder);
          }},
         {"a hard link to a user file",
          [&] {
@@ -342,7 +350,7 @@ TEST(SingleInstance, OnlyALiveCopyKeepsANewStartOut)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(live.processId()));
     live.kill();
-    ASSERT_TRUE(live.waitForFinished(kHangMs));
+    ASSERT_TRUE(ends(live));
     // Killed outright, it leaves its file; nobody holds it, so the next start takes it over.
     EXPECT_TRUE(QFileInfo::exists(path));
     SingleInstance next(QStringLiteral("probe"));
@@ -397,7 +405,7 @@ TEST(SingleInstance, ALiveCopyKeepsANewStartOutWhateverIsDoneToItsFile)
         EXPECT_EQ(held.readAll(), text);
         held.close();
         live.kill();
-        ASSERT_TRUE(live.waitForFinished(kHangMs));
+        ASSERT_TRUE(ends(live));
     }
     ::unlink(elsewhere.constData());
 }

@@ -1,6 +1,7 @@
 // What the system does to a program from outside, for each of the seven programs: a file-size
 // limit, the quit signals, a display without the screen named, a stale instance lock.
 #include "tests/platform/ProcessWatch.h"
+#include "tests/support/OutsidePrograms.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -59,10 +60,11 @@ class PrivateDisplay {
 public:
     explicit PrivateDisplay(const QString& screen)
     {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
+        m_server.start(OutsidePrograms::path(QStringLiteral("Xvfb")),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-screen"), QStringLiteral("0"), screen});
         if (!m_server.waitForStarted(kHangMs)) {
-            m_problem = QStringLiteral("Xvfb is needed (scripts/deps installs it)");
+            m_problem = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
             return;
         }
         if (!QTest::qWaitFor([this] { return m_server.canReadLine() || m_server.state() != QProcess::Running; }, kHangMs)) {

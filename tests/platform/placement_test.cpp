@@ -125,7 +125,7 @@ Seen startOnce(const Row& row, const TestEnv::FreshUser& user, const std::option
                 sinceShown.start();
             if (!row.keys.isEmpty() && !typed) {
                 typed = true;
-                QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + row.keys);
+                TestX::xdotool(QStringList{QStringLiteral("key")} + row.keys);
             }
             // A window manager may place a window a moment after it maps it: past the bound only a
             // window that never comes to its place is left waiting.

@@ -458,7 +458,7 @@ TEST(Settings, ATemporaryFileLeftByAWriterThatWasEndedGoesAtTheNextWrite)
     const QString held = folder + QStringLiteral("/.Tarvek32.ini.Held01");
     const int heldFd = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(heldFd, 0);
-    ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
+    ASSERT_EQ(::flock(heldFd, LOCK_EX | LOCK_NB), 0);
     const QStringList alike = {QStringLiteral(".Tarvek32.ini.Fold01"), QStringLiteral(".Tarvek32.ini.Link01"),
                                QStringLiteral(".Tarvek32.ini.seven77"), QStringLiteral(".Tarvek32.ini.ab-123")};
     ASSERT_TRUE(QDir(folder).mkdir(alike[0]));

@@ -295,19 +295,22 @@ TEST_F(PlayerWindowTest, AdvanceReReadsTheListFileButTheOpenedListIsNot)
     EXPECT_EQ(w->List1->count(), 3);
 }
 
-// A movie list file of just under the reader's cap (16 MiB, about 450,000 entries).
-void writeBigList(const std::function<QString(int)>& entry)
+// A movie list file of just under the reader's cap (16 MiB: some 100,000 to 450,000 entries, as
+// long as the test's folder makes them); returns the number of entries.
+int writeBigList(const std::function<QString(int)>& entry)
 {
     QByteArray data;
-    for (int i = 0;; ++i) {
-        const QByteArray line = entry(i).toUtf8() + "\r\n";
+    int lines = 0;
+    for (;; ++lines) {
+        const QByteArray line = entry(lines).toUtf8() + "\r\n";
         if (data.size() + line.size() > TextFiles::kMaxFileBytes)
             break;
         data += line;
     }
     QFile f(MovieList::file());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(data), data.size());
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_EQ(f.write(data), data.size());
+    return lines;
 }
 
 // Runs a step of the window; a step that never returns ends the run, saying which.
@@ -328,7 +331,7 @@ TEST_F(PlayerWindowTest, ASixteenMebibyteListIsKeptWhileItsFileStaysTheSame)
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.kind) + (r.loopAndAuto ? " loop, auto play" : " no loop, no auto play"));
         const QString kind = QLatin1String(r.kind);
-        writeBigList([&](int i) {
+        const int written = writeBigList([&](int i) {
             return kind == QLatin1String("valid") ? a : kind == QLatin1String("missing") ? gone.arg(i) : unplayable;
         });
         const QString on = r.loopAndAuto ? QStringLiteral("1") : QStringLiteral("0");
@@ -337,7 +340,7 @@ TEST_F(PlayerWindowTest, ASixteenMebibyteListIsKeptWhileItsFileStaysTheSame)
         answers("the start", [&] { load(); });
         const int count = w->List1->count();
         ASSERT_GT(QFileInfo(MovieList::file()).size(), TextFiles::kMaxFileBytes - 1024);
-        ASSERT_GT(count, 200000);
+        ASSERT_EQ(count, written) << "the whole list";
         const QSignalSpy filled(w->List1->model(), &QAbstractItemModel::rowsInserted);
         // Next, Back and the advances at each end of a medium: the file is looked at each
         // time, and the list read once stays as it is.

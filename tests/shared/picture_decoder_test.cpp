@@ -3,6 +3,7 @@
 #include "platform/Picture.h"
 #include "platform/PictureLoader.h"
 #include "tests/shared/TestPictures.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -189,7 +190,10 @@ TEST(PictureDecoder, LargeDecodesTakeTurnsAndOneNoLongerWantedIsNotMade)
     QThread::msleep(1000);
     EXPECT_FALSE(asked.load());
     turn.unlock();
-    other.join();
+    {
+        const HangGuard guard("the other large decode to end once the turn was let go");
+        other.join();
+    }
     EXPECT_TRUE(asked.load());
     EXPECT_FALSE(got);
     // With nobody in the way the same decode is made.

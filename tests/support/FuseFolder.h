@@ -1,9 +1,10 @@
 #pragma once
+#include "tests/support/OutsidePrograms.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <sys/mount.h>
@@ -15,7 +16,8 @@
 //           no rename flag (EINVAL), no links (EPERM);
 //   BindFs  a bindfs view of `base`/src: links, but no rename flag.
 // mounted() is false where it cannot be mounted (not root, no FUSE device, a program missing),
-// and whyNot() says why. Unmounted when the object goes.
+// and whyNot() says why; a program missing also fails the running test, naming its package.
+// Unmounted when the object goes.
 class FuseFolder {
 public:
     enum class Kind { ExFat, BindFs };
@@ -72,11 +74,10 @@ private:
     // Runs a program of the machine to its end; false, with the reason in m_why, when it cannot.
     bool step(const QString& name, const QStringList& args, QByteArray* out = nullptr) const
     {
-        QString program = QStandardPaths::findExecutable(name);
-        if (program.isEmpty())
-            program = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        // A program that is missing fails the test, with its package.
+        const QString program = OutsidePrograms::path(name);
         if (program.isEmpty()) {
-            m_why = QStringLiteral("%1 is not installed (scripts/deps installs it)").arg(name);
+            m_why = name + QStringLiteral(" is missing");
             return false;
         }
         QProcess p;

@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "tests/support/HangGuard.h"
+
 struct LoopbackServer::State {
     mutable QMutex mutex;
     QHash<QString, Response> routes;
@@ -271,6 +273,7 @@ LoopbackServer::LoopbackServer() : m_state(std::make_shared<State>())
 
 LoopbackServer::~LoopbackServer()
 {
+    const HangGuard guard("the loopback server's thread to end");
     QMetaObject::invokeMethod(m_worker, [this] { m_worker->shutdown(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();

@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <ftw.h>
 #include <linux/capability.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/prctl.h>
@@ -72,6 +74,24 @@ void withoutRootFileAccess()
 {
     ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
     ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+}
+
+void passQuitSignalsToChildren()
+{
+    sigset_t quit;
+    sigemptyset(&quit);
+    for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+        sigaddset(&quit, s);
+        struct sigaction now {};
+        if (::sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_IGN)
+            continue;
+        struct sigaction outlive {};
+        outlive.sa_handler = [](int) {};
+        sigemptyset(&outlive.sa_mask);
+        outlive.sa_flags = SA_RESTART;
+        ::sigaction(s, &outlive, nullptr);
+    }
+    ::pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
 }
 
 bool catches(qint64 pid, int signal)

@@ -19,6 +19,13 @@ void resetStore();
 // ordinary user would as to files; as root, without the capabilities that open and write any
 // file whatever its mode (dropped from the bounding set, so the program does not get them back).
 void withoutRootFileAccess();
+// Lets the programs the tests start meet the quit signals (SIGHUP, SIGINT, SIGQUIT, SIGTERM) as
+// a user's programs do, however the test binary was started: under nohup, or as a background
+// job of a script, one of them is ignored, and a started program would keep it ignored (as the
+// suite's programs rightly do). Such a signal is caught instead by a handler that does nothing:
+// the binary still outlives it, and a program it starts gets the system's handling, since a
+// handler ends at exec. A blocked one is let through. Called first in main(), before any thread.
+void passQuitSignalsToChildren();
 // True once the process `pid` has a handler of its own for `signal` (its own words in /proc).
 bool catches(qint64 pid, int signal);
 // A program started and watched: it runs until it ends by itself or until `enough` holds (what the

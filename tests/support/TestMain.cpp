@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    TestEnv::passQuitSignalsToChildren();
     ::testing::InitGoogleMock(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,17 +5,19 @@
 // not show.
 #include "platform/ExtendedMessageBox.h"
 #include "platform/XDisplay.h"
+#include "tests/support/OutsidePrograms.h"
+#include "tests/support/TestEnv.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -121,9 +123,10 @@ inline QString startWindowManager()
         return QStringLiteral("not on an X display");
     if (managerRuns(c))
         return {};
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (program.isEmpty())
-        return QStringLiteral("openbox is not installed (scripts/deps installs it)");
+    const OutsidePrograms::Found openbox = OutsidePrograms::find(QStringLiteral("openbox"));
+    if (openbox.path.isEmpty())
+        return openbox.problem;
+    const QString& program = openbox.path;
     QStringList args{QStringLiteral("--sm-disable")};
     QFile system(QStringLiteral("/etc/xdg/openbox/rc.xml"));
     static QTemporaryDir folder;
@@ -318,13 +321,24 @@ inline bool syncWithWindowManager()
     return promisedFrame(probe.winId()).has_value();
 }
 
+// Runs xdotool, the X test tool that types and clicks as a user does, to its end: whether it did
+// its part. A run that fails, or hangs (killed at a bound only a hang reaches), is told on the
+// error output with what xdotool said.
+inline bool xdotool(const QStringList& args)
+{
+    QByteArray said;
+    const int status = TestEnv::run(OutsidePrograms::path(QStringLiteral("xdotool")), args, 60000, {}, &said);
+    if (status != 0)
+        qWarning().noquote() << "xdotool" << args.join(QLatin1Char(' ')) << "failed:" << QString::fromLocal8Bit(said);
+    return status == 0;
+}
+
 // Clicks with the display's pointer at the root position `p`, as a user does (xdotool), and waits
 // until the window manager has handled the click (a window manager raises the window clicked).
 inline bool clickAt(QPoint p)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()),
-                                                          QString::number(p.y()), QStringLiteral("click"),
-                                                          QStringLiteral("1")}) == 0 &&
+    return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+                    QStringLiteral("1")}) &&
            syncWithWindowManager();
 }
 

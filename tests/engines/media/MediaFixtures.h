@@ -1,5 +1,6 @@
 #pragma once
 #include "engines/media/MediaDevice.h"
+#include "tests/support/OutsidePrograms.h"
 
 #include <QDebug>
 #include <QDir>
@@ -52,7 +53,7 @@ inline QString makeFrom(const QString& folder, const QString& name, double secon
     args << extra << QStringLiteral("-t") << dur << path;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("ffmpeg"), args);
+    p.start(OutsidePrograms::path(QStringLiteral("ffmpeg")), args);
     // The bound only tells a hang.
     const bool ended = p.waitForStarted(120000) && p.waitForFinished(120000);
     if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {

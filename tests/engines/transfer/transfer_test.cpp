@@ -2,7 +2,9 @@
 #include "engines/files/PartFile.h"
 #include "platform/FormTimer.h"
 #include "platform/TimerHold.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/OutsidePrograms.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 
@@ -239,7 +241,10 @@ TEST_F(TransferTest, TheProgramsQuitEndsASlowTransferAtOnce)
             QCoreApplication::exit(0);
     });
     QTimer::singleShot(0, [&] { result = transfer.fetch(request(QStringLiteral("/slow.jpg"))); });
-    QCoreApplication::exec();
+    {
+        const HangGuard guard("the first bytes of a slow transfer, and the program's quit");
+        QCoreApplication::exec();
+    }
     EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
     EXPECT_LT(result.bytes, whole / 2);
     EXPECT_EQ(filesIn(folder), QStringList());
@@ -398,7 +403,7 @@ TEST_F(TransferTest, AnUntrustedCertificateFailsTheTransfer)
     QTemporaryDir keys;
     QByteArray made;
     const QString cert = keys.filePath(QStringLiteral("cert.pem")), key = keys.filePath(QStringLiteral("key.pem"));
-    ASSERT_EQ(TestEnv::run(QStringLiteral("openssl"),
+    ASSERT_EQ(TestEnv::run(OutsidePrograms::path(QStringLiteral("openssl")),
                            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
                             "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
                             "subjectAltName=IP:127.0.0.1"},
@@ -468,7 +473,7 @@ TEST(TransferDescriptors, AProgramStartedDuringATransferInheritsNoneOfThem)
             if (!before.count(fd))
                 ours.insert(target);
         QProcess child;
-        child.start(QStringLiteral("/bin/ls"), {QStringLiteral("-l"), QStringLiteral("/proc/self/fd/")});
+        child.start(OutsidePrograms::path(QStringLiteral("ls")), {QStringLiteral("-l"), QStringLiteral("/proc/self/fd/")});
         child.waitForFinished(kHangMs);
         for (const QString& line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n')))
             if (const qsizetype arrow = line.indexOf(QStringLiteral(" -> ")); arrow >= 0)

@@ -159,7 +159,7 @@ TEST(MainProgramSignals, APartFileAKilledRunLeftGoesWhenTheNextRunSavesThere)
         start(killed, {server.url("/slow.png")});
         ASSERT_TRUE(partFileGrows(folder, killed)) << killed.readAll().constData();
         killed.kill();
-        ASSERT_TRUE(killed.waitForFinished(kHangMs));
+        ASSERT_TRUE(killed.waitForFinished(kHangMs)) << "the killed run did not end";
     }
     const QStringList left = partFiles(folder);
     ASSERT_EQ(left.size(), 1) << "what a kill leaves";

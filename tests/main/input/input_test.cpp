@@ -102,8 +102,10 @@ TEST_F(InputTest, OnlyTheLeftButtonChoosesADownloadedEntry)
     d.Picture1->hide();
     Controls::setListIndex(l, 0);
     launcher.calls.clear();
+    // On the row's shown part: a long name (a long temporary folder's) runs past the list's edge.
     const auto press = [l](Qt::MouseButton b, int row) {
-        const QPoint p = l->viewport()->mapTo(l->window(), l->visualItemRect(l->item(row)).center());
+        const QRect shown = l->visualItemRect(l->item(row)).intersected(l->viewport()->rect());
+        const QPoint p = l->viewport()->mapTo(l->window(), shown.center());
         QTest::mouseClick(l->window()->windowHandle(), b, {}, p);
     };
     press(Qt::MiddleButton, 1);
