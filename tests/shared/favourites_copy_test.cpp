@@ -8,6 +8,7 @@
 #include "tests/support/FolderMishap.h"
 #include "tests/support/FuseFolder.h"
 #include "tests/support/HangGuard.h"
+#include "tests/support/OutsidePrograms.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <csignal>
 #include <cstring>
@@ -606,8 +606,8 @@ TEST_P(FavouritesOnFuse, AFolderLockHeldByAnotherProgramIsWaitedForWithinABound)
 // the system's reason. Either way nothing else is left: no empty part files.
 TEST_P(FavouritesOnFuse, WithoutLocksAPictureIsFiledOrRefusedWithTheSystemsReason)
 {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    ASSERT_FALSE(strace.isEmpty()) << "strace is needed";
+    const QString strace = OutsidePrograms::path(QStringLiteral("strace"));
+    ASSERT_FALSE(strace.isEmpty());
     const QString picture = downloads + QStringLiteral("/small.jpg");
     write(picture, patterned(40000, 11));
     const QString category = root + QStringLiteral("/6");
