@@ -1,4 +1,5 @@
 #include "platform/LockFile.h"
+#include "engines/files/PartFile.h"
 #include "engines/files/SystemFacts.h"
 #include "engines/show/LocalNames.h"
 #include "platform/TextFiles.h"
@@ -69,11 +70,15 @@ LockFile::Unopened LockFile::clearUnopened(const QByteArray& native, const struc
     // between the look at the table and the removal is not seen; its lock then ends up on a file
     // without a name.
     const QByteArray folder = LocalNames::encode(QFileInfo(m_path).absolutePath());
+    // Held for a moment by each start; one that stays held (a start stopped midway) is waited
+    // for within a bound.
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::flock(dirFd, LOCK_EX) != 0) {
-        if (dirFd >= 0)
-            ::close(dirFd);
+    if (dirFd < 0)
         return Unopened::Unknown;
+    if (const int error = PartFile::lockWithinBound(dirFd); error != 0) {
+        ::close(dirFd);
+        errno = error;
+        return error == EWOULDBLOCK ? Unopened::FolderBusy : Unopened::Unknown;
     }
     Unopened result = Unopened::Cleared;  // also when the name changed meanwhile: look again
     struct stat now {}, dir {};
@@ -188,6 +193,8 @@ LockFile::Take LockFile::tryTake()
                 case Unopened::Cleared: continue;
                 case Unopened::Held: return Take::HeldElsewhere;
                 case Unopened::Unknown: break;
+                case Unopened::FolderBusy:
+                    return failed(QStringLiteral("cannot be taken over while another program keeps its folder locked"), EWOULDBLOCK);
                 case Unopened::Stays:
                     return failed(QStringLiteral("was left by a program that ended and cannot be removed"), errno);
                 }

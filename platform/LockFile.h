@@ -39,8 +39,9 @@ public:
 
 private:
     // What became of a regular file under the name that may not be opened. Unknown: the table of
-    // locks cannot be read; Stays: the name cannot be removed (errno says why).
-    enum class Unopened { Cleared, Held, Unknown, Stays };
+    // locks cannot be read; Stays: the name cannot be removed (errno says why); FolderBusy:
+    // another process kept the folder's lock past its bound.
+    enum class Unopened { Cleared, Held, Unknown, Stays, FolderBusy };
     Unopened clearUnopened(const QByteArray& native, const struct stat& named) const;
     Take failed(const QString& what, int error);
 

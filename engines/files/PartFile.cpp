@@ -102,6 +102,23 @@ PartFile::PartFile(const QByteArray& folder, mode_t mode, const Name& name)
     ::fchmod(m_fd, mode);
 }
 
+int PartFile::lockWithinBound(int fd, const StillWanted& stillWanted)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(kLockWaitMs);
+    for (;;) {
+        if (lockFile(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (stillWanted && !stillWanted())
+            return ECANCELED;
+        if (steady_clock::now() >= deadline)
+            return EWOULDBLOCK;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
 PartFile::~PartFile() { drop(); }
 
 void PartFile::drop()
@@ -156,26 +173,6 @@ QByteArray folderOf(const QByteArray& path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-// The lock of the folder open as `fd`, waited for PartFile::kLockWaitMs at most while another
-// process holds it: 0, or EWOULDBLOCK when it stayed held, ECANCELED when `stillWanted` gave the
-// wait up, or the errno of the lock (ENOLCK where the file system keeps none).
-int lockFolder(int fd, const PartFile::StillWanted& stillWanted)
-{
-    using namespace std::chrono;
-    const auto deadline = steady_clock::now() + milliseconds(PartFile::kLockWaitMs);
-    for (;;) {
-        if (lockFile(fd, LOCK_EX | LOCK_NB) == 0)
-            return 0;
-        if (errno != EWOULDBLOCK)
-            return errno;
-        if (stillWanted && !stillWanted())
-            return ECANCELED;
-        if (steady_clock::now() >= deadline)
-            return EWOULDBLOCK;
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-}
-
 // NoReplace, step by step: the rename's flag, else a link, else a rename while the name is free,
 // under the folder's lock.
 int putWithoutReplacing(const QByteArray& part, const QByteArray& target, const PartFile::StillWanted& stillWanted)
@@ -200,7 +197,7 @@ int putWithoutReplacing(const QByteArray& part, const QByteArray& target, const 
     const int lock = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock < 0)
         return errno;
-    int error = lockFolder(lock, stillWanted);
+    int error = PartFile::lockWithinBound(lock, stillWanted);
     struct stat there {};
     if (error == 0) {
         if (::lstat(target.constData(), &there) == 0)

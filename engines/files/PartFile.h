@@ -38,6 +38,11 @@ public:
     // whatever thread makes, puts or sweeps). nullptr puts flock(2) back.
     using LockCall = int (*)(int fd, int operation);
     static void setLockCall(LockCall call);
+    // The exclusive lock of the file or folder open as `fd`, waited for kLockWaitMs at most while
+    // another process holds it: 0, or EWOULDBLOCK when it stayed held, ECANCELED when
+    // `stillWanted` gave the wait up, or the errno of the lock (ENOLCK where the file system
+    // keeps none).
+    static int lockWithinBound(int fd, const StillWanted& stillWanted = {});
 
     // Makes a new part file in `folder` with mode `mode` (the caller's umask does not apply).
     PartFile(const QByteArray& folder, mode_t mode, const Name& name = {});

@@ -517,6 +517,24 @@ TEST(SingleInstance, AnotherUsersLockFileIsTakenOverOnlyWhenNobodyHoldsIt)
         }
     }
 
+    // A start stopped while it clears such a file keeps the folder's lock: the next start waits
+    // for it within a bound and says so, and the file stays.
+    {
+        ::unlink(native.constData());
+        leave(lock);
+        const int folder = ::open(QFile::encodeName(run).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+        QByteArray out;
+        const int status = asUser({QStringLiteral("lock"), QStringLiteral("probe"), QStringLiteral("0")}, &out);
+        ::close(folder);
+        EXPECT_EQ(status, 4) << out.constData();
+        EXPECT_TRUE(out.contains("cannot be taken over while another program keeps its folder locked")) << out.constData();
+        struct stat after {};
+        ASSERT_EQ(::lstat(native.constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, 0u);
+    }
+
     const QString settingsLock = config + QStringLiteral("/Tarvek32.ini.lock");
     leave(settingsLock);
     QByteArray out;
