@@ -3,6 +3,10 @@
 
 #include <QProcess>
 #include <QString>
+#include <atomic>
+#include <cerrno>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 // Another program holding the flock of a folder, as a second copy of a program filing into it
 // would: tarvek_favourites_tool (built with the favourites tests) takes the lock and holds it
@@ -42,3 +46,19 @@ private:
     bool m_holds = false;
     QString m_why;
 };
+
+// flock(2) as a part file's lock call (PartFile::setLockCall), counting the tries a folder's
+// holder refused: a test waits for the first before it acts while a put waits for the lock.
+namespace RefusedFolderLocks {
+inline std::atomic<int> count{0};
+inline int flockCounting(int fd, int operation)
+{
+    const int result = ::flock(fd, operation);
+    const int error = errno;
+    struct stat st {};
+    if (result != 0 && error == EWOULDBLOCK && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        ++count;
+    errno = error;
+    return result;
+}
+} // namespace RefusedFolderLocks

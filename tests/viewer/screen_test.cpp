@@ -33,11 +33,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
-#include <atomic>
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,21 +192,6 @@ TEST_F(ViewerScreenTest, ThePictureWindowsBoxesOpenOverTheViewer)
     }
 }
 
-namespace {
-// flock(2), counting the tries on a folder whose lock another process holds.
-std::atomic<int> g_folderLocksRefused{0};
-int countingLock(int fd, int operation)
-{
-    const int result = ::flock(fd, operation);
-    const int error = errno;
-    struct stat st {};
-    if (result != 0 && error == EWOULDBLOCK && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-        ++g_folderLocksRefused;
-    errno = error;
-    return result;
-}
-} // namespace
-
 // The favourites on a memory card (exFAT through FUSE: no rename flag, no links, so a copy is put
 // under its folder's lock) while another program keeps category 4's folder locked: a click on
 // slot 4 waits a few seconds at most, the window painting meanwhile and taking no click (one on
@@ -241,8 +223,8 @@ TEST_F(ViewerScreenTest, ASlotWhoseFolderAnotherProgramKeepsLockedSaysSoWithinAB
         ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::onTopAtItsCentre(w->lblSlot[n]); }, 60000)) << "slot " << n << " is not shown";
     const auto centre = [&](const QWidget* c) { return TestX::onRoot(main, c->mapTo(main, c->rect().center())); };
 
-    g_folderLocksRefused = 0;
-    PartFile::setLockCall(countingLock);
+    RefusedFolderLocks::count = 0;
+    PartFile::setLockCall(RefusedFolderLocks::flockCounting);
     // While the copy waits for the lock: a repaint asked of the window, and a click on slot 5.
     bool asked = false;
     int paints = 0;
@@ -260,7 +242,7 @@ TEST_F(ViewerScreenTest, ASlotWhoseFolderAnotherProgramKeepsLockedSaysSoWithinAB
     QTimer whileWaiting;
     whileWaiting.setInterval(20);
     QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
-        if (asked || g_folderLocksRefused.load() == 0 || QApplication::activeModalWidget())
+        if (asked || RefusedFolderLocks::count.load() == 0 || QApplication::activeModalWidget())
             return;
         asked = true;
         w->installEventFilter(&paintCount);

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TypedLogins.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -170,17 +171,7 @@ TEST(SmallBrowserEngine, LoopbackPagesHistoryAndLocalFileLimits)
 // shows the address without it.
 TEST(SmallBrowserEngine, AUserNameAndPasswordAsTypedOpenThePage)
 {
-    const struct {
-        const char* userPart;
-        const char* login;
-    } cases[] = {
-        {"user:pa@ss", "user:pa@ss"},
-        {"u@corp:p%@x", "u@corp:p%@x"},
-        {"u%corp:100%", "u%corp:100%"},
-        {"user:pa ss:w\\rd", "user:pa ss:w\\rd"},
-        {"user:p%41%40x", "user:pA@x"},
-    };
-    for (const auto& c : cases) {
+    for (const TypedLogin& c : kTypedLogins) {
         SCOPED_TRACE(c.userPart);
         ScriptedDialogs dialogs;
         // A server of its own for each login: the engine keeps what an origin was answered with.

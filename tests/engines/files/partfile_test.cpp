@@ -1,6 +1,7 @@
 // Part files on the real file system: put in place whole, or not at all, and swept once their
 // writer has gone.
 #include "engines/files/PartFile.h"
+#include "tests/support/FolderLockHolder.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 
@@ -35,7 +36,6 @@ bool g_noLinks = false;
 // system without locks answers), or 0 for flock(2), counting the tries on a folder that another
 // holder refused.
 std::atomic<int> g_lockError{0};
-std::atomic<int> g_folderLocksRefused{0};
 
 int standInLock(int fd, int operation)
 {
@@ -43,13 +43,7 @@ int standInLock(int fd, int operation)
         errno = error;
         return -1;
     }
-    const int result = ::flock(fd, operation);
-    const int error = errno;
-    struct stat st {};
-    if (result != 0 && error == EWOULDBLOCK && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-        ++g_folderLocksRefused;
-    errno = error;
-    return result;
+    return RefusedFolderLocks::flockCounting(fd, operation);
 }
 
 // The stand-in, for the life of the object.
@@ -57,7 +51,7 @@ struct LockStandIn {
     explicit LockStandIn(int error = 0)
     {
         g_lockError = error;
-        g_folderLocksRefused = 0;
+        RefusedFolderLocks::count = 0;
         PartFile::setLockCall(standInLock);
     }
     ~LockStandIn()
@@ -462,7 +456,7 @@ TEST(PartFile, APutWithoutTheRenamesFlagOrLinksWaitsForTheFoldersLockWithinABoun
                 error = part.putInPlace(QFile::encodeName(target), PartFile::Put::NoReplace, [&] { return wanted.load(); });
                 took = std::chrono::steady_clock::now() - start;
             });
-            const bool waited = waitUntil([] { return g_folderLocksRefused.load() > 0; }, "the put to find the folder's lock held");
+            const bool waited = waitUntil([] { return RefusedFolderLocks::count.load() > 0; }, "the put to find the folder's lock held");
             EXPECT_TRUE(waited) << "the put went ahead without the folder's lock";
             if (c.then == Then::LetGo) {
                 // Under the lock the holder has, another program puts its own picture there.

@@ -1,9 +1,8 @@
 // The download window's help button on a real X display under a window manager, with the real
 // opener started for real: a stand-in xdg-open that starts and then fails on the help page.
-#include "tests/main/download/LoopbackRun.h"
 #include "tests/main/download/Pictures.h"
+#include "tests/main/download/ScreenRun.h"
 #include "tests/support/StandInOpener.h"
-#include "tests/support/WindowManager.h"
 
 #include "main/about/frmTip.h"
 #include "platform/ExtendedMessageBox.h"
@@ -17,16 +16,7 @@ namespace {
 
 constexpr int kHangMs = 60000;
 
-class DownloadHelpTest : public DownloadLoopbackTest {
-protected:
-    void SetUp() override
-    {
-        DownloadLoopbackTest::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        const QString wm = TestX::startWindowManager();
-        ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
-    }
-};
+using DownloadHelpTest = DownloadScreenRunTest;
 
 bool clickOn(QWidget* w)
 {

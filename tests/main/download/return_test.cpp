@@ -4,17 +4,16 @@
 // display. The main window comes back with nothing starting by itself.
 #include "tests/main/MainFixture.h"
 #include "tests/main/download/LoopbackRun.h"
+#include "tests/main/download/Pictures.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/WindowManager.h"
 
 #include "engines/scan/PageSnapshot.h"
 #include "platform/Controls.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,16 +24,6 @@
 namespace {
 
 constexpr int kHangMs = 120000;
-
-QByteArray jpeg(const QColor& c)
-{
-    QImage img(8, 8, QImage::Format_RGB32);
-    img.fill(c);
-    QBuffer b;
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "JPG");
-    return b.data();
-}
 
 QStringList savedIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
@@ -64,7 +53,7 @@ TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingB
     QByteArray page = "<html><head><title>Six</title></head><body>";
     for (int i = 0; i < 6; ++i) {
         const QString name = QStringLiteral("/big%1.jpg").arg(i);
-        server.serve(name, LoopbackServer::bytes(jpeg(QColor::fromHsv(i * 60, 200, 200))));
+        server.serve(name, LoopbackServer::bytes(png(QColor::fromHsv(i * 60, 200, 200))));
         page += "<a href='" + name.toUtf8() + "'>picture</a>\n";
     }
     server.serve("/page.html", LoopbackServer::bytes(page + "</body></html>", "text/html"));

@@ -1,9 +1,8 @@
 // A run stopped while a file comes, on a real X display under a window manager, with real clicks
 // on the window's buttons and the real transfer from a loopback server that serves the file slowly.
-#include "tests/main/download/LoopbackRun.h"
 #include "tests/main/download/Pictures.h"
+#include "tests/main/download/ScreenRun.h"
 #include "tests/support/HangGuard.h"
-#include "tests/support/WindowManager.h"
 
 #include "platform/TextFiles.h"
 #include "shared/HandoverLists.h"
@@ -17,16 +16,7 @@ namespace {
 
 constexpr int kHangMs = 120000;
 
-class DownloadStopTest : public DownloadLoopbackTest {
-protected:
-    void SetUp() override
-    {
-        DownloadLoopbackTest::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        const QString wm = TestX::startWindowManager();
-        ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
-    }
-};
+using DownloadStopTest = DownloadScreenRunTest;
 
 QStringList entries(const QListWidget* l)
 {

@@ -7,6 +7,7 @@
 #include "platform/AddressDisplay.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TypedLogins.h"
 
 #include <QLabel>
 #include <QMap>
@@ -281,18 +282,8 @@ TEST_F(ScanIntegration, AddressesAreTheEnginesOwn)
 // address box and its label show the address without it.
 TEST_F(ScanIntegration, AUserNameAndPasswordAsTypedOpenThePageAndItsDownloads)
 {
-    const struct {
-        const char* userPart;
-        const char* login;
-    } cases[] = {
-        {"user:pa@ss", "user:pa@ss"},
-        {"u@corp:p%@x", "u@corp:p%@x"},
-        {"u%corp:100%", "u%corp:100%"},
-        {"user:pa ss:w\\rd", "user:pa ss:w\\rd"},
-        {"user:p%41%40x", "user:pA@x"},
-    };
     const QStringList pictures = {"/big/one.jpg", "/big/two.jpg", "/big/three.jpg"};
-    for (const auto& c : cases) {
+    for (const TypedLogin& c : kTypedLogins) {
         SCOPED_TRACE(c.userPart);
         TearDown();
         SetUp();
