@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
@@ -310,17 +311,38 @@ bool programWindow(const QWindow* w)
     return w && w->type() == Qt::Window && w->isVisible();
 }
 
+// Passes every event it sees to a function.
+class EventWatch final : public QObject {
+public:
+    EventWatch(QObject* owner, std::function<void(QObject*, QEvent*)> seen) : QObject(owner), m_seen(std::move(seen)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        m_seen(o, e);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
+
 // Keeps a box above its program's windows. As it is shown, it joins the always-on-top band
 // while a window of the program is in it. A box no window owns is the transient of its
-// program's whole group, which the window manager stacks above the group's windows, but for a
-// tool window kept on top, which it stacks among the boxes: the box becomes that window's
-// transient. Once the window manager has mapped it, the box is raised, for a manager that
-// stacks a window it declines to focus under the focused one. A box that follows the window in
-// use becomes the transient of each window of the program that comes into use, joining the
-// band with it, and is raised over it: a click into that window then leaves it in front.
+// program's whole group, which the window manager stacks above the group's windows, and one
+// that a window owns is that window's, but a tool window kept on top is stacked among the boxes:
+// the box becomes that window's transient, unless its owner is in the band itself. A window of the program kept on top that opens while the box is up (a tool window
+// shown at a key) would come over the box: the box joins the band as it opens, and once the
+// window manager has mapped it, becomes its transient and is raised over it. Once the
+// window manager has mapped the box, the box is raised, for a manager that stacks a window it
+// declines to focus under the focused one. A box that follows the window in use becomes the
+// transient of each window of the program that comes into use, joining the band with it, and is
+// raised over it: a click into that window then leaves it in front.
 class AboveProgram final : public QObject {
 public:
-    explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+    explicit AboveProgram(QWidget* box)
+        : QObject(box), m_box(box), m_opening(new EventWatch(this, [this](QObject* o, QEvent* e) { opening(o, e); }))
+    {
+        box->installEventFilter(this);
+    }
     void followWindowInUse()
     {
         if (m_follows)
@@ -340,9 +362,12 @@ public:
         if (e->type() == QEvent::Show) {
             stack();
             m_shown = true;
+            qApp->installEventFilter(m_opening);
         } else if (e->type() == QEvent::Paint && m_shown) {
             m_shown = false;
             QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
+        } else if (e->type() == QEvent::Hide) {
+            qApp->removeEventFilter(m_opening);
         }
         return false;
     }
@@ -357,10 +382,30 @@ private:
         if (kept == tops.end())
             return;
         setTopMost(m_box, true);
-        if (!m_box->parentWidget())
+        const QWidget* owner = m_box->parentWidget() ? m_box->parentWidget()->window() : nullptr;
+        if (!owner || !isTopMost(owner))
             setTransient(m_box, (*kept)->windowHandle());
     }
+    // While the box is up: a window of the program kept on top opening, and mapped.
+    void opening(QObject* o, QEvent* e)
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w == m_box || !w->isWindow() || !isTopMost(w) || !w->windowHandle()
+                || (w->windowType() != Qt::Window && w->windowType() != Qt::Tool))
+                return;
+            setTopMost(m_box, true);
+            m_over = w->windowHandle();
+        } else if (e->type() == QEvent::Expose && o == m_over && m_over->isExposed()) {
+            // A manager reads the owner of a shown box again only when it changes, so only now.
+            setTransient(m_box, m_over);
+            m_over = nullptr;
+            QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
+        }
+    }
     QWidget* m_box;
+    EventWatch* m_opening;
+    QPointer<QWindow> m_over; // a window kept on top that opened over the box, till it is mapped
     bool m_shown = false;
     bool m_follows = false;
 };
