@@ -329,13 +329,14 @@ private:
 // while a window of the program is in it. A box no window owns is the transient of its
 // program's whole group, which the window manager stacks above the group's windows, and one
 // that a window owns is that window's, but a tool window kept on top is stacked among the boxes:
-// the box becomes that window's transient, unless its owner is in the band itself. A window of the program kept on top that opens while the box is up (a tool window
-// shown at a key) would come over the box: the box joins the band as it opens, and once the
-// window manager has mapped it, becomes its transient and is raised over it. Once the
-// window manager has mapped the box, the box is raised, for a manager that stacks a window it
-// declines to focus under the focused one. A box that follows the window in use becomes the
-// transient of each window of the program that comes into use, joining the band with it, and is
-// raised over it: a click into that window then leaves it in front.
+// the box becomes that window's transient, unless its owner is in the band itself. A window of
+// the program kept on top that opens while the box is up (a tool window shown at a key) would
+// come over the box: the box joins the band as it opens, and once the window manager has mapped
+// it, becomes its transient and is raised over it. Once the window manager has mapped the box,
+// the box is raised, for a manager that stacks a window it declines to focus under the focused
+// one. A box that follows the window in use becomes the transient of each window of the program
+// that comes into use, joining the band with it, and is raised over it: a click into that window
+// then leaves it in front.
 class AboveProgram final : public QObject {
 public:
     explicit AboveProgram(QWidget* box)

@@ -43,9 +43,10 @@ std::optional<QPoint> shownPlace(const QWidget* w);
 void centreFrame(QWidget* w);
 
 // A dialog about to be shown joins the always-on-top band while a shown window of the program
-// is in it, so that no window of its own program covers it; one that no window owns is that
-// window's transient. It is raised once the window manager has shown it, above a window that
-// kept the focus.
+// is in it, so that no window of its own program covers it; it becomes that window's transient
+// unless a window in the band owns it. A window of the program kept on top that opens while the
+// dialog is up, a tool window too, has the dialog over it once the window manager has mapped it.
+// It is raised once the window manager has shown it, above a window that kept the focus.
 void stackAboveProgram(QWidget* dialog);
 // A window that nothing waits for (a box told while the program goes on) stays in front of the
 // window of its program in use, whatever is clicked: it is that window's transient, and follows
