@@ -6,6 +6,7 @@
 #include "platform/DirectRendering.h"
 #include "platform/Geometry.h"
 #include "platform/Launcher.h"
+#include "platform/MainWindow.h"
 #include "platform/Paths.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
@@ -18,7 +19,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QMainWindow>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -539,7 +539,7 @@ int exec()
 int runEmptyWindow(int& argc, char** argv, const QString& programName)
 {
     auto app = create(argc, argv, programName);
-    QMainWindow window;
+    MainWindow window;
     window.setWindowTitle(programName);
     window.resize(640, 420);
     EndOnClose endOnClose;

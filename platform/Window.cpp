@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
@@ -98,69 +99,163 @@ QSize outer(QSize inner, const QMargins& frame)
     return inner + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
 }
 
-// Puts the frame where `r` says. Off X the toolkit places a window by its frame itself. On X the
-// window manager draws the frame: the window is placed by its inside, around which the frame
-// stands as the manager has drawn it, or as it says it will.
-void moveFrame(QWidget* top, const FrameRequest& r)
-{
-    if (!applicationXConnection()) {
-        if (r.outer.isValid())
-            top->resize(r.outer - (top->frameGeometry().size() - top->size()));
-        const QSize frame = top->frameGeometry().size();
-        top->move(reachable(r.place(frame), frame));
-        return;
-    }
-    // A window placed by its frame before its native window is made would go by the frame's
-    // corner from then on, which the toolkit mixes up with the inside's while the frame changes:
-    // by its inside, it keeps the window manager's frame around it wherever that is.
-    const bool sized = top->testAttribute(Qt::WA_Resized);
-    if (!top->testAttribute(Qt::WA_WState_Created))
-        top->setGeometry(top->geometry());
-    QWindow* handle = top->windowHandle();
-    QMargins frame = handle ? handle->frameMargins() : QMargins();
-    if (frame.isNull())
-        frame = promisedFrame(top->winId()).value_or(QMargins());
-    if (r.outer.isValid())
-        top->resize(r.outer - outer(QSize(0, 0), frame));
-    const QSize size = outer(top->size(), frame);
-    const QPoint p = reachable(r.place(size), size);
-    top->setGeometry(QRect(p + QPoint(frame.left(), frame.top()), top->size()));
-    // A window not sized yet is still sized to its contents as it is shown.
-    if (!sized && !r.outer.isValid())
-        top->setAttribute(Qt::WA_Resized, false);
-}
-
-// A place asked for before the window manager framed the window, worked out again as the window
-// is shown and with the frame's real size at its first paint, once it is framed.
-class PlaceWhenFramed final : public QObject {
+// Puts the frame of a top-level window where it is asked for, on X by the window's inside,
+// around which the window manager draws the frame. The frame's size comes from the manager: as
+// it has drawn it while it shows the window; else as it drew it at the last showing (a manager
+// that lets a window go leaves it an empty frame, and the window would come back that much too
+// high and far left); else as it says it will. A place asked for before the window is framed is
+// checked against the display once the manager has framed it, with the frame it really has, and
+// put right until the window stands there with nothing of the toolkit's on its way to the
+// display: a move sent while the frame was not known may reach the display after the one that
+// puts it right, and the toolkit sends again the place it last heard of with every resize.
+class FramePlacer final : public QObject {
 public:
-    explicit PlaceWhenFramed(QWidget* top) : QObject(top) { top->installEventFilter(this); }
-    void set(std::optional<FrameRequest> r) { m_request = std::move(r); }
+    explicit FramePlacer(QWidget* top) : QObject(top), m_top(top) { top->installEventFilter(this); }
+
+    void request(const FrameRequest& r)
+    {
+        place(r);
+        watchNativeWindow();
+        m_request = r;
+        m_corrections = 0;
+        m_framed = false;
+        settleLater();
+    }
+
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        auto* top = static_cast<QWidget*>(o);
-        // As it is shown, with the size it has come to since; framed, with the frame's.
-        if (e->type() == QEvent::Show && m_request)
-            moveFrame(top, *m_request);
-        if (e->type() == QEvent::Paint && m_request && framed(top))
-            QTimer::singleShot(0, this, [this, top] {
-                if (const std::optional<FrameRequest> r = std::exchange(m_request, std::nullopt))
-                    moveFrame(top, *r);
-            });
+        switch (e->type()) {
+        case QEvent::Show:
+            // As it is shown, with the size it has come to since.
+            if (o == m_top && m_request)
+                place(*m_request);
+            watchNativeWindow();
+            break;
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+            settleLater();
+            break;
+        case QEvent::Hide:
+            // Where it was shown framed, a later showing keeps the place it has come to since.
+            if (o == m_top && m_framed)
+                m_request.reset();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
+    // Its native window tells when the window manager has mapped it.
+    void watchNativeWindow()
+    {
+        if (QWindow* handle = m_top->windowHandle())
+            handle->installEventFilter(this); // once: a second install only moves it up
+    }
+
+    // Off X the toolkit places a window by its frame itself.
+    void place(const FrameRequest& r)
+    {
+        QWidget* top = m_top;
+        if (!applicationXConnection()) {
+            if (r.outer.isValid())
+                top->resize(r.outer - (top->frameGeometry().size() - top->size()));
+            const QSize frame = top->frameGeometry().size();
+            top->move(reachable(r.place(frame), frame));
+            return;
+        }
+        // A window placed by its frame before its native window is made would go by the frame's
+        // corner from then on, which the toolkit mixes up with the inside's while the frame
+        // changes: by its inside, it keeps the window manager's frame around it wherever that is.
+        const bool sized = top->testAttribute(Qt::WA_Resized);
+        if (!top->testAttribute(Qt::WA_WState_Created))
+            top->setGeometry(top->geometry());
+        const QMargins frame = margins();
+        if (r.outer.isValid())
+            top->resize(r.outer - outer(QSize(0, 0), frame));
+        const QSize size = outer(top->size(), frame);
+        const QPoint p = reachable(r.place(size), size);
+        top->setGeometry(QRect(p + QPoint(frame.left(), frame.top()), top->size()));
+        // A window not sized yet is still sized to its contents as it is shown.
+        if (!sized && !r.outer.isValid())
+            top->setAttribute(Qt::WA_Resized, false);
+    }
+
+    QMargins margins()
+    {
+        if (framed(m_top)) {
+            QWindow* handle = m_top->windowHandle();
+            m_frame = currentFrame(handle->winId()).value_or(handle->frameMargins());
+        } else if (!m_frame) {
+            m_frame = promisedFrame(m_top->winId());
+        }
+        return m_frame.value_or(QMargins());
+    }
+
+    void settleLater()
+    {
+        if (!m_request || m_settling || !framed(m_top))
+            return;
+        m_settling = true;
+        QTimer::singleShot(0, this, [this] {
+            m_settling = false;
+            settle();
+        });
+    }
+
+    // Once framed, and once the toolkit has heard back of all it sent (a move of its own still on
+    // its way would be taken for where the window stands): where the display shows the window,
+    // and where the toolkit believes it is, which it sends again with each resize, against where
+    // it was asked for.
+    void settle()
+    {
+        if (!m_request || !framed(m_top))
+            return;
+        m_framed = true;
+        QWindow* handle = m_top->windowHandle();
+        const std::optional<QPoint> shown = placeOnScreen(handle->winId());
+        if (!shown) {
+            m_request.reset(); // off X the toolkit placed the frame itself
+            return;
+        }
+        if (handle->geometry() != m_top->geometry())
+            return; // the display's answer comes as a move or resize
+        const QMargins frame = margins();
+        const QSize size = outer(m_top->size(), frame);
+        const QPoint inside = reachable(m_request->place(size), size) + QPoint(frame.left(), frame.top());
+        const bool believed = m_top->geometry().topLeft() == inside;
+        if (believed && *shown == inside) {
+            m_request.reset();
+            return;
+        }
+        // A window manager that puts the window elsewhere whatever it is told is left to it.
+        if (++m_corrections > kCorrections) {
+            qWarning("window placement: the window manager keeps %s from its place", qPrintable(m_top->objectName()));
+            m_request.reset();
+            return;
+        }
+        if (believed)
+            moveInside(handle->winId(), inside); // the toolkit would not send what it believes
+        else
+            place(*m_request);
+    }
+
+    static constexpr int kCorrections = 20;
+    QWidget* m_top;
     std::optional<FrameRequest> m_request;
+    std::optional<QMargins> m_frame;
+    int m_corrections = 0;
+    bool m_settling = false;
+    bool m_framed = false; // framed since the place was asked for
 };
 
 void request(QWidget* w, const FrameRequest& r)
 {
     if (!w || !r.place)
         return;
-    QWidget* top = w->window();
-    moveFrame(top, r);
-    attached<PlaceWhenFramed>(top)->set(framed(top) ? std::nullopt : std::optional<FrameRequest>(r));
+    attached<FramePlacer>(w->window())->request(r);
 }
 } // namespace
 
@@ -181,7 +276,8 @@ std::optional<QPoint> shownPlace(const QWidget* w)
     const QWidget* top = w ? w->window() : nullptr;
     if (!top || !framed(top))
         return std::nullopt;
-    return top->frameGeometry().topLeft();
+    const QRect frame = top->frameGeometry();
+    return reachable(frame.topLeft(), frame.size());
 }
 
 void centreFrame(QWidget* w)
@@ -215,17 +311,39 @@ bool programWindow(const QWindow* w)
     return w && w->type() == Qt::Window && w->isVisible();
 }
 
+// Passes every event it sees to a function.
+class EventWatch final : public QObject {
+public:
+    EventWatch(QObject* owner, std::function<void(QObject*, QEvent*)> seen) : QObject(owner), m_seen(std::move(seen)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        m_seen(o, e);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
+
 // Keeps a box above its program's windows. As it is shown, it joins the always-on-top band
 // while a window of the program is in it. A box no window owns is the transient of its
-// program's whole group, which the window manager stacks above the group's windows, but for a
-// tool window kept on top, which it stacks among the boxes: the box becomes that window's
-// transient. Once the window manager has mapped it, the box is raised, for a manager that
-// stacks a window it declines to focus under the focused one. A box that follows the window in
-// use becomes the transient of each window of the program that comes into use, joining the
-// band with it, and is raised over it: a click into that window then leaves it in front.
+// program's whole group, which the window manager stacks above the group's windows, and one
+// that a window owns is that window's, but a tool window kept on top is stacked among the boxes:
+// the box becomes that window's transient, unless its owner is in the band itself. A window of
+// the program kept on top that opens while the box is up (a tool window shown at a key) would
+// come over the box: the box joins the band as it opens, and once the window manager has mapped
+// it, becomes its transient and is raised over it. Once the window manager has mapped the box,
+// the box is raised, for a manager that stacks a window it declines to focus under the focused
+// one. A box that follows the window in use becomes the transient of each window of the program
+// that comes into use, joining the band with it, and is raised over it: a click into that window
+// then leaves it in front.
 class AboveProgram final : public QObject {
 public:
-    explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+    explicit AboveProgram(QWidget* box)
+        : QObject(box), m_box(box), m_opening(new EventWatch(this, [this](QObject* o, QEvent* e) { opening(o, e); }))
+    {
+        box->installEventFilter(this);
+    }
     void followWindowInUse()
     {
         if (m_follows)
@@ -245,9 +363,12 @@ public:
         if (e->type() == QEvent::Show) {
             stack();
             m_shown = true;
+            qApp->installEventFilter(m_opening);
         } else if (e->type() == QEvent::Paint && m_shown) {
             m_shown = false;
             QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
+        } else if (e->type() == QEvent::Hide) {
+            qApp->removeEventFilter(m_opening);
         }
         return false;
     }
@@ -262,10 +383,30 @@ private:
         if (kept == tops.end())
             return;
         setTopMost(m_box, true);
-        if (!m_box->parentWidget())
+        const QWidget* owner = m_box->parentWidget() ? m_box->parentWidget()->window() : nullptr;
+        if (!owner || !isTopMost(owner))
             setTransient(m_box, (*kept)->windowHandle());
     }
+    // While the box is up: a window of the program kept on top opening, and mapped.
+    void opening(QObject* o, QEvent* e)
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w == m_box || !w->isWindow() || !isTopMost(w) || !w->windowHandle()
+                || (w->windowType() != Qt::Window && w->windowType() != Qt::Tool))
+                return;
+            setTopMost(m_box, true);
+            m_over = w->windowHandle();
+        } else if (e->type() == QEvent::Expose && o == m_over && m_over->isExposed()) {
+            // A manager reads the owner of a shown box again only when it changes, so only now.
+            setTransient(m_box, m_over);
+            m_over = nullptr;
+            QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
+        }
+    }
     QWidget* m_box;
+    EventWatch* m_opening;
+    QPointer<QWindow> m_over; // a window kept on top that opened over the box, till it is mapped
     bool m_shown = false;
     bool m_follows = false;
 };

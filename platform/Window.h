@@ -24,8 +24,9 @@ void setOpacity(QWidget* w, double opacity);
 using FramePlace = std::function<QPoint(QSize frame)>;
 // Puts the frame of the top-level window of `w` where `place` says, whether the window is
 // shown, not shown yet, or hidden again. A window manager adds the frame only when it shows a
-// window: until then the frame's size is the window's own, and the place is worked out again
-// with the real size at the window's first paint, and the window moved there when it differs.
+// window: until then the frame is taken as the manager drew it at the window's last showing, or
+// as it says it will draw it; once the manager shows the window, the frame it really has is
+// checked against the place, and the window moved until it stands there.
 // A place where the frame's top-left corner would lie off every screen's free area, or too near
 // its right or bottom edge to take the title bar, is brought onto the nearest screen.
 void placeFrame(QWidget* w, const FramePlace& place);
@@ -33,17 +34,19 @@ void placeFrame(QWidget* w, QPoint topLeft);
 // Puts the frame of the top-level window of `w` at `frame`: its place and its outer size, title
 // bar and borders included (within the window's own least and greatest size), as placeFrame does.
 void setFrameGeometry(QWidget* w, const QRect& frame);
-// Where the frame of the top-level window of `w` stands while the window manager shows it; none
-// while it is hidden or on its way to the screen, when the toolkit's idea of it may pass through
-// places the window never takes.
+// Where the frame of the top-level window of `w` stands while the window manager shows it, as
+// placeFrame would bring it onto the screen: a place to keep for the next showing is never off
+// the screen. None while it is hidden or on its way to the screen, when the toolkit's idea of it
+// may pass through places the window never takes.
 std::optional<QPoint> shownPlace(const QWidget* w);
 // Centres the frame of the top-level window of `w` on the free area of its screen.
 void centreFrame(QWidget* w);
 
 // A dialog about to be shown joins the always-on-top band while a shown window of the program
-// is in it, so that no window of its own program covers it; one that no window owns is that
-// window's transient. It is raised once the window manager has shown it, above a window that
-// kept the focus.
+// is in it, so that no window of its own program covers it; it becomes that window's transient
+// unless a window in the band owns it. A window of the program kept on top that opens while the
+// dialog is up, a tool window too, has the dialog over it once the window manager has mapped it.
+// It is raised once the window manager has shown it, above a window that kept the focus.
 void stackAboveProgram(QWidget* dialog);
 // A window that nothing waits for (a box told while the program goes on) stays in front of the
 // window of its program in use, whatever is clicked: it is that window's transient, and follows

@@ -23,6 +23,15 @@ Reply property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_at
 {
     return Reply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, length), nullptr), &std::free);
 }
+
+std::optional<QMargins> frameExtents(xcb_connection_t* c, xcb_window_t window)
+{
+    const Reply r = property(c, window, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (!r || xcb_get_property_value_length(r.get()) < int(4 * sizeof(uint32_t)))
+        return std::nullopt;
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
 } // namespace
 
 xcb_connection_t* applicationXConnection()
@@ -51,16 +60,7 @@ std::optional<QMargins> promisedFrame(quintptr window)
     const Reply manager = property(c, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
     if (!manager || xcb_get_property_value_length(manager.get()) == 0)
         return QMargins();
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    const auto read = [&]() -> std::optional<QMargins> {
-        const Reply r = property(c, xcb_window_t(window), extents, XCB_ATOM_CARDINAL, 4);
-        if (!r || xcb_get_property_value_length(r.get()) < int(4 * sizeof(uint32_t)))
-            return std::nullopt;
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
-        return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-    };
-    if (const std::optional<QMargins> known = read())
-        return known;
+    xcb_delete_property(c, xcb_window_t(window), atom(c, "_NET_FRAME_EXTENTS"));
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
@@ -72,9 +72,42 @@ std::optional<QMargins> promisedFrame(quintptr window)
     // A manager that answers does so at once; one that does not costs this moment once per placing.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
     while (std::chrono::steady_clock::now() < until) {
-        if (const std::optional<QMargins> told = read())
+        if (const std::optional<QMargins> told = frameExtents(c, xcb_window_t(window)))
             return told;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return std::nullopt;
+}
+
+std::optional<QMargins> currentFrame(quintptr window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window)
+        return std::nullopt;
+    return frameExtents(c, xcb_window_t(window));
+}
+
+std::optional<QPoint> placeOnScreen(quintptr window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, xcb_window_t(window), root, 0, 0), nullptr),
+        &std::free);
+    if (!t)
+        return std::nullopt;
+    return QPoint(t->dst_x, t->dst_y);
+}
+
+void moveInside(quintptr window, QPoint place)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window)
+        return;
+    const int32_t values[] = {place.x(), place.y()};
+    xcb_configure_window(c, xcb_window_t(window), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         reinterpret_cast<const uint32_t*>(values));
+    xcb_flush(c);
 }

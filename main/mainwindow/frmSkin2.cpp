@@ -35,7 +35,7 @@ void frmSkin2::release()
     g_instance = nullptr;
 }
 
-frmSkin2::frmSkin2() : QMainWindow(nullptr)
+frmSkin2::frmSkin2() : MainWindow(nullptr)
 {
     setObjectName(QStringLiteral("frmSkin2"));
     setWindowTitle(QStringLiteral("Web Picture Tarvek Revize"));
@@ -125,7 +125,7 @@ void frmSkin2::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange && !isActiveWindow())
         Form_LostFocus();
-    QMainWindow::changeEvent(e);
+    MainWindow::changeEvent(e);
 }
 
 void frmSkin2::mouseDoubleClickEvent(QMouseEvent* e)
@@ -143,7 +143,7 @@ void frmSkin2::mouseDoubleClickEvent(QMouseEvent* e)
 void frmSkin2::moveEvent(QMoveEvent* e)
 {
     TwipsGeometry::followShownPlace(this, m_left, m_top);
-    QMainWindow::moveEvent(e);
+    MainWindow::moveEvent(e);
 }
 
 void frmSkin2::connectHandlers()

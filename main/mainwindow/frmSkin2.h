@@ -1,10 +1,10 @@
 #pragma once
 #include "platform/FormTimer.h"
 #include "platform/ImageButton.h"
+#include "platform/MainWindow.h"
 
 #include <QHash>
 #include <QIcon>
-#include <QMainWindow>
 #include <QVariant>
 #include <array>
 #include <cstdint>
@@ -85,7 +85,7 @@ class QWidget;
 // holders and tool images, menus and the members the program's parts share. Its size and
 // place are kept in twips (outer size, as the system gives it); the window on screen
 // follows them.
-class frmSkin2 : public QMainWindow {
+class frmSkin2 : public MainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmSkin2)
 public:

@@ -311,6 +311,80 @@ TEST_F(BoxesTest, ABoxThatWaitsForNothingStaysAboveTheWindowInUse)
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, kHangMs));
 }
 
+// A tool window of the program kept on top (the web page locator, shown with F10) opens over a box
+// that the program's window in use owns, after the box or before it: the box stands above it, as
+// the window manager stacks them, also after a click into the tool window, and its OK button
+// takes a click. Whether the program waits for the box or not.
+TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    ASSERT_TRUE(showInUse(main, screen));
+    const QString prompt = QStringLiteral("Cannot open the folder.");
+    const auto noWait = [&](bool& closed) {
+        MsgBoxNoWait(prompt, Mb::OKOnly | Mb::Critical, QStringLiteral("Error Opening Target Folder"),
+                     [&closed] { closed = true; }, &main);
+    };
+    const auto waited = [&](bool& closed) {
+        MsgBox(prompt, Mb::OKOnly, QStringLiteral("Error 232"), &main);
+        closed = true;
+    };
+    const struct { const char* name; QString title; std::function<void(bool&)> open; bool toolFirst; } boxes[] = {
+        {"a box nothing waits for, the tool window after it", QStringLiteral("Error Opening Target Folder"), noWait, false},
+        {"a box the program waits for, the tool window after it", QStringLiteral("Error 232"), waited, false},
+        {"a box nothing waits for, the tool window before it", QStringLiteral("Error Opening Target Folder"), noWait, true},
+        {"a box the program waits for, the tool window before it", QStringLiteral("Error 232"), waited, true},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        QWidget locator(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        locator.setWindowTitle(QStringLiteral("Web Page Locator"));
+        locator.setGeometry(screen.adjusted(100, 100, -100, -100));
+        if (b.toolFirst) {
+            locator.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::viewable(&locator); }, kHangMs));
+        }
+        bool closed = false;
+        QString seen = QStringLiteral("the box never showed");
+        // Looked at while the box is up, also inside the loop of a box the program waits for.
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            ExtendedMessageBox* box = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<ExtendedMessageBox*>(w); m && m->windowTitle() == b.title && TestX::viewable(m))
+                    box = m;
+            if (!box)
+                return;
+            look.stop();
+            seen.clear();
+            locator.show();
+            QPushButton* ok = box->buttonFor(Mb::OK);
+            // The window manager may restack a moment after it maps a window: only a box left
+            // under the tool window waits to the bound.
+            const auto above = [&] {
+                return TestX::viewable(&locator) && TestX::stackedAbove(box, &locator) && TestX::onTopAtItsCentre(ok);
+            };
+            if (!QTest::qWaitFor(above, kHangMs))
+                seen = QStringLiteral("the box is not above the tool window");
+            // The window manager raises a window as it passes a click on to it.
+            else if (!TestX::clickAt(TestX::onRoot(&locator, QPoint(10, 10))) || !QTest::qWaitFor(above, kHangMs))
+                seen = QStringLiteral("the box is not above the tool window after a click into it");
+            if (!seen.isEmpty()) {
+                ok->click();
+                return;
+            }
+            if (!TestX::clickAt(TestX::onRoot(box, ok->mapTo(box, ok->rect().center())))
+                || !QTest::qWaitFor([&] { return closed || !box->isVisible(); }, kHangMs))
+                seen = QStringLiteral("the box's OK took no click");
+        });
+        look.start();
+        QTimer::singleShot(0, [&] { b.open(closed); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, kHangMs)) << "the box did not close";
+        EXPECT_EQ(seen, QString());
+    }
+}
+
 // A window of the program kept on top may be a tool window (one without a place in the task bar),
 // which the window manager stacks among the program's boxes rather than under them. A box opened
 // by no window stays above it: also when the window manager does not focus the box as it shows it

@@ -8,6 +8,7 @@
 #include "tests/support/OutsidePrograms.h"
 #include "tests/support/TestEnv.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -340,6 +342,49 @@ inline bool clickAt(QPoint p)
     return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
                     QStringLiteral("1")}) &&
            syncWithWindowManager();
+}
+
+// Right-clicks at `local` in the top-level window `top` as a user does (xdotool), once the display
+// shows `top` there, and waits until the program has had the button's release: a menu the press
+// opens is up by then. The menu shown then, if any ("a menu: " and its items), closed again;
+// empty when none; why the click could not be made otherwise.
+inline QString menuAfterRightClick(QWidget* top, QPoint local)
+{
+    constexpr int kHangMs = 60000;
+    const QPoint at = onRoot(top, local);
+    if (!QTest::qWaitFor([&] { return frameOf(windowAt(at)) == frameOf(top); }, kHangMs))
+        return QStringLiteral("[the window is not what the display shows there]");
+    struct RightRelease final : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+                seen = true;
+            return false;
+        }
+    } release;
+    qApp->installEventFilter(&release);
+    if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                       QString::number(at.y()), QStringLiteral("click"),
+                                                       QStringLiteral("3")}) != 0)
+        return QStringLiteral("[xdotool failed]");
+    if (!QTest::qWaitFor([&] { return release.seen; }, kHangMs))
+        return QStringLiteral("[the program never had the button's release]");
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup)
+        return {};
+    QStringList items;
+    for (const QAction* a : popup->actions())
+        items << a->text();
+    popup->close();
+    return QStringLiteral("a menu: ") + items.join(QStringLiteral(", "));
+}
+
+// A point on the empty part of `bar` (a menu bar or tool bar), past its last item, in the
+// coordinates of its top-level window.
+inline QPoint pastLastItem(const QWidget* bar, QRect lastItem)
+{
+    return bar->mapTo(bar->window(), QPoint((lastItem.right() + bar->width()) / 2, bar->height() / 2));
 }
 
 // Asks the X window `window` to close, as its frame's close button does (WM_DELETE_WINDOW).

@@ -1,6 +1,8 @@
 // The viewer on a real X display with a window manager: the boxes of a show and of the open
-// dialog, and the picture window's bar at the size the viewer opens with, as a user meets them.
+// dialog, the picture window's bar at the size the viewer opens with, and what a right press
+// opens, as a user meets them.
 #include "viewer/mainwindow/frm_main.h"
+#include "viewer/picturewindow/PictureControl.h"
 #include "viewer/picturewindow/frm_image.h"
 #include "viewer/startup/frm_loading.h"
 
@@ -28,11 +30,13 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -326,6 +330,52 @@ void expectBarReachable(QMdiArea* area, frm_image* w)
             EXPECT_TRUE(QTest::qWaitFor([c] { return TestX::onTopAtItsCentre(c); }, 60000))
                 << "not what the display shows at its place";
         }
+    }
+}
+
+// A right press where the viewer defines no menu opens none: on the empty part of the menu bar
+// and of the tool bar. On the picture, which the viewer opens maximised in its window at the size
+// it opens with, a right press zooms the picture out one level and does nothing more, wherever on
+// the picture it lands.
+TEST_F(ViewerOpeningSizeTest, ARightPressOpensNoMenuWhereNoneIsDefined)
+{
+    const QString dir = TestEnv::makeDir(QStringLiteral("zoomed")) + QLatin1Char('/');
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    ASSERT_TRUE(picture.save(dir + QStringLiteral("a.jpg")));
+    frm_main* main = frm_main::instance();
+    main->file_open(dir + QStringLiteral("a.jpg"));
+    ASSERT_TRUE(QTest::qWaitFor([main] { return TestX::viewable(main); }, 60000));
+    QMenuBar* menus = main->menuBar();
+    QToolBar* tools = main->tlb_toolbar;
+    const struct {
+        const char* name;
+        QPoint at;
+    } bars[] = {
+        {"the menu bar past its menus", TestX::pastLastItem(menus, menus->actionGeometry(menus->actions().constLast()))},
+        {"the tool bar past its buttons", TestX::pastLastItem(tools, tools->actionGeometry(tools->actions().constLast()))},
+    };
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(TestX::menuAfterRightClick(main, b.at), QString());
+    }
+
+    ASSERT_EQ(main->mdi()->subWindowList().size(), 1);
+    auto* image = qobject_cast<frm_image*>(main->mdi()->subWindowList().at(0)->widget());
+    ASSERT_NE(image, nullptr);
+    // Across the picture as the window shows it, below the favourites bar along its top.
+    const QPointF presses[] = {{0.1, 0.4}, {0.9, 0.4}, {0.1, 0.9}, {0.9, 0.9}, {0.5, 0.6}};
+    for (const QPointF& f : presses) {
+        const QRect shown = image->visibleRegion().boundingRect();
+        const QPoint p = shown.topLeft() + QPoint(int(shown.width() * f.x()), int(shown.height() * f.y()));
+        SCOPED_TRACE(testing::Message() << "the picture at " << p.x() << "," << p.y());
+        // Zoomed in at its middle first.
+        const QPoint middle = image->mapTo(main, shown.center());
+        ASSERT_TRUE(TestX::clickAt(TestX::onRoot(main, middle)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return image->zoomLevel() == 1; }, 60000)) << "no zoom at a left press";
+        ASSERT_EQ(image->childAt(p), image->img_image) << "not the picture";
+        EXPECT_EQ(TestX::menuAfterRightClick(main, image->mapTo(main, p)), QString());
+        EXPECT_EQ(image->zoomLevel(), 0);
     }
 }
 

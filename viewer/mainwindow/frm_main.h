@@ -1,6 +1,7 @@
 #pragma once
+#include "platform/MainWindow.h"
+
 #include <QHash>
-#include <QMainWindow>
 #include <QPointer>
 
 class QAction;
@@ -11,7 +12,7 @@ class QToolBar;
 
 // The viewer's multi-document main window: every picture, slide-show and thumbnail window
 // opens inside it; closing it ends the program.
-class frm_main final : public QMainWindow {
+class frm_main final : public MainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frm_main)
 public:

@@ -1,15 +1,24 @@
 // Where the download window opens on a real X display under a window manager (openbox): its
 // frame at its stored place, on the screen, and back there at every opening when nobody moved
-// it, kept on top or not; from a fresh store at the screen's corner.
+// it, kept on top or not; from a fresh store at the screen's corner. And where the main window
+// comes back at each Return from the download window.
 #include "tests/main/download/LoopbackRun.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/WindowManager.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Geometry.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -95,6 +104,145 @@ TEST_F(DownloadPlacementTest, TheWindowOpensAndComesBackAtItsStoredPlace)
             EXPECT_EQ(s.keptOnTop, c.keptOnTop);
             EXPECT_EQ(s.stored, QPoint(c.left, c.top));
         }
+    }
+}
+
+// The whole road of a user, again and again: an address typed into the main window with Auto
+// Tarvek on, the pictures saved by the download window, and its Return clicked, as a user does
+// it (xdotool), through the real browser, transfer and boxes. The main window hides while the
+// download window runs and comes back at each Return.
+class ReturnPlacementTest : public DownloadLoopbackTest {
+protected:
+    void SetUp() override
+    {
+        DownloadLoopbackTest::SetUp();
+        const QString wm = TestX::startWindowManager();
+        ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+        BrowserView::setFactory({});
+        Dialogs::setInstance(nullptr);
+    }
+    void TearDown() override
+    {
+        Dialogs::setInstance(&dialogs);
+        DownloadLoopbackTest::TearDown();
+    }
+
+    // Where the main window's frame stands, as the window manager shows it.
+    QRect mainFrame() { return TestX::frameRect(TestX::xid(&f())); }
+
+    // Waits until the main window is shown, grown in and idle, with its frame at `place` when
+    // one is given (a window manager may place a window a moment after it maps it: only a frame
+    // that never comes there waits to the bound). What the display shows then, and whether it is
+    // kept on top.
+    std::pair<QRect, bool> shown(std::optional<QPoint> place = std::nullopt)
+    {
+        static_cast<void>(QTest::qWaitFor([&] {
+            return TestX::viewable(&f()) && !f().timerLF->enabled() && (!place || mainFrame().topLeft() == *place);
+        }, kHangMs));
+        static_cast<void>(TestX::syncWithWindowManager());
+        return {mainFrame(), TestX::hasState(TestX::xid(&f()), "_NET_WM_STATE_ABOVE")};
+    }
+
+    // Types `address` into the main window's address box and presses Enter; Auto Tarvek hands the
+    // pictures found to the download window. Once that window says the run is over, its Return
+    // is clicked. Every box shown meanwhile is answered No, or closed; their titles.
+    QStringList roundTrip(const QString& address)
+    {
+        QStringList boxes;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<ExtendedMessageBox*>(w);
+                if (!box || !TestX::viewable(box) || box->property("answered").toBool())
+                    continue;
+                box->setProperty("answered", true);
+                boxes << box->windowTitle();
+                QPushButton* no = box->buttonFor(Mb::No);
+                if (no)
+                    static_cast<void>(TestX::clickAt(TestX::onRoot(box, no->mapTo(box, no->rect().center()))));
+                else
+                    box->close();
+            }
+        });
+        answer.start();
+        QLineEdit* url = f().txtUrl;
+        static_cast<void>(TestX::clickAt(TestX::onRoot(&f(), url->mapTo(&f(), url->rect().center()))));
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), address});
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        const auto over = [] {
+            if (!frmDownload::exists())
+                return false;
+            const frmDownload& d = frmDownload::instance();
+            return TestX::viewable(&d) && d.cmdExit->isEnabled() &&
+                   (d.windowTitle().endsWith(QLatin1String("Finished Saving!")) ||
+                    d.windowTitle().endsWith(QLatin1String("Download Stopped")));
+        };
+        if (!QTest::qWaitFor(over, kHangMs))
+            return boxes << QStringLiteral("[the download window never said the run was over]");
+        frmDownload& d = frmDownload::instance();
+        static_cast<void>(TestX::clickAt(TestX::onRoot(&d, d.cmdExit->mapTo(&d, d.cmdExit->rect().center()))));
+        return boxes;
+    }
+};
+
+TEST_F(ReturnPlacementTest, TheMainWindowComesBackWhollyAtItsPlaceAfterEveryReturn)
+{
+    const RealTime realTime(&clock.clock);
+    LoopbackServer server;
+    const auto page = [](const QStringList& pictures) {
+        QByteArray html = "<html><body>";
+        for (const QString& p : pictures)
+            html += "<a href='" + p.toUtf8() + "'><img src='t.png'></a>";
+        return LoopbackServer::bytes(html + "</body></html>", "text/html");
+    };
+    server.serve(QStringLiteral("/picture.html"), page({"a.jpg"}));
+    // The third picture is missing: "Download Picture Error", answered No.
+    server.serve(QStringLiteral("/broken.html"), page({"a.jpg", "b.jpg", "gone.jpg"}));
+    server.serve(QStringLiteral("/t.png"), LoopbackServer::bytes(png(Qt::blue), "image/png"));
+    server.serve(QStringLiteral("/a.jpg"), LoopbackServer::bytes(png(Qt::red), "image/png"));
+    server.serve(QStringLiteral("/b.jpg"), LoopbackServer::bytes(png(Qt::green), "image/png"));
+    const struct {
+        const char* name;
+        bool keptOnTop;
+        int left, top; // twips
+    } cases[] = {
+        {"Keep On Top off, at the screen's corner", false, 0, 0},
+        {"Keep On Top", true, 1500, 1500},
+    };
+    constexpr int kTrips = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmDownload::release();
+        frmSkin2::release();
+        TestEnv::resetStore();
+        for (const auto& [key, value] : {std::pair{"FirstRun", "1"}, {"Tips", "1"}, {"FirstSize", "2"},
+                                         {"AutoTarvek", "1"}, {"DisableIELP", "1"}, {"Loop", "0"}})
+            set(QLatin1String(key), QLatin1String(value));
+        set(QStringLiteral("Destination"), freshFolder(QStringLiteral("returns")));
+        set(QStringLiteral("Left"), QString::number(c.left));
+        set(QStringLiteral("Top"), QString::number(c.top));
+        set(QStringLiteral("KeepOnTop"), c.keptOnTop ? QStringLiteral("1") : QStringLiteral("0"));
+        const QPoint place(tw(c.left), tw(c.top));
+        // It opens where it stood at design; from the first Return on at the stored place.
+        f().Form_Load();
+        ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(shown().first)) << "at the start";
+        for (int trip = 1; trip <= kTrips; ++trip) {
+            SCOPED_TRACE(trip);
+            const bool broken = trip == kTrips / 2;
+            const QStringList boxes = roundTrip(server.url(broken ? "/broken.html" : "/picture.html").toString());
+            EXPECT_EQ(boxes, broken ? QStringList{"Download Picture Error"} : QStringList());
+            const auto [frame, keptOnTop] = shown(place);
+            ASSERT_EQ(frame.topLeft(), place) << "the main window's frame after the Return";
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(frame));
+            EXPECT_EQ(keptOnTop, c.keptOnTop);
+        }
+        // Closed as its close button does: its place is kept for the next start.
+        TestX::askToClose(TestX::xid(&f()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ended > 0; }, kHangMs)) << "the main window did not close";
+        EXPECT_EQ(QPoint(get(QStringLiteral("Left")).toInt(), get(QStringLiteral("Top")).toInt()), QPoint(c.left, c.top));
+        ended = 0;
     }
 }
 
