@@ -18,6 +18,7 @@
 #include "tests/player/WatchedDevice.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WindowManager.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -840,18 +841,12 @@ namespace {
 template<typename T>
 std::unique_ptr<T, decltype(&std::free)> owned(T* reply) { return {reply, &std::free}; }
 
-xcb_atom_t atomNamed(xcb_connection_t* c, const QByteArray& name)
-{
-    const auto r = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
-    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // The shown top-level window of process `pid` titled `title` on this display (no window manager
 // runs: a program's windows are children of the root); 0 when there is none.
 xcb_window_t shownWindow(xcb_connection_t* c, qint64 pid, const QByteArray& title)
 {
-    const xcb_atom_t name = atomNamed(c, "_NET_WM_NAME");
-    const xcb_atom_t owner = atomNamed(c, "_NET_WM_PID");
+    const xcb_atom_t name = TestX::atom(c, "_NET_WM_NAME");
+    const xcb_atom_t owner = TestX::atom(c, "_NET_WM_PID");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
     if (!tree)
@@ -870,20 +865,6 @@ xcb_window_t shownWindow(xcb_connection_t* c, qint64 pid, const QByteArray& titl
             return children[i];
     }
     return 0;
-}
-
-// Asks the window to close, as its frame's close button does.
-void askToClose(xcb_connection_t* c, xcb_window_t window)
-{
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = window;
-    e.type = atomNamed(c, "WM_PROTOCOLS");
-    e.data.data32[0] = atomNamed(c, "WM_DELETE_WINDOW");
-    e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
 }
 
 // Times the threads of process `pid` slept and were woken, in all.
@@ -932,7 +913,7 @@ TEST_F(PlayerVideoTest, TheProgramSleepsWhileItsMediaDeviceErrorBoxWaitsAndGoesO
     EXPECT_LT(perSecond, 100.0);
     EXPECT_TRUE(shownWindow(c, run.pid(), "Media Device Error")) << "the box went by itself";
 
-    askToClose(c, box);
+    TestX::askToClose(box, c);
     EXPECT_TRUE(waitUntil([&] { return shownWindow(c, run.pid(), "Playback Stopped") != 0; }, kHangMs))
         << "the list's timers did not go on after the box: " << run.end().constData();
 }

@@ -387,10 +387,12 @@ inline QPoint pastLastItem(const QWidget* bar, QRect lastItem)
     return bar->mapTo(bar->window(), QPoint((lastItem.right() + bar->width()) / 2, bar->height() / 2));
 }
 
-// Asks the X window `window` to close, as its frame's close button does (WM_DELETE_WINDOW).
-inline void askToClose(xcb_window_t window)
+// Asks the X window `window` to close, as its frame's close button does (WM_DELETE_WINDOW);
+// through connection `c`, the program's own unless another is given.
+inline void askToClose(xcb_window_t window, xcb_connection_t* c = nullptr)
 {
-    xcb_connection_t* c = applicationXConnection();
+    if (!c)
+        c = applicationXConnection();
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;

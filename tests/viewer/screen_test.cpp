@@ -314,6 +314,19 @@ QString scrollInto(QMdiArea* area, const QWidget* control)
     return {};
 }
 
+// Saves a plain picture of `size` as `file` and opens it in the viewer: the viewer's main window
+// once the display shows it, null when it never does.
+frm_main* openPlainPicture(const QString& file, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    if (!picture.save(file))
+        return nullptr;
+    frm_main* main = frm_main::instance();
+    main->file_open(file);
+    return QTest::qWaitFor([main] { return TestX::viewable(main); }, 60000) ? main : nullptr;
+}
+
 // Every slot and button of the picture window's bar: each shown where the user can point at it,
 // after scrolling the area where the window reaches past it.
 void expectBarReachable(QMdiArea* area, frm_image* w)
@@ -339,13 +352,8 @@ void expectBarReachable(QMdiArea* area, frm_image* w)
 // the picture it lands.
 TEST_F(ViewerOpeningSizeTest, ARightPressOpensNoMenuWhereNoneIsDefined)
 {
-    const QString dir = TestEnv::makeDir(QStringLiteral("zoomed")) + QLatin1Char('/');
-    QImage picture(640, 480, QImage::Format_RGB32);
-    picture.fill(QColor(30, 120, 200));
-    ASSERT_TRUE(picture.save(dir + QStringLiteral("a.jpg")));
-    frm_main* main = frm_main::instance();
-    main->file_open(dir + QStringLiteral("a.jpg"));
-    ASSERT_TRUE(QTest::qWaitFor([main] { return TestX::viewable(main); }, 60000));
+    frm_main* main = openPlainPicture(TestEnv::makeDir(QStringLiteral("zoomed")) + QStringLiteral("/a.jpg"), QSize(640, 480));
+    ASSERT_TRUE(main) << "the viewer did not show";
     QMenuBar* menus = main->menuBar();
     QToolBar* tools = main->tlb_toolbar;
     const struct {
@@ -384,13 +392,9 @@ TEST_F(ViewerOpeningSizeTest, ARightPressOpensNoMenuWhereNoneIsDefined)
 // scrolls to each of their slots and buttons.
 TEST_F(ViewerOpeningSizeTest, EverySlotAndButtonOfThePictureWindowIsReachable)
 {
-    const QString dir = TestEnv::makeDir(QStringLiteral("opening")) + QLatin1Char('/');
-    QImage picture(120, 80, QImage::Format_RGB32);
-    picture.fill(QColor(30, 120, 200));
-    ASSERT_TRUE(picture.save(dir + QStringLiteral("a.jpg")));
-    frm_main* main = frm_main::instance();
-    main->file_open(dir + QStringLiteral("a.jpg"));
-    ASSERT_TRUE(QTest::qWaitFor([main] { return TestX::viewable(main); }, 60000));
+    const QString file = TestEnv::makeDir(QStringLiteral("opening")) + QStringLiteral("/a.jpg");
+    frm_main* main = openPlainPicture(file, QSize(120, 80));
+    ASSERT_TRUE(main) << "the viewer did not show";
     ASSERT_EQ(main->width(), tw(6465)) << "not the opening size";
     QMdiArea* area = main->mdi();
     ASSERT_EQ(area->subWindowList().size(), 1);
@@ -399,7 +403,7 @@ TEST_F(ViewerOpeningSizeTest, EverySlotAndButtonOfThePictureWindowIsReachable)
         SCOPED_TRACE("maximised");
         expectBarReachable(area, qobject_cast<frm_image*>(area->subWindowList().at(0)->widget()));
     }
-    main->file_open(dir + QStringLiteral("a.jpg"));
+    main->file_open(file);
     for (const bool horizontally : {false, true}) {
         SCOPED_TRACE(horizontally ? "tiled horizontally" : "tiled vertically");
         horizontally ? main->men_win_tileh_Click() : main->men_win_tilev_Click();
