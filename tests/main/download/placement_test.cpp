@@ -2,9 +2,8 @@
 // frame at its stored place, on the screen, and back there at every opening when nobody moved
 // it, kept on top or not; from a fresh store at the screen's corner. And where the main window
 // comes back at each Return from the download window.
-#include "tests/main/download/LoopbackRun.h"
 #include "tests/main/download/Pictures.h"
-#include "tests/support/WindowManager.h"
+#include "tests/main/download/ScreenRun.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
@@ -30,14 +29,8 @@ struct Shown {
     QPoint stored; // LeftDownload, TopDownload after the window closed
 };
 
-class DownloadPlacementTest : public DownloadLoopbackTest {
+class DownloadPlacementTest : public DownloadScreenRunTest {
 protected:
-    void SetUp() override
-    {
-        DownloadLoopbackTest::SetUp();
-        const QString wm = TestX::startWindowManager();
-        ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
-    }
 
     // Opens the download window for one picture, as the main window's download command does,
     // waits until the window manager shows its frame at `place` in the wanted band (a window
@@ -111,20 +104,18 @@ TEST_F(DownloadPlacementTest, TheWindowOpensAndComesBackAtItsStoredPlace)
 // Tarvek on, the pictures saved by the download window, and its Return clicked, as a user does
 // it (xdotool), through the real browser, transfer and boxes. The main window hides while the
 // download window runs and comes back at each Return.
-class ReturnPlacementTest : public DownloadLoopbackTest {
+class ReturnPlacementTest : public DownloadScreenRunTest {
 protected:
     void SetUp() override
     {
-        DownloadLoopbackTest::SetUp();
-        const QString wm = TestX::startWindowManager();
-        ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+        DownloadScreenRunTest::SetUp();
         BrowserView::setFactory({});
         Dialogs::setInstance(nullptr);
     }
     void TearDown() override
     {
         Dialogs::setInstance(&dialogs);
-        DownloadLoopbackTest::TearDown();
+        DownloadScreenRunTest::TearDown();
     }
 
     // Where the main window's frame stands, as the window manager shows it.
