@@ -1,6 +1,7 @@
 #include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -69,6 +70,13 @@ QString address(const QLineEdit* box)
     if (kept.isValid() && box->text() == shown(kept.toString()))
         return kept.toString();
     return box->text();
+}
+
+void tellNotValid(const QString& address, QWidget* parent)
+{
+    MsgBox(QStringLiteral("The web address ") + shown(address)
+               + QStringLiteral(" is not valid! Please enter a web page address that links to pictures or movies!"),
+           Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error"), parent);
 }
 
 } // namespace AddressDisplay

@@ -3,6 +3,7 @@
 
 class QAbstractItemView;
 class QLineEdit;
+class QWidget;
 
 // Addresses on screen without their user name or password, while the controls keep the whole
 // address for the code that reads them: a list's entries stay as they were added, a box gives its
@@ -25,6 +26,9 @@ void setAddress(QLineEdit* box, const QString& address);
 // The program's change to the box's own address (a scheme put in front, say): what the user typed
 // stays shown whole, with the change; an address the program put there goes through setAddress().
 void rewrite(QLineEdit* box, const QString& address);
+// Tells in a "Web Address Error" box over `parent` that `address`, which the browser will not
+// open, is not valid; the box names it as shown() does.
+void tellNotValid(const QString& address, QWidget* parent);
 // The address given to setAddress() while the box still shows it; else the box's own text (what
 // the user typed into it).
 QString address(const QLineEdit* box);

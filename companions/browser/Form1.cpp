@@ -204,10 +204,7 @@ void Form1::url_KeyDown(int key)
     // An address the browser will not open is told, by its name without the user part; the page
     // stays. An empty box names none.
     if (!navigateTo(address) && !address.trimmed().isEmpty())
-        MsgBox(QStringLiteral("The web address ") + AddressDisplay::shown(address.trimmed())
-                   + QStringLiteral(" is not valid! Please enter a web page address that links to pictures "
-                                    "or movies!"),
-               Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error"), this);
+        AddressDisplay::tellNotValid(address.trimmed(), this);
 }
 
 void Form1::imgPrev_Click()

@@ -11,7 +11,6 @@
 #include "shared/MsgBoxEx.h"
 
 #include "platform/AddressDisplay.h"
-#include "platform/AddressPrivacy.h"
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -150,10 +149,7 @@ void frmSkin2::Image1_Click()
     const QString searched = withSearchScheme(typed);
     const QUrl target = BrowserView::urlFor(searched);
     if (!target.isValid() || target.host().isEmpty()) {
-        MsgBox(QStringLiteral("The web address ") + AddressPrivacy::inAddress(searched)
-                   + QStringLiteral(" is not valid! Please enter a web page address that links to pictures "
-                                    "or movies!"),
-               Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error"), this);
+        AddressDisplay::tellNotValid(searched, this);
         return;
     }
     const QString noFolder = QStringLiteral("Please enter path where you want to save the files!");

@@ -374,7 +374,7 @@ TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
                 ok->click();
                 return;
             }
-            if (!TestX::clickAt(TestX::onRoot(box, ok->mapTo(box, ok->rect().center())))
+            if (!TestX::clickCentre(ok)
                 || !QTest::qWaitFor([&] { return closed || !box->isVisible(); }, kHangMs))
                 seen = QStringLiteral("the box's OK took no click");
         });

@@ -88,6 +88,9 @@ inline QPoint onRoot(const QWidget* top, QPoint local)
     return t ? QPoint(t->dst_x, t->dst_y) : QPoint(-1, -1);
 }
 
+// The root position of the centre of `w`, where a user points at it.
+inline QPoint centreOnRoot(const QWidget* w) { return onRoot(w->window(), w->mapTo(w->window(), w->rect().center())); }
+
 // Whether the display shows `w` at its own centre: the deepest X window there is w's top-level
 // window, and within it w is the control at that point.
 inline bool onTopAtItsCentre(const QWidget* w)
@@ -343,6 +346,9 @@ inline bool clickAt(QPoint p)
                     QStringLiteral("1")}) &&
            syncWithWindowManager();
 }
+
+// A click in the middle of `w`, as a user gives it.
+inline bool clickCentre(const QWidget* w) { return clickAt(centreOnRoot(w)); }
 
 // Right-clicks at `local` in the top-level window `top` as a user does (xdotool), once the display
 // shows `top` there, and waits until the program has had the button's release: a menu the press

@@ -225,7 +225,6 @@ TEST_F(ViewerScreenTest, ASlotWhoseFolderAnotherProgramKeepsLockedSaysSoWithinAB
     ASSERT_TRUE(w);
     for (const int n : {4, 5})
         ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::onTopAtItsCentre(w->lblSlot[n]); }, 60000)) << "slot " << n << " is not shown";
-    const auto centre = [&](const QWidget* c) { return TestX::onRoot(main, c->mapTo(main, c->rect().center())); };
 
     RefusedFolderLocks::count = 0;
     PartFile::setLockCall(RefusedFolderLocks::flockCounting);
@@ -251,7 +250,7 @@ TEST_F(ViewerScreenTest, ASlotWhoseFolderAnotherProgramKeepsLockedSaysSoWithinAB
         asked = true;
         w->installEventFilter(&paintCount);
         w->update();
-        TestX::clickAt(centre(w->lblSlot[5]));
+        TestX::clickCentre(w->lblSlot[5]);
     });
     whileWaiting.start();
     QElapsedTimer clock;
@@ -264,7 +263,7 @@ TEST_F(ViewerScreenTest, ASlotWhoseFolderAnotherProgramKeepsLockedSaysSoWithinAB
     const QStringList titles = TestX::boxesOf(
         [&] {
             clock.start();
-            TestX::clickAt(centre(w->lblSlot[4]));
+            TestX::clickCentre(w->lblSlot[4]);
         },
         [&](ExtendedMessageBox* box) {
             took = clock.elapsed();

@@ -18,11 +18,6 @@ constexpr int kHangMs = 60000;
 
 using DownloadHelpTest = DownloadScreenRunTest;
 
-bool clickOn(QWidget* w)
-{
-    return TestX::clickAt(TestX::onRoot(w->window(), w->mapTo(w->window(), w->rect().center())));
-}
-
 ExtendedMessageBox* shownBox()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -49,7 +44,7 @@ TEST_F(DownloadHelpTest, TheHelpButtonWithAFailingOpenerGivesItsBoxAtEveryPressF
     Dialogs::setInstance(nullptr);
     for (const int press : {1, 2}) {
         SCOPED_TRACE(press);
-        ASSERT_TRUE(clickOn(d.Image9));
+        ASSERT_TRUE(TestX::clickCentre(d.Image9));
         ExtendedMessageBox* box = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (box = shownBox()) != nullptr; }, kHangMs)) << "no box came";
         if (!box)
@@ -61,7 +56,7 @@ TEST_F(DownloadHelpTest, TheHelpButtonWithAFailingOpenerGivesItsBoxAtEveryPressF
         ASSERT_TRUE(frmTip::exists() && TestX::viewable(&frmTip::instance()));
         EXPECT_TRUE(TestX::stackedAbove(box, &frmTip::instance()));
         EXPECT_TRUE(TestX::onTopAtItsCentre(box));
-        ASSERT_TRUE(clickOn(box->buttonFor(Mb::OK)));
+        ASSERT_TRUE(TestX::clickCentre(box->buttonFor(Mb::OK)));
         EXPECT_TRUE(QTest::qWaitFor([] { return !shownBox(); }, kHangMs)) << "the box's OK did not close it";
     }
     Dialogs::setInstance(&dialogs);

@@ -151,14 +151,14 @@ protected:
                 boxes << box->windowTitle();
                 QPushButton* no = box->buttonFor(Mb::No);
                 if (no)
-                    static_cast<void>(TestX::clickAt(TestX::onRoot(box, no->mapTo(box, no->rect().center()))));
+                    static_cast<void>(TestX::clickCentre(no));
                 else
                     box->close();
             }
         });
         answer.start();
         QLineEdit* url = f().txtUrl;
-        static_cast<void>(TestX::clickAt(TestX::onRoot(&f(), url->mapTo(&f(), url->rect().center()))));
+        static_cast<void>(TestX::clickCentre(url));
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")});
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), address});
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
@@ -173,7 +173,7 @@ protected:
         if (!QTest::qWaitFor(over, kHangMs))
             return boxes << QStringLiteral("[the download window never said the run was over]");
         frmDownload& d = frmDownload::instance();
-        static_cast<void>(TestX::clickAt(TestX::onRoot(&d, d.cmdExit->mapTo(&d, d.cmdExit->rect().center()))));
+        static_cast<void>(TestX::clickCentre(d.cmdExit));
         return boxes;
     }
 };

@@ -27,9 +27,6 @@ constexpr int kHangMs = 120000;
 
 QStringList savedIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
-// The centre of `w` on the screen, where a user clicks it.
-QPoint centreOf(const QWidget* w) { return TestX::onRoot(w->window(), w->mapTo(w->window(), w->rect().center())); }
-
 class ReturnTest : public MainTest {
 protected:
     void SetUp() override
@@ -94,7 +91,7 @@ TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingB
             if (c.stop == Stop::FolderGone)
                 EXPECT_TRUE(QDir().rename(folder, folder + QStringLiteral("-moved")));
             else
-                EXPECT_TRUE(TestX::clickAt(centreOf(frmDownload::instance().cmdCancel)));
+                EXPECT_TRUE(TestX::clickCentre(frmDownload::instance().cmdCancel));
         });
         stopper.start(20);
         Controls::setText(f().txtUrl, server.url(QStringLiteral("/page.html")).toString());
@@ -108,7 +105,7 @@ TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingB
         EXPECT_TRUE(stopped);
         EXPECT_EQ(server.requests().count(QStringLiteral("/big0.jpg")), asked + 1);
 
-        ASSERT_TRUE(TestX::clickAt(centreOf(frmDownload::instance().cmdExit)));
+        ASSERT_TRUE(TestX::clickCentre(frmDownload::instance().cmdExit));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !frmDownload::exists(); }, kHangMs)) << "the download window gone";
         ASSERT_TRUE(QTest::qWaitFor([&] { return f().isVisible() && !f().timerLF->enabled(); }, kHangMs))
             << "the main window grown in again";

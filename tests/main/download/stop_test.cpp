@@ -31,7 +31,7 @@ QStringList entries(const QListWidget* l)
 bool click(QPushButton* b)
 {
     return b->isEnabled() && TestX::onTopAtItsCentre(b)
-        && TestX::clickAt(TestX::onRoot(b->window(), b->mapTo(b->window(), b->rect().center())));
+        && TestX::clickCentre(b);
 }
 
 // The stopped window shows and hands on the saved files alone: its lists, its count, its show
