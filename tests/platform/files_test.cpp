@@ -1,5 +1,6 @@
 #include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
+#include "platform/AddressReading.h"
 #include "engines/show/LocalNames.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
@@ -331,6 +332,9 @@ TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
         {"http://bob:pa/SECRET@127.0.0.1/a.jpg", "http://127.0.0.1/a.jpg"},
         {"http://u:pa?SECRET@h.test:8080", "http://h.test:8080"},
         {"http://u:pa\\SECRET@h.test/p", "http://h.test/p"},
+        {"http://me\\corp:SECRET@h.test/p.html", "http://h.test/p.html"},
+        {"http://do\\ma\\in:pa\\SECRET@h.test/p", "http://h.test/p"},
+        {"https://corp\\SECRET@h.test\\share", "https://h.test\\share"},
         {"http://u:/#?\\SECRET@[::1]:8080/p", "http://[::1]:8080/p"},
         {"http://dave:p@ss%0ASECRET@127.0.0.1/", "http://127.0.0.1/"},
         {"http://u:p%09SE\x01" "CR\x1b[2J\x7fSECRET%0D%0A@h.test/", "http://h.test/"},
@@ -381,6 +385,35 @@ TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
             EXPECT_EQ(AddressPrivacy::inAddress(t), t);
             EXPECT_EQ(WebPagePolicy::consoleLine(QStringLiteral("m"), 1, t), t + QStringLiteral(":1: m"));
         }
+    }
+}
+
+// One reading for what is shown and what is opened: an address opens with the login its display
+// leaves out, whatever the user name and password hold, and what the display shows opens the same
+// page without a login.
+TEST(AddressReading, WhatGoesAsTheLoginIsWhatNoDisplayShows)
+{
+    const struct { const char* address; const char* user; const char* password; } cases[] = {
+        {"http://me\\corp:SECRET@h.test/p.html", "me\\corp", "SECRET"},
+        {"http://do\\ma\\in:pa\\SE\\CRET@h.test:8080/p", "do\\ma\\in", "pa\\SE\\CRET"},
+        {"http://me\\corp@h.test/", "me\\corp", ""},
+        {"https://u@corp:p%@x@h.test/", "u@corp", "p%@x"},
+        {"http://user:pa@SECRET@h.test/p", "user", "pa@SECRET"},
+        {"http://bob:pa/SECRET@127.0.0.1/a.jpg", "bob", "pa/SECRET"},
+        {"http://tom:pa#SE?CRET@127.0.0.1/", "tom", "pa#SE?CRET"},
+        {"http://u:pa SE\tCRET@h.test/", "u", "pa SE\tCRET"},
+        {"http:///u:SECRET@h.test/p", "u", "SECRET"},
+        {"http://u:12/x@h.test/", "", ""}, // a host with a port: no login, as a browser reads it
+    };
+    for (const auto& c : cases) {
+        const QString address = QString::fromUtf8(c.address);
+        SCOPED_TRACE(c.address);
+        const QUrl opened = AddressReading::toUrl(address);
+        ASSERT_TRUE(opened.isValid()) << opened.errorString().toStdString();
+        EXPECT_EQ(opened.userName(QUrl::FullyDecoded), QString::fromUtf8(c.user));
+        EXPECT_EQ(opened.password(QUrl::FullyDecoded), QString::fromUtf8(c.password));
+        const QString shown = AddressPrivacy::inAddress(address);
+        EXPECT_EQ(AddressReading::toUrl(shown), opened.adjusted(QUrl::RemoveUserInfo)) << shown.toStdString();
     }
 }
 

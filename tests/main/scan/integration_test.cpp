@@ -310,6 +310,7 @@ TEST_F(ScanIntegration, AUserNameAndPasswordAsTypedOpenThePageAndItsDownloads)
         EXPECT_EQ(sent(), c.login);
         ASSERT_EQ(found().size(), 3) << found().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(titles(), QStringList());
+        EXPECT_EQ(f().txtUrl->toolTip(), plain);
         EXPECT_EQ(f().txtAddress->text(), plain);
         EXPECT_EQ(f().txtAddress->toolTip(), plain);
         EXPECT_EQ(f().lblURL->text(), plain);
