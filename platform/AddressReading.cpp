@@ -18,6 +18,12 @@ bool skipsSlashes(QStringView scheme)
     return false;
 }
 
+bool isWebScheme(QStringView scheme)
+{
+    return scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
+           || scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
 // "host", "host:port", "[v6]:port" (a browser's dropped characters aside), after a user part
 // when `authority` holds an "@".
 bool isHostAndPort(QStringView authority)
@@ -181,6 +187,31 @@ QUrl toUrl(const QString& address)
     if (colon >= 0)
         out.setPassword(encodedUserPart(userPart.mid(colon + 1)), QUrl::StrictMode);
     return out;
+}
+
+QString withWebScheme(const QString& typed)
+{
+    if (typed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || typed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return typed;
+    return QStringLiteral("http://") + typed;
+}
+
+bool isWebAddress(const QString& address)
+{
+    const QRegularExpressionMatch m = leadingScheme(address);
+    if (!m.hasMatch() || !isWebScheme(QStringView(address).left(m.capturedLength() - 3)))
+        return false;
+    const qsizetype start = authorityStart(address, m);
+    const qsizetype host = userPartEnd(address, start, false);
+    // "http://mailto:bob@host" is a mail address behind the prefix, not a login.
+    if (host != start && namesNoHost(address.mid(start)))
+        return false;
+    const qsizetype hostEnd = delimiterFrom(address, host, address.size());
+    if (!isHostAndPort(QStringView(address).mid(host, hostEnd - host)))
+        return false;
+    const QUrl url = toUrl(address);
+    return url.isValid() && !url.host().isEmpty();
 }
 
 }

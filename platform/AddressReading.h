@@ -4,8 +4,8 @@
 #include <QUrl>
 
 // How the suite reads an address given as text. What a box, a list or a log line shows of it
-// (AddressPrivacy), and what a browser view opens (BrowserView::urlFor) both read it
-// here, so that what is sent as a user name and password is exactly
+// (AddressPrivacy), what a browser view opens (BrowserView::urlFor) and which typed text is a web
+// address at all all read it here, so that what is sent as a user name and password is exactly
 // what is hidden.
 //
 // The user part, as a person reading the text would take it: it stands only between the "//" and
@@ -42,5 +42,14 @@ bool namesNoHost(const QString& text);
 // anywhere in an address, a "%" followed by two hex digits is an escaped character ("%40" an "@",
 // "%0A" a line end); any other "%" is a "%". Invalid when no valid address can be made of it.
 QUrl toUrl(const QString& address);
+
+// What an address box's text names as a web page: the text as it is when it starts with "http://"
+// or "https://" (in any letter case), else with "http://" in front.
+QString withWebScheme(const QString& typed);
+// Is `address` a plain web address, one the programs open: "http://" or "https://", an optional
+// user part, a host with an optional port of digits, then the end or a "/", "?" or "#", and a valid
+// address as toUrl() reads it? Not when it names another scheme behind the prefix
+// ("http://ftp://bob:pw@host/x", "http://file:///etc/passwd", "http://mailto:bob@host").
+bool isWebAddress(const QString& address);
 
 }

@@ -414,6 +414,42 @@ TEST(AddressReading, WhatGoesAsTheLoginIsWhatNoDisplayShows)
         EXPECT_EQ(opened.password(QUrl::FullyDecoded), QString::fromUtf8(c.password));
         const QString shown = AddressPrivacy::inAddress(address);
         EXPECT_EQ(AddressReading::toUrl(shown), opened.adjusted(QUrl::RemoveUserInfo)) << shown.toStdString();
+        EXPECT_TRUE(AddressReading::isWebAddress(address));
+    }
+}
+
+// What an address box's text names: "http://" in front unless it starts with a web scheme (in
+// any letter case), and a web page only when that is a plain web address. Another scheme behind
+// the prefix (with a login or without), a mail address or a script is none.
+TEST(AddressReading, AnAddressBoxNamesAPlainWebAddressOrNone)
+{
+    const struct { const char* typed; const char* address; bool web; } cases[] = {
+        {"www.a.test", "http://www.a.test", true},
+        {"HTTP://a.test/", "HTTP://a.test/", true},
+        {"Https://a.test:8080/x?q=ftp://b#f", "Https://a.test:8080/x?q=ftp://b#f", true},
+        {"bob:pw@a.test/x", "http://bob:pw@a.test/x", true},
+        {"me\\corp:pw@a.test/x", "http://me\\corp:pw@a.test/x", true},
+        {"intranet:8080/x", "http://intranet:8080/x", true},
+        {"[::1]:8080/x", "http://[::1]:8080/x", true},
+        {"ftp://bob:SECRET@127.0.0.1:18851/x", "http://ftp://bob:SECRET@127.0.0.1:18851/x", false},
+        {"ftp://a.test/", "http://ftp://a.test/", false},
+        {"http://ftp://bob:SECRET@a.test/x", "http://ftp://bob:SECRET@a.test/x", false},
+        {"http://u:p@ftp://a.test/x", "http://u:p@ftp://a.test/x", false},
+        {"file:///etc/passwd", "http://file:///etc/passwd", false},
+        {"file:/etc/passwd", "http://file:/etc/passwd", false},
+        {"javascript://a.test/%0Aalert(1)", "http://javascript://a.test/%0Aalert(1)", false},
+        {"javascript:alert(1)", "http://javascript:alert(1)", false},
+        {"mailto:bob@a.test", "http://mailto:bob@a.test", false},
+        {"data:,bob@a.test", "http://data:,bob@a.test", false},
+        {"http://", "http://", false},
+        {"u:pa@SECRET@a.test:99999/p", "http://u:pa@SECRET@a.test:99999/p", false},
+        {"http://u:p@a lery.test/", "http://u:p@a lery.test/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString address = AddressReading::withWebScheme(QString::fromUtf8(c.typed));
+        EXPECT_EQ(address, QString::fromUtf8(c.address));
+        EXPECT_EQ(AddressReading::isWebAddress(address), c.web);
     }
 }
 
