@@ -3,9 +3,9 @@
 #include <QString>
 #include <QUrl>
 
-// How the suite reads an address given as text. What a box, a list or a log line shows of it
-// (AddressPrivacy), what a browser view opens (BrowserView::urlFor) and which typed text is a web
-// address at all all read it here, so that what is sent as a user name and password is exactly
+// How the suite reads an address given as text, one reading for all: what a box, a list or a log
+// line shows of it (AddressPrivacy), what a browser view opens (BrowserView::urlFor) and which
+// typed text is a web address at all, so that what is sent as a user name and password is exactly
 // what is hidden.
 //
 // The user part, as a person reading the text would take it: it stands only between the "//" and
