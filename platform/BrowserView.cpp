@@ -1,4 +1,5 @@
 #include "platform/BrowserView.h"
+#include "platform/AddressReading.h"
 #include "platform/EngineSurface.h"
 #include "platform/ScriptErrorGuard.h"
 #include "platform/WebPagePolicy.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QUrl>
@@ -16,7 +16,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -47,59 +46,9 @@ private:
     BrowserView* m_owner;
 };
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// A user name or password as typed, in the form an address carries it: every byte of its UTF-8
-// but the letters, digits and the few marks an address leaves as they are percent-encoded; a "%"
-// followed by two hex digits stays an escaped character.
-QString encodedUserPart(QStringView typed)
-{
-    const QByteArray bytes = typed.toUtf8();
-    QByteArray out;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                           || (c != '\0' && std::strchr("-._~!$&'()*+,;=", c));
-        const bool escape = c == '%' && i + 2 < bytes.size() && isHexDigit(bytes.at(i + 1))
-                            && isHexDigit(bytes.at(i + 2));
-        if (plain || escape) {
-            out += c;
-        } else {
-            out += '%';
-            out += "0123456789ABCDEF"[uchar(c) >> 4];
-            out += "0123456789ABCDEF"[uchar(c) & 0xF];
-        }
-    }
-    return QString::fromLatin1(out);
-}
-
 } // namespace
 
-QUrl BrowserView::urlFor(const QString& url)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    const QRegularExpressionMatch m = scheme.match(url);
-    if (!m.hasMatch())
-        return QUrl(url, QUrl::TolerantMode);
-    const qsizetype start = m.capturedEnd();
-    qsizetype end = start;
-    while (end < url.size() && !QStringView(u"/?#").contains(url.at(end)))
-        ++end;
-    const qsizetype at = end > start ? url.lastIndexOf(u'@', end - 1) : -1;
-    if (at < start)
-        return QUrl(url, QUrl::TolerantMode);
-    // The user part is set on its own: the tolerant reading of the rest (a stray "%" in its path,
-    // say) never touches it.
-    QUrl out(url.left(start) + url.mid(at + 1), QUrl::TolerantMode);
-    if (!out.isValid())
-        return out; // setting a user part would clear its error
-    const QStringView userPart = QStringView(url).mid(start, at - start);
-    const qsizetype colon = userPart.indexOf(u':');
-    out.setUserName(encodedUserPart(colon < 0 ? userPart : userPart.left(colon)), QUrl::StrictMode);
-    if (colon >= 0)
-        out.setPassword(encodedUserPart(userPart.mid(colon + 1)), QUrl::StrictMode);
-    return out;
-}
+QUrl BrowserView::urlFor(const QString& url) { return AddressReading::toUrl(url); }
 
 BrowserView* BrowserView::create(QWidget* parent)
 {

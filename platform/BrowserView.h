@@ -39,12 +39,8 @@ public:
     using SnapshotDone = std::function<void(const PageSnapshot&)>;
     virtual void snapshot(SnapshotDone done) = 0;
 
-    // The address `url` as a view opens it, read tolerantly as a browser reads it. The user part
-    // ends at the last "@" before the host (the first "/", "?" or "#" after "//"), the user name at
-    // its first ":"; both go as typed, whatever they hold ("http://u@corp:p%@x@host/" opens host as
-    // "u@corp" with the password "p%@x"). In them, as anywhere in an address, a "%" followed by two
-    // hex digits is an escaped character ("%40" an "@", "%0A" a line end); any other "%" is a "%".
-    // Invalid when no valid address can be made of it.
+    // The address `url` as a view opens it: AddressReading::toUrl, the reading that what a box or
+    // a log shows of an address follows too, so the login it sends is the one they hide.
     static QUrl urlFor(const QString& url);
 
     // A new view: WebBrowserView unless a factory was installed.

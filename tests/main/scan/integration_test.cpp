@@ -310,6 +310,7 @@ TEST_F(ScanIntegration, AUserNameAndPasswordAsTypedOpenThePageAndItsDownloads)
         EXPECT_EQ(sent(), c.login);
         ASSERT_EQ(found().size(), 3) << found().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(titles(), QStringList());
+        EXPECT_EQ(f().txtUrl->toolTip(), plain);
         EXPECT_EQ(f().txtAddress->text(), plain);
         EXPECT_EQ(f().txtAddress->toolTip(), plain);
         EXPECT_EQ(f().lblURL->text(), plain);
@@ -328,6 +329,38 @@ TEST_F(ScanIntegration, AUserNameAndPasswordAsTypedOpenThePageAndItsDownloads)
             EXPECT_TRUE(server.requests().contains(path)) << path.toStdString();
         d.cmdExit_Click();
     }
+}
+
+// An address that names another scheme behind the "http://" the search puts in front (or typed
+// with it) is refused, named without its login, and nothing is sent: the browser goes nowhere,
+// and the plain search that follows is the first the loopback server it names hears of.
+TEST_F(ScanIntegration, AnotherSchemeBehindTheWebPrefixIsRefusedAndNothingIsSent)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/gallery.html"), LoopbackServer::bytes(kGallery, "text/html"));
+    loadReal();
+    QSignalSpy navigations(f().web, &BrowserView::beforeNavigate);
+    const QString hostPort = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    for (const QString& typed : {QStringLiteral("ftp://bob:SECRET@") + hostPort + QStringLiteral("/x"),
+                                 QStringLiteral("http://ftp://bob:SECRET@") + hostPort + QStringLiteral("/x")}) {
+        SCOPED_TRACE(typed.toStdString());
+        dialogs.clear();
+        f().txtUrl->clear();
+        QTest::keyClicks(f().txtUrl, typed);
+        QTest::mouseClick(f().Image1, Qt::LeftButton);
+        ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Address Error")});
+        EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("The web address http://ftp://") + hostPort
+                                                  + QStringLiteral("/x is not valid! Please enter a web page "
+                                                                   "address that links to pictures or movies!"));
+        EXPECT_FALSE(Controls::isShown(f().imgStop));
+    }
+    EXPECT_EQ(navigations.count(), 0);
+    EXPECT_EQ(f().web->address(), QString());
+
+    search(QStringLiteral("http://") + hostPort + QStringLiteral("/gallery.html"));
+    ASSERT_TRUE(waitResult()) << "the plain search's end";
+    EXPECT_EQ(server.requests().value(0), QStringLiteral("/gallery.html"));
+    EXPECT_FALSE(server.requests().contains(QStringLiteral("/x")));
 }
 
 TEST_F(ScanIntegration, NothingIsListedFromNoscript)
