@@ -35,22 +35,7 @@ TEST_F(PlayerScreenTest, AClickMadeWhileACopyWaitsForTheFoldersLockIsCarriedOutA
         GTEST_SKIP() << card.whyNotMounted().toStdString();
     ASSERT_EQ(card.whyNot(), QString());
     w->strCurrentFile = mediaFile(QStringLiteral("clip.avi"), 5000);
-    for (const int n : {4, 5})
-        ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::onTopAtItsCentre(w->lblSlot[n]); }, 60000))
-            << "slot " << n << " is not shown";
-
-    const LockWaitClicks clicks = LockWaitClicks::run(w->lblSlot[4], w->lblSlot[5], card.category(5));
-    EXPECT_EQ(clicks.titles, QStringList{"Error Copying Favorite"});
-    EXPECT_EQ(clicks.said, QStringLiteral("The file could not be copied to the favorites folder: ") + card.category(4)
-                               + QStringLiteral("/clip.avi cannot be made: the folder ") + card.category(4)
-                               + QStringLiteral(" is in use by another program"));
-    EXPECT_TRUE(clicks.secondClicked) << "no timer ran while the copy waited for the folder's lock";
-    EXPECT_TRUE(clicks.painted) << "the window did not paint while the copy waited";
-    EXPECT_EQ(clicks.filedMeanwhile, QStringList()) << "a click was taken in the middle of the copy";
-    EXPECT_EQ(card.entries(4), QStringList());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return card.entries(5) == QStringList{"clip.avi"}; }, 60000))
-        << "the click on slot 5 made during the wait was lost; its folder holds: "
-        << card.entries(5).join(QLatin1Char(' ')).toStdString();
+    expectTheClickDuringALockWaitCarriedOutAfterItsBox(card, w->lblSlot[4], w->lblSlot[5], 5, QStringLiteral("clip.avi"));
     EXPECT_EQ(w->lblInfo2->text(), QStringLiteral("Favorite Movies Updated"));
 }
 

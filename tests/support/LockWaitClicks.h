@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <optional>
 
 // The favourites on a memory card (exFAT through FUSE: no rename flag, no links, so a copy is put
@@ -22,7 +24,7 @@
 class LockedCard {
 public:
     LockedCard(const QString& base, int locked)
-        : m_card(FuseFolder::Kind::ExFat, base), m_root(m_card.path() + QStringLiteral("/fav"))
+        : m_card(FuseFolder::Kind::ExFat, base), m_root(m_card.path() + QStringLiteral("/fav")), m_locked(locked)
     {
         if (!m_card.mounted())
             return;
@@ -42,6 +44,7 @@ public:
     // "" once the folders are made and the other program holds the lock; else what failed.
     QString whyNot() const { return m_why; }
     QString category(int n) const { return m_root + QStringLiteral("/%1").arg(n); }
+    int locked() const { return m_locked; }
     // Everything in category n's folder, hidden files included.
     QStringList entries(int n) const
     {
@@ -52,6 +55,7 @@ public:
 private:
     FuseFolder m_card;
     QString m_root;
+    int m_locked;
     std::optional<FolderLockHolder> m_holder;
     QString m_why;
 };
@@ -66,8 +70,7 @@ struct LockWaitClicks {
     QStringList filedMeanwhile;  // the files in `secondFolder` when the first box showed
 
     // Clicks `first` as a user does (xdotool); once its copy waits for the folder's lock, asks
-    // its window for a repaint and clicks `second`. Answers every box that follows. Both slots
-    // must be shown where the pointer reaches them.
+    // its window for a repaint and clicks `second`. Answers every box that follows.
     static LockWaitClicks run(QWidget* first, QWidget* second, const QString& secondFolder)
     {
         LockWaitClicks r;
@@ -119,3 +122,31 @@ struct LockWaitClicks {
         return r;
     }
 };
+
+// A click on `lockedSlot`, whose category folder `card` keeps locked, then one on `otherSlot`
+// (category `other`) while its copy waits, as a user gives them; checks what the user must meet:
+// after the lock's bound "Error Copying Favorite" says the folder is in use, the window painting
+// meanwhile and the second click filing nothing during the wait; nothing is left in the locked
+// folder; and once the box is answered the second click is carried out, filing `name`. Both
+// slots must come to be shown where the pointer reaches them.
+inline void expectTheClickDuringALockWaitCarriedOutAfterItsBox(const LockedCard& card, QWidget* lockedSlot,
+                                                               QWidget* otherSlot, int other, const QString& name)
+{
+    for (const QWidget* slot : {lockedSlot, otherSlot})
+        ASSERT_TRUE(QTest::qWaitFor([slot] { return TestX::onTopAtItsCentre(slot); }, 60000))
+            << slot->objectName().toStdString() << " is not shown where the pointer reaches it";
+    const QString locked = card.category(card.locked());
+    const LockWaitClicks clicks = LockWaitClicks::run(lockedSlot, otherSlot, card.category(other));
+    EXPECT_EQ(clicks.titles, QStringList{"Error Copying Favorite"});
+    EXPECT_EQ(clicks.said, QStringLiteral("The file could not be copied to the favorites folder: ") + locked
+                               + QLatin1Char('/') + name + QStringLiteral(" cannot be made: the folder ") + locked
+                               + QStringLiteral(" is in use by another program"));
+    EXPECT_GE(clicks.tookMs, PartFile::kLockWaitMs) << "told before the bound";
+    EXPECT_TRUE(clicks.secondClicked) << "no timer ran while the copy waited for the folder's lock";
+    EXPECT_TRUE(clicks.painted) << "the window did not paint while the copy waited";
+    EXPECT_EQ(clicks.filedMeanwhile, QStringList()) << "a click was taken in the middle of the copy";
+    EXPECT_EQ(card.entries(card.locked()), QStringList());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.entries(other) == QStringList{name}; }, 60000))
+        << "the click made during the wait was lost; category " << other
+        << " holds: " << card.entries(other).join(QLatin1Char(' ')).toStdString();
+}

@@ -212,22 +212,8 @@ TEST_F(ViewerScreenTest, ASlotWhoseFolderAnotherProgramKeepsLockedSaysSoWithinAB
     ASSERT_EQ(main->mdi()->subWindowList().size(), 1);
     auto* w = qobject_cast<frm_image*>(main->mdi()->subWindowList().at(0)->widget());
     ASSERT_TRUE(w);
-    for (const int n : {4, 5})
-        ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::onTopAtItsCentre(w->lblSlot[n]); }, 60000)) << "slot " << n << " is not shown";
 
-    const LockWaitClicks clicks = LockWaitClicks::run(w->lblSlot[4], w->lblSlot[5], card.category(5));
-    EXPECT_EQ(clicks.titles, QStringList{"Error Copying Favorite"});
-    EXPECT_EQ(clicks.said, QStringLiteral("The file could not be copied to the favorites folder: ") + card.category(4)
-                               + QStringLiteral("/small.jpg cannot be made: the folder ") + card.category(4)
-                               + QStringLiteral(" is in use by another program"));
-    EXPECT_GE(clicks.tookMs, PartFile::kLockWaitMs) << "told before the bound";
-    EXPECT_TRUE(clicks.secondClicked) << "no timer of the window ran while the copy waited for the folder's lock";
-    EXPECT_TRUE(clicks.painted) << "the window did not paint while the copy waited";
-    EXPECT_EQ(clicks.filedMeanwhile, QStringList()) << "a click was taken in the middle of the copy";
-    EXPECT_EQ(card.entries(4), QStringList());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return card.entries(5) == QStringList{"small.jpg"}; }, 60000))
-        << "the click on slot 5 made during the wait was lost; its folder holds: "
-        << card.entries(5).join(QLatin1Char(' ')).toStdString();
+    expectTheClickDuringALockWaitCarriedOutAfterItsBox(card, w->lblSlot[4], w->lblSlot[5], 5, QStringLiteral("small.jpg"));
     EXPECT_EQ(w->lblInfo->text(), QStringLiteral("Favorite Pictures Updated"));
 }
 

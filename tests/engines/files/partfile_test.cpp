@@ -133,6 +133,18 @@ int endOf(pid_t pid, const char* what)
     return -1;
 }
 
+// A part file made in `folder` by a child process that then ends outright, so no destructor
+// removes it: whether the child made and wrote it.
+bool leftByARunEndedOutright(const QByteArray& folder)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        PartFile left(folder, 0644);
+        ::_exit(left.ok() && writeAll(left.fd(), "half") ? 0 : 1);   // no destructor runs
+    }
+    return endOf(child, "made a part file and ended outright") == 0;
+}
+
 // Waits until `ready` holds (two minutes only catch a hang); false, with a failure that names
 // `what` was waited for, when it never did.
 bool waitUntil(const std::function<bool()>& ready, const char* what)
@@ -329,12 +341,7 @@ TEST(PartFile, TheSweepRemovesOnlyPartFilesNobodyHolds)
 {
     const QString dir = TestEnv::makeDir(QStringLiteral("sweep"));
     const QByteArray folder = QFile::encodeName(dir);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        PartFile left(folder, 0644);
-        ::_exit(left.ok() && writeAll(left.fd(), "half") ? 0 : 1);   // no destructor runs
-    }
-    ASSERT_EQ(endOf(child, "made a part file and ended outright"), 0);
+    ASSERT_TRUE(leftByARunEndedOutright(folder));
     ASSERT_EQ(entriesOf(dir).size(), 1);
     {
         PartFile held(folder, 0644);
@@ -548,12 +555,7 @@ TEST(PartFile, WhereTheFileSystemKeepsNoLocksOnlyTheLookThenRenameIsRefused)
     const QString dir = TestEnv::makeDir(QStringLiteral("no-locks-sweep"));
     const QByteArray folder = QFile::encodeName(dir);
     const LockStandIn failing(ENOLCK);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        PartFile left(folder, 0644);
-        ::_exit(left.ok() && writeAll(left.fd(), "half") ? 0 : 1);   // no destructor runs
-    }
-    ASSERT_EQ(endOf(child, "made a part file without a lock and ended outright"), 0);
+    ASSERT_TRUE(leftByARunEndedOutright(folder));
     ASSERT_EQ(entriesOf(dir).size(), 1);
     EXPECT_TRUE(entriesOf(dir)[0].endsWith(QStringLiteral("-unlocked.part"))) << entriesOf(dir)[0].toStdString();
     EXPECT_TRUE(PartFile::isPartName(QFile::encodeName(entriesOf(dir)[0]).constData()));
@@ -592,12 +594,7 @@ TEST(PartFile, APartTheLockCannotJudgeGoesOnlyOnceLongQuiet)
         ASSERT_TRUE(QDir().mkpath(dir));
         const QByteArray folder = QFile::encodeName(dir);
         g_lockError = c.writerLock;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            PartFile left(folder, 0644);
-            ::_exit(left.ok() && writeAll(left.fd(), "half") ? 0 : 1);   // no destructor runs
-        }
-        ASSERT_EQ(endOf(child, "made a part file and ended outright"), 0);
+        ASSERT_TRUE(leftByARunEndedOutright(folder));
         ASSERT_EQ(entriesOf(dir).size(), 1);
         const QString part = dir + QLatin1Char('/') + entriesOf(dir)[0];
         g_lockError = c.sweepLock;

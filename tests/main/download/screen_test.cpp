@@ -115,22 +115,7 @@ TEST_F(DownloadScreenRunTest, AClickMadeWhileACopyWaitsForTheFoldersLockIsCarrie
     ASSERT_EQ(everything(folder), QStringList{"1_a.png"});
     ASSERT_EQ(dialogs.messageTitles(), QStringList());
     Dialogs::setInstance(nullptr); // the real boxes from here on
-    for (const int n : {4, 5})
-        ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::onTopAtItsCentre(d.lblSlot[n]); }, 60000))
-            << "slot " << n << " is not shown";
-
-    const LockWaitClicks clicks = LockWaitClicks::run(d.lblSlot[4], d.lblSlot[5], card.category(5));
-    EXPECT_EQ(clicks.titles, QStringList{"Error Copying Favorite"});
-    EXPECT_EQ(clicks.said, QStringLiteral("The file could not be copied to the favorites folder: ") + card.category(4)
-                               + QStringLiteral("/1_a.png cannot be made: the folder ") + card.category(4)
-                               + QStringLiteral(" is in use by another program"));
-    EXPECT_TRUE(clicks.secondClicked) << "no timer ran while the copy waited for the folder's lock";
-    EXPECT_TRUE(clicks.painted) << "the window did not paint while the copy waited";
-    EXPECT_EQ(clicks.filedMeanwhile, QStringList()) << "a click was taken in the middle of the copy";
-    EXPECT_EQ(card.entries(4), QStringList());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return card.entries(5) == QStringList{"1_a.png"}; }, 60000))
-        << "the click on slot 5 made during the wait was lost; its folder holds: "
-        << card.entries(5).join(QLatin1Char(' ')).toStdString();
+    expectTheClickDuringALockWaitCarriedOutAfterItsBox(card, d.lblSlot[4], d.lblSlot[5], 5, QStringLiteral("1_a.png"));
     EXPECT_EQ(d.lblInfo2->text(), QStringLiteral("Favorite Pictures Updated"));
     d.cmdExit_Click();
 }
