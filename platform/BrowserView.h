@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -49,8 +50,10 @@ public:
     static void setFactory(Factory f); // empty restores the real view
 
 signals:
-    // Before every navigation, frames included.
-    void beforeNavigate(const QString& url, bool mainFrame);
+    // Before every navigation, frames included. `byPage`: the page on show started it on its own
+    // (its refresh, a script's reload or move, a server's redirect), not this view's commands
+    // nor the user's click or key in the page.
+    void beforeNavigate(const QString& url, bool mainFrame, bool byPage = false);
     // The page finished loading and is shown, also when the server answered it with an
     // error status; also when the page's process ended (its snapshot is then unreadable).
     void documentComplete(const QString& url);
@@ -85,6 +88,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // Notes the user's clicks and keys in the engine's view.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 private:
     QWebEngineView* ensureView();
     // The engine's view and page go, before the engine's profile (at the end of the event loop).
@@ -98,6 +103,8 @@ private:
     QWebEngineView* m_view = nullptr;
     bool m_busy = false;
     bool m_processEnded = false;   // the page's process died; until the next load
+    // Running while the user's last click or key in the page may still lead somewhere.
+    QDeadlineTimer m_userActs;
     uint64_t m_lastSnapshot = 0;
     // Snapshots asked for and not handed over yet, by id.
     std::map<uint64_t, Pending> m_pending;

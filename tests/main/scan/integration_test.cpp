@@ -1,6 +1,7 @@
 // Searches through the real browser engine, against pages served on the loopback: the scan
 // reads the live document (scripts' additions, a page still loading, error pages, the
-// engine's own addresses), and hostile or vanishing pages end the search cleanly.
+// engine's own addresses), and hostile or vanishing pages end the search cleanly. A search is
+// taken once: the page on show, reloading or leaving by itself, starts no other.
 #include "tests/main/scan/ScanFixture.h"
 
 #include "engines/scan/PageSnapshot.h"
@@ -17,6 +18,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace {
 
@@ -480,4 +483,85 @@ TEST_F(ScanIntegration, TeardownWithASnapshotPendingCallsNothing)
     EXPECT_EQ(got.links[0].href, QUrl(server.url("/a.jpg")));
     EXPECT_TRUE(got.incomplete.isEmpty());
     delete view;
+}
+
+// Once a search ended (here reset to idle), the page on show leading somewhere by itself, by a
+// script's move to another page or its reload, starts no search; a page the user opens from it,
+// following a link with the keyboard, is scanned and shown as the result.
+TEST_F(ScanIntegration, OnceASearchEndedOnlyAPageTheUserOpensIsScanned)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/start.html"),
+                 LoopbackServer::bytes("<html><body>"
+                                       "<a href='next.html'>next</a>"
+                                       "<a href='s.jpg'>s</a></body></html>",
+                                       "text/html"));
+    server.serve(QStringLiteral("/next.html"),
+                 LoopbackServer::bytes("<html><body><a href='n1.jpg'>1</a><a href='n2.jpg'>2</a></body></html>",
+                                       "text/html"));
+    loadReal();
+    // The browser pane on screen, as the user sees it.
+    for (int i = 0; i < 3 && f().indPosition != 0; ++i)
+        f().Image2_Click();
+    ASSERT_EQ(f().indPosition, 0);
+    auto* view = dynamic_cast<WebBrowserView*>(f().web);
+    ASSERT_NE(view, nullptr);
+
+    enum class How { ScriptMove, ScriptReload, UserKey };
+    const struct {
+        const char* name;
+        How how;
+        const char* target;
+    } rows[] = {
+        {"a script moves to another page", How::ScriptMove, "/next.html"},
+        {"a script reloads the page", How::ScriptReload, "/start.html"},
+        {"the user follows a link", How::UserKey, "/next.html"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        search(server.url(QStringLiteral("/start.html")).toString());
+        ASSERT_TRUE(waitResult());
+        ASSERT_EQ(found(), QStringList{server.url(QStringLiteral("/s.jpg")).toString()});
+        f().imgNew_Click();
+
+        const QString target = QString::fromLatin1(row.target);
+        const qsizetype asked = server.requests().count(target);
+        QSignalSpy complete(f().web, &BrowserView::documentComplete);
+        switch (row.how) {
+        case How::ScriptMove:
+            view->engine()->page()->runJavaScript(QStringLiteral("location.href = 'next.html';"));
+            break;
+        case How::ScriptReload:
+            view->engine()->page()->runJavaScript(QStringLiteral("location.reload();"));
+            break;
+        case How::UserKey: {
+            QWidget* input = view->engine()->focusProxy();
+            ASSERT_NE(input, nullptr);
+            bool focused = false;
+            view->engine()->page()->runJavaScript(QStringLiteral("document.querySelector('a').focus();"),
+                                                  [&focused](const QVariant&) { focused = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&focused] { return focused; }, 60000));
+            QTest::keyClick(input, Qt::Key_Return);
+            break;
+        }
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return server.requests().count(target) > asked && !complete.isEmpty()
+                && complete.last().value(0).toString().endsWith(target);
+        }, 60000)) << "the page never loaded";
+        ASSERT_TRUE(snapshotAnswered(f().web, 60000)) << "the page's snapshot";
+
+        if (row.how == How::UserKey) {
+            EXPECT_TRUE(Controls::isShown(f().imgNew));
+            EXPECT_EQ(found(), QStringList({server.url(QStringLiteral("/n1.jpg")).toString(),
+                                            server.url(QStringLiteral("/n2.jpg")).toString()}));
+        } else {
+            EXPECT_FALSE(Controls::isShown(f().imgNew)) << "a search started by itself";
+            EXPECT_TRUE(Controls::isShown(f().Image1));
+            EXPECT_TRUE(found().isEmpty());
+            EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize"));
+        }
+        if (Controls::isShown(f().imgNew))
+            f().imgNew_Click();
+    }
 }
