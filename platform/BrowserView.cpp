@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -130,6 +131,7 @@ QWebEngineView* WebBrowserView::ensureView()
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
         m_busy = false;
+        m_errorPage = info.isErrorPage();
         const QString url = m_view->url().toString();
         // A page that the server answered with an error status is shown like any other;
         // a failure the browser shows its own error page for, or a stop, shows nothing.
@@ -161,7 +163,32 @@ QWebEngineView* WebBrowserView::ensureView()
 
 void WebBrowserView::navigate(const QString& url)
 {
-    ensureView()->setUrl(urlFor(url));
+    QWebEngineView* view = ensureView();
+    const QUrl target = urlFor(url);
+    const bool withinPage = movesWithinPage(target);
+    view->setUrl(target);
+    if (!withinPage)
+        return;
+    // The engine only moves to the fragment and tells of no load: the navigation is reported as
+    // any other, from the event loop, unless another one has come in between.
+    QTimer::singleShot(0, this, [this, target] {
+        if (!m_view || m_view->url() != target)
+            return;
+        emit beforeNavigate(target.toString(), true);
+        emit documentComplete(target.toString());
+    });
+}
+
+bool WebBrowserView::movesWithinPage(const QUrl& target) const
+{
+    // Measured against the document on show (the engine's current history entry): an address
+    // that differs from it by its fragment alone. The engine loads again one that differs in
+    // nothing, and the address of its own error page or of a page whose process ended.
+    if (!m_view || !target.hasFragment() || m_errorPage || m_processEnded)
+        return false;
+    const QWebEngineHistoryItem shown = m_view->history()->currentItem();
+    return shown.isValid() && shown.url() != target
+        && shown.url().adjusted(QUrl::RemoveFragment) == target.adjusted(QUrl::RemoveFragment);
 }
 
 void WebBrowserView::back() { if (m_view) m_view->back(); }
