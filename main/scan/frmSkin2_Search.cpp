@@ -101,8 +101,8 @@ void frmSkin2::connectScanHandlers()
     connect(trv, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { guardedCall([&] { trv_NodeClick(item); }); });
 
-    connect(web, &BrowserView::beforeNavigate, this, [this](const QString& url, bool mainFrame) {
-        guardedCall([&] { web_BeforeNavigate2(url, mainFrame); });
+    connect(web, &BrowserView::beforeNavigate, this, [this](const QString& url, bool mainFrame, bool byPage) {
+        guardedCall([&] { web_BeforeNavigate2(url, mainFrame, byPage); });
     });
     connect(web, &BrowserView::documentComplete, this,
             [this](const QString& url) { guardedCall([&] { web_DocumentComplete(url); }); });
@@ -169,6 +169,7 @@ void frmSkin2::Image1_Click()
     indCancel = 0;
     flag = true;
     ++m_searches;
+    m_pageAwaited = true;
     imgStop->show();
     lstWindows3->setEnabled(false);
     imgOneFound->hide();

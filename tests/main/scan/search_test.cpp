@@ -438,6 +438,25 @@ TEST_F(ScanTest, AfterTheDownloadWindowClosesTheNextBrowsedPageIsOffered)
     EXPECT_TRUE(shown(f().imgLoad));
 }
 
+// A page the user opened while a result was on show completed then and was passed over; once
+// the result is reset, its refreshing itself starts nothing. A page the user opens is taken.
+TEST_F(ScanTest, APagePassedOverWhileAResultWasShownIsNotTakenWhenItRefreshesItself)
+{
+    search(kDir + QStringLiteral("page.html"), QStringLiteral("gallery_table.html"));
+    web().navigate(kDir + QStringLiteral("other.html"));
+    web().completeLoad();
+    f().imgNew_Click();
+    emit web().beforeNavigate(kDir + QStringLiteral("other.html"), true, true);
+    web().completeLoad();
+    EXPECT_TRUE(found().isEmpty());
+    EXPECT_FALSE(shown(f().imgNew));
+    EXPECT_TRUE(shown(f().Image1));
+    web().navigate(kDir + QStringLiteral("page.html"));
+    web().completeLoad();
+    EXPECT_EQ(found().size(), 3);
+    EXPECT_TRUE(shown(f().imgNew));
+}
+
 // ---- Hand-off and site log -----------------------------------------------------------------
 
 TEST(SiteLog, EntryIsDateAndTimeWithSecondsThenTheSites)
