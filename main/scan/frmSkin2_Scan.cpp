@@ -70,6 +70,10 @@ void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame, bool 
     // moving on by a script, is not.
     if (!byPage)
         m_pageAwaited = true;
+    // The result on show is what the user searched: it stays while its page reloads itself or
+    // moves on by itself, so that Tarvek still downloads it.
+    if (byPage && Controls::isShown(imgNew))
+        return;
     subClearFoundFiles();
 }
 

@@ -614,3 +614,37 @@ TEST_F(ScanIntegration, OnceASearchEndedOnlyAPageTheUserOpensIsScanned)
             f().imgNew_Click();
     }
 }
+
+// While a result is shown, its page refreshing itself or reloading by script leaves the result as
+// it was: the files listed, Tarvek offered, no new search.
+TEST_F(ScanIntegration, AResultOnShowOutlastsItsPageReloadingItself)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/refresh.html"),
+                 LoopbackServer::bytes("<html><head><meta http-equiv='refresh' content='1'></head><body>"
+                                       "<a href='r1.jpg'>1</a><a href='r2.jpg'>2</a></body></html>",
+                                       "text/html"));
+    server.serve(QStringLiteral("/reload.html"),
+                 LoopbackServer::bytes("<html><body><a href='s1.jpg'>1</a><a href='s2.jpg'>2</a>"
+                                       "<script>setTimeout(function () { location.reload(); }, 500);</script>"
+                                       "</body></html>",
+                                       "text/html"));
+    loadReal();
+    for (const char* path : {"/refresh.html", "/reload.html"}) {
+        SCOPED_TRACE(path);
+        const QString page = QString::fromLatin1(path);
+        search(server.url(page).toString());
+        ASSERT_TRUE(waitResult());
+        const QStringList result = found();
+        ASSERT_EQ(result.size(), 2);
+        const qsizetype asked = server.requests().count(page);
+        QSignalSpy complete(f().web, &BrowserView::documentComplete);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return server.requests().count(page) >= asked + 2 && complete.size() >= 2;
+        }, 60000)) << "the page never reloaded itself";
+        EXPECT_EQ(found(), result);
+        EXPECT_TRUE(Controls::isShown(f().imgNew));
+        EXPECT_TRUE(Controls::isShown(f().imgLoad));
+        f().imgNew_Click();
+    }
+}
