@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <utility>
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
