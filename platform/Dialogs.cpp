@@ -58,7 +58,6 @@ void QtDialogs::notify(const MessageRequest& r, std::function<void()> closed)
     auto* box = new ExtendedMessageBox(r, r.parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    Window::keepAboveProgram(box);
     QObject::connect(box, &QObject::destroyed, [closed = std::move(closed)] {
         if (closed) closed();
     });

@@ -9,9 +9,11 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMovie>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -175,15 +177,28 @@ QPoint ExtendedMessageBox::clampPosition(QPoint wanted, QSize box, QSize screen)
 
 void ExtendedMessageBox::showEvent(QShowEvent* e)
 {
-    QMessageBox::showEvent(e); // sizes the box
-    if (!m_placed && m_request.position.x() != -1 && m_request.position.y() != -1) {
-        m_placed = true;
+    QMessageBox::showEvent(e); // sizes the box and centres it over its owner, where the toolkit believes that stands
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (m_request.position.x() != -1 && m_request.position.y() != -1) {
         QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);
         Window::placeFrame(this, [wanted = m_request.position, screenSize](QSize frame) {
             return clampPosition(wanted, frame, screenSize);
         });
+        return;
     }
+    // An owner shown a moment ago has not been placed by the window manager yet: the toolkit
+    // believes it where it had no place of its own, the screen's top-left corner. The box goes
+    // over the middle of the owner's frame as the display shows it, once the manager has shown
+    // both (it shows the owner first).
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (owner && owner->isVisible() && !(owner->windowHandle() && owner->windowHandle()->isExposed()))
+        Window::placeFrame(this, [owner = QPointer<QWidget>(owner)](QSize frame) {
+            const QRect over = owner ? owner->frameGeometry() : QRect();
+            return over.topLeft() + QPoint((over.width() - frame.width()) / 2, (over.height() - frame.height()) / 2);
+        });
 }
 
 void ExtendedMessageBox::timeoutElapsed()

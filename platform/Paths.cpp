@@ -235,6 +235,15 @@ QString dataFile(const QString& name) { return join(dataDir(), name); }
 
 QString program(const QString& name) { return join(programDir(), name); }
 
+const QStringList& suitePrograms()
+{
+    static const QStringList names{QStringLiteral("tarvekon"),        QStringLiteral("tarvekviewer"),
+                                   QStringLiteral("cinvor"),          QStringLiteral("tarvekassistant"),
+                                   QStringLiteral("lupeon"),          QStringLiteral("brevant"),
+                                   QStringLiteral("navello")};
+    return names;
+}
+
 QByteArray native(const QString& path) { return LocalNames::encode(path); }
 
 bool exists(const QString& path) { return statOf(path).has_value(); }

@@ -58,6 +58,9 @@ QString join(const QString& folder, const QString& name);
 QString dataFile(const QString& name);
 // Full path of a program of the suite in programDir().
 QString program(const QString& name);
+// The names of the suite's programs, as program() takes them; each is also the name its windows
+// give as their class to the window manager.
+const QStringList& suitePrograms();
 
 // The file system as a path's own bytes name it (LocalNames). Every path the suite makes from a
 // folder variable or the home folder is looked at through these: the toolkit's file classes look

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <utility>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/Paths.h"
 #include "platform/XDisplay.h"
 
 namespace Window {
@@ -419,122 +419,151 @@ void centreFrame(QWidget* w)
 }
 
 namespace {
-// Makes `box` the transient of `owner`: the window manager keeps it above that window. The
-// toolkit tells the window manager when it shows the box; a shown box is told here.
+// The role every box of the suite gives its window, so that no box of the suite stacks itself
+// over another: each would come back over the other for good.
+const QByteArray kBoxRole = QByteArrayLiteral("tarvek-box");
+
+// The program's own shown window of the X window `id`; none for another program's.
+QWindow* ownWindow(quintptr id)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [id](const QWindow* w) { return w->handle() && w->winId() == id; });
+    return found == windows.end() ? nullptr : *found;
+}
+
+// Makes `box` the transient of `owner`, which the window manager keeps it above, or of no window
+// (nullptr). The toolkit tells the window manager when it shows the box; a shown box is told here.
 void setTransient(QWidget* box, QWindow* owner)
 {
     QWindow* handle = box->windowHandle();
-    if (!handle || !owner || owner == handle || handle->transientParent() == owner)
+    if (!handle || owner == handle || handle->transientParent() == owner)
         return;
     handle->setTransientParent(owner);
-    if (box->isVisible())
+    if (!box->isVisible())
+        return;
+    if (owner)
         setXTransientFor(handle->winId(), owner->winId());
+    else
+        setXTransientForNone(handle->winId());
 }
 
-// Whether `w` is a shown window of the program's own (not a box, menu or tool window).
-bool programWindow(const QWindow* w)
-{
-    return w && w->type() == Qt::Window && w->isVisible();
-}
-
-// Passes every event it sees to a function.
-class EventWatch final : public QObject {
+// Keeps a box above every window of the suite that could cover it while it is up: a window of
+// its own program, or one that another program of the suite keeps on top (in the always-on-top
+// band); never another box. The window manager's stacking order tells when such a window stands
+// over the box: it opened, or a click raised it. The box then joins the band when that window is
+// in it, and is raised over it: the transient of that window when it is its own program's, which
+// the manager keeps it above from then on, also in the band of a window it shows full-screen;
+// else of no window, as a box whose owner stayed below the band could not be raised by itself
+// (a manager raises a modal box's owner with it). As it opens the box does so at once over the
+// topmost such window kept on top. Once the window manager has shown the box, it is raised, for
+// a manager that stacks a window it declines to focus under the focused one.
+class AboveProgram final : public QObject, public QAbstractNativeEventFilter {
 public:
-    EventWatch(QObject* owner, std::function<void(QObject*, QEvent*)> seen) : QObject(owner), m_seen(std::move(seen)) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        m_seen(o, e);
-        return false;
-    }
+    explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
 
-private:
-    std::function<void(QObject*, QEvent*)> m_seen;
-};
-
-// Keeps a box above its program's windows. As it is shown, it joins the always-on-top band
-// while a window of the program is in it. A box no window owns is the transient of its
-// program's whole group, which the window manager stacks above the group's windows, and one
-// that a window owns is that window's, but a tool window kept on top is stacked among the boxes:
-// the box becomes that window's transient, unless its owner is in the band itself. A window of
-// the program kept on top that opens while the box is up (a tool window shown at a key) would
-// come over the box: the box joins the band as it opens, and once the window manager has mapped
-// it, becomes its transient and is raised over it. Once the window manager has mapped the box,
-// the box is raised, for a manager that stacks a window it declines to focus under the focused
-// one. A box that follows the window in use becomes the transient of each window of the program
-// that comes into use, joining the band with it, and is raised over it: a click into that window
-// then leaves it in front.
-class AboveProgram final : public QObject {
-public:
-    explicit AboveProgram(QWidget* box)
-        : QObject(box), m_box(box), m_opening(new EventWatch(this, [this](QObject* o, QEvent* e) { opening(o, e); }))
-    {
-        box->installEventFilter(this);
-    }
-    void followWindowInUse()
-    {
-        if (m_follows)
-            return;
-        m_follows = true;
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-            if (m_box->isHidden() || !programWindow(focus) || focus == m_box->windowHandle())
-                return;
-            if (focus->flags().testFlag(Qt::WindowStaysOnTopHint))
-                setTopMost(m_box, true);
-            setTransient(m_box, focus);
-            m_box->raise();
-        });
-    }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Show) {
-            stack();
-            m_shown = true;
-            qApp->installEventFilter(m_opening);
-        } else if (e->type() == QEvent::Paint && m_shown) {
-            m_shown = false;
+            shown();
+        } else if (e->type() == QEvent::Paint && !m_painted) {
+            // On the window the display shows: the toolkit makes the native window anew as it
+            // shows it when its band changed before.
+            m_painted = true;
+            setWindowRole(id(), kBoxRole);
             QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
         } else if (e->type() == QEvent::Hide) {
-            qApp->removeEventFilter(m_opening);
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+            m_painted = false;
+            m_over.clear();
+        }
+        return false;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type == "xcb_generic_event_t" && tellsStackingChange(message) && !m_looking) {
+            m_looking = true;
+            QTimer::singleShot(0, this, [this] {
+                m_looking = false;
+                look();
+            });
         }
         return false;
     }
 
 private:
-    // Before the box is mapped: the window manager learns its band and owner as it shows it.
-    void stack()
+    quintptr id() const { return m_box->windowHandle() ? m_box->windowHandle()->winId() : 0; }
+
+    // Whether `w` may not stand over the box: a window of its own program, or one that another
+    // program of the suite keeps on top; never a box, nor a window over the box by its own right
+    // (its transient).
+    bool covers(const StackedWindow& w) const
     {
-        const QWidgetList tops = QApplication::topLevelWidgets();
-        const auto kept = std::find_if(tops.begin(), tops.end(),
-                                       [this](const QWidget* w) { return w != m_box && w->isVisible() && isTopMost(w); });
-        if (kept == tops.end())
-            return;
-        setTopMost(m_box, true);
-        const QWidget* owner = m_box->parentWidget() ? m_box->parentWidget()->window() : nullptr;
-        if (!owner || !isTopMost(owner))
-            setTransient(m_box, (*kept)->windowHandle());
+        if (w.id == id() || w.hidden || w.role == kBoxRole || w.transientFor == id())
+            return false;
+        if (!m_program.isEmpty() && w.program == m_program)
+            return true;
+        return w.keptOnTop && Paths::suitePrograms().contains(QString::fromUtf8(w.program));
     }
-    // While the box is up: a window of the program kept on top opening, and mapped.
-    void opening(QObject* o, QEvent* e)
+
+    // Over `w` from now on.
+    void comeOver(const StackedWindow& w)
     {
-        if (e->type() == QEvent::Show && o->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(o);
-            if (w == m_box || !w->isWindow() || !isTopMost(w) || !w->windowHandle()
-                || (w->windowType() != Qt::Window && w->windowType() != Qt::Tool))
-                return;
+        if (w.keptOnTop)
             setTopMost(m_box, true);
-            m_over = w->windowHandle();
-        } else if (e->type() == QEvent::Expose && o == m_over && m_over->isExposed()) {
-            // A manager reads the owner of a shown box again only when it changes, so only now.
-            setTransient(m_box, m_over);
-            m_over = nullptr;
-            QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
-        }
+        setTransient(m_box, w.program == m_program ? ownWindow(w.id) : nullptr);
     }
+
+    // Before the window manager shows the box: its band and owner as it opens.
+    void shown()
+    {
+        m_program = programOf(id());
+        const std::vector<StackedWindow> stacked = stackedWindows();
+        const auto kept = std::find_if(stacked.rbegin(), stacked.rend(),
+                                       [this](const StackedWindow& w) { return covers(w) && w.keptOnTop; });
+        if (kept != stacked.rend())
+            comeOver(*kept);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    // A change of the stacking order. The order read may be later than the change told: a window
+    // raised over the box again after the box came over it looks as if the box had never moved.
+    // So the box is raised again over the same windows, but a few times at most in a row: a raise
+    // the window manager declines is not asked for again and again.
+    void look()
+    {
+        if (m_box->isHidden())
+            return;
+        const std::vector<StackedWindow> stacked = stackedWindows();
+        const auto own = std::find_if(stacked.begin(), stacked.end(), [this](const StackedWindow& w) { return w.id == id(); });
+        if (own == stacked.end())
+            return; // not shown by the window manager yet
+        std::vector<quintptr> over;
+        const StackedWindow* top = nullptr;
+        for (auto w = own + 1; w != stacked.end(); ++w) {
+            if (!covers(*w))
+                continue;
+            over.push_back(w->id);
+            top = &*w;
+        }
+        if (over != m_over)
+            m_raises = 0;
+        m_over = over;
+        if (!top || m_raises >= kRaises)
+            return;
+        ++m_raises;
+        comeOver(*top);
+        m_box->raise();
+    }
+
+    static constexpr int kRaises = 3; // in a row over the same windows
     QWidget* m_box;
-    EventWatch* m_opening;
-    QPointer<QWindow> m_over; // a window kept on top that opened over the box, till it is mapped
-    bool m_shown = false;
-    bool m_follows = false;
+    QByteArray m_program;         // the box's own program, as the window manager knows it
+    std::vector<quintptr> m_over; // the windows that stood over the box when it last looked
+    int m_raises = 0;             // raises over them since
+    bool m_painted = false;
+    bool m_looking = false; // a look at the stacking order is on its way
 };
 } // namespace
 
@@ -542,12 +571,6 @@ void stackAboveProgram(QWidget* dialog)
 {
     if (dialog)
         attached<AboveProgram>(dialog);
-}
-
-void keepAboveProgram(QWidget* window)
-{
-    if (window)
-        attached<AboveProgram>(window)->followWindowInUse();
 }
 
 int titleWidth(const QString& title, const QWidget* on)

@@ -59,16 +59,13 @@ bool fitsScreen(const QWidget* w);
 // application object (AppStart does it).
 void keepWithinScreens(QObject* app);
 
-// A dialog about to be shown joins the always-on-top band while a shown window of the program
-// is in it, so that no window of its own program covers it; it becomes that window's transient
-// unless a window in the band owns it. A window of the program kept on top that opens while the
-// dialog is up, a tool window too, has the dialog over it once the window manager has mapped it.
-// It is raised once the window manager has shown it, above a window that kept the focus.
+// Keeps a dialog above every window of the suite that could cover it while it is up, whether
+// the program waits for it or goes on: above every window of its own program (a window kept on
+// top and a tool window included), and above the windows the suite's other programs keep on top,
+// also those that open after it and whatever the user clicks. It joins the always-on-top band
+// where such a window is in it, and is raised as it opens, in front of another program's window
+// that keeps the focus. Call it before the dialog is shown.
 void stackAboveProgram(QWidget* dialog);
-// A window that nothing waits for (a box told while the program goes on) stays in front of the
-// window of its program in use, whatever is clicked: it is that window's transient, and follows
-// the window in use as another becomes it, joining the always-on-top band when that one is in it.
-void keepAboveProgram(QWidget* window);
 // The width a window's frame needs to show `title` whole under the usual window managers: the
 // title in the bold application font (at the display's resolution where that is finer), with a
 // margin for a wider title font, centred between room for three title-bar buttons on each side;

@@ -1,5 +1,6 @@
 #include "platform/XDisplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -110,4 +111,113 @@ void moveInside(quintptr window, QPoint place)
     xcb_configure_window(c, xcb_window_t(window), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
                          reinterpret_cast<const uint32_t*>(values));
     xcb_flush(c);
+}
+
+namespace {
+xcb_window_t rootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+// The atoms looked at while a box is up, asked for once: the display keeps them for good.
+struct StackingAtoms {
+    xcb_atom_t stacking, state, above, hidden, role;
+};
+
+const StackingAtoms& stackingAtoms(xcb_connection_t* c)
+{
+    static const StackingAtoms atoms{atom(c, "_NET_CLIENT_LIST_STACKING"), atom(c, "_NET_WM_STATE"),
+                                     atom(c, "_NET_WM_STATE_ABOVE"), atom(c, "_NET_WM_STATE_HIDDEN"),
+                                     atom(c, "WM_WINDOW_ROLE")};
+    return atoms;
+}
+
+QByteArray text(const Reply& r)
+{
+    return r ? QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), xcb_get_property_value_length(r.get()))
+             : QByteArray();
+}
+
+// The class of a WM_CLASS value: the second of its two NUL-ended strings.
+QByteArray classOf(const QByteArray& wmClass)
+{
+    const int end = wmClass.indexOf('\0');
+    return end < 0 ? QByteArray() : wmClass.mid(end + 1).split('\0').value(0);
+}
+} // namespace
+
+std::vector<StackedWindow> stackedWindows()
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c)
+        return {};
+    const StackingAtoms& a = stackingAtoms(c);
+    const Reply list = property(c, rootOf(c), a.stacking, XCB_ATOM_WINDOW, 4096);
+    if (!list)
+        return {};
+    const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    const xcb_window_t* last = first + xcb_get_property_value_length(list.get()) / int(sizeof(xcb_window_t));
+    // Asked for all at once, then read: one wait for the display, not one for each property.
+    struct Asked {
+        xcb_window_t id;
+        xcb_get_property_cookie_t wmClass, role, transientFor, state;
+    };
+    std::vector<Asked> asked;
+    for (const xcb_window_t* w = first; w != last; ++w)
+        asked.push_back({*w, xcb_get_property(c, 0, *w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+                         xcb_get_property(c, 0, *w, a.role, XCB_ATOM_STRING, 0, 256),
+                         xcb_get_property(c, 0, *w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+                         xcb_get_property(c, 0, *w, a.state, XCB_ATOM_ATOM, 0, 64)});
+    std::vector<StackedWindow> out;
+    for (const Asked& q : asked) {
+        StackedWindow w;
+        w.id = q.id;
+        w.program = classOf(text(Reply(xcb_get_property_reply(c, q.wmClass, nullptr), &std::free)));
+        w.role = text(Reply(xcb_get_property_reply(c, q.role, nullptr), &std::free));
+        const Reply parent(xcb_get_property_reply(c, q.transientFor, nullptr), &std::free);
+        if (parent && xcb_get_property_value_length(parent.get()) >= int(sizeof(xcb_window_t)))
+            w.transientFor = *static_cast<const xcb_window_t*>(xcb_get_property_value(parent.get()));
+        const Reply state(xcb_get_property_reply(c, q.state, nullptr), &std::free);
+        const auto* atoms = state ? static_cast<const xcb_atom_t*>(xcb_get_property_value(state.get())) : nullptr;
+        const int count = state ? xcb_get_property_value_length(state.get()) / int(sizeof(xcb_atom_t)) : 0;
+        w.keptOnTop = std::find(atoms, atoms + count, a.above) != atoms + count;
+        w.hidden = std::find(atoms, atoms + count, a.hidden) != atoms + count;
+        out.push_back(w);
+    }
+    return out;
+}
+
+QByteArray programOf(quintptr window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window)
+        return {};
+    return classOf(text(property(c, xcb_window_t(window), XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256)));
+}
+
+bool tellsStackingChange(const void* event)
+{
+    xcb_connection_t* c = applicationXConnection();
+    const auto* e = static_cast<const xcb_generic_event_t*>(event);
+    if (!c || !e || (e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* p = static_cast<const xcb_property_notify_event_t*>(event);
+    return p->window == rootOf(c) && p->atom == stackingAtoms(c).stacking;
+}
+
+void setWindowRole(quintptr window, const QByteArray& role)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), stackingAtoms(c).role, XCB_ATOM_STRING, 8,
+                        uint32_t(role.size()), role.constData());
+    xcb_flush(c);
+}
+
+void setXTransientForNone(quintptr window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window)
+        return;
+    const Reply leader = property(c, xcb_window_t(window), atom(c, "WM_CLIENT_LEADER"), XCB_ATOM_WINDOW, 1);
+    if (leader && xcb_get_property_value_length(leader.get()) >= int(sizeof(xcb_window_t)))
+        setXTransientFor(window, *static_cast<const xcb_window_t*>(xcb_get_property_value(leader.get())));
 }

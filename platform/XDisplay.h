@@ -1,9 +1,11 @@
 #pragma once
+#include <QByteArray>
 #include <QMargins>
 #include <QPoint>
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -30,3 +32,28 @@ std::optional<QPoint> placeOnScreen(quintptr window);
 // Asks for the inside of the top-level X window `window` at `place` on the screen, past the
 // toolkit. Nothing off X.
 void moveInside(quintptr window, QPoint place);
+
+// A top-level window as the window manager stacks it.
+struct StackedWindow {
+    quintptr id = 0;
+    QByteArray program;        // the class of its WM_CLASS: the name of the program it belongs to
+    QByteArray role;           // WM_WINDOW_ROLE
+    quintptr transientFor = 0; // WM_TRANSIENT_FOR
+    bool keptOnTop = false;    // _NET_WM_STATE_ABOVE
+    bool hidden = false;       // _NET_WM_STATE_HIDDEN: minimised, or otherwise not shown
+    bool operator==(const StackedWindow&) const = default;
+};
+// The windows the window manager stacks (_NET_CLIENT_LIST_STACKING), bottom to top. Nothing off
+// X or without a window manager.
+std::vector<StackedWindow> stackedWindows();
+// The program the X window `window` belongs to: the class of its WM_CLASS.
+QByteArray programOf(quintptr window);
+// Whether the X event `event` (an xcb_generic_event_t) says the window manager has changed its
+// stacking order: it stacked, raised, mapped or let go of a window.
+bool tellsStackingChange(const void* event);
+// Gives the X window `window` the role `role` (WM_WINDOW_ROLE), which other programs read.
+void setWindowRole(quintptr window, const QByteArray& role);
+// Tells the window manager that the X window `window` belongs above no window in particular: its
+// WM_TRANSIENT_FOR names its program's client leader (WM_CLIENT_LEADER), as the toolkit has it
+// for a dialog of no window; also while it is shown. Nothing off X.
+void setXTransientForNone(quintptr window);

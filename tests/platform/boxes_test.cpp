@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
 #include "platform/OpenWithDialog.h"
+#include "platform/Settings.h"
 #include "platform/Window.h"
 #include "shared/clsOpenWith.h"
 #include "tests/support/TestEnv.h"
@@ -14,6 +15,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -64,6 +67,53 @@ public:
 private:
     xcb_connection_t* m_c;
     xcb_window_t m_window = XCB_WINDOW_NONE;
+};
+
+// The player, another program of the suite, which keeps its window on top from its first start,
+// started for `user` with its window over the middle of the screen and right of it, where the
+// program's boxes open and have their buttons. Closed as its close button does with this object.
+class KeptOnTopPlayer {
+public:
+    explicit KeptOnTopPlayer(const TestEnv::FreshUser& user)
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            const TestEnv::EnvOverride config("TARVEK_CONFIG_DIR", user.config.toLocal8Bit());
+            const QString section = QStringLiteral("MoviePlayerSettings");
+            Settings::write(kSuiteApp, section, QStringLiteral("Left"), QString::number((screen.center().x() - 100) * 15));
+            Settings::write(kSuiteApp, section, QStringLiteral("Top"), QString::number((screen.center().y() - 150) * 15));
+        }
+        m_process.setProcessEnvironment(user.environment({QStringLiteral("QT_QPA_PLATFORM")}));
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(TestEnv::programDir() + QStringLiteral("/cinvor"), {});
+    }
+    ~KeptOnTopPlayer()
+    {
+        if (const xcb_window_t w = window(); w != XCB_WINDOW_NONE)
+            TestX::askToClose(w);
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(kHangMs))
+            qWarning("the player did not end as its close asks");
+    }
+    KeptOnTopPlayer(const KeptOnTopPlayer&) = delete;
+    KeptOnTopPlayer& operator=(const KeptOnTopPlayer&) = delete;
+    // The player's window as the window manager shows it, kept on top; none until then.
+    xcb_window_t window() const
+    {
+        const xcb_window_t w = TestX::shownWindowTitled(QStringLiteral("Tarvek Movie Player"));
+        return w != XCB_WINDOW_NONE && TestX::hasState(w, "_NET_WM_STATE_ABOVE") ? w : xcb_window_t(XCB_WINDOW_NONE);
+    }
+    // Waits for the window; why it did not come otherwise.
+    QString shown() const
+    {
+        if (QTest::qWaitFor([this] { return window() != XCB_WINDOW_NONE || m_process.state() == QProcess::NotRunning; },
+                            kHangMs)
+            && window() != XCB_WINDOW_NONE)
+            return {};
+        return QStringLiteral("the player's window never showed kept on top (%1)").arg(m_process.errorString());
+    }
+
+private:
+    QProcess m_process;
 };
 
 // The columns of a title bar's label that hold text: where a row differs from the background,
@@ -262,6 +312,40 @@ TEST_F(BoxesTest, EveryDialogShowsItsWholeTitle)
     EXPECT_EQ(cut, QString()) << "the chooser";
 }
 
+// Opens a box titled `title` with `open`, which sets its flag once the box has closed (a box the
+// program waits for holds `open` till then), and runs `look` on the box once the display shows
+// it, also inside the loop of a box the program waits for. Then a user clicks the box's OK button
+// where `look` saw all well; else the box is closed. What `look` saw (empty when all was well), or
+// why the box never showed, took no click or never closed.
+QString whileBoxIsUp(const QString& title, const std::function<void(bool&)>& open,
+                     const std::function<QString(ExtendedMessageBox*)>& look)
+{
+    bool closed = false;
+    QString seen = QStringLiteral("the box never showed");
+    QTimer shown;
+    shown.setInterval(20);
+    QObject::connect(&shown, &QTimer::timeout, [&] {
+        QPointer<ExtendedMessageBox> box;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<ExtendedMessageBox*>(w); m && m->windowTitle() == title && TestX::viewable(m))
+                box = m;
+        if (!box)
+            return;
+        shown.stop();
+        QPushButton* ok = box->buttonFor(Mb::OK);
+        seen = look(box);
+        if (!seen.isEmpty())
+            ok->click();
+        else if (!TestX::clickCentre(ok) || !QTest::qWaitFor([&] { return closed || !box || !box->isVisible(); }, kHangMs))
+            seen = QStringLiteral("the box's OK took no click");
+    });
+    shown.start();
+    QTimer::singleShot(0, [&] { open(closed); });
+    if (!QTest::qWaitFor([&] { return closed; }, kHangMs) && seen.isEmpty())
+        seen = QStringLiteral("the box did not close");
+    return seen;
+}
+
 // A page's script error is told in a box that nothing waits for. A download then starts: the
 // main window hides and the download window opens where the box is; later the main window
 // comes back, and another download opens with Keep On Top. The box stays in front of whichever
@@ -313,8 +397,10 @@ TEST_F(BoxesTest, ABoxThatWaitsForNothingStaysAboveTheWindowInUse)
 
 // A tool window of the program kept on top (the web page locator, shown with F10) opens over a box
 // that the program's window in use owns, after the box or before it: the box stands above it, as
-// the window manager stacks them, also after a click into the tool window, and its OK button
-// takes a click. Whether the program waits for the box or not.
+// the window manager stacks them. The user then clicks into the program's window where nothing
+// covers it, and into the tool window: the box stays above both, also where the program's window
+// is kept on top itself (Keep On Top), and its OK button takes a click. Whether the program waits
+// for the box or not.
 TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -329,59 +415,113 @@ TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
         MsgBox(prompt, Mb::OKOnly, QStringLiteral("Error 232"), &main);
         closed = true;
     };
-    const struct { const char* name; QString title; std::function<void(bool&)> open; bool toolFirst; } boxes[] = {
-        {"a box nothing waits for, the tool window after it", QStringLiteral("Error Opening Target Folder"), noWait, false},
-        {"a box the program waits for, the tool window after it", QStringLiteral("Error 232"), waited, false},
-        {"a box nothing waits for, the tool window before it", QStringLiteral("Error Opening Target Folder"), noWait, true},
-        {"a box the program waits for, the tool window before it", QStringLiteral("Error 232"), waited, true},
+    const struct {
+        const char* name;
+        QString title;
+        std::function<void(bool&)> open;
+        bool toolFirst;
+        bool mainKeptOnTop;
+    } boxes[] = {
+        {"a box nothing waits for, the tool window after it", QStringLiteral("Error Opening Target Folder"), noWait, false, false},
+        {"a box the program waits for, the tool window after it", QStringLiteral("Error 232"), waited, false, false},
+        {"a box nothing waits for, the tool window before it", QStringLiteral("Error Opening Target Folder"), noWait, true, false},
+        {"a box the program waits for, the tool window before it", QStringLiteral("Error 232"), waited, true, false},
+        {"a box nothing waits for, the program's window kept on top", QStringLiteral("Error Opening Target Folder"), noWait, false, true},
+        {"a box the program waits for, the program's window kept on top", QStringLiteral("Error 232"), waited, false, true},
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.name);
+        Window::setTopMost(&main, b.mainKeptOnTop);
+        // Over the middle of the program's window, where its boxes open, and not over its corner.
         QWidget locator(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
         locator.setWindowTitle(QStringLiteral("Web Page Locator"));
-        locator.setGeometry(screen.adjusted(100, 100, -100, -100));
+        locator.setGeometry(QRect(QPoint(0, 0), screen.size() / 2).translated(screen.center() - QPoint(screen.width() / 4, screen.height() / 4)));
         if (b.toolFirst) {
             locator.show();
             ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::viewable(&locator); }, kHangMs));
         }
-        bool closed = false;
-        QString seen = QStringLiteral("the box never showed");
-        // Looked at while the box is up, also inside the loop of a box the program waits for.
-        QTimer look;
-        look.setInterval(20);
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            ExtendedMessageBox* box = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* m = qobject_cast<ExtendedMessageBox*>(w); m && m->windowTitle() == b.title && TestX::viewable(m))
-                    box = m;
-            if (!box)
-                return;
-            look.stop();
-            seen.clear();
+        EXPECT_EQ(whileBoxIsUp(b.title, b.open, [&](ExtendedMessageBox* box) {
             locator.show();
             QPushButton* ok = box->buttonFor(Mb::OK);
-            // The window manager may restack a moment after it maps a window: only a box left
-            // under the tool window waits to the bound.
+            // The window manager may restack a moment after it maps a window or takes a click:
+            // only a box left under the tool window waits to the bound.
             const auto above = [&] {
                 return TestX::viewable(&locator) && TestX::stackedAbove(box, &locator) && TestX::onTopAtItsCentre(ok);
             };
-            if (!QTest::qWaitFor(above, kHangMs))
-                seen = QStringLiteral("the box is not above the tool window");
-            // The window manager raises a window as it passes a click on to it.
-            else if (!TestX::clickAt(TestX::onRoot(&locator, QPoint(10, 10))) || !QTest::qWaitFor(above, kHangMs))
-                seen = QStringLiteral("the box is not above the tool window after a click into it");
-            if (!seen.isEmpty()) {
-                ok->click();
-                return;
+            // The window manager raises a window as it passes a click on to it, and makes it the
+            // active one unless a box the program waits for keeps that: the program has taken the
+            // click in once its own active window is the manager's.
+            const auto clickedInto = [](QWidget* w) {
+                return TestX::clickAt(TestX::onRoot(w, QPoint(10, 10))) && QTest::qWaitFor([] {
+                    const QWindow* active = QGuiApplication::focusWindow();
+                    return active && active->winId() == TestX::activeWindow();
+                }, kHangMs);
+            };
+            const struct { const char* step; QWidget* into; } clicks[] = {
+                {"the tool window opened", nullptr},
+                {"a click into the program's window", &main},
+                {"a click into the tool window", &locator},
+            };
+            for (const auto& c : clicks) {
+                if (c.into && !clickedInto(c.into))
+                    return QStringLiteral("the program did not take in ") + QLatin1String(c.step);
+                if (!QTest::qWaitFor(above, kHangMs))
+                    return QStringLiteral("the box is not above the tool window after ") + QLatin1String(c.step);
             }
-            if (!TestX::clickCentre(ok)
-                || !QTest::qWaitFor([&] { return closed || !box->isVisible(); }, kHangMs))
-                seen = QStringLiteral("the box's OK took no click");
-        });
-        look.start();
-        QTimer::singleShot(0, [&] { b.open(closed); });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, kHangMs)) << "the box did not close";
-        EXPECT_EQ(seen, QString());
+            return QString();
+        }), QString());
+    }
+    Window::setTopMost(&main, false);
+}
+
+// Another program of the suite keeps its window on top over the middle of the screen: the player,
+// which does so from its first start. It opens after a box of the program or before it, and the
+// user clicks into it: the box stands above it, its OK button what the display shows there,
+// whether the program waits for the box or not.
+TEST_F(BoxesTest, ABoxStaysAboveAWindowAnotherProgramOfTheSuiteKeepsOnTop)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    ASSERT_TRUE(showInUse(main, screen));
+    const TestEnv::FreshUser user = TestEnv::FreshUser::named(QStringLiteral("player-on-top"));
+    const QString prompt = QStringLiteral("There was only 1 picture in the folder so it will open as normal.");
+    const QString title = QStringLiteral("Slide Show Error! (More than 1 image needed)");
+    const auto noWait = [&](bool& closed) { MsgBoxNoWait(prompt, Mb::OKOnly, title, [&closed] { closed = true; }, &main); };
+    const auto waited = [&](bool& closed) {
+        MsgBox(prompt, Mb::OKOnly, title, &main);
+        closed = true;
+    };
+    const struct { const char* name; std::function<void(bool&)> open; bool playerFirst; } boxes[] = {
+        {"a box the program waits for, the player after it", waited, false},
+        {"a box nothing waits for, the player after it", noWait, false},
+        {"a box the program waits for, the player before it", waited, true},
+        {"a box nothing waits for, the player before it", noWait, true},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        std::unique_ptr<KeptOnTopPlayer> player;
+        if (b.playerFirst) {
+            player = std::make_unique<KeptOnTopPlayer>(user);
+            ASSERT_EQ(player->shown(), QString());
+        }
+        EXPECT_EQ(whileBoxIsUp(title, b.open, [&](ExtendedMessageBox* box) {
+            QPushButton* ok = box->buttonFor(Mb::OK);
+            if (!player)
+                player = std::make_unique<KeptOnTopPlayer>(user);
+            if (const QString why = player->shown(); !why.isEmpty())
+                return why;
+            if (!TestX::frameRect(player->window()).contains(TestX::centreOnRoot(ok)))
+                return QStringLiteral("the player's window does not reach over the box's OK button");
+            // The window manager may restack a moment after it maps a window or takes a click:
+            // only a box left under the player's window waits to the bound.
+            const auto above = [ok] { return TestX::onTopAtItsCentre(ok); };
+            if (!QTest::qWaitFor(above, kHangMs))
+                return QStringLiteral("the box is not above the player's window");
+            // The window manager raises a window as it passes a click on to it.
+            if (!TestX::clickAt(TestX::rectOnRoot(player->window()).topLeft() + QPoint(10, 10)) || !QTest::qWaitFor(above, kHangMs))
+                return QStringLiteral("the box is not above the player's window after a click into it");
+            return QString();
+        }), QString());
     }
 }
 
@@ -418,7 +558,9 @@ TEST_F(BoxesTest, ABoxOfNoWindowStaysAboveAToolWindowKeptOnTop)
             // the tool window waits to the bound.
             shownOnTop = QTest::qWaitFor([ok] { return TestX::onTopAtItsCentre(ok); }, kHangMs);
             clicked = TestX::clickAt(screen.topLeft() + QPoint(5, 5));
-            onTopAfterClick = TestX::onTopAtItsCentre(ok);
+            // The window manager raises the tool window as it takes the click, and the box comes
+            // back over it: only a box left under it waits to the bound.
+            onTopAfterClick = QTest::qWaitFor([ok] { return TestX::onTopAtItsCentre(ok); }, kHangMs);
         });
         ASSERT_EQ(titles, QStringList{b.title});
         EXPECT_TRUE(shownOnTop);

@@ -4,6 +4,7 @@
 #include "viewer/mainwindow/frm_main.h"
 #include "viewer/picturewindow/PictureControl.h"
 #include "viewer/picturewindow/frm_image.h"
+#include "viewer/startup/frmStartup.h"
 #include "viewer/startup/frm_loading.h"
 
 #include "engines/files/PartFile.h"
@@ -11,7 +12,9 @@
 #include "platform/ExtendedMessageBox.h"
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
+#include "platform/Launcher.h"
 #include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/LockWaitClicks.h"
 #include "tests/support/TestEnv.h"
@@ -187,6 +190,44 @@ TEST_F(ViewerScreenTest, ThePictureWindowsBoxesOpenOverTheViewer)
         EXPECT_LE(qAbs(offset.x()), main->width() / 8) << offset.x() << "," << offset.y();
         EXPECT_LE(qAbs(offset.y()), main->height() / 8) << offset.x() << "," << offset.y();
         EXPECT_TRUE(main->mdi()->subWindowList().isEmpty());
+    }
+}
+
+// Started with a picture that is not there, at its first start (no place kept for its window),
+// on the command line or handed the picture by another program, the viewer shows its window
+// where the window manager puts it, and the picture window's box opens centred over it as the
+// display shows them: not where the window stood before the manager placed it.
+TEST_F(ViewerOnDisplay, TheStartsBoxForAMissingPictureOpensOverTheViewer)
+{
+    const FakeLauncher launcher; // no splash program
+    const QString missing = TestEnv::makeDir(QStringLiteral("start-missing")) + QStringLiteral("/gone.jpg");
+    const struct { const char* start; QStringList arguments; const char* code; } starts[] = {
+        {"on the command line", {missing}, "0"},
+        {"handed the picture", {}, "12"},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.start);
+        TestEnv::resetStore();
+        Settings::set(QStringLiteral("TarvekViewer"), QString::fromLatin1(s.code));
+        Settings::set(QStringLiteral("FilePath"), missing);
+        QString seen = QStringLiteral("no box");
+        const QStringList titles = TestX::boxesOf([&] { frmStartup::Main(s.arguments); }, [&](ExtendedMessageBox* box) {
+            const frm_main* main = frm_main::instance();
+            // The window manager shows the viewer's window first; the box may settle a moment
+            // after it is shown: only a box left elsewhere waits to the bound.
+            static_cast<void>(QTest::qWaitFor([&] {
+                const QPoint offset = TestX::onRoot(box, box->rect().center()) - TestX::onRoot(main, main->rect().center());
+                seen = !TestX::viewable(main) ? QStringLiteral("the viewer's window is not shown")
+                       : qAbs(offset.x()) > main->width() / 8 || qAbs(offset.y()) > main->height() / 8
+                           ? QStringLiteral("the box's middle is %1,%2 from the window's").arg(offset.x()).arg(offset.y())
+                           : QString();
+                return seen.isEmpty();
+            }, 60000));
+        });
+        frmStartup::release();
+        frm_main::release();
+        EXPECT_EQ(titles, QStringList{"File could not be verified"});
+        EXPECT_EQ(seen, QString());
     }
 }
 

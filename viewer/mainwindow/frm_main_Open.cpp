@@ -38,7 +38,10 @@ QMdiSubWindow* frm_main::showChild(QWidget* child, bool maximised)
 
 void frm_main::file_open(const QString& lpstrFile)
 {
-    // Inside the main window from the start: the boxes of its load open over the main window.
+    // Inside the main window from the start, and the main window shown first (the child's showing
+    // would show it a moment later): the boxes of its load open over the main window where the
+    // window manager puts it.
+    if (isHidden()) show();
     auto* w = new frm_image(this);
     strFile = lpstrFile;
     w->setWindowTitle(lpstrFile);
