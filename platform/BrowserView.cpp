@@ -140,8 +140,8 @@ QWebEngineView* WebBrowserView::ensureView()
     // then is torn from it, with a warning on the error output. The page goes with the loop.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &WebBrowserView::releaseEngine, Qt::UniqueConnection);
     auto* page = new ReportingPage(this, m_view);
-    WebPagePolicy::apply(page);
     m_view->setPage(page);
+    WebPagePolicy::apply(m_view);
     m_view->setGeometry(rect());
     m_view->show();
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
