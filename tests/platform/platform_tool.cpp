@@ -17,6 +17,9 @@
 //   wait pause|box             starts as the programs do (AppStart), prints "waiting" and waits ten
 //                              minutes in Pause, or in a message box until it is answered; exit 3
 //                              when the wait ends without the program ending
+//   sounds FILE...             plays each file with the programs' sound player to its end, one
+//                              after the other, printing "sound FILE" before each; exit 1 when one
+//                              does not start or end within a minute
 #include "platform/AppStart.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -24,12 +27,15 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
+#include "platform/SoundPlayer.h"
 #include "platform/Wallpaper.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -159,6 +165,27 @@ int main(int argc, char** argv)
             return 2;
         f.close();
         return f.rename(a[2]) ? 0 : 2; // whole, once it is there
+    }
+    if (cmd == QLatin1String("sounds") && a.size() >= 3) {
+        SoundPlayer& player = SoundPlayer::instance();
+        // The player's events are handled meanwhile, as in a program's event loop.
+        const auto within = [](const std::function<bool()>& done) {
+            QElapsedTimer t;
+            t.start();
+            while (!done() && t.elapsed() < 60000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(5);
+            }
+            return done();
+        };
+        for (const QString& file : a.mid(2)) {
+            std::printf("sound %s\n", qPrintable(file));
+            std::fflush(stdout);
+            if (!player.play(file) || !within([&] { return !player.currentPath().isEmpty(); })
+                || !within([&] { return player.currentPath().isEmpty(); }))
+                return 1;
+        }
+        return 0;
     }
     if (cmd == QLatin1String("argdump") && a.size() >= 3) {
         QFile f(a[2]);
