@@ -57,11 +57,13 @@ function(tarvek_resources target)
   endif()
 endfunction()
 
-# tarvek_x11_test(<name> SOURCES <files> LIBS <targets> [ENV <VAR=value>...] [TIMEOUT <s>] [OWN_MAIN])
-# An integration test on a private X display of its own (xvfb-run). Without OWN_MAIN it links the
+# tarvek_x11_test(<name> SOURCES <files> LIBS <targets> [ENV <VAR=value>...] [TIMEOUT <s>] [OWN_MAIN]
+#                 [SESSION_BUS])
+# An integration test on a private X display of its own (xvfb-run), with a private session bus
+# too (dbus-run-session) for SESSION_BUS, as a desktop session has. Without OWN_MAIN it links the
 # test support main, as tarvek_test does.
 function(tarvek_x11_test name)
-  cmake_parse_arguments(A "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "OWN_MAIN;SESSION_BUS" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   if(A_OWN_MAIN)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
@@ -74,6 +76,10 @@ function(tarvek_x11_test name)
     set(A_TIMEOUT 300)
   endif()
   list(APPEND A_ENV "TARVEK_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin")
-  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  set(command xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  if(A_SESSION_BUS)
+    list(PREPEND command dbus-run-session --)
+  endif()
+  add_test(NAME ${name} COMMAND ${command})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${A_ENV}" LABELS integration TIMEOUT ${A_TIMEOUT})
 endfunction()
