@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
 #include "platform/Themes.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -432,6 +433,9 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::install();
     CaptionFit::installOnPaint(app.get());
+    // The screenshot pass draws each window at its own size: its offscreen screen is nobody's.
+    if (screenshotFolder().isEmpty())
+        Window::keepWithinScreens(app.get());
     if (const QString file = qEnvironmentVariable("TARVEK_FIRST_PAINT_FILE"); !file.isEmpty())
         app->installEventFilter(new FirstPaintReport(file, app.get()));
     Themes::initialise();

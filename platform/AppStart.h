@@ -24,8 +24,9 @@ enum class Copies { Many, One };
 // picks xcb when an X display exists (windows can be placed and captured) or Wayland when only
 // that exists, takes HOME from the user database when it is unset, prepares the browser engine
 // and keeps its informational log off the console unless QT_LOGGING_RULES asks for it.
-// Then creates the application, installs the font table and the look, turns off
-// quit-on-last-window-closed and sends settings failures to the user.
+// Then creates the application, installs the font table and the look, keeps the windows within
+// the screens (Window::keepWithinScreens; not in the screenshot pass, which draws each window at
+// its own size), turns off quit-on-last-window-closed and sends settings failures to the user.
 std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& programName,
                                      Copies copies = Copies::Many);
 // The instance lock create() took for Copies::One (held until exec() returns), else nullptr.

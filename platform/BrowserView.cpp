@@ -1,22 +1,23 @@
 #include "platform/BrowserView.h"
+#include "platform/AddressReading.h"
 #include "platform/EngineSurface.h"
 #include "platform/ScriptErrorGuard.h"
 #include "platform/WebPagePolicy.h"
 #include "engines/scan/PageSnapshot.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -28,78 +29,52 @@ BrowserView::Factory& factory()
     return f;
 }
 
+// How long after a click or a key in the page a link or a form it leads to counts as the user's:
+// as long as the engine itself lets a page use the user's gesture.
+constexpr int kUserActsMs = 5000;
+
+// Whether the page on show started a navigation of type `type` on its own. The engine gives an
+// address to the view (Typed), a refresh (Reload) and back and forward (BackForward) types of
+// their own; a page that refreshes itself or reloads by script, and a server's redirect, come as
+// Redirect; a link or a form comes as such whether the user or a script followed it.
+bool startedByPage(QWebEnginePage::NavigationType type, bool userActed)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeTyped:
+    case QWebEnginePage::NavigationTypeReload:
+    case QWebEnginePage::NavigationTypeBackForward:
+        return false;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return true;
+    default:
+        return !userActed;
+    }
+}
+
 // Reports every navigation request before it starts and keeps remote pages away from
 // local files.
 class ReportingPage : public GuardedWebPage {
 public:
-    ReportingPage(BrowserView* owner, QObject* parent) : GuardedWebPage(parent), m_owner(owner) {}
+    ReportingPage(BrowserView* owner, const QDeadlineTimer& userActs, QObject* parent)
+        : GuardedWebPage(parent), m_owner(owner), m_userActs(userActs) {}
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
         if (WebPagePolicy::remoteToLocal(this->url(), url))
             return false;
         if (isMainFrame && !WebPagePolicy::mainFrameAllowed(url))
             return false;
-        emit m_owner->beforeNavigate(url.toString(), isMainFrame);
+        emit m_owner->beforeNavigate(url.toString(), isMainFrame, startedByPage(type, !m_userActs.hasExpired()));
         return true;
     }
 private:
     BrowserView* m_owner;
+    const QDeadlineTimer& m_userActs;
 };
-
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// A user name or password as typed, in the form an address carries it: every byte of its UTF-8
-// but the letters, digits and the few marks an address leaves as they are percent-encoded; a "%"
-// followed by two hex digits stays an escaped character.
-QString encodedUserPart(QStringView typed)
-{
-    const QByteArray bytes = typed.toUtf8();
-    QByteArray out;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                           || (c != '\0' && std::strchr("-._~!$&'()*+,;=", c));
-        const bool escape = c == '%' && i + 2 < bytes.size() && isHexDigit(bytes.at(i + 1))
-                            && isHexDigit(bytes.at(i + 2));
-        if (plain || escape) {
-            out += c;
-        } else {
-            out += '%';
-            out += "0123456789ABCDEF"[uchar(c) >> 4];
-            out += "0123456789ABCDEF"[uchar(c) & 0xF];
-        }
-    }
-    return QString::fromLatin1(out);
-}
 
 } // namespace
 
-QUrl BrowserView::urlFor(const QString& url)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    const QRegularExpressionMatch m = scheme.match(url);
-    if (!m.hasMatch())
-        return QUrl(url, QUrl::TolerantMode);
-    const qsizetype start = m.capturedEnd();
-    qsizetype end = start;
-    while (end < url.size() && !QStringView(u"/?#").contains(url.at(end)))
-        ++end;
-    const qsizetype at = end > start ? url.lastIndexOf(u'@', end - 1) : -1;
-    if (at < start)
-        return QUrl(url, QUrl::TolerantMode);
-    // The user part is set on its own: the tolerant reading of the rest (a stray "%" in its path,
-    // say) never touches it.
-    QUrl out(url.left(start) + url.mid(at + 1), QUrl::TolerantMode);
-    if (!out.isValid())
-        return out; // setting a user part would clear its error
-    const QStringView userPart = QStringView(url).mid(start, at - start);
-    const qsizetype colon = userPart.indexOf(u':');
-    out.setUserName(encodedUserPart(colon < 0 ? userPart : userPart.left(colon)), QUrl::StrictMode);
-    if (colon >= 0)
-        out.setPassword(encodedUserPart(userPart.mid(colon + 1)), QUrl::StrictMode);
-    return out;
-}
+QUrl BrowserView::urlFor(const QString& url) { return AddressReading::toUrl(url); }
 
 BrowserView* BrowserView::create(QWidget* parent)
 {
@@ -139,7 +114,11 @@ QWebEngineView* WebBrowserView::ensureView()
     // The engine's profile goes with the application, after the event loop; a page still there
     // then is torn from it, with a warning on the error output. The page goes with the loop.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &WebBrowserView::releaseEngine, Qt::UniqueConnection);
-    auto* page = new ReportingPage(this, m_view);
+    // The engine's input widget is a child of the view, made and replaced by the engine.
+    m_view->installEventFilter(this);
+    for (QObject* child : m_view->children())
+        child->installEventFilter(this);
+    auto* page = new ReportingPage(this, m_userActs, m_view);
     m_view->setPage(page);
     WebPagePolicy::apply(m_view);
     m_view->setGeometry(rect());
@@ -152,6 +131,7 @@ QWebEngineView* WebBrowserView::ensureView()
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
         m_busy = false;
+        m_errorPage = info.isErrorPage();
         const QString url = m_view->url().toString();
         // A page that the server answered with an error status is shown like any other;
         // a failure the browser shows its own error page for, or a stop, shows nothing.
@@ -183,7 +163,32 @@ QWebEngineView* WebBrowserView::ensureView()
 
 void WebBrowserView::navigate(const QString& url)
 {
-    ensureView()->setUrl(urlFor(url));
+    QWebEngineView* view = ensureView();
+    const QUrl target = urlFor(url);
+    const bool withinPage = movesWithinPage(target);
+    view->setUrl(target);
+    if (!withinPage)
+        return;
+    // The engine only moves to the fragment and tells of no load: the navigation is reported as
+    // any other, from the event loop, unless another one has come in between.
+    QTimer::singleShot(0, this, [this, target] {
+        if (!m_view || m_view->url() != target)
+            return;
+        emit beforeNavigate(target.toString(), true);
+        emit documentComplete(target.toString());
+    });
+}
+
+bool WebBrowserView::movesWithinPage(const QUrl& target) const
+{
+    // Measured against the document on show (the engine's current history entry): an address
+    // that differs from it by its fragment alone. The engine loads again one that differs in
+    // nothing, and the address of its own error page or of a page whose process ended.
+    if (!m_view || !target.hasFragment() || m_errorPage || m_processEnded)
+        return false;
+    const QWebEngineHistoryItem shown = m_view->history()->currentItem();
+    return shown.isValid() && shown.url() != target
+        && shown.url().adjusted(QUrl::RemoveFragment) == target.adjusted(QUrl::RemoveFragment);
 }
 
 void WebBrowserView::back() { if (m_view) m_view->back(); }
@@ -242,6 +247,24 @@ void WebBrowserView::failSnapshots(const QString& why)
             return;
         p.done(PageSnapshot::unreadable(p.address, why));
     }
+}
+
+bool WebBrowserView::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_view)
+            static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        m_userActs.setRemainingTime(kUserActsMs);
+        break;
+    default:
+        break;
+    }
+    return BrowserView::eventFilter(watched, e);
 }
 
 void WebBrowserView::resizeEvent(QResizeEvent* e)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -39,12 +40,8 @@ public:
     using SnapshotDone = std::function<void(const PageSnapshot&)>;
     virtual void snapshot(SnapshotDone done) = 0;
 
-    // The address `url` as a view opens it, read tolerantly as a browser reads it. The user part
-    // ends at the last "@" before the host (the first "/", "?" or "#" after "//"), the user name at
-    // its first ":"; both go as typed, whatever they hold ("http://u@corp:p%@x@host/" opens host as
-    // "u@corp" with the password "p%@x"). In them, as anywhere in an address, a "%" followed by two
-    // hex digits is an escaped character ("%40" an "@", "%0A" a line end); any other "%" is a "%".
-    // Invalid when no valid address can be made of it.
+    // The address `url` as a view opens it: AddressReading::toUrl, the reading that what a box or
+    // a log shows of an address follows too, so the login it sends is the one they hide.
     static QUrl urlFor(const QString& url);
 
     // A new view: WebBrowserView unless a factory was installed.
@@ -53,8 +50,10 @@ public:
     static void setFactory(Factory f); // empty restores the real view
 
 signals:
-    // Before every navigation, frames included.
-    void beforeNavigate(const QString& url, bool mainFrame);
+    // Before every navigation, frames included. `byPage`: the page on show started it on its own
+    // (its refresh, a script's reload or move, a server's redirect), not this view's commands
+    // nor the user's click or key in the page.
+    void beforeNavigate(const QString& url, bool mainFrame, bool byPage = false);
     // The page finished loading and is shown, also when the server answered it with an
     // error status; also when the page's process ended (its snapshot is then unreadable).
     void documentComplete(const QString& url);
@@ -63,10 +62,12 @@ signals:
 };
 
 // Over QWebEngineView. Remote pages cannot read local files; the main frame goes only to
-// http, https, about:blank and data: addresses. The snapshot is read from the live document
-// by a script in a world of its own (page scripts neither see nor change it), also while the
-// page is still loading and after stop(). When the page's process ends, pending and later
-// snapshots are handed over empty, marked unreadable, and the page counts as complete. The
+// http, https, about:blank and data: addresses. Every navigate() is reported begun and, as it
+// ends, complete or failed; also one to the page on show under another fragment, which the engine
+// makes as a move within the document and reports no load for. The snapshot is read from the
+// live document by a script in a world of its own (page scripts neither see nor change it), also
+// while the page is still loading and after stop(). When the page's process ends, pending and
+// later snapshots are handed over empty, marked unreadable, and the page counts as complete. The
 // engine's view and page go when the application's event loop ends, before the engine itself.
 class WebBrowserView : public BrowserView {
     Q_OBJECT
@@ -89,8 +90,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // Notes the user's clicks and keys in the engine's view.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 private:
     QWebEngineView* ensureView();
+    // Whether the engine makes a navigation to `target` as a move within the page on show.
+    bool movesWithinPage(const QUrl& target) const;
     // The engine's view and page go, before the engine's profile (at the end of the event loop).
     void releaseEngine();
     void snapshotRead(uint64_t id, const QVariant& reply);
@@ -102,6 +107,9 @@ private:
     QWebEngineView* m_view = nullptr;
     bool m_busy = false;
     bool m_processEnded = false;   // the page's process died; until the next load
+    bool m_errorPage = false;      // the engine's own error page is on show
+    // Running while the user's last click or key in the page may still lead somewhere.
+    QDeadlineTimer m_userActs;
     uint64_t m_lastSnapshot = 0;
     // Snapshots asked for and not handed over yet, by id.
     std::map<uint64_t, Pending> m_pending;

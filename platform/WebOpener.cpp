@@ -1,4 +1,5 @@
 #include "platform/WebOpener.h"
+#include "platform/AddressReading.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
@@ -15,7 +16,7 @@ QString normalise(const QString& address)
         return QString();
     if (a.startsWith(QLatin1Char('/'))) // a local path
         return QUrl::fromLocalFile(a).toString(QUrl::FullyEncoded);
-    const QUrl url(a, QUrl::TolerantMode);
+    const QUrl url = AddressReading::toUrl(a); // the login as the address boxes hide it
     if (!url.isValid())
         return QString();
     const QString scheme = url.scheme().toLower();

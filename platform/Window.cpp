@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -63,17 +64,14 @@ bool framed(const QWidget* top)
     return top->isVisible() && top->windowHandle() && top->windowHandle()->isExposed();
 }
 
-// `p`, or where a frame of `frame` with its top-left corner there can be reached: the corner on
-// a screen's free area with room to take the title bar, or else on the nearest screen's.
-QPoint reachable(QPoint p, QSize frame)
+// The free area of the screen that holds `p`, else of the screen nearest to it; empty without
+// screens.
+QRect areaNear(QPoint p)
 {
-    constexpr int kGrip = 48;
     QRect nearest;
     qint64 nearestDistance = std::numeric_limits<qint64>::max();
     for (const QScreen* s : QGuiApplication::screens()) {
         const QRect area = s->availableGeometry();
-        if (area.adjusted(0, 0, -kGrip, -kGrip).contains(p))
-            return p;
         const qint64 dx = p.x() < area.left() ? area.left() - p.x() : qMax(0, p.x() - area.right());
         const qint64 dy = p.y() < area.top() ? area.top() - p.y() : qMax(0, p.y() - area.bottom());
         if (dx * dx + dy * dy < nearestDistance) {
@@ -81,23 +79,85 @@ QPoint reachable(QPoint p, QSize frame)
             nearest = area;
         }
     }
-    if (nearest.isEmpty())
-        return p;
-    const int x = qMin(p.x(), nearest.right() + 1 - qMin(frame.width(), nearest.width()));
-    const int y = qMin(p.y(), nearest.bottom() + 1 - qMin(frame.height(), nearest.height()));
-    return {qMax(nearest.left(), x), qMax(nearest.top(), y)};
+    return nearest;
 }
+
+// Where a frame of `frame` goes with its top-left corner asked at `p`. `whole`: the whole frame
+// within the free area that holds `p` (or the nearest), as near `p` as it fits. Otherwise `p`
+// itself where the corner lies on a screen's free area with room to take the title bar, or else
+// the corner brought onto the nearest screen's.
+QPoint reachable(QPoint p, QSize frame, bool whole)
+{
+    constexpr int kGrip = 48;
+    if (!whole)
+        for (const QScreen* s : QGuiApplication::screens())
+            if (s->availableGeometry().adjusted(0, 0, -kGrip, -kGrip).contains(p))
+                return p;
+    const QRect area = areaNear(p);
+    if (area.isEmpty())
+        return p;
+    const int x = qMin(p.x(), area.right() + 1 - qMin(frame.width(), area.width()));
+    const int y = qMin(p.y(), area.bottom() + 1 - qMin(frame.height(), area.height()));
+    return {qMax(area.left(), x), qMax(area.top(), y)};
+}
+
+QSize outer(QSize inner, const QMargins& frame)
+{
+    return inner + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
+// Cuts the least size and the size of the top-level window `top` to what `area` holds with
+// `frame` around it.
+void fitInto(QWidget* top, const QRect& area, const QMargins& frame)
+{
+    if (area.isEmpty())
+        return;
+    const QSize room = (area.size() - outer(QSize(0, 0), frame)).expandedTo(QSize(1, 1));
+    if (const QSize least = top->minimumSize().boundedTo(room); least != top->minimumSize())
+        top->setMinimumSize(least);
+    if (const QSize size = top->size().boundedTo(room); size != top->size())
+        top->resize(size);
+}
+
+// Between the display's pixels and the toolkit's, which differ on a screen the toolkit scales
+// (a high font resolution): it scales each screen about the screen's top-left corner, which
+// both share.
+qreal displayScale(const QWidget* top)
+{
+    const QWindow* handle = top->windowHandle();
+    return handle ? handle->devicePixelRatio() : top->devicePixelRatio();
+}
+
+QPoint screenOrigin(const QWidget* top)
+{
+    const QScreen* s = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry().topLeft() : QPoint();
+}
+
+QPoint toDisplay(QPoint p, const QWidget* top)
+{
+    const QPoint origin = screenOrigin(top);
+    return origin + (p - origin) * displayScale(top);
+}
+
+// A frame the display tells, in the toolkit's pixels: rounded up, so that a window that fits
+// with it fits on the display too.
+QMargins fromDisplay(const QMargins& m, const QWidget* top)
+{
+    const qreal scale = displayScale(top);
+    const auto up = [scale](int v) { return int(std::ceil(v / scale)); };
+    return {up(m.left()), up(m.top()), up(m.right()), up(m.bottom())};
+}
+
+// Whether `top` is kept within the screen: a window that fitsScreen, once the program keeps its
+// windows within the screens (keepWithinScreens).
+bool keptWithin(const QWidget* top);
 
 // Where a frame goes, and its outer size when that changes too.
 struct FrameRequest {
     FramePlace place;
     QSize outer;
 };
-
-QSize outer(QSize inner, const QMargins& frame)
-{
-    return inner + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-}
 
 // Puts the frame of a top-level window where it is asked for, on X by the window's inside,
 // around which the window manager draws the frame. The frame's size comes from the manager: as
@@ -120,6 +180,17 @@ public:
         m_corrections = 0;
         m_framed = false;
         settleLater();
+    }
+
+    // As a window that fitsScreen is shown: one that nobody placed, or placed directly, is cut to
+    // the free area of its screen; the window manager places it (a placing asked for fits it).
+    void fitAsShown()
+    {
+        if (m_request)
+            return;
+        const QScreen* s = m_top->screen() ? m_top->screen() : QGuiApplication::primaryScreen();
+        if (s)
+            fitInto(m_top, s->availableGeometry(), applicationXConnection() ? margins() : frameOffX());
     }
 
     bool eventFilter(QObject* o, QEvent* e) override
@@ -159,39 +230,51 @@ private:
     void place(const FrameRequest& r)
     {
         QWidget* top = m_top;
-        if (!applicationXConnection()) {
-            if (r.outer.isValid())
-                top->resize(r.outer - (top->frameGeometry().size() - top->size()));
-            const QSize frame = top->frameGeometry().size();
-            top->move(reachable(r.place(frame), frame));
-            return;
-        }
+        const bool onX = applicationXConnection();
         // A window placed by its frame before its native window is made would go by the frame's
         // corner from then on, which the toolkit mixes up with the inside's while the frame
         // changes: by its inside, it keeps the window manager's frame around it wherever that is.
         const bool sized = top->testAttribute(Qt::WA_Resized);
-        if (!top->testAttribute(Qt::WA_WState_Created))
+        if (onX && !top->testAttribute(Qt::WA_WState_Created))
             top->setGeometry(top->geometry());
-        const QMargins frame = margins();
+        const QMargins frame = onX ? margins() : frameOffX();
         if (r.outer.isValid())
             top->resize(r.outer - outer(QSize(0, 0), frame));
+        const bool whole = keptWithin(top);
+        if (whole)
+            fitInto(top, areaNear(r.place(outer(top->size(), frame))), frame);
         const QSize size = outer(top->size(), frame);
-        const QPoint p = reachable(r.place(size), size);
+        const QPoint p = reachable(r.place(size), size, whole);
+        if (!onX) {
+            top->move(p);
+            return;
+        }
         top->setGeometry(QRect(p + QPoint(frame.left(), frame.top()), top->size()));
         // A window not sized yet is still sized to its contents as it is shown.
         if (!sized && !r.outer.isValid())
             top->setAttribute(Qt::WA_Resized, false);
     }
 
+    // In the toolkit's pixels.
     QMargins margins()
     {
         if (framed(m_top)) {
             QWindow* handle = m_top->windowHandle();
-            m_frame = currentFrame(handle->winId()).value_or(handle->frameMargins());
+            const std::optional<QMargins> drawn = currentFrame(handle->winId());
+            m_frame = drawn ? fromDisplay(*drawn, m_top) : handle->frameMargins();
         } else if (!m_frame) {
-            m_frame = promisedFrame(m_top->winId());
+            if (const std::optional<QMargins> promised = promisedFrame(m_top->winId()))
+                m_frame = fromDisplay(*promised, m_top);
         }
         return m_frame.value_or(QMargins());
+    }
+
+    QMargins frameOffX() const
+    {
+        const QRect inside = m_top->geometry();
+        const QRect frame = m_top->frameGeometry();
+        return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                frame.bottom() - inside.bottom()};
     }
 
     void settleLater()
@@ -224,9 +307,10 @@ private:
             return; // the display's answer comes as a move or resize
         const QMargins frame = margins();
         const QSize size = outer(m_top->size(), frame);
-        const QPoint inside = reachable(m_request->place(size), size) + QPoint(frame.left(), frame.top());
+        const QPoint inside =
+            reachable(m_request->place(size), size, keptWithin(m_top)) + QPoint(frame.left(), frame.top());
         const bool believed = m_top->geometry().topLeft() == inside;
-        if (believed && *shown == inside) {
+        if (believed && *shown == toDisplay(inside, m_top)) {
             m_request.reset();
             return;
         }
@@ -237,7 +321,7 @@ private:
             return;
         }
         if (believed)
-            moveInside(handle->winId(), inside); // the toolkit would not send what it believes
+            moveInside(handle->winId(), toDisplay(inside, m_top)); // the toolkit would not send what it believes
         else
             place(*m_request);
     }
@@ -277,7 +361,49 @@ std::optional<QPoint> shownPlace(const QWidget* w)
     if (!top || !framed(top))
         return std::nullopt;
     const QRect frame = top->frameGeometry();
-    return reachable(frame.topLeft(), frame.size());
+    return reachable(frame.topLeft(), frame.size(), false);
+}
+
+bool fitsScreen(const QWidget* w)
+{
+    const QWidget* top = w ? w->window() : nullptr;
+    if (!top || top->minimumSize() == top->maximumSize())
+        return false;
+    const Qt::WindowType type = top->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)
+        return false;
+    return !(top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+namespace {
+// Fits each window that fitsScreen as it is shown.
+class ScreenKeeper final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow() && fitsScreen(w))
+                attached<FramePlacer>(w)->fitAsShown();
+        }
+        return false;
+    }
+};
+
+bool keptWithin(const QWidget* top)
+{
+    if (!qApp || !fitsScreen(top))
+        return false;
+    const QObjectList& helpers = qApp->children();
+    return std::any_of(helpers.begin(), helpers.end(), [](const QObject* o) { return dynamic_cast<const ScreenKeeper*>(o); });
+}
+} // namespace
+
+void keepWithinScreens(QObject* app)
+{
+    if (app)
+        app->installEventFilter(new ScreenKeeper(app));
 }
 
 void centreFrame(QWidget* w)

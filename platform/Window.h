@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QRect;
 class QString;
 class QWidget;
@@ -28,7 +29,10 @@ using FramePlace = std::function<QPoint(QSize frame)>;
 // as it says it will draw it; once the manager shows the window, the frame it really has is
 // checked against the place, and the window moved until it stands there.
 // A place where the frame's top-left corner would lie off every screen's free area, or too near
-// its right or bottom edge to take the title bar, is brought onto the nearest screen.
+// its right or bottom edge to take the title bar, is brought onto the nearest screen. Once the
+// program keeps its windows within the screens (keepWithinScreens), a window that fitsScreen is
+// cut to the free area of the screen it goes to, its least size too, and its whole frame is put
+// within that area, as near the place as it fits.
 void placeFrame(QWidget* w, const FramePlace& place);
 void placeFrame(QWidget* w, QPoint topLeft);
 // Puts the frame of the top-level window of `w` at `frame`: its place and its outer size, title
@@ -41,6 +45,19 @@ void setFrameGeometry(QWidget* w, const QRect& frame);
 std::optional<QPoint> shownPlace(const QWidget* w);
 // Centres the frame of the top-level window of `w` on the free area of its screen.
 void centreFrame(QWidget* w);
+// Whether the top-level window of `w` is kept within the screen: one the user can resize (its
+// least size is not its greatest), of the kinds that take a frame (a window, dialog or tool
+// window), neither maximised nor full-screen. A window whose size is fixed keeps it on any
+// screen, and its frame goes where it is placed.
+bool fitsScreen(const QWidget* w);
+// From now on, every window of the program that fitsScreen opens within the free area of its
+// screen (the part no panel takes), title bar and borders included: as it is shown, its least
+// size and its size are cut to what that area holds with the frame the window manager gives it
+// (what lies beyond is reached by the window's own scroll bars), and a window placed with
+// placeFrame has its whole frame put within the area; one placed by nobody is left to the
+// window manager, which places a window that fits on the screen. Once for the program, on the
+// application object (AppStart does it).
+void keepWithinScreens(QObject* app);
 
 // A dialog about to be shown joins the always-on-top band while a shown window of the program
 // is in it, so that no window of its own program covers it; it becomes that window's transient

@@ -1,6 +1,7 @@
 #include "shared/FavouritesSetUp.h"
 
 #include "platform/Dialogs.h"
+#include "platform/InputGate.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/TimerHold.h"
@@ -146,7 +147,13 @@ FileResult fileIntoShowing(const FavouritesStore& store, int n, const QString& f
             QObject::connect(&ticker, &QTimer::timeout, &loop, show);
             ticker.start();
         }
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        {
+            // Input given meanwhile is held and handed on after the copy, also after a box that
+            // the caller opens then: left queued in the window system, it would reach that box's
+            // loop, which drops a click on the window behind it.
+            const InputGate gate;
+            loop.exec();
+        }
         // A wait that ended before the copy did was ended by the program's quit (a quit signal
         // included), which leaves every event loop: the copy stops after its current piece or
         // gives up its wait for the folder's lock, and leaves nothing behind.

@@ -36,8 +36,10 @@ QString menuCaption(const QString& name);
 QString slotTip(const FavouritesStore& store, int n, const QString& prefix);
 
 // store.fileInto() as a window runs it: off the window's thread, while the window keeps painting
-// (input waits, form timers hold their ticks until it ends), so neither a long copy nor a wait for
-// the category folder's lock holds the window. A copy that ends within a frame serves no events.
+// (form timers hold their ticks until it ends), so neither a long copy nor a wait for the category
+// folder's lock holds the window. Input given meanwhile is held (InputGate) and handled after the
+// copy, once a box the caller opens then is answered. A copy that ends within a frame serves no
+// events.
 // A copy of more than FavouritesStore::kLargeCopyBytes gives `status` "Copying N%" at the start
 // and about every 100 ms; a smaller one tells it nothing. The program's quit (a quit signal
 // too) stops the copy after its current piece, or its wait for the lock at once, as Cancelled.

@@ -1,8 +1,7 @@
 #include "companions/browser/AddressPolicy.h"
 
-#include <QRegularExpression>
-
 #include "companions/browser/StartPage.h"
+#include "platform/AddressReading.h"
 #include "platform/BrowserView.h"
 #include "platform/WebPagePolicy.h"
 
@@ -16,15 +15,18 @@ QUrl toUrl(const QString& address)
     for (QChar c : text)
         if (c.category() == QChar::Other_Control)
             return {};
-    // An address with its scheme is read as the browser views read it (a user part holding any
-    // characters); a local path or an address without its scheme as the user's input.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    const QUrl url = scheme.match(text).hasMatch() ? BrowserView::urlFor(text) : QUrl::fromUserInput(text);
+    if (text.startsWith(u'/'))
+        return QUrl::fromLocalFile(text);
+    // An address is read as the browser views read it (a user part holding any characters); one
+    // without its scheme gets "http://" in front, as the main window's address boxes give it.
+    const QString web = AddressReading::startsWithScheme(text) ? text : AddressReading::withWebScheme(text);
+    const QUrl url = BrowserView::urlFor(web);
     if (!url.isValid() || !isAllowedScheme(url))
         return {};
-    if (url.scheme() != QLatin1String("file") && url.host().isEmpty())
-        return {};
-    return url;
+    if (url.scheme() == QLatin1String("file"))
+        return url;
+    // Only a plain web address: none that names another scheme behind the "http://".
+    return AddressReading::isWebAddress(web) ? url : QUrl();
 }
 
 bool isAllowedScheme(const QUrl& url)

@@ -45,21 +45,34 @@ void removeOwn(int folder, const char* entry, int fd)
         ::unlinkat(folder, entry, 0);
 }
 
-// A new part file in the folder `folder`, locked where the file system keeps locks, its name in
-// `entry`; -1 with errno on failure, and then no file is left.
-int makeLocked(int folder, const PartFile::Name& name, QByteArray& entry)
+// A new part file's name: the prefix, six random letters or digits, the unlocked mark where the
+// file will have no lock, the suffix.
+QByteArray newName(const PartFile::Name& name, bool locked)
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray entry = name.prefix;
+    for (int i = 0; i < kLetters; ++i)
+        entry += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet - 1))];
+    if (!locked)
+        entry += name.unlocked;
+    return entry + name.suffix;
+}
+
+// A new part file in the folder `folder`, its name in `entry`: locked, or where the file system
+// keeps no locks, unlocked under a name that says so; -1 with errno on failure, and then no file
+// is left.
+int makePart(int folder, const PartFile::Name& name, QByteArray& entry)
+{
+    bool locked = true;
     for (int pass = 0; pass < 100; ++pass) {
-        entry = name.prefix;
-        for (int i = 0; i < kLetters; ++i)
-            entry += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet - 1))];
-        entry += name.suffix;
+        entry = newName(name, locked);
         const int fd = ::openat(folder, entry.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
             return -1;
+        if (!locked)
+            return fd;
         // Held already: a sweep in another process found it in the instant before the lock, and
         // takes it away.
         const int error = lockFile(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
@@ -67,8 +80,16 @@ int makeLocked(int folder, const PartFile::Name& name, QByteArray& entry)
             ::close(fd);
             continue;
         }
+        // No locks here: a sweep elsewhere that can lock would take this name for a part left
+        // behind. The file is made again under the name a sweep judges by its age.
+        if (keepsNoLocks(error)) {
+            removeOwn(folder, entry.constData(), fd);
+            ::close(fd);
+            locked = false;
+            continue;
+        }
         struct stat st {};
-        if ((error != 0 && !keepsNoLocks(error)) || ::fstat(fd, &st) != 0) {
+        if (error != 0 || ::fstat(fd, &st) != 0) {
             const int failure = error != 0 ? error : errno;
             removeOwn(folder, entry.constData(), fd);
             ::close(fd);
@@ -91,7 +112,7 @@ PartFile::PartFile(const QByteArray& folder, mode_t mode, const Name& name)
     : m_folder(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
     if (m_folder >= 0)
-        m_fd = makeLocked(m_folder, name, m_name);
+        m_fd = makePart(m_folder, name, m_name);
     if (m_fd < 0) {
         m_error = errno;
         m_name.clear();
@@ -235,19 +256,45 @@ int PartFile::putInPlace(const QByteArray& target, Put how, const StillWanted& s
     return error;
 }
 
-bool PartFile::isPartName(const char* entry, const Name& name)
+namespace {
+
+enum class PartName { None, Locked, Unlocked };
+
+// Which kind of part file's name `entry` is: the prefix, six letters or digits, the unlocked mark
+// or none, the suffix.
+PartName partName(const char* entry, const PartFile::Name& name)
 {
-    const size_t prefix = size_t(name.prefix.size()), suffix = size_t(name.suffix.size());
-    if (std::strlen(entry) != prefix + kLetters + suffix || std::strncmp(entry, name.prefix.constData(), prefix) != 0
-        || std::strcmp(entry + prefix + kLetters, name.suffix.constData()) != 0)
-        return false;
+    const size_t length = std::strlen(entry), prefix = size_t(name.prefix.size());
+    const size_t suffix = size_t(name.suffix.size()), mark = size_t(name.unlocked.size());
+    if (length < prefix + kLetters + suffix || std::strncmp(entry, name.prefix.constData(), prefix) != 0
+        || std::strcmp(entry + length - suffix, name.suffix.constData()) != 0)
+        return PartName::None;
     for (size_t i = prefix; i < prefix + kLetters; ++i) {
         const char c = entry[i];
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
+            return PartName::None;
     }
-    return true;
+    const size_t between = length - prefix - kLetters - suffix;
+    if (between == 0)
+        return PartName::Locked;
+    if (between == mark && std::strncmp(entry + prefix + kLetters, name.unlocked.constData(), mark) == 0)
+        return PartName::Unlocked;
+    return PartName::None;
 }
+
+// Whether nothing has changed the file for PartFile::kQuietBeforeSweep: its change time, which
+// every write moves and no call sets back. One from the future (another machine's clock) is new.
+bool quietLongEnough(const struct stat& st)
+{
+    using namespace std::chrono;
+    const auto changed = system_clock::time_point(duration_cast<system_clock::duration>(
+        seconds(st.st_ctim.tv_sec) + nanoseconds(st.st_ctim.tv_nsec)));
+    return system_clock::now() - changed >= PartFile::kQuietBeforeSweep;
+}
+
+} // namespace
+
+bool PartFile::isPartName(const char* entry, const Name& name) { return partName(entry, name) != PartName::None; }
 
 void PartFile::sweepStale(const QByteArray& folder, const Name& name)
 {
@@ -260,7 +307,8 @@ void PartFile::sweepStale(const QByteArray& folder, const Name& name)
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isPartName(entry->d_name, name))
+        const PartName kind = partName(entry->d_name, name);
+        if (kind == PartName::None)
             continue;
         struct stat named {};
         // Looked at before the open: a FIFO or a device is never opened.
@@ -271,11 +319,25 @@ void PartFile::sweepStale(const QByteArray& folder, const Name& name)
         if (fd < 0)
             continue;
         struct stat opened {}, still {};
-        // A part file it cannot lock (held, or on a file system without locks) is not its to judge.
-        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && lockFile(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, still)) {
-            if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+        // Written with a lock, and this sweep can lock it: nobody holds it, so its run was ended
+        // outright; held, it is being written. Written without a lock, or no lock to be had here:
+        // the lock tells nothing, and only a long quiet does.
+        bool byLock = false, byQuiet = false;
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named)) {
+            if (kind == PartName::Unlocked)
+                byQuiet = true;
+            else if (lockFile(fd, LOCK_EX | LOCK_NB) == 0)
+                byLock = true;
+            else
+                byQuiet = keepsNoLocks(errno);
+        }
+        if ((byLock || byQuiet) && ::fstatat(dirFd, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0
+            && sameFile(opened, still) && (byLock || quietLongEnough(still)) && ::unlinkat(dirFd, entry->d_name, 0) == 0) {
+            if (byLock)
                 qInfo("removed %s/%s, left by a run that was ended outright", folder.constData(), entry->d_name);
+            else
+                qInfo("removed %s/%s, which nothing had changed for %lld hours", folder.constData(), entry->d_name,
+                      static_cast<long long>(kQuietBeforeSweep.count()));
         }
         ::close(fd);
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <chrono>
 #include <functional>
 #include <sys/types.h>
 
@@ -11,15 +12,19 @@
 // folder, so it goes also where the folder was renamed or another file system was mounted over it
 // meanwhile. Paths are the file system's own bytes.
 // Where the file system keeps no locks (flock(2) says ENOLCK, EOPNOTSUPP or ENOSYS: NFS without
-// its lock service) the part file is written unlocked: its new name alone keeps it apart, and a
-// sweep, which cannot lock it either, leaves it alone. A lock that fails for any other reason
-// leaves no file.
-// A part file's name: a prefix, the six letters or digits that make it new, a suffix. Files
-// written whole by name (the hand-over lists, the settings) keep theirs beside the name, as
-// ".<name>.XXXXXX".
+// its lock service) the part file is written unlocked, under a name that says so
+// (".tarvek-XXXXXX-unlocked.part"): its new name alone keeps it apart. A sweep cannot tell such a
+// part file being written from one left behind by its lock, even where its own locks work (another
+// machine on the same share), nor any part file where its own locks fail: it removes those only
+// when nothing has changed them for kQuietBeforeSweep, so never one that is being written. A lock
+// that fails for any other reason leaves no file.
+// A part file's name: a prefix, the six letters or digits that make it new, the unlocked mark
+// where it has no lock, a suffix. Files written whole by name (the hand-over lists, the settings)
+// keep theirs beside the name, as ".<name>.XXXXXX".
 struct PartFileName {
     QByteArray prefix = ".tarvek-";
     QByteArray suffix = ".part";
+    QByteArray unlocked = "-unlocked";
 };
 
 class PartFile final {
@@ -32,6 +37,9 @@ public:
     };
     // How long a put waits for its folder's lock while another process holds it.
     static constexpr int kLockWaitMs = 5000;
+    // How long nothing must have changed a part file (its change time, which a write moves and
+    // nothing sets back) that a sweep cannot judge by its lock before the sweep removes it.
+    static constexpr std::chrono::hours kQuietBeforeSweep{12};
     // Asked about every 20 ms while a put waits for its folder's lock: false gives the wait up.
     using StillWanted = std::function<bool()>;
     // The lock call of every part file, put and sweep: flock(2), or a test's stand-in (called on
@@ -79,11 +87,14 @@ public:
     // The part file's lock is held until the part name is gone, so no sweep takes it in between.
     int putInPlace(const QByteArray& target, Put how, const StillWanted& stillWanted = {});
 
-    // Removes the part files in `folder` that nobody holds. Only our own regular files under a
-    // part file's exact name; nothing is followed, nothing else in the folder is touched. A part
-    // file it cannot lock, held or not (a file system without locks), stays.
+    // Removes the part files in `folder` that nobody writes any more: one made with a lock as soon
+    // as it can lock it (nobody holds it), one it cannot judge by its lock (made without one, or
+    // its own lock failing because the file system keeps none) once nothing has changed it for
+    // kQuietBeforeSweep. Only our own regular files under a part file's exact name; nothing is
+    // followed, nothing else in the folder is touched. A part file another process holds stays.
     static void sweepStale(const QByteArray& folder, const Name& name = {});
-    // Whether `entry` is a part file's name: the prefix, six letters or digits, the suffix.
+    // Whether `entry` is a part file's name: the prefix, six letters or digits, the unlocked mark
+    // or none, the suffix.
     static bool isPartName(const char* entry, const Name& name = {});
 private:
     void drop();

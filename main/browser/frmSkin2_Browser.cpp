@@ -1,12 +1,12 @@
 // The browser pane's navigation buttons, address box and outside-browser button, and
 // where every browser, locator and queue handler of the main window is connected.
 #include "main/mainwindow/frmSkin2.h"
-#include "main/browser/BrowserAddress.h"
 #include "main/browser/EventHook.h"
 #include "main/browser/frmIEspy.h"
 #include "main/mainwindow/FormParts.h"
 
 #include "platform/AddressDisplay.h"
+#include "platform/AddressReading.h"
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -55,7 +55,12 @@ void goToAddress(frmSkin2& f)
     const QString typed = AddressDisplay::address(f.txtAddress);
     if (searching(f) || typed.isEmpty() || typed == QLatin1String("http://"))
         return;
-    const QString address = withWebScheme(typed);
+    const QString address = AddressReading::withWebScheme(typed);
+    // No plain web address (another scheme's behind the "http://"): told, and nothing is sent.
+    if (!AddressReading::isWebAddress(address)) {
+        AddressDisplay::tellNotValid(address, &f);
+        return;
+    }
     if (address != typed)
         AddressDisplay::rewrite(f.txtAddress, address);
     f.web->navigate(address);
@@ -109,8 +114,13 @@ void frmSkin2::imgIE_Click()
         Beep();
         return;
     }
-    // The address goes to the browser as one argument, and only as a web address.
-    if (!WebOpener::succeeded(WebOpener::open(withWebScheme(address)))) {
+    // The address goes to the browser as one argument, and only as a plain web address.
+    const QString page = AddressReading::withWebScheme(address);
+    if (!AddressReading::isWebAddress(page)) {
+        AddressDisplay::tellNotValid(page, this);
+        return;
+    }
+    if (!WebOpener::succeeded(WebOpener::open(page))) {
         MsgBox(QStringLiteral("The internet browser program is not installed, corrupt or not in the "
                               "correct location!"),
                Mb::Critical | Mb::OKOnly, QStringLiteral("Browser Search Error 121"), this);

@@ -140,10 +140,10 @@ void frmDownload::moveTo(int left, int top)
 
 void frmDownload::applyGeometry()
 {
-    // The outer size is the form's; the client is that less the single border.
-    setMinimumSize(1, 1);
+    // The outer size is the form's; the client is that less the single border, which the user
+    // cannot drag: the size is the window's own on any screen.
+    setFixedSize(qMax(1, tw(m_width - 90)), tw(kDesignHeight - 30));
     Window::placeFrame(this, QPoint(tw(m_left), tw(m_top)));
-    resize(qMax(1, tw(m_width - 90)), tw(kDesignHeight - 30));
 }
 
 bool frmDownload::loaded() const { return m_loaded && !m_released && !ProgramEnd::ending(); }

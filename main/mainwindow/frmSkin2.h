@@ -8,7 +8,6 @@
 #include <QVariant>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 class BrowserView;
 struct PageSnapshot;
@@ -284,7 +283,8 @@ public:
     void mnuSearch3_Click();
     void Timer1_Timer();
     void timerCheckSearch_Timer();
-    void web_BeforeNavigate2(const QString& url, bool mainFrame);
+    // `byPage`: the page on show started the navigation on its own (its refresh, a script).
+    void web_BeforeNavigate2(const QString& url, bool mainFrame, bool byPage = false);
     void web_DocumentComplete(const QString& url);
     void web_NavigateError(const QString& url, int status);
     void imgStop_Click();
@@ -481,9 +481,11 @@ private:
     // Counts search starts and resets: a snapshot asked for by an earlier search, or before
     // a reset, is not scanned.
     uint64_t m_searches = 0;
-    // The navigation whose completed page was taken: the engine may report a page complete
-    // once more (when loading held up behind a long handler stops), and that is no new page.
-    std::optional<uint64_t> m_completedNavigation;
+    // A completed page is awaited: set by a search start and by every page the user opens (in
+    // the browser pane, from the queue, by a link); cleared when a page is taken, and by the stop.
+    // So a search ends once: a page that reloads itself, or that the engine reports complete
+    // once more, starts nothing.
+    bool m_pageAwaited = false;
     // Of the hand-over commands: results of the last folder probes and the movie list's
     // header number for the next movie probe (0 = none).
     int16_t indPicturesFound = 0;

@@ -58,7 +58,7 @@ int16_t clamp16(qsizetype n)
 
 QString frmSkin2::linkFilePath() { return Paths::dataFile(QStringLiteral("download.txt")); }
 
-void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame)
+void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame, bool byPage)
 {
     // A frame that loads something else leaves the page, and what was found on it, as it is.
     if (!mainFrame)
@@ -66,6 +66,14 @@ void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame)
     if (indScript)
         InstallScriptErrorHook();
     ++m_navigations;
+    // A page the user opens is scanned when it completes; the page on show reloading itself, or
+    // moving on by a script, is not.
+    if (!byPage)
+        m_pageAwaited = true;
+    // The result on show is what the user searched: it stays while its page reloads itself or
+    // moves on by itself, so that Tarvek still downloads it.
+    if (byPage && Controls::isShown(imgNew))
+        return;
     subClearFoundFiles();
 }
 
@@ -79,15 +87,19 @@ void frmSkin2::web_NavigateError(const QString& /*url*/, int /*status*/)
 
 void frmSkin2::web_DocumentComplete(const QString& /*url*/)
 {
-    if (indUnloading == -1 || Controls::isShown(imgNew))
+    if (indUnloading == -1)
         return;
-    // A page already taken ended its search (and may have been handed off since): reported
-    // again, it starts nothing.
-    if (m_completedNavigation == m_navigations)
+    if (Controls::isShown(imgNew)) {
+        // Ignored while a result is shown: the page awaited has come, and passed.
+        m_pageAwaited = false;
         return;
-    m_completedNavigation = m_navigations;
+    }
     if (indScript)
         RemoveScriptErrorHook();
+    // No page is awaited: the one on show ended its search (and may have been handed off since),
+    // and reloaded or reported again it starts nothing.
+    if (flag && !m_pageAwaited)
+        return;
     requestScan(false);
 }
 
@@ -109,7 +121,7 @@ void frmSkin2::requestScan(bool afterStop)
         // tests its guards again.
         if (navigation != m_navigations || search != m_searches)
             return;
-        if (!afterStop && (indUnloading == -1 || Controls::isShown(imgNew)))
+        if (!afterStop && (indUnloading == -1 || Controls::isShown(imgNew) || !m_pageAwaited))
             return;
         scanDocument(page, afterStop);
     });
@@ -148,6 +160,8 @@ void frmSkin2::scanDocument(const PageSnapshot& page, bool afterStop)
         closingStep();
         return;
     }
+    // The page is taken: its search ends here, once.
+    m_pageAwaited = false;
     const QString location = page.address.toString();
     const QString shown = PageScan::shortened(AddressDisplay::shown(location));
     lblURL->setText(shown);
@@ -318,6 +332,8 @@ void frmSkin2::imgStop_Click()
     indTimeOutDue = 0;
     timerCheckSearch->setEnabled(false);
     indCancel = 1;
+    // The stop ends the search: the page, should it complete after all, is not awaited.
+    m_pageAwaited = false;
     Timer1->setEnabled(false);
     pbDownload1->setMaximum(100);
     pbDownload1->setValue(100);

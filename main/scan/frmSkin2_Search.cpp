@@ -11,6 +11,7 @@
 #include "shared/MsgBoxEx.h"
 
 #include "platform/AddressDisplay.h"
+#include "platform/AddressReading.h"
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -38,16 +39,6 @@ void guardedCall(const F& f)
     } catch (...) {
         qWarning("frmSkin2: a handler failed");
     }
-}
-
-// The search's scheme rule: an address that does not start with "http://" or "https://", in any
-// letter case, gets "http://" in front.
-QString withSearchScheme(const QString& typed)
-{
-    if (typed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || typed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        return typed;
-    return QLatin1String("http://") + typed;
 }
 
 } // namespace
@@ -110,8 +101,8 @@ void frmSkin2::connectScanHandlers()
     connect(trv, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { guardedCall([&] { trv_NodeClick(item); }); });
 
-    connect(web, &BrowserView::beforeNavigate, this, [this](const QString& url, bool mainFrame) {
-        guardedCall([&] { web_BeforeNavigate2(url, mainFrame); });
+    connect(web, &BrowserView::beforeNavigate, this, [this](const QString& url, bool mainFrame, bool byPage) {
+        guardedCall([&] { web_BeforeNavigate2(url, mainFrame, byPage); });
     });
     connect(web, &BrowserView::documentComplete, this,
             [this](const QString& url) { guardedCall([&] { web_DocumentComplete(url); }); });
@@ -143,12 +134,12 @@ void frmSkin2::Image1_Click()
                Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error 4790"), this);
         return;
     }
-    // An address the browser cannot open is told as such, by its name without the user part,
-    // and never searched (nothing would load, and the search would end as one that found nothing).
+    // An address that is no plain web address (one the browser cannot open, or another scheme's
+    // behind the "http://" put in front) is told as such, by its name without the user part, and
+    // never searched: nothing is sent.
     const QString typed = AddressDisplay::address(txtUrl);
-    const QString searched = withSearchScheme(typed);
-    const QUrl target = BrowserView::urlFor(searched);
-    if (!target.isValid() || target.host().isEmpty()) {
+    const QString searched = AddressReading::withWebScheme(typed);
+    if (!AddressReading::isWebAddress(searched)) {
         AddressDisplay::tellNotValid(searched, this);
         return;
     }
@@ -178,6 +169,7 @@ void frmSkin2::Image1_Click()
     indCancel = 0;
     flag = true;
     ++m_searches;
+    m_pageAwaited = true;
     imgStop->show();
     lstWindows3->setEnabled(false);
     imgOneFound->hide();

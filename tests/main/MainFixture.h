@@ -5,6 +5,7 @@
 #include "platform/ProgramEnd.h"
 #include "main/startup/frmGetSettings.h"
 #include "main/startup/frmStartup.h"
+#include "engines/scan/PageSnapshot.h"
 
 #include "platform/BrowserView.h"
 #include "platform/Clock.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Reaches the main window's private members.
@@ -61,6 +63,14 @@ protected:
     static void set(const QString& key, const QString& value) { Settings::set(key, value); }
     frmSkin2& f() { return frmSkin2::instance(); }
     QStringList titles() const { return dialogs.messageTitles(); }
+    // Snapshots are answered in order: once one asked for now is, whatever a report of the page
+    // set going before has run. False when it was not answered within `ms`.
+    static bool snapshotAnswered(BrowserView* web, int ms)
+    {
+        bool answered = false;
+        web->snapshot([&answered](const PageSnapshot&) { answered = true; });
+        return QTest::qWaitFor([&answered] { return answered; }, ms);
+    }
     // Loads the main window and lets the grow-in and its waits finish.
     void loadAndGrow()
     {

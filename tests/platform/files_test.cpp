@@ -1,5 +1,6 @@
 #include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
+#include "platform/AddressReading.h"
 #include "engines/show/LocalNames.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
@@ -331,6 +332,9 @@ TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
         {"http://bob:pa/SECRET@127.0.0.1/a.jpg", "http://127.0.0.1/a.jpg"},
         {"http://u:pa?SECRET@h.test:8080", "http://h.test:8080"},
         {"http://u:pa\\SECRET@h.test/p", "http://h.test/p"},
+        {"http://me\\corp:SECRET@h.test/p.html", "http://h.test/p.html"},
+        {"http://do\\ma\\in:pa\\SECRET@h.test/p", "http://h.test/p"},
+        {"https://corp\\SECRET@h.test\\share", "https://h.test\\share"},
         {"http://u:/#?\\SECRET@[::1]:8080/p", "http://[::1]:8080/p"},
         {"http://dave:p@ss%0ASECRET@127.0.0.1/", "http://127.0.0.1/"},
         {"http://u:p%09SE\x01" "CR\x1b[2J\x7fSECRET%0D%0A@h.test/", "http://h.test/"},
@@ -381,6 +385,71 @@ TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
             EXPECT_EQ(AddressPrivacy::inAddress(t), t);
             EXPECT_EQ(WebPagePolicy::consoleLine(QStringLiteral("m"), 1, t), t + QStringLiteral(":1: m"));
         }
+    }
+}
+
+// One reading for what is shown and what is opened: an address opens with the login its display
+// leaves out, whatever the user name and password hold, and what the display shows opens the same
+// page without a login.
+TEST(AddressReading, WhatGoesAsTheLoginIsWhatNoDisplayShows)
+{
+    const struct { const char* address; const char* user; const char* password; } cases[] = {
+        {"http://me\\corp:SECRET@h.test/p.html", "me\\corp", "SECRET"},
+        {"http://do\\ma\\in:pa\\SE\\CRET@h.test:8080/p", "do\\ma\\in", "pa\\SE\\CRET"},
+        {"http://me\\corp@h.test/", "me\\corp", ""},
+        {"https://u@corp:p%@x@h.test/", "u@corp", "p%@x"},
+        {"http://user:pa@SECRET@h.test/p", "user", "pa@SECRET"},
+        {"http://bob:pa/SECRET@127.0.0.1/a.jpg", "bob", "pa/SECRET"},
+        {"http://tom:pa#SE?CRET@127.0.0.1/", "tom", "pa#SE?CRET"},
+        {"http://u:pa SE\tCRET@h.test/", "u", "pa SE\tCRET"},
+        {"http:///u:SECRET@h.test/p", "u", "SECRET"},
+        {"http://u:12/x@h.test/", "", ""}, // a host with a port: no login, as a browser reads it
+    };
+    for (const auto& c : cases) {
+        const QString address = QString::fromUtf8(c.address);
+        SCOPED_TRACE(c.address);
+        const QUrl opened = AddressReading::toUrl(address);
+        ASSERT_TRUE(opened.isValid()) << opened.errorString().toStdString();
+        EXPECT_EQ(opened.userName(QUrl::FullyDecoded), QString::fromUtf8(c.user));
+        EXPECT_EQ(opened.password(QUrl::FullyDecoded), QString::fromUtf8(c.password));
+        const QString shown = AddressPrivacy::inAddress(address);
+        EXPECT_EQ(AddressReading::toUrl(shown), opened.adjusted(QUrl::RemoveUserInfo)) << shown.toStdString();
+        EXPECT_TRUE(AddressReading::isWebAddress(address));
+    }
+}
+
+// What an address box's text names: "http://" in front unless it starts with a web scheme (in
+// any letter case), and a web page only when that is a plain web address. Another scheme behind
+// the prefix (with a login or without), a mail address or a script is none.
+TEST(AddressReading, AnAddressBoxNamesAPlainWebAddressOrNone)
+{
+    const struct { const char* typed; const char* address; bool web; } cases[] = {
+        {"www.a.test", "http://www.a.test", true},
+        {"HTTP://a.test/", "HTTP://a.test/", true},
+        {"Https://a.test:8080/x?q=ftp://b#f", "Https://a.test:8080/x?q=ftp://b#f", true},
+        {"bob:pw@a.test/x", "http://bob:pw@a.test/x", true},
+        {"me\\corp:pw@a.test/x", "http://me\\corp:pw@a.test/x", true},
+        {"intranet:8080/x", "http://intranet:8080/x", true},
+        {"[::1]:8080/x", "http://[::1]:8080/x", true},
+        {"ftp://bob:SECRET@127.0.0.1:18851/x", "http://ftp://bob:SECRET@127.0.0.1:18851/x", false},
+        {"ftp://a.test/", "http://ftp://a.test/", false},
+        {"http://ftp://bob:SECRET@a.test/x", "http://ftp://bob:SECRET@a.test/x", false},
+        {"http://u:p@ftp://a.test/x", "http://u:p@ftp://a.test/x", false},
+        {"file:///etc/passwd", "http://file:///etc/passwd", false},
+        {"file:/etc/passwd", "http://file:/etc/passwd", false},
+        {"javascript://a.test/%0Aalert(1)", "http://javascript://a.test/%0Aalert(1)", false},
+        {"javascript:alert(1)", "http://javascript:alert(1)", false},
+        {"mailto:bob@a.test", "http://mailto:bob@a.test", false},
+        {"data:,bob@a.test", "http://data:,bob@a.test", false},
+        {"http://", "http://", false},
+        {"u:pa@SECRET@a.test:99999/p", "http://u:pa@SECRET@a.test:99999/p", false},
+        {"http://u:p@a lery.test/", "http://u:p@a lery.test/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString address = AddressReading::withWebScheme(QString::fromUtf8(c.typed));
+        EXPECT_EQ(address, QString::fromUtf8(c.address));
+        EXPECT_EQ(AddressReading::isWebAddress(address), c.web);
     }
 }
 

@@ -7,9 +7,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -32,25 +30,20 @@ struct Key {
 // The settings store of a user's programs, read and written through the store's own layer.
 class StoreOf {
 public:
-    explicit StoreOf(const TestEnv::FreshUser& user) : m_config(user.config) {}
+    explicit StoreOf(const TestEnv::FreshUser& user) : m_user(user) {}
     void set(const Key& k, const QString& value) const
     {
-        in([&] { Settings::write(k.app, k.section, k.name, value); });
+        m_user.inSettings([&] { Settings::write(k.app, k.section, k.name, value); });
     }
     QString get(const Key& k) const
     {
         QString value;
-        in([&] { value = Settings::read(k.app, k.section, k.name, QStringLiteral("(none)")); });
+        m_user.inSettings([&] { value = Settings::read(k.app, k.section, k.name, QStringLiteral("(none)")); });
         return value;
     }
 
 private:
-    void in(const std::function<void()>& work) const
-    {
-        const TestEnv::EnvOverride config("TARVEK_CONFIG_DIR", m_config.toLocal8Bit());
-        work();
-    }
-    QString m_config;
+    const TestEnv::FreshUser& m_user;
 };
 
 Key suite(const char* name) { return {kSuiteApp, kSuiteSection, QString::fromLatin1(name)}; }
@@ -107,38 +100,21 @@ bool standsAsWanted(const Row& row, const Seen& seen, const std::optional<QRect>
 Seen startOnce(const Row& row, const TestEnv::FreshUser& user, const std::optional<QRect>& earlier)
 {
     Seen seen;
-    bool closing = false;
-    bool typed = false;
-    QElapsedTimer sinceShown;
-    const auto placed = [&](xcb_window_t w) {
-        seen.frame = TestX::frameRect(w);
-        seen.keptOnTop = TestX::hasState(w, "_NET_WM_STATE_ABOVE");
-        return standsAsWanted(row, seen, earlier);
-    };
-    const TestEnv::Watched run = TestEnv::watch(
-        TestEnv::programDir() + QLatin1Char('/') + QLatin1String(row.program), {},
-        user.environment({QStringLiteral("QT_QPA_PLATFORM")}), [&] {
-            const xcb_window_t w = closing ? xcb_window_t(XCB_WINDOW_NONE) : TestX::shownWindowTitled(row.title);
-            if (w == XCB_WINDOW_NONE)
-                return false;
-            if (!sinceShown.isValid())
-                sinceShown.start();
-            if (!row.keys.isEmpty() && !typed) {
-                typed = true;
-                TestX::xdotool(QStringList{QStringLiteral("key")} + row.keys);
-            }
-            // A window manager may place a window a moment after it maps it: past the bound only a
-            // window that never comes to its place is left waiting.
-            if (!placed(w) && sinceShown.elapsed() < kHangMs / 2)
-                return false;
-            closing = true;
-            TestX::askToClose(w);
-            return false;
+    const TestX::WindowRun run = TestX::runUntilSettled(
+        QLatin1String(row.program), {}, user.environment({QStringLiteral("QT_QPA_PLATFORM")}),
+        [&row](const QString& title) { return title == row.title; },
+        [&](xcb_window_t w) {
+            seen.frame = TestX::frameRect(w);
+            seen.keptOnTop = TestX::hasState(w, "_NET_WM_STATE_ABOVE");
+            return standsAsWanted(row, seen, earlier);
         },
-        kHangMs);
-    seen.shown = sinceShown.isValid();
-    if (seen.shown && (!run.ended || run.exitCode != 0))
-        seen.unended = QString::fromLocal8Bit(run.output);
+        kHangMs,
+        [&row](xcb_window_t) {
+            if (!row.keys.isEmpty())
+                TestX::xdotool(QStringList{QStringLiteral("key")} + row.keys);
+        });
+    seen.shown = run.shown;
+    seen.unended = run.unended;
     const StoreOf store(user);
     for (const Key& k : row.placeKeys)
         seen.stored << store.get(k);

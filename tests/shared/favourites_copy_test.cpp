@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,13 +70,27 @@ QStringList partFilesIn(const QString& folder)
     return parts;
 }
 
-// One run of tarvek_favourites_tool, read line by line.
+// One run of tarvek_favourites_tool, read line by line. Run WithoutLocks, every flock(2) of the
+// tool fails with ENOLCK (strace injects it), as on an NFS share mounted without its lock service.
 class ToolRun {
 public:
-    ToolRun(const char* command, const QString& root, int n, const QString& file)
+    enum Locks { WithLocks, WithoutLocks };
+
+    ToolRun(const char* command, const QString& root, int n, const QString& file, Locks locks = WithLocks)
     {
-        m_process.setProgram(TestEnv::programDir() + QStringLiteral("/tarvek_favourites_tool"));
-        m_process.setArguments({QString::fromLatin1(command), root, QString::number(n), file});
+        const QString tool = TestEnv::programDir() + QStringLiteral("/tarvek_favourites_tool");
+        const QStringList args{QString::fromLatin1(command), root, QString::number(n), file};
+        if (locks == WithoutLocks) {
+            m_process.setProgram(OutsidePrograms::path(QStringLiteral("strace")));
+            m_process.setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                               QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                               QStringLiteral("inject=flock:error=ENOLCK"), tool}
+                                   + args);
+            m_traced = true;
+        } else {
+            m_process.setProgram(tool);
+            m_process.setArguments(args);
+        }
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
     }
@@ -103,7 +119,8 @@ public:
         }
         return QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }
-    void send(int signal) { ::kill(pid_t(m_process.processId()), signal); }
+    // To the tool itself, also where strace runs it.
+    void send(int signal) { ::kill(m_traced ? tracedTool() : pid_t(m_process.processId()), signal); }
     // Waits for the end (a minute guards a hang); whether it ended by itself with status 0.
     bool endedNormally()
     {
@@ -123,10 +140,22 @@ public:
 private:
     std::string what() const
     {
-        return ("tarvek_favourites_tool " + m_process.arguments().join(QLatin1Char(' '))).toStdString();
+        return (m_process.program() + QLatin1Char(' ') + m_process.arguments().join(QLatin1Char(' '))).toStdString();
+    }
+    // The process strace started: its one child. -1 when there is none.
+    pid_t tracedTool() const
+    {
+        const pid_t strace = pid_t(m_process.processId());
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(strace));
+        if (!children.open(QIODevice::ReadOnly))
+            return -1;
+        bool ok = false;
+        const pid_t child = pid_t(children.readAll().trimmed().split(' ').value(0).toInt(&ok));
+        return ok ? child : -1;
     }
 
     QProcess m_process;
+    bool m_traced = false;
 };
 } // namespace
 
@@ -606,21 +635,12 @@ TEST_P(FavouritesOnFuse, AFolderLockHeldByAnotherProgramIsWaitedForWithinABound)
 // the system's reason. Either way nothing else is left: no empty part files.
 TEST_P(FavouritesOnFuse, WithoutLocksAPictureIsFiledOrRefusedWithTheSystemsReason)
 {
-    const QString strace = OutsidePrograms::path(QStringLiteral("strace"));
-    ASSERT_FALSE(strace.isEmpty());
     const QString picture = downloads + QStringLiteral("/small.jpg");
     write(picture, patterned(40000, 11));
     const QString category = root + QStringLiteral("/6");
-    QProcess run;
-    run.setProcessChannelMode(QProcess::SeparateChannels);
-    run.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                       QStringLiteral("-e"), QStringLiteral("inject=flock:error=ENOLCK"),
-                       TestEnv::programDir() + QStringLiteral("/tarvek_favourites_tool"), QStringLiteral("copy"), root,
-                       QStringLiteral("6"), picture});
-    // A minute only catches a hang.
-    ASSERT_TRUE(run.waitForFinished(60000)) << "strace with the tool did not end in a minute";
-    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    const QString told = QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
+    ToolRun run("copy", root, 6, picture, ToolRun::WithoutLocks);
+    const QString told = run.nextLine();
+    EXPECT_TRUE(run.endedNormally());
     if (GetParam() == FuseFolder::Kind::ExFat) {
         EXPECT_EQ(told, QStringLiteral("CopyFailed ") + category + QStringLiteral("/small.jpg cannot be made: ")
                             + systemReason(ENOLCK));
@@ -629,6 +649,70 @@ TEST_P(FavouritesOnFuse, WithoutLocksAPictureIsFiledOrRefusedWithTheSystemsReaso
         EXPECT_EQ(told, QStringLiteral("Copied ") + category + QStringLiteral("/small.jpg"));
         EXPECT_EQ(entriesOf(category), QStringList{QStringLiteral("small.jpg")});
     }
+}
+
+// Where one program's locks fail (strace makes every flock(2) of the real tool fail with ENOLCK,
+// as an NFS share mounted without its lock service answers on one machine) and another's work,
+// the second's sweep leaves the first's part file alone while it is being written: the first copy
+// goes on to its end (onto exFAT, whose put needs the folder's lock, it is refused for want of
+// it). A part such a run left when it was ended outright stays while it is new, and goes once
+// nothing has changed it for hours: exFAT keeps one time for a file, so its change time is set
+// back with its modification time.
+TEST_P(FavouritesOnFuse, APartWrittenWithoutALockIsSweptOnlyOnceLongQuiet)
+{
+    const bool exFat = GetParam() == FuseFolder::Kind::ExFat;
+    const QString category = root + QStringLiteral("/6");
+    const QString big = downloads + QStringLiteral("/big.jpg");
+    const QByteArray bigData = patterned(3 * 1024 * 1024 + 5, 12);   // more than one piece of the copy
+    write(big, bigData);
+    int filed = 0;
+    // Another picture filed into the folder by this process, whose locks work: its copy sweeps.
+    const auto fileAnother = [&] {
+        const QString other = downloads + QStringLiteral("/other-%1.jpg").arg(++filed);
+        write(other, patterned(4000, 12 + filed));
+        return FavouritesStore(root).fileInto(6, other, NameClash::Lettered);
+    };
+    {
+        ToolRun writer("hold", root, 6, big, ToolRun::WithoutLocks);
+        ASSERT_EQ(writer.nextLine(), QStringLiteral("copying"));
+        const QStringList parts = partFilesIn(category);
+        ASSERT_EQ(parts.size(), 1) << entriesOf(category).join(QLatin1Char(' ')).toStdString();
+        const FileResult r = fileAnother();
+        EXPECT_EQ(r.outcome, FileOutcome::Copied) << r.reason.toStdString();
+        EXPECT_EQ(partFilesIn(category), parts) << "the sweep took the part file being written";
+        writer.send(SIGUSR1);
+        const QString told = writer.nextLine();
+        if (exFat) {
+            EXPECT_EQ(told, QStringLiteral("CopyFailed ") + category + QStringLiteral("/big.jpg cannot be made: ")
+                                + systemReason(ENOLCK));
+        } else {
+            EXPECT_EQ(told, QStringLiteral("Copied ") + category + QStringLiteral("/big.jpg"));
+            EXPECT_EQ(bytesOf(category + QStringLiteral("/big.jpg")), bigData);
+        }
+        EXPECT_TRUE(writer.endedNormally());
+        EXPECT_EQ(partFilesIn(category), QStringList());
+    }
+
+    const QString another = downloads + QStringLiteral("/left.jpg");
+    write(another, bigData);
+    {
+        ToolRun left("hold", root, 6, another, ToolRun::WithoutLocks);
+        ASSERT_EQ(left.nextLine(), QStringLiteral("copying"));
+        left.send(SIGKILL);
+        static_cast<void>(left.killed());   // strace ends with the tool
+    }
+    const QStringList parts = partFilesIn(category);
+    ASSERT_EQ(parts.size(), 1) << entriesOf(category).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(fileAnother().outcome, FileOutcome::Copied);
+    EXPECT_EQ(partFilesIn(category), parts) << "a new part written without a lock was swept";
+    if (!exFat)
+        return;   // a change time can be set back only where it is the modification time
+    ASSERT_EQ(FuseFolder::setChangeTime(category + QLatin1Char('/') + parts[0],
+                                        std::chrono::system_clock::now() - PartFile::kQuietBeforeSweep
+                                            - std::chrono::hours(1)),
+              QString());
+    EXPECT_EQ(fileAnother().outcome, FileOutcome::Copied);
+    EXPECT_EQ(partFilesIn(category), QStringList()) << "a part nothing had changed for hours stayed";
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FavouritesOnFuse,

@@ -7,7 +7,12 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A folder on a real FUSE file system that lacks the rename's RENAME_NOREPLACE flag, mounted at
@@ -69,6 +74,21 @@ public:
     bool mounted() const { return m_mounted; }
     QString whyNot() const { return m_why; }
     QString path() const { return m_mount; }
+
+    // Makes a file on an ExFat folder look unchanged since `then`: exFAT keeps no change time, so
+    // the driver gives the modification time as one, and that can be set (both times at once: the
+    // driver sets neither where one is left out). "" when done, else what failed.
+    static QString setChangeTime(const QString& file, std::chrono::system_clock::time_point then)
+    {
+        const QByteArray path = QFile::encodeName(file);
+        const timespec at{std::chrono::system_clock::to_time_t(then), 0}, times[2] = {at, at};
+        struct stat st {};
+        if (::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW) != 0 || ::stat(path.constData(), &st) != 0)
+            return QStringLiteral("the times of %1 cannot be set: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+        if (st.st_ctim.tv_sec != at.tv_sec)
+            return QStringLiteral("the change time of %1 does not follow its modification time").arg(file);
+        return {};
+    }
 
 private:
     // Runs a program of the machine to its end; false, with the reason in m_why, when it cannot.

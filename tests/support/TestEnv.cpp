@@ -170,6 +170,12 @@ QStringList FreshUser::variables() const
             QStringLiteral("TARVEK_PROGRAM_DIR=") + programs};
 }
 
+void FreshUser::inSettings(const std::function<void()>& work) const
+{
+    const EnvOverride store("TARVEK_CONFIG_DIR", config.toLocal8Bit());
+    work();
+}
+
 QProcessEnvironment FreshUser::environment(const QStringList& changes) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -76,6 +76,9 @@ struct FreshUser {
     // itself (TARVEK_SHOW, TARVEK_SCREENSHOTS, TARVEK_CLOSE_AFTER), sound going nowhere; then
     // `changes` ("NAME=value" sets, a bare "NAME" removes).
     QProcessEnvironment environment(const QStringList& changes = {}) const;
+    // Runs `work` on the user's settings store: what the settings layer reads and writes meanwhile
+    // is the user's.
+    void inSettings(const std::function<void()>& work) const;
     // The folders' variables as "NAME=value", for run().
     QStringList variables() const;
     QString root, home, config, data, runtime, programs;

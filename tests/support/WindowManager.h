@@ -31,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -77,12 +78,14 @@ inline xcb_window_t windowAt(QPoint p)
     }
 }
 
-// The root position of `local` inside the top-level window `top`, as the display has it.
+// The root position of `local` inside the top-level window `top`, as the display has it (in the
+// display's pixels, where the toolkit scales the screen).
 inline QPoint onRoot(const QWidget* top, QPoint local)
 {
     xcb_connection_t* c = applicationXConnection();
+    const QPoint native = local * top->devicePixelRatio();
     const xcb_translate_coordinates_cookie_t cookie =
-        xcb_translate_coordinates(c, xid(top), root(c), int16_t(local.x()), int16_t(local.y()));
+        xcb_translate_coordinates(c, xid(top), root(c), int16_t(native.x()), int16_t(native.y()));
     std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
         xcb_translate_coordinates_reply(c, cookie, nullptr), &std::free);
     return t ? QPoint(t->dst_x, t->dst_y) : QPoint(-1, -1);
@@ -90,6 +93,13 @@ inline QPoint onRoot(const QWidget* top, QPoint local)
 
 // The root position of the centre of `w`, where a user points at it.
 inline QPoint centreOnRoot(const QWidget* w) { return onRoot(w->window(), w->mapTo(w->window(), w->rect().center())); }
+
+// Where `w` stands on the root window, in the display's pixels.
+inline QRect rectOnRoot(const QWidget* w)
+{
+    const QWidget* top = w->window();
+    return {onRoot(top, w->mapTo(top, QPoint(0, 0))), w->size() * top->devicePixelRatio()};
+}
 
 // Whether the display shows `w` at its own centre: the deepest X window there is w's top-level
 // window, and within it w is the control at that point.
@@ -282,15 +292,15 @@ inline QString titleOf(xcb_window_t window)
     return {};
 }
 
-// A shown X window titled `title` of another program on this display, below the root or in a
-// window manager's frame; none when there is none.
-inline xcb_window_t shownWindowTitled(const QString& title)
+// A shown X window of another program on this display whose title `titled` takes, below the root
+// or in a window manager's frame; none when there is none.
+inline xcb_window_t shownWindowTitled(const std::function<bool(const QString&)>& titled)
 {
     const std::function<xcb_window_t(xcb_window_t, int)> search = [&](xcb_window_t parent, int depth) {
         for (const XWindowInfo& child : childrenOf(parent)) {
             if (!child.viewable)
                 continue;
-            if (titleOf(child.id) == title)
+            if (titled(titleOf(child.id)))
                 return child.id;
             if (depth > 0)
                 if (const xcb_window_t found = search(child.id, depth - 1); found != XCB_WINDOW_NONE)
@@ -299,6 +309,57 @@ inline xcb_window_t shownWindowTitled(const QString& title)
         return xcb_window_t(XCB_WINDOW_NONE);
     };
     return search(root(applicationXConnection()), 3);
+}
+
+// A shown X window titled `title` of another program on this display; none when there is none.
+inline xcb_window_t shownWindowTitled(const QString& title)
+{
+    return shownWindowTitled([&title](const QString& t) { return t == title; });
+}
+
+// The free area of the screen as the window manager tells it (_NET_WORKAREA, the part no panel
+// takes), in the display's pixels; the whole screen where it tells none.
+inline QRect workArea()
+{
+    xcb_connection_t* c = applicationXConnection();
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root(c), atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
+        &std::free);
+    if (r && xcb_get_property_value_length(r.get()) >= int(4 * sizeof(uint32_t))) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+        return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+    }
+    return rectOnRoot(root(c));
+}
+
+// The least size the X window `window` asks the window manager to keep it at (WM_NORMAL_HINTS),
+// in the display's pixels; none when it asks for none.
+inline std::optional<QSize> leastSize(xcb_window_t window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr),
+        &std::free);
+    constexpr uint32_t kMinSize = 1u << 4;
+    if (!r || xcb_get_property_value_length(r.get()) < int(7 * sizeof(uint32_t)))
+        return std::nullopt;
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    if (!(v[0] & kMinSize))
+        return std::nullopt;
+    return QSize(int(v[5]), int(v[6]));
+}
+
+// The frame the window manager draws around the X window `window` as a user sees it: the window's
+// place on the root with the frame it tells (_NET_FRAME_EXTENTS) around it; none while it tells
+// none.
+inline std::optional<QRect> drawnFrame(xcb_window_t window)
+{
+    const std::optional<QMargins> extents = currentFrame(window);
+    if (!extents)
+        return std::nullopt;
+    return rectOnRoot(window).marginsAdded(*extents);
 }
 
 // Whether the X window `window` has the window state `state` ("_NET_WM_STATE_ABOVE": kept above
@@ -408,6 +469,50 @@ inline void askToClose(xcb_window_t window, xcb_connection_t* c = nullptr)
     e.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
     xcb_flush(c);
+}
+
+// A program's window met on the display.
+struct WindowRun {
+    bool shown = false;
+    QString unended; // what the program wrote, when it was shown and did not end by its close
+};
+
+// Starts the built program `program` as a user does (`env`: its folders and settings) and waits
+// for a window of it whose title `titled` takes. Once the display shows one, `shown` sees it
+// once; then `settled` is asked until it holds or half of `hangMs` has passed since (a window
+// manager may place a window a moment after it maps it: past that only a window that never
+// comes to its place is left waiting); then the window is asked to close as its close button
+// does, and the program's end is awaited.
+inline WindowRun runUntilSettled(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                                 const std::function<bool(const QString&)>& titled,
+                                 const std::function<bool(xcb_window_t)>& settled, int hangMs,
+                                 const std::function<void(xcb_window_t)>& shown = {})
+{
+    WindowRun run;
+    bool closing = false;
+    QElapsedTimer sinceShown;
+    const TestEnv::Watched watched = TestEnv::watch(
+        TestEnv::programDir() + QLatin1Char('/') + program, args, env,
+        [&] {
+            const xcb_window_t w = closing ? xcb_window_t(XCB_WINDOW_NONE) : shownWindowTitled(titled);
+            if (w == XCB_WINDOW_NONE)
+                return false;
+            if (!sinceShown.isValid()) {
+                sinceShown.start();
+                if (shown)
+                    shown(w);
+            }
+            if (!settled(w) && sinceShown.elapsed() < hangMs / 2)
+                return false;
+            closing = true;
+            askToClose(w);
+            return false;
+        },
+        hangMs);
+    run.shown = sinceShown.isValid();
+    if (run.shown && (!watched.ended || watched.exitCode != 0))
+        run.unended = QString::fromLocal8Bit(watched.output);
+    return run;
 }
 
 // What an X window shows now, read from the display (its parts covered by other windows are

@@ -12,18 +12,13 @@
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
 #include "platform/ProgramEnd.h"
-#include "platform/Settings.h"
-#include "shared/favorites/FavouritesStore.h"
-#include "tests/support/FolderLockHolder.h"
-#include "tests/support/FuseFolder.h"
 #include "tests/support/HangGuard.h"
+#include "tests/support/LockWaitClicks.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QImage>
@@ -38,7 +33,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,93 +190,31 @@ TEST_F(ViewerScreenTest, ThePictureWindowsBoxesOpenOverTheViewer)
     }
 }
 
-// The favourites on a memory card (exFAT through FUSE: no rename flag, no links, so a copy is put
-// under its folder's lock) while another program keeps category 4's folder locked: a click on
-// slot 4 waits a few seconds at most, the window painting meanwhile and taking no click (one on
-// slot 5 files nothing during the wait), then "Error Copying Favorite" says the folder is in use.
-// Nothing is left in the folder.
+// The favourites on a memory card (exFAT through FUSE) while another program keeps category 4's
+// folder locked: a click on slot 4 waits a few seconds at most, the window painting meanwhile and
+// taking no click, then "Error Copying Favorite" says the folder is in use, and nothing is left in
+// the folder. A click on slot 5 made during the wait files nothing then, and is carried out once
+// the box is answered.
 TEST_F(ViewerScreenTest, ASlotWhoseFolderAnotherProgramKeepsLockedSaysSoWithinABound)
 {
     const QString base = TestEnv::makeDir(QStringLiteral("locked-card"));
-    FuseFolder card(FuseFolder::Kind::ExFat, base);
+    const LockedCard card(base, 4);
     if (!card.mounted())
-        GTEST_SKIP() << card.whyNot().toStdString();
-    const QString root = card.path() + QStringLiteral("/fav");
-    ASSERT_TRUE(FavouritesStore::setUp(root).has_value());
-    Settings::set(FavouritesStore::rootKey(), root);
+        GTEST_SKIP() << card.whyNotMounted().toStdString();
+    ASSERT_EQ(card.whyNot(), QString());
     const QString picture = base + QStringLiteral("/small.jpg");
     QImage image(160, 120, QImage::Format_RGB32);
     image.fill(QColor(200, 120, 30));
     ASSERT_TRUE(image.save(picture));
-
-    const FolderLockHolder holder(root + QStringLiteral("/4"));
-    ASSERT_TRUE(holder.holds()) << holder.whyNot().toStdString();
 
     frm_main* main = frm_main::instance();
     main->file_open(picture);
     ASSERT_EQ(main->mdi()->subWindowList().size(), 1);
     auto* w = qobject_cast<frm_image*>(main->mdi()->subWindowList().at(0)->widget());
     ASSERT_TRUE(w);
-    for (const int n : {4, 5})
-        ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::onTopAtItsCentre(w->lblSlot[n]); }, 60000)) << "slot " << n << " is not shown";
 
-    RefusedFolderLocks::count = 0;
-    PartFile::setLockCall(RefusedFolderLocks::flockCounting);
-    // While the copy waits for the lock: a repaint asked of the window, and a click on slot 5.
-    bool asked = false;
-    int paints = 0;
-    struct PaintCount : QObject {
-        int* count;
-        explicit PaintCount(int* c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            // Before the box: a box's own opening may repaint the window behind it.
-            if (e->type() == QEvent::Paint && !QApplication::activeModalWidget())
-                ++*count;
-            return false;
-        }
-    } paintCount(&paints);
-    QTimer whileWaiting;
-    whileWaiting.setInterval(20);
-    QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
-        if (asked || RefusedFolderLocks::count.load() == 0 || QApplication::activeModalWidget())
-            return;
-        asked = true;
-        w->installEventFilter(&paintCount);
-        w->update();
-        TestX::clickCentre(w->lblSlot[5]);
-    });
-    whileWaiting.start();
-    QElapsedTimer clock;
-    qint64 took = -1;
-    QString said;
-    bool painted = false;
-    QStringList filedMeanwhile;
-    // An unbounded wait would hold the click, and the test, for as long as the holder holds.
-    std::optional<HangGuard> guard(std::in_place, "the slot's copy waiting for the folder's lock another program holds");
-    const QStringList titles = TestX::boxesOf(
-        [&] {
-            clock.start();
-            TestX::clickCentre(w->lblSlot[4]);
-        },
-        [&](ExtendedMessageBox* box) {
-            took = clock.elapsed();
-            said = box->text();
-            painted = paints > 0;
-            filedMeanwhile = QDir(root + QStringLiteral("/5")).entryList(QDir::Files);
-        });
-    guard.reset();
-    whileWaiting.stop();
-    PartFile::setLockCall(nullptr);
-    EXPECT_EQ(titles, QStringList{"Error Copying Favorite"});
-    EXPECT_EQ(said, QStringLiteral("The file could not be copied to the favorites folder: ") + root
-                        + QStringLiteral("/4/small.jpg cannot be made: the folder ") + root
-                        + QStringLiteral("/4 is in use by another program"));
-    EXPECT_GE(took, PartFile::kLockWaitMs) << "told before the bound";
-    EXPECT_TRUE(asked) << "no timer of the window ran while the copy waited for the folder's lock";
-    EXPECT_TRUE(painted) << "the window did not paint while the copy waited";
-    EXPECT_EQ(filedMeanwhile, QStringList()) << "a click was taken in the middle of the copy";
-    EXPECT_EQ(QDir(root + QStringLiteral("/4")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    expectTheClickDuringALockWaitCarriedOutAfterItsBox(card, w->lblSlot[4], w->lblSlot[5], 5, QStringLiteral("small.jpg"));
+    EXPECT_EQ(w->lblInfo->text(), QStringLiteral("Favorite Pictures Updated"));
 }
 
 // The viewer at the size it opens with.

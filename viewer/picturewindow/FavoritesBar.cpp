@@ -60,6 +60,71 @@ QWidget* shape(QWidget* form, const QRect& r, const QColor& fill, bool circle)
     return s;
 }
 
+// The part of `w` that its containers show: where the window's area is scrolled, less than all.
+QRect shownPart(const QWidget* w)
+{
+    QRect shown = w->rect();
+    for (const QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
+        shown &= QRect(w->mapFrom(a, QPoint(0, 0)), a->size());
+        if (a->isWindow())
+            break;
+    }
+    return shown;
+}
+
+// Keeps a status line whole in the part of its window that shows. The line has its own place
+// (where the window puts it, under the start of the bar); where the window's area is scrolled so
+// that this place lies outside what it shows, the line stands at the nearest edge of the part
+// shown instead, and follows as the area scrolls.
+class StatusInView final : public QObject {
+public:
+    explicit StatusInView(QWidget* status) : QObject(status), m_status(status), m_place(status->pos())
+    {
+        status->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (o == m_status && t == QEvent::Move && !m_moving)
+            m_place = m_status->pos();
+        if (o == m_status && t == QEvent::Show)
+            watchContainers();
+        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)
+            keep();
+        return false;
+    }
+
+private:
+    // The window's area scrolls by moving what it holds; a container's size changes what shows.
+    void watchContainers()
+    {
+        for (QWidget* a = m_status->parentWidget(); a; a = a->parentWidget()) {
+            a->installEventFilter(this); // once: a second install only moves it up
+            if (a->isWindow())
+                break;
+        }
+    }
+    void keep()
+    {
+        if (!m_status->isVisible())
+            return;
+        const QRect shown = shownPart(m_status->parentWidget());
+        const QSize size = m_status->size();
+        // Within the right and bottom edges, then the left and top: a part shown smaller than the
+        // line shows its start.
+        const QPoint p(qMax(shown.left(), qMin(m_place.x(), shown.right() + 1 - size.width())),
+                       qMax(shown.top(), qMin(m_place.y(), shown.bottom() + 1 - size.height())));
+        if (p == m_status->pos())
+            return;
+        m_moving = true;
+        m_status->move(p);
+        m_moving = false;
+    }
+    QWidget* m_status;
+    QPoint m_place;
+    bool m_moving = false;
+};
+
 QLabel* panelText(QWidget* form, const QString& text, const QRect& r, const char* style, const QString& tip)
 {
     auto* l = new QLabel(text, form);
@@ -119,6 +184,7 @@ void FavoritesBar::buildFavoritesBar(QWidget* form, Host h)
     lblInfo->setAlignment(Qt::AlignCenter);
     lblInfo->setStyleSheet(QStringLiteral("color: red; background: palette(base); border: 1px solid black;"));
     lblInfo->hide();
+    new StatusInView(lblInfo);
 
     // The naming panel, back to front.
     lblEnterNameBackground = panelText(form, QString(), Place{2520, 240, 2520, 840, 4575, 855}.rect(h),

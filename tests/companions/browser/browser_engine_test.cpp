@@ -200,4 +200,44 @@ TEST(SmallBrowserEngine, AUserNameAndPasswordAsTypedOpenThePage)
     }
 }
 
+
+// An address that names another scheme behind "http://" is refused, named without its login, and
+// the engine goes nowhere: the plain address typed next is the first the loopback server it
+// names hears of.
+TEST(SmallBrowserEngine, AnotherSchemeBehindTheWebPrefixOpensNothing)
+{
+    ScriptedDialogs dialogs;
+    LoopbackServer server;
+    server.serve(QStringLiteral("/p.html"),
+                 LoopbackServer::bytes("<!DOCTYPE html><html><head><title>Plain</title></head><body>p</body></html>",
+                                       "text/html"));
+    auto* engine = new WebEngineBrowser;
+    Form1 form(engine);
+    form.show();
+    const QString hostPort = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const auto typeAndEnter = [&](const QString& text) {
+        form.url->clear();
+        form.url->setFocus();
+        QTest::keyClicks(form.url, text);
+        QTest::keyClick(form.url, Qt::Key_Return);
+    };
+    for (const QString& typed : {QStringLiteral("http://ftp://bob:SECRET@") + hostPort + QStringLiteral("/x"),
+                                 QStringLiteral("ftp://bob:SECRET@") + hostPort + QStringLiteral("/x"),
+                                 QStringLiteral("http://file:///etc/passwd")}) {
+        SCOPED_TRACE(typed.toStdString());
+        dialogs.clear();
+        typeAndEnter(typed);
+        ASSERT_EQ(dialogs.messageTitles(), QStringList{QStringLiteral("Web Address Error")});
+        EXPECT_FALSE(dialogs.messages()[0].text.contains(QStringLiteral("SECRET")));
+        EXPECT_EQ(engine->locationUrl(), QString());
+    }
+
+    typeAndEnter(QStringLiteral("http://") + hostPort + QStringLiteral("/p.html"));
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete")
+                                     && form.windowTitle() == P + QLatin1String("Plain"); }))
+        << "the plain page's load: " << form.statusText().toStdString();
+    EXPECT_EQ(server.requests().value(0), QStringLiteral("/p.html"));
+    EXPECT_FALSE(server.requests().contains(QStringLiteral("/x")));
+}
+
 }

@@ -318,6 +318,14 @@ TEST_F(SmallBrowser, AddressPolicyTables)
         {"http://user:100%@a.example/50%", "http://user:100%25@a.example/50%25"},
         {"http://u%40corp:p%25%40x@a.example/x", "http://u%40corp:p%25%40x@a.example/x"},
         {"http://u:p@a.example:99999/x", ""},
+        // Typed without a scheme: "http://" in front, as the main window's boxes put it; another
+        // scheme behind it names no host.
+        {"bob:pw@a.example/x", "http://bob:pw@a.example/x"},
+        {"me\\corp:pw@a.example/x", "http://me%5Ccorp:pw@a.example/x"},
+        {"ftp.example.org/x", "http://ftp.example.org/x"},
+        {"localhost:8080/x", "http://localhost:8080/x"},
+        {"http://ftp://bob:SECRET@127.0.0.1:18851/x", ""},
+        {"http://file:///etc/passwd", ""},
     };
     for (const auto& [in, out] : addresses)
         EXPECT_EQ(AddressPolicy::toUrl(QString::fromLatin1(in)).toString(), QString::fromLatin1(out)) << in;

@@ -2,6 +2,7 @@
 // writer has gone.
 #include "engines/files/PartFile.h"
 #include "tests/support/FolderLockHolder.h"
+#include "tests/support/FuseFolder.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // The ways of putting a file in place that the file system refuses, as FAT and exFAT (no
@@ -129,6 +131,18 @@ int endOf(pid_t pid, const char* what)
     ::waitpid(pid, nullptr, 0);
     ADD_FAILURE() << "the child that " << what << " did not end in two minutes";
     return -1;
+}
+
+// A part file made in `folder` by a child process that then ends outright, so no destructor
+// removes it: whether the child made and wrote it.
+bool leftByARunEndedOutright(const QByteArray& folder)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        PartFile left(folder, 0644);
+        ::_exit(left.ok() && writeAll(left.fd(), "half") ? 0 : 1);   // no destructor runs
+    }
+    return endOf(child, "made a part file and ended outright") == 0;
 }
 
 // Waits until `ready` holds (two minutes only catch a hang); false, with a failure that names
@@ -327,12 +341,7 @@ TEST(PartFile, TheSweepRemovesOnlyPartFilesNobodyHolds)
 {
     const QString dir = TestEnv::makeDir(QStringLiteral("sweep"));
     const QByteArray folder = QFile::encodeName(dir);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        PartFile left(folder, 0644);
-        ::_exit(left.ok() && writeAll(left.fd(), "half") ? 0 : 1);   // no destructor runs
-    }
-    ASSERT_EQ(endOf(child, "made a part file and ended outright"), 0);
+    ASSERT_TRUE(leftByARunEndedOutright(folder));
     ASSERT_EQ(entriesOf(dir).size(), 1);
     {
         PartFile held(folder, 0644);
@@ -540,21 +549,65 @@ TEST(PartFile, WhereTheFileSystemKeepsNoLocksOnlyTheLookThenRenameIsRefused)
         }
     }
 
-    // A part a run left (ended outright) on such a file system: no sweep can tell it from one
-    // being written, and none takes it; where locks are kept again, the sweep does.
+    // A part a run left (ended outright) on such a file system is named as made without a lock:
+    // no sweep can tell it by its lock from one being written, neither where locks fail nor where
+    // they work (another machine on the same share), and none takes it while it is new.
     const QString dir = TestEnv::makeDir(QStringLiteral("no-locks-sweep"));
     const QByteArray folder = QFile::encodeName(dir);
     const LockStandIn failing(ENOLCK);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        PartFile left(folder, 0644);
-        ::_exit(left.ok() && writeAll(left.fd(), "half") ? 0 : 1);   // no destructor runs
-    }
-    ASSERT_EQ(endOf(child, "made a part file without a lock and ended outright"), 0);
+    ASSERT_TRUE(leftByARunEndedOutright(folder));
     ASSERT_EQ(entriesOf(dir).size(), 1);
+    EXPECT_TRUE(entriesOf(dir)[0].endsWith(QStringLiteral("-unlocked.part"))) << entriesOf(dir)[0].toStdString();
+    EXPECT_TRUE(PartFile::isPartName(QFile::encodeName(entriesOf(dir)[0]).constData()));
     PartFile::sweepStale(folder);
     EXPECT_EQ(entriesOf(dir).size(), 1) << "a part file nobody could lock was swept";
     g_lockError = 0;
     PartFile::sweepStale(folder);
-    EXPECT_EQ(entriesOf(dir), QStringList());
+    EXPECT_EQ(entriesOf(dir).size(), 1) << "a sweep that keeps locks took a new part written without one";
+}
+
+// A part file that a sweep cannot judge by its lock (made without one, or the sweep's own lock
+// failing for want of locks) goes only once nothing has changed it for the bound; one made with
+// a lock that the sweep can lock goes at once. On exFAT through FUSE the change time is the
+// modification time, which the test sets back.
+TEST(PartFile, APartTheLockCannotJudgeGoesOnlyOnceLongQuiet)
+{
+    FuseFolder card(FuseFolder::Kind::ExFat, TestEnv::makeDir(QStringLiteral("quiet-card")));
+    if (!card.mounted())
+        GTEST_SKIP() << card.whyNot().toStdString();
+    const struct {
+        const char* name;
+        int writerLock;  // the error of the writer's lock, 0 for flock(2)
+        int sweepLock;   // the error of the sweep's lock
+        bool atOnce;     // swept while new
+    } cases[] = {
+        {"made without a lock, swept with locks", ENOLCK, 0, false},
+        {"made without a lock, swept without", ENOLCK, ENOLCK, false},
+        {"made with a lock, swept without", 0, ENOLCK, false},
+        {"made with a lock, swept with locks", 0, 0, true},
+    };
+    const LockStandIn standIn;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = card.path() + QStringLiteral("/case-%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QByteArray folder = QFile::encodeName(dir);
+        g_lockError = c.writerLock;
+        ASSERT_TRUE(leftByARunEndedOutright(folder));
+        ASSERT_EQ(entriesOf(dir).size(), 1);
+        const QString part = dir + QLatin1Char('/') + entriesOf(dir)[0];
+        g_lockError = c.sweepLock;
+        PartFile::sweepStale(folder);
+        EXPECT_EQ(entriesOf(dir).size(), c.atOnce ? 0 : 1) << "while new";
+        if (c.atOnce)
+            continue;
+        for (const auto& [quiet, gone] : {std::pair{PartFile::kQuietBeforeSweep - std::chrono::hours(1), false},
+                                          std::pair{PartFile::kQuietBeforeSweep + std::chrono::hours(1), true}}) {
+            ASSERT_EQ(FuseFolder::setChangeTime(part, std::chrono::system_clock::now() - quiet), QString());
+            PartFile::sweepStale(folder);
+            EXPECT_EQ(entriesOf(dir).size(), gone ? 0 : 1)
+                << "after " << std::chrono::duration_cast<std::chrono::minutes>(quiet).count() << " quiet minutes";
+        }
+    }
 }

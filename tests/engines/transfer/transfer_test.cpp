@@ -301,8 +301,8 @@ TEST_F(TransferTest, TheFirstFetchIntoAFolderRemovesOnlyPartFilesNobodyWrites)
 }
 
 // Where the file system keeps no locks (flock(2) says ENOLCK, as NFS without its lock service
-// does), a download is saved all the same and leaves no part file; a part a run left there stays,
-// for no fetch can tell it from one being written.
+// does), a download is saved all the same and leaves no part file; a new part a run left there
+// stays, for no fetch can tell it by its lock from one being written.
 TEST_F(TransferTest, WhereTheFileSystemKeepsNoLocksTheFileIsSavedAllTheSame)
 {
     const QString left = folder + QStringLiteral("/.tarvek-LeFt01.part");

@@ -2,7 +2,6 @@
 // events, and the located-sites pane.
 #include "tests/main/MainFixture.h"
 
-#include "main/browser/BrowserAddress.h"
 #include "platform/AddressDisplay.h"
 #include "platform/BrowserWindowSource.h"
 #include "platform/Controls.h"
@@ -38,28 +37,21 @@ protected:
 
 } // namespace
 
-TEST(BrowserAddressRule, SchemeRuleIsExactAndCaseSensitive)
-{
-    const struct { const char* in; const char* out; } cases[] = {
-        {"www.a.test", "http://www.a.test"},
-        {"http://a.test/", "http://a.test/"},
-        {"https://a.test/", "https://a.test/"},
-        {"HTTP://a.test/", "http://HTTP://a.test/"},
-        {"ftp://a.test/", "http://ftp://a.test/"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(withWebScheme(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
-}
-
 TEST_F(BrowserPaneTest, GoingToTheTypedAddress)
 {
-    const struct { const char* typed; bool searching; int key; const char* navigated; } cases[] = {
+    const char* notValid = "The web address %1 is not valid! Please enter a web page address that links to "
+                           "pictures or movies!";
+    const struct { const char* typed; bool searching; int key; const char* navigated; const char* told = nullptr; } cases[] = {
         {"", false, 13, nullptr},
         {"http://", false, 13, nullptr},
         {"www.a.test", true, 13, nullptr},
         {"www.a.test", false, 65, nullptr},
         {"www.a.test", false, 13, "http://www.a.test"},
+        {"HTTP://a.test/", false, 13, "HTTP://a.test/"},
         {"https://s.test/", false, 0, "https://s.test/"}, // key 0: the go button
+        // Another scheme behind the "http://" put in front: told, without the login; nothing sent.
+        {"ftp://bob:SECRET@a.test:18851/x", false, 13, nullptr, "http://ftp://a.test:18851/x"},
+        {"file:///etc/passwd", false, 0, nullptr, "http://file:///etc/passwd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -76,7 +68,15 @@ TEST_F(BrowserPaneTest, GoingToTheTypedAddress)
         if (!c.navigated) {
             EXPECT_TRUE(browser()->commands.isEmpty());
             EXPECT_EQ(f().txtUrl->text(), urlBefore);
+            EXPECT_EQ(f().txtAddress->text(), QString::fromLatin1(c.typed));
             EXPECT_TRUE(frmIEspy::instance().indTimer1);
+            EXPECT_EQ(f().lstFoundFiles->count(), 2);
+            if (c.told) {
+                ASSERT_EQ(titles(), QStringList{"Web Address Error"});
+                EXPECT_EQ(dialogs.messages()[0].text, QString::fromLatin1(notValid).arg(QLatin1String(c.told)));
+            } else {
+                EXPECT_EQ(titles(), QStringList());
+            }
             continue;
         }
         const QString to = QString::fromLatin1(c.navigated);
@@ -260,14 +260,26 @@ TEST_F(BrowserPaneTest, OpeningOutsideGoesThroughTheChainWithTheAddressAsOneArgu
               QStringLiteral("The internet browser program is not installed, corrupt or not in the correct location!"));
     EXPECT_EQ(dialogs.messages()[0].style, Mb::Critical | Mb::OKOnly);
 
-    // Text that is no web address is not handed to any program.
-    launcher.calls.clear();
-    dialogs.clear();
+    // Text that is no plain web address is not handed to any program: it is told, without the
+    // login it holds.
     launcher.onPath.insert("xdg-open", true);
-    f().txtAddress->setText("http://");
-    f().imgIE_Click();
-    EXPECT_TRUE(launcher.calls.isEmpty());
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    const std::pair<const char*, const char*> refused[] = {
+        {"http://", "http://"},
+        {"ftp://bob:SECRET@a.test:18851/x", "http://ftp://a.test:18851/x"},
+        {"http://file:///etc/passwd", "http://file:///etc/passwd"},
+    };
+    for (const auto& [typed, told] : refused) {
+        SCOPED_TRACE(typed);
+        launcher.calls.clear();
+        dialogs.clear();
+        f().txtAddress->setText(typed);
+        f().imgIE_Click();
+        EXPECT_TRUE(launcher.calls.isEmpty());
+        ASSERT_EQ(titles(), QStringList{"Web Address Error"});
+        EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("The web address %1 is not valid! Please enter a web "
+                                                             "page address that links to pictures or movies!")
+                                                  .arg(QLatin1String(told)));
+    }
 }
 
 TEST_F(BrowserPaneTest, ErrorNoticeHidesOnClick)

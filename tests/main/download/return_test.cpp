@@ -1,14 +1,16 @@
 // Return after a run that stopped, on a real X display under a window manager: the page is
 // searched in the real browser engine on a loopback server, Auto Tarvek hands the six pictures
 // found to the download window, the run ends one way or another, and Return is clicked on the
-// display. The main window comes back with nothing starting by itself.
+// display. The main window comes back with nothing starting by itself, also when the page on
+// show goes on reloading itself.
 #include "tests/main/MainFixture.h"
 #include "tests/main/download/LoopbackRun.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/WindowManager.h"
 
-#include "engines/scan/PageSnapshot.h"
+#include "main/scan/SiteLog.h"
+#include "platform/TextFiles.h"
 #include "platform/Controls.h"
 
 #include <QCheckBox>
@@ -39,40 +41,54 @@ protected:
 };
 
 // However the run ended (the save folder gone, Cancel, every file saved), Return shows the main
-// window idle. The engine reports the searched page complete once more after that (it does so
-// at times once the loading it held while the run ran has stopped; the test reports it itself,
-// as the view does): that page's search ended with the hand-off, and no new run starts.
+// window idle, and it stays so. The engine reports the searched page complete once more after
+// that (it does so at times once the loading it held while the run ran has stopped; the test
+// reports it itself, as the view does); a page that refreshes itself, or reloads itself by
+// script, is loaded again and again, during the run and after Return. That page's search ended
+// with the hand-off: no new run starts, and the site log holds one entry for each search.
 TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingByItself)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     const RealTime realTime(&clock.clock);
     LoopbackServer server;
-    QByteArray page = "<html><head><title>Six</title></head><body>";
+    QByteArray links;
     for (int i = 0; i < 6; ++i) {
         const QString name = QStringLiteral("/big%1.jpg").arg(i);
         server.serve(name, LoopbackServer::bytes(png(QColor::fromHsv(i * 60, 200, 200))));
-        page += "<a href='" + name.toUtf8() + "'>picture</a>\n";
+        links += "<a href='" + name.toUtf8() + "'>picture</a>\n";
     }
-    server.serve("/page.html", LoopbackServer::bytes(page + "</body></html>", "text/html"));
+    const auto page = [&](const QByteArray& head, const QByteArray& tail) {
+        return LoopbackServer::bytes("<html><head><title>Six</title>" + head + "</head><body>" + links + tail
+                                         + "</body></html>",
+                                     "text/html");
+    };
+    server.serve("/page.html", page({}, {}));
+    server.serve("/refresh.html", page("<meta http-equiv='refresh' content='1'>", {}));
+    server.serve("/reload.html", page({}, "<script>setTimeout(function () { location.reload(); }, 1000);</script>"));
 
     enum class Stop { FolderGone, Cancel, RunEnds };
     const struct {
         const char* name;
+        const char* page;
         Stop stop;
         const char* caption;
+        bool reloadsItself;
     } cases[] = {
-        {"the save folder renamed", Stop::FolderGone, "Download Stopped"},
-        {"Cancel clicked", Stop::Cancel, "Download Stopped"},
-        {"every picture saved", Stop::RunEnds, "Finished Saving!"},
+        {"the save folder renamed", "/page.html", Stop::FolderGone, "Download Stopped", false},
+        {"Cancel clicked", "/page.html", Stop::Cancel, "Download Stopped", false},
+        {"every picture saved", "/page.html", Stop::RunEnds, "Finished Saving!", false},
+        {"a page that refreshes itself", "/refresh.html", Stop::RunEnds, "Finished Saving!", true},
+        {"a page that reloads itself by script", "/reload.html", Stop::RunEnds, "Finished Saving!", true},
     };
     for (const auto& [key, value] : {std::pair{"AutoTarvek", "1"}, std::pair{"Loop", "0"}, std::pair{"Tips", "1"},
-                                     std::pair{"DisableIELP", "1"}, std::pair{"SaveLog", "0"},
+                                     std::pair{"DisableIELP", "1"}, std::pair{"SaveLog", "1"},
                                      std::pair{"FirstSize", "2"}, std::pair{"FirstRun", "1"}})
         set(QString::fromLatin1(key), QString::fromLatin1(value));
     f().Form_Load();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f().isVisible() && !f().timerLF->enabled(); }, kHangMs))
         << "the main window grown in";
     ASSERT_EQ(Controls::value(f().chkAutoTarvek), 1);
+    const auto logLines = [] { return TextFiles::readLines(SiteLog::path()).value_or(QStringList()).size(); };
     int row = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +110,7 @@ TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingB
                 EXPECT_TRUE(TestX::clickCentre(frmDownload::instance().cmdCancel));
         });
         stopper.start(20);
-        Controls::setText(f().txtUrl, server.url(QStringLiteral("/page.html")).toString());
+        Controls::setText(f().txtUrl, server.url(QString::fromLatin1(c.page)).toString());
         f().Image1_Click();
         const QString ended = frmDownload::caption(QString::fromLatin1(c.caption));
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -110,18 +126,26 @@ TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingB
         ASSERT_TRUE(QTest::qWaitFor([&] { return f().isVisible() && !f().timerLF->enabled(); }, kHangMs))
             << "the main window grown in again";
 
-        emit f().web->documentComplete(f().web->address());
-        // Snapshots are answered in order: once this one is, whatever that report set going has run.
-        bool answered = false;
-        f().web->snapshot([&answered](const PageSnapshot&) { answered = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kHangMs)) << "the page's snapshot";
+        if (c.reloadsItself) {
+            // Asked for twice more: the first of these loads has completed and set off the second.
+            const qsizetype loads = server.requests().count(QString::fromLatin1(c.page));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().count(QString::fromLatin1(c.page)) >= loads + 2; },
+                                        kHangMs))
+                << "the page loaded again";
+        } else {
+            emit f().web->documentComplete(f().web->address());
+        }
+        ASSERT_TRUE(snapshotAnswered(f().web, kHangMs)) << "the page's snapshot";
 
         EXPECT_FALSE(frmDownload::exists()) << "a new run started by itself";
         EXPECT_EQ(server.requests().count(QStringLiteral("/big0.jpg")), asked + 1);
+        EXPECT_EQ(logLines(), 2 * row) << "one site-log entry for each search";
         EXPECT_TRUE(f().isVisible());
         EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize"));
         EXPECT_EQ(f().lstFoundFiles->count(), 0);
         EXPECT_TRUE(Controls::isShown(f().Image1));
+        if (frmDownload::exists())
+            frmDownload::instance().cmdExit_Click();
     }
 }
 

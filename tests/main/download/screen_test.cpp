@@ -1,6 +1,8 @@
 // The download window on a real X display: how a run that stops or finishes ends on screen.
 #include "tests/main/download/LoopbackRun.h"
 #include "tests/main/download/Pictures.h"
+#include "tests/main/download/ScreenRun.h"
+#include "tests/support/LockWaitClicks.h"
 #include "tests/support/SmallDisk.h"
 
 #include "platform/FormTimer.h"
@@ -92,6 +94,29 @@ TEST_F(DownloadScreenTest, APauseClickedAfterTheFinishLeavesTheRunFinished)
     EXPECT_FALSE(d.cmdCancel->isEnabled());
     EXPECT_TRUE(d.cmdExit->isEnabled());
     EXPECT_FALSE(d.imgDownloadPaused->isVisible());
+    d.cmdExit_Click();
+}
+
+// After a run has saved a picture, the favourites on a memory card (exFAT through FUSE) while
+// another program keeps category 4's folder locked: a click on slot 4 waits for the lock, the
+// window painting meanwhile, then "Error Copying Favorite" says the folder is in use. A click on
+// slot 5 made during the wait files nothing then, and is carried out once the box is answered.
+TEST_F(DownloadScreenRunTest, AClickMadeWhileACopyWaitsForTheFoldersLockIsCarriedOutAfterTheBox)
+{
+    const LockedCard card(TestEnv::makeDir(QStringLiteral("locked-card")), 4);
+    if (!card.mounted())
+        GTEST_SKIP() << card.whyNotMounted().toStdString();
+    ASSERT_EQ(card.whyNot(), QString());
+    LoopbackServer server;
+    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    const QString folder = freshFolder(QStringLiteral("saved-for-slots"));
+    frmDownload& d = prepare(server, {"/a.png"}, folder, true, false);
+    d.Form_Load();
+    ASSERT_EQ(everything(folder), QStringList{"1_a.png"});
+    ASSERT_EQ(dialogs.messageTitles(), QStringList());
+    Dialogs::setInstance(nullptr); // the real boxes from here on
+    expectTheClickDuringALockWaitCarriedOutAfterItsBox(card, d.lblSlot[4], d.lblSlot[5], 5, QStringLiteral("1_a.png"));
+    EXPECT_EQ(d.lblInfo2->text(), QStringLiteral("Favorite Pictures Updated"));
     d.cmdExit_Click();
 }
 

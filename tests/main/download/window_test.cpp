@@ -5,7 +5,6 @@
 #include "tests/support/InkLines.h"
 
 #include "main/download/frmDownload.h"
-#include "main/downloadstep/InputGate.h"
 #include "main/startup/KeyTable.h"
 #include "platform/CaptionFit.h"
 #include "platform/Controls.h"
@@ -373,30 +372,6 @@ TEST_F(DownloadTest, DecimalAndExponentNamesInTheFolderStillGiveAWholeRunNumber)
     EXPECT_EQ(items(d.lstDownloaded), (QStringList{"11_a.png", "11_b.png", "11_c.png"}));
     EXPECT_EQ(saved(), (QStringList{"1.5_holiday.jpg", "11_a.png", "11_b.png", "11_c.png", "1e15_x.jpg", "x10.5.jpg"}));
     EXPECT_TRUE(d.lblError->isHidden());
-}
-
-// While a transfer runs, only the stop buttons take input; a click anywhere else waits, in
-// order, until the transfer has returned.
-TEST(InputGateTest, OnlyTheStopButtonsTakeInputAndTheRestFollowsInOrder)
-{
-    QWidget window;
-    auto* stop = new QPushButton(QStringLiteral("Stop"), &window);
-    auto* other = new QPushButton(QStringLiteral("Other"), &window);
-    auto* third = new QPushButton(QStringLiteral("Third"), &window);
-    QStringList clicks;
-    for (QPushButton* b : {stop, other, third})
-        QObject::connect(b, &QPushButton::clicked, b, [&clicks, b] { clicks << b->text(); });
-    {
-        const InputGate gate({stop});
-        QTest::mouseClick(other, Qt::LeftButton);
-        QTest::mouseClick(stop, Qt::LeftButton);
-        QTest::mouseClick(third, Qt::LeftButton);
-        QTest::keyClick(other, Qt::Key_Space);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(clicks, QStringList{QStringLiteral("Stop")});
-    }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(clicks, (QStringList{"Stop", "Other", "Third", "Other"}));
 }
 
 // A failure outside the opening, transfer and display (here the picture counter holding no

@@ -1,9 +1,12 @@
 // Searches through the real browser engine, against pages served on the loopback: the scan
 // reads the live document (scripts' additions, a page still loading, error pages, the
-// engine's own addresses), and hostile or vanishing pages end the search cleanly.
+// engine's own addresses), and hostile or vanishing pages end the search cleanly. A search is
+// taken once: the page on show, reloading or leaving by itself, starts no other; a search of the
+// page on show with a fragment ends as any other.
 #include "tests/main/scan/ScanFixture.h"
 
 #include "engines/scan/PageSnapshot.h"
+#include "main/scan/SiteLog.h"
 #include "platform/AddressDisplay.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/LoopbackServer.h"
@@ -17,6 +20,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace {
 
@@ -310,6 +315,7 @@ TEST_F(ScanIntegration, AUserNameAndPasswordAsTypedOpenThePageAndItsDownloads)
         EXPECT_EQ(sent(), c.login);
         ASSERT_EQ(found().size(), 3) << found().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(titles(), QStringList());
+        EXPECT_EQ(f().txtUrl->toolTip(), plain);
         EXPECT_EQ(f().txtAddress->text(), plain);
         EXPECT_EQ(f().txtAddress->toolTip(), plain);
         EXPECT_EQ(f().lblURL->text(), plain);
@@ -328,6 +334,38 @@ TEST_F(ScanIntegration, AUserNameAndPasswordAsTypedOpenThePageAndItsDownloads)
             EXPECT_TRUE(server.requests().contains(path)) << path.toStdString();
         d.cmdExit_Click();
     }
+}
+
+// An address that names another scheme behind the "http://" the search puts in front (or typed
+// with it) is refused, named without its login, and nothing is sent: the browser goes nowhere,
+// and the plain search that follows is the first the loopback server it names hears of.
+TEST_F(ScanIntegration, AnotherSchemeBehindTheWebPrefixIsRefusedAndNothingIsSent)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/gallery.html"), LoopbackServer::bytes(kGallery, "text/html"));
+    loadReal();
+    QSignalSpy navigations(f().web, &BrowserView::beforeNavigate);
+    const QString hostPort = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    for (const QString& typed : {QStringLiteral("ftp://bob:SECRET@") + hostPort + QStringLiteral("/x"),
+                                 QStringLiteral("http://ftp://bob:SECRET@") + hostPort + QStringLiteral("/x")}) {
+        SCOPED_TRACE(typed.toStdString());
+        dialogs.clear();
+        f().txtUrl->clear();
+        QTest::keyClicks(f().txtUrl, typed);
+        QTest::mouseClick(f().Image1, Qt::LeftButton);
+        ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Address Error")});
+        EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("The web address http://ftp://") + hostPort
+                                                  + QStringLiteral("/x is not valid! Please enter a web page "
+                                                                   "address that links to pictures or movies!"));
+        EXPECT_FALSE(Controls::isShown(f().imgStop));
+    }
+    EXPECT_EQ(navigations.count(), 0);
+    EXPECT_EQ(f().web->address(), QString());
+
+    search(QStringLiteral("http://") + hostPort + QStringLiteral("/gallery.html"));
+    ASSERT_TRUE(waitResult()) << "the plain search's end";
+    EXPECT_EQ(server.requests().value(0), QStringLiteral("/gallery.html"));
+    EXPECT_FALSE(server.requests().contains(QStringLiteral("/x")));
 }
 
 TEST_F(ScanIntegration, NothingIsListedFromNoscript)
@@ -447,4 +485,166 @@ TEST_F(ScanIntegration, TeardownWithASnapshotPendingCallsNothing)
     EXPECT_EQ(got.links[0].href, QUrl(server.url("/a.jpg")));
     EXPECT_TRUE(got.incomplete.isEmpty());
     delete view;
+}
+
+// The engine moves within the page on show to an address that differs from it only by its
+// fragment, and tells of no load; such a search ends all the same, with the page's files
+// listed, and with Auto Tarvek on it makes one run.
+TEST_F(ScanIntegration, ASearchOfThePageOnShowWithAFragmentEndsWithItsFilesListed)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/gallery.html"), LoopbackServer::bytes(kGallery, "text/html"));
+    QStringList pictures;
+    for (const char* path : {"/big/one.jpg", "/big/two.jpg", "/big/three.jpg"}) {
+        server.serve(QString::fromLatin1(path), LoopbackServer::bytes(png(Qt::green), "image/png"));
+        pictures << server.url(QString::fromLatin1(path)).toString();
+    }
+    loadReal();
+    const QString page = server.url(QStringLiteral("/gallery.html")).toString();
+    search(page);
+    ASSERT_TRUE(waitResult());
+    EXPECT_EQ(found(), pictures);
+    f().imgNew_Click();
+
+    const struct {
+        const char* name;
+        const char* fragment;
+    } rows[] = {{"a fragment added", "#x"}, {"the fragment changed", "#y"}, {"the same fragment", "#y"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        search(page + QLatin1String(row.fragment));
+        ASSERT_TRUE(waitResult(60000)) << "the search never ended";
+        EXPECT_EQ(found(), pictures);
+        EXPECT_EQ(f().txtAddress->text(), page + QLatin1String(row.fragment));
+        EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize - 3 Pictures Found"));
+        f().imgNew_Click();
+    }
+
+    Settings::set(QStringLiteral("FirstSize"), QStringLiteral("2")); // no first-use start picture
+    Settings::set(QStringLiteral("Loop"), QStringLiteral("0"));
+    Controls::setValue(f().chkAutoTarvek, 1);
+    search(page + QStringLiteral("#z"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmDownload::exists() && !frmDownload::instance().isHidden(); }, 60000))
+        << "no run started";
+    ASSERT_TRUE(snapshotAnswered(f().web, 60000)) << "the page's snapshot";
+    EXPECT_EQ(QDir(f().txtToFolder->text()).entryList(QDir::Files).size(), 3);
+    for (const char* path : {"/big/one.jpg", "/big/two.jpg", "/big/three.jpg"})
+        EXPECT_EQ(server.requests().count(QString::fromLatin1(path)), 1) << path;
+    EXPECT_EQ(TextFiles::readLines(SiteLog::path()).value_or(QStringList()).size(), 2) << "one site-log entry";
+    frmDownload::instance().cmdExit_Click();
+}
+
+// Once a search ended (here reset to idle), the page on show leading somewhere by itself, by a
+// script's move to another page or its reload, starts no search; a page the user opens from it,
+// following a link with the keyboard, is scanned and shown as the result.
+TEST_F(ScanIntegration, OnceASearchEndedOnlyAPageTheUserOpensIsScanned)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/start.html"),
+                 LoopbackServer::bytes("<html><body>"
+                                       "<a href='next.html'>next</a>"
+                                       "<a href='s.jpg'>s</a></body></html>",
+                                       "text/html"));
+    server.serve(QStringLiteral("/next.html"),
+                 LoopbackServer::bytes("<html><body><a href='n1.jpg'>1</a><a href='n2.jpg'>2</a></body></html>",
+                                       "text/html"));
+    loadReal();
+    // The browser pane on screen, as the user sees it.
+    for (int i = 0; i < 3 && f().indPosition != 0; ++i)
+        f().Image2_Click();
+    ASSERT_EQ(f().indPosition, 0);
+    auto* view = dynamic_cast<WebBrowserView*>(f().web);
+    ASSERT_NE(view, nullptr);
+
+    enum class How { ScriptMove, ScriptReload, UserKey };
+    const struct {
+        const char* name;
+        How how;
+        const char* target;
+    } rows[] = {
+        {"a script moves to another page", How::ScriptMove, "/next.html"},
+        {"a script reloads the page", How::ScriptReload, "/start.html"},
+        {"the user follows a link", How::UserKey, "/next.html"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        search(server.url(QStringLiteral("/start.html")).toString());
+        ASSERT_TRUE(waitResult());
+        ASSERT_EQ(found(), QStringList{server.url(QStringLiteral("/s.jpg")).toString()});
+        f().imgNew_Click();
+
+        const QString target = QString::fromLatin1(row.target);
+        const qsizetype asked = server.requests().count(target);
+        QSignalSpy complete(f().web, &BrowserView::documentComplete);
+        switch (row.how) {
+        case How::ScriptMove:
+            view->engine()->page()->runJavaScript(QStringLiteral("location.href = 'next.html';"));
+            break;
+        case How::ScriptReload:
+            view->engine()->page()->runJavaScript(QStringLiteral("location.reload();"));
+            break;
+        case How::UserKey: {
+            QWidget* input = view->engine()->focusProxy();
+            ASSERT_NE(input, nullptr);
+            bool focused = false;
+            view->engine()->page()->runJavaScript(QStringLiteral("document.querySelector('a').focus();"),
+                                                  [&focused](const QVariant&) { focused = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&focused] { return focused; }, 60000));
+            QTest::keyClick(input, Qt::Key_Return);
+            break;
+        }
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return server.requests().count(target) > asked && !complete.isEmpty()
+                && complete.last().value(0).toString().endsWith(target);
+        }, 60000)) << "the page never loaded";
+        ASSERT_TRUE(snapshotAnswered(f().web, 60000)) << "the page's snapshot";
+
+        if (row.how == How::UserKey) {
+            EXPECT_TRUE(Controls::isShown(f().imgNew));
+            EXPECT_EQ(found(), QStringList({server.url(QStringLiteral("/n1.jpg")).toString(),
+                                            server.url(QStringLiteral("/n2.jpg")).toString()}));
+        } else {
+            EXPECT_FALSE(Controls::isShown(f().imgNew)) << "a search started by itself";
+            EXPECT_TRUE(Controls::isShown(f().Image1));
+            EXPECT_TRUE(found().isEmpty());
+            EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize"));
+        }
+        if (Controls::isShown(f().imgNew))
+            f().imgNew_Click();
+    }
+}
+
+// While a result is shown, its page refreshing itself or reloading by script leaves the result as
+// it was: the files listed, Tarvek offered, no new search.
+TEST_F(ScanIntegration, AResultOnShowOutlastsItsPageReloadingItself)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/refresh.html"),
+                 LoopbackServer::bytes("<html><head><meta http-equiv='refresh' content='1'></head><body>"
+                                       "<a href='r1.jpg'>1</a><a href='r2.jpg'>2</a></body></html>",
+                                       "text/html"));
+    server.serve(QStringLiteral("/reload.html"),
+                 LoopbackServer::bytes("<html><body><a href='s1.jpg'>1</a><a href='s2.jpg'>2</a>"
+                                       "<script>setTimeout(function () { location.reload(); }, 500);</script>"
+                                       "</body></html>",
+                                       "text/html"));
+    loadReal();
+    for (const char* path : {"/refresh.html", "/reload.html"}) {
+        SCOPED_TRACE(path);
+        const QString page = QString::fromLatin1(path);
+        search(server.url(page).toString());
+        ASSERT_TRUE(waitResult());
+        const QStringList result = found();
+        ASSERT_EQ(result.size(), 2);
+        const qsizetype asked = server.requests().count(page);
+        QSignalSpy complete(f().web, &BrowserView::documentComplete);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return server.requests().count(page) >= asked + 2 && complete.size() >= 2;
+        }, 60000)) << "the page never reloaded itself";
+        EXPECT_EQ(found(), result);
+        EXPECT_TRUE(Controls::isShown(f().imgNew));
+        EXPECT_TRUE(Controls::isShown(f().imgLoad));
+        f().imgNew_Click();
+    }
 }

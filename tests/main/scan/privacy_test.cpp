@@ -76,7 +76,7 @@ TEST_F(ScanTest, NoWindowShowsTheUserPartOfAnAddress)
 {
     const char* userParts[] = {
         "user:pa'SECRET", "user:pa`SECRET", "us\"er:SECRET", "user:pa@SECRET", "us:er:SE:CRET:SECRET",
-        "o'ne`il\":pa:SECRET", "user:pa SECRET", "user:pa\tSECRET",
+        "o'ne`il\":pa:SECRET", "user:pa SECRET", "user:pa\tSECRET", "me\\corp:SECRET", "do\\SECRET:pa\\SECRET",
     };
     const QString page = QStringLiteral("http://gallery.test/dir/page.html");
     const QString picture = QStringLiteral("http://gallery.test/dir/only.jpg");

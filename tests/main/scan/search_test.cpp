@@ -70,6 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
         StartCheck{"http://u:p@gal lery.test/", "", true, "Web Address Error", Mb::Exclamation, false, "",
                    "The web address http://gal lery.test/ is not valid! Please enter a web page address "
                    "that links to pictures or movies!"},
+        // Another scheme behind the "http://" put in front (or typed): no host named after it.
+        StartCheck{"ftp://bob:SECRET@127.0.0.1:18851/x", "/tmp/x", true, "Web Address Error", Mb::Exclamation, false,
+                   "/tmp/x",
+                   "The web address http://ftp://127.0.0.1:18851/x is not valid! Please enter a web page address "
+                   "that links to pictures or movies!"},
+        StartCheck{"http://ftp://bob:SECRET@gallery.test/x", "/tmp/x", true, "Web Address Error", Mb::Exclamation,
+                   false, "/tmp/x",
+                   "The web address http://ftp://gallery.test/x is not valid! Please enter a web page address "
+                   "that links to pictures or movies!"},
+        StartCheck{"file:///etc/passwd", "/tmp/x", true, "Web Address Error", Mb::Exclamation, false, "/tmp/x",
+                   "The web address http://file:///etc/passwd is not valid! Please enter a web page address "
+                   "that links to pictures or movies!"},
         StartCheck{"gallery.test", "", true, "Save Picture Path Error 9563", Mb::Exclamation, true, ""},
         StartCheck{"gallery.test", "Located Web Pages List", true, "Save Picture Path Error 8563",
                    Mb::Exclamation, true, ""},
@@ -83,7 +95,7 @@ TEST_F(ScanTest, SearchStartPutsHttpInFrontOnlyWithoutAScheme)
         {"https://gallery.test/a", "https://gallery.test/a"},
         {"HTTP://Gallery.test/a", "HTTP://Gallery.test/a"},
         {"Https://gallery.test/", "Https://gallery.test/"},
-        {"ftp://gallery.test/a", "http://ftp://gallery.test/a"},
+        {"gallery.test:8080/a", "http://gallery.test:8080/a"},
     };
     for (const auto& [typed, searched] : cases) {
         f().imgNew_Click();
@@ -424,6 +436,25 @@ TEST_F(ScanTest, AfterTheDownloadWindowClosesTheNextBrowsedPageIsOffered)
     web().completeLoad();
     EXPECT_EQ(found().size(), 3);
     EXPECT_TRUE(shown(f().imgLoad));
+}
+
+// A page the user opened while a result was on show completed then and was passed over; once
+// the result is reset, its refreshing itself starts nothing. A page the user opens is taken.
+TEST_F(ScanTest, APagePassedOverWhileAResultWasShownIsNotTakenWhenItRefreshesItself)
+{
+    search(kDir + QStringLiteral("page.html"), QStringLiteral("gallery_table.html"));
+    web().navigate(kDir + QStringLiteral("other.html"));
+    web().completeLoad();
+    f().imgNew_Click();
+    emit web().beforeNavigate(kDir + QStringLiteral("other.html"), true, true);
+    web().completeLoad();
+    EXPECT_TRUE(found().isEmpty());
+    EXPECT_FALSE(shown(f().imgNew));
+    EXPECT_TRUE(shown(f().Image1));
+    web().navigate(kDir + QStringLiteral("page.html"));
+    web().completeLoad();
+    EXPECT_EQ(found().size(), 3);
+    EXPECT_TRUE(shown(f().imgNew));
 }
 
 // ---- Hand-off and site log -----------------------------------------------------------------
