@@ -58,13 +58,14 @@ function(tarvek_resources target)
 endfunction()
 
 # tarvek_x11_test(<name> SOURCES <files> LIBS <targets> [ENV <VAR=value>...] [TIMEOUT <s>] [OWN_MAIN]
-#                 [SCREENS <WxH[@dpi]>...])
-# An integration test on a private X display of its own (xvfb-run), a screen of 1280x1024. Without
+#                 [SCREENS <WxH[@dpi]>...] [SESSION_BUS])
+# An integration test on a private X display of its own (xvfb-run), a screen of 1280x1024, with a
+# private session bus too (dbus-run-session) for SESSION_BUS, as a desktop session has. Without
 # OWN_MAIN it links the test support main, as tarvek_test does. With SCREENS it runs once on a
 # screen of each size given, at the font resolution given after an @ (QT_FONT_DPI), as the tests
 # <name>_<W>x<H>[_<dpi>dpi].
 function(tarvek_x11_test name)
-  cmake_parse_arguments(A "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV;SCREENS" ${ARGN})
+  cmake_parse_arguments(A "OWN_MAIN;SESSION_BUS" "TIMEOUT" "SOURCES;LIBS;ENV;SCREENS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   if(A_OWN_MAIN)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
@@ -77,8 +78,12 @@ function(tarvek_x11_test name)
     set(A_TIMEOUT 300)
   endif()
   list(APPEND A_ENV "TARVEK_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin")
+  set(bus "")
+  if(A_SESSION_BUS)
+    set(bus dbus-run-session --)
+  endif()
   if(NOT A_SCREENS)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${bus} xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${A_ENV}" LABELS integration TIMEOUT ${A_TIMEOUT})
     return()
   endif()
@@ -93,7 +98,7 @@ function(tarvek_x11_test name)
       list(APPEND env "QT_FONT_DPI=${dpi}")
       set(test ${test}_${dpi}dpi)
     endif()
-    add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 ${size}x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${test} COMMAND ${bus} xvfb-run -a -s "-screen 0 ${size}x24" $<TARGET_FILE:${name}>)
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" LABELS integration TIMEOUT ${A_TIMEOUT})
   endforeach()
 endfunction()

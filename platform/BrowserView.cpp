@@ -119,8 +119,8 @@ QWebEngineView* WebBrowserView::ensureView()
     for (QObject* child : m_view->children())
         child->installEventFilter(this);
     auto* page = new ReportingPage(this, m_userActs, m_view);
-    WebPagePolicy::apply(page);
     m_view->setPage(page);
+    WebPagePolicy::apply(m_view);
     m_view->setGeometry(rect());
     m_view->show();
     connect(page, &QWebEnginePage::loadStarted, this, [this] {

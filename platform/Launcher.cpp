@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,30 @@ void restoreStartSignals()
         ::sigaction(s, &sa, nullptr); // the C library's own signals refuse it; they keep theirs
     }
     ::sigprocmask(SIG_SETMASK, &g_startSignals.mask, nullptr);
+}
+
+// The descriptors from `first` to `last` closed at once (`now`), or when the process's next exec
+// succeeds. System calls only: safe between a fork and an exec.
+void letGo(unsigned first, unsigned last, bool now)
+{
+    if (first > last || ::close_range(first, last, now ? 0 : CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    // A kernel without the call: one descriptor at a time, up to the highest one allowed.
+    rlimit limit {};
+    const unsigned top = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        ? unsigned(std::min<rlim_t>(limit.rlim_cur, 1u << 20)) : 1u << 16;
+    for (unsigned fd = first; fd <= last && fd < top; ++fd)
+        now ? ::close(int(fd)) : ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+}
+
+// What a process the suite starts gets between its fork and its exec: the signals the program
+// was started with, and none of its descriptors but the standard three. The browser engine's
+// sockets, for one, are not marked to close at an exec; a program that held one would keep the
+// engine's helper processes alive after the program that holds the engine has ended.
+void asStarted()
+{
+    restoreStartSignals();
+    letGo(STDERR_FILENO + 1, ~0U, false);
 }
 
 // A program's argument and environment lists as execve takes them, made before a fork.
@@ -110,7 +135,7 @@ bool startDetached(const QString& path, const QStringList& args, const QProcessE
     const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const pid_t child = input < 0 ? -1 : ::fork();
     if (child == 0) {
-        restoreStartSignals();
+        asStarted();
         ::setsid();
         const pid_t program = ::fork();
         if (program == 0) {
@@ -211,7 +236,7 @@ bool startWatchedDetached(const QString& path, const QStringList& args, const QP
     const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const pid_t watcher = input < 0 || errors < 0 ? -1 : ::fork();
     if (watcher == 0) {
-        restoreStartSignals();
+        asStarted();
         ::setsid();
         const pid_t program = ::fork();
         if (program == 0) {
@@ -222,7 +247,10 @@ bool startWatchedDetached(const QString& path, const QStringList& args, const QP
             [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
             ::_exit(127);
         }
-        ::close(report[1]); // the exec's word comes from the program alone
+        // The exec's word comes from the program alone; the watcher stays, holding nothing of
+        // this program's but the pipe it tells the program's end through.
+        letGo(STDERR_FILENO + 1, unsigned(status[1]) - 1, true);
+        letGo(unsigned(status[1]) + 1, ~0U, true);
         // Its reader may be gone: the write then fails instead of ending the watcher.
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -299,7 +327,7 @@ void Launcher::setUpByBytes(QProcess& process, const QString& path, const QStrin
     // starts the program itself, by the bytes made here before the fork.
     const auto lists = std::make_shared<const ExecLists>(path, args, env);
     process.setChildProcessModifier([lists] {
-        restoreStartSignals();
+        asStarted();
         ::execve(lists->argv[0], lists->argv.data(), lists->envp.data());
     });
 }

@@ -51,8 +51,8 @@ public:
     // Sets `process` up to run the program at `path` with `args` and `env` as their bytes (a
     // name or value that is not UTF-8 stays as it is). Like every process the suite starts, it
     // gets the start's signals back between its fork and its exec, so what a program of the
-    // suite does with signals for itself is never passed on; until they are kept, it gets what
-    // this one has.
+    // suite does with signals for itself is never passed on (until they are kept, it gets what
+    // this one has), and it inherits no descriptor of this program but the standard three.
     static void setUpByBytes(QProcess& process, const QString& path, const QStringList& args,
                              const QProcessEnvironment& env);
 

@@ -1,14 +1,17 @@
 #include "platform/SoundPlayer.h"
 #include "engines/show/LocalNames.h"
 #include "platform/Paths.h"
+#include "platform/mpv/SoundOutput.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <mpv/client.h>
 #include <clocale>
 
 namespace {
 QString g_audioOutput;
+constexpr uint64_t kSoundWatch = 1;
 }
 
 SoundPlayer& SoundPlayer::instance()
@@ -30,7 +33,9 @@ SoundPlayer::SoundPlayer() = default;
 
 SoundPlayer::~SoundPlayer()
 {
-    if (m_mpv) mpv_terminate_destroy(m_mpv);
+    if (!m_mpv) return;
+    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpv_terminate_destroy(m_mpv);
 }
 
 bool SoundPlayer::ensure()
@@ -50,12 +55,25 @@ bool SoundPlayer::ensure()
     mpv_set_option_string(m_mpv, "idle", "yes");
     mpv_set_option_string(m_mpv, "input-default-bindings", "no");
     mpv_set_option_string(m_mpv, "ytdl", "no");
-    if (!ao.isEmpty()) mpv_set_option_string(m_mpv, "ao", ao.toUtf8().constData());
+    // An output that cannot be opened is told once in the process (SoundOutput), the sound played
+    // into silence.
+    mpv_set_option_string(m_mpv, "audio-fallback-to-null", "yes");
+    const QByteArray asked = ao.toUtf8();
+    const char* driver = SoundOutput::driverFor(asked.constData());
+    if (*driver) mpv_set_option_string(m_mpv, "ao", driver);
     if (mpv_initialize(m_mpv) < 0) {
         mpv_terminate_destroy(m_mpv);
         m_mpv = nullptr;
         return false;
     }
+    m_sound.watch(m_mpv, kSoundWatch, driver);
+    // The player's events are read as they come, on this object's thread: the watch sees the
+    // output the sound plays through while it plays (the player tells only the output it has
+    // when its events are read, none once the sound has ended).
+    mpv_set_wakeup_callback(m_mpv, [](void* self) {
+        auto* player = static_cast<SoundPlayer*>(self);
+        QMetaObject::invokeMethod(player, [player] { player->readEvents(); }, Qt::QueuedConnection);
+    }, this);
     return true;
 }
 
@@ -65,14 +83,22 @@ bool SoundPlayer::play(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (path.isEmpty() || !Paths::isFile(absolute)) return false;
     if (!ensure()) return false;
-    // Nobody listens to the player's events: drop the ones queued since the last sound.
-    while (mpv_wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {
-    }
+    readEvents();
+    m_sound.follow();
     // Local files only: the path is one argument, prefixed so it is never read as an option
     // or a protocol.
     const QByteArray file = Paths::native(absolute);
     const char* cmd[] = {"loadfile", file.constData(), "replace", nullptr};
     return mpv_command(m_mpv, cmd) >= 0;
+}
+
+void SoundPlayer::readEvents()
+{
+    // Nobody waits for the player's events: they are only looked at for what they tell of the
+    // sound output.
+    if (!m_mpv) return;
+    for (const mpv_event* e = mpv_wait_event(m_mpv, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(m_mpv, 0))
+        m_sound.take(e);
 }
 
 void SoundPlayer::stop()

@@ -1,12 +1,13 @@
 #pragma once
+#include "platform/mpv/SoundOutput.h"
+
 #include <QObject>
 #include <QString>
 
-struct mpv_handle;
-
 // Plays one sound file at a time through libmpv (audio only). A new sound ends the one
 // still playing; the sound plays on by itself, nobody waits for it. The file is handed to
-// the player as one argument of a command array, never inside command text.
+// the player as one argument of a command array, never inside command text. A sound output
+// that cannot be opened is given up, as by every player of the process (SoundOutput).
 class SoundPlayer : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SoundPlayer)
@@ -28,5 +29,7 @@ private:
     SoundPlayer();
     ~SoundPlayer() override;
     bool ensure();
+    void readEvents();
     mpv_handle* m_mpv = nullptr;
+    SoundOutput m_sound;
 };

@@ -5,14 +5,16 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace WebPagePolicy {
 
-void apply(QWebEnginePage* page)
+void apply(QWebEngineView* view)
 {
-    QWebEngineSettings* s = page->settings();
+    QWebEngineSettings* s = view->page()->settings();
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    view->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 static bool isRemote(const QUrl& url)

@@ -1,12 +1,15 @@
 #pragma once
 #include <QString>
 class QUrl;
-class QWebEnginePage;
+class QWebEngineView;
 
 // What every embedded browser page may do: pages from the web never reach local files.
 namespace WebPagePolicy {
-// Local pages can read neither local files nor web addresses.
-void apply(QWebEnginePage* page);
+// For the view and the page it shows: local pages can read neither local files nor web
+// addresses, and the engine offers no menu of its own (at a right click or the menu key): no
+// window of the suite has one, and its items ("Save page", "View page source") would do
+// nothing a user could see.
+void apply(QWebEngineView* view);
 // A page at `from` leading to `to` would take a web page to a local file.
 bool remoteToLocal(const QUrl& from, const QUrl& to);
 // Where a browser's main frame may go: http, https, about:blank and data: only (other schemes

@@ -47,12 +47,12 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     // A private profile in memory: the small browser keeps nothing between runs.
     m_profile = new QWebEngineProfile(this);
     m_page = new NavelloPage(m_profile, this);
-    WebPagePolicy::apply(m_page);
     m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
     m_view = new QWebEngineView;
     m_view->setObjectName(QStringLiteral("browse"));
     m_view->setPage(m_page);
+    WebPagePolicy::apply(m_view);
     // The window the view is placed in gets the engine's surface before it is first shown.
     EngineSurface::prepare(m_view);
 

@@ -1,5 +1,6 @@
 #include "engines/media/MediaDevice.h"
 #include "engines/show/LocalNames.h"
+#include "platform/mpv/SoundOutput.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,9 +18,10 @@
 
 namespace {
 
-// The reply tag of the output a device watches; the requests a device queues without waiting
-// take tags from kFirstQueue on, one per batch.
+// The reply tags of the video and the sound output a device watches; the requests a device
+// queues without waiting take tags from kFirstQueue on, one per batch.
 constexpr uint64_t kOutputWatch = 2;
+constexpr uint64_t kSoundWatch = 3;
 constexpr uint64_t kFirstQueue = 16;
 
 // A local path the player may load, as the file system's bytes (a name that is not UTF-8 keeps
@@ -257,6 +259,7 @@ private:
         }
         if (m_outputs.video.contains(QLatin1Char(',')) && chosen().isEmpty())
             mpv_observe_property(m_mpv, kOutputWatch, "current-vo", MPV_FORMAT_STRING);
+        m_sound.watch(m_mpv, kSoundWatch, SoundOutput::driverFor(m_outputs.audio.toUtf8().constData()));
         return true;
     }
 
@@ -287,6 +290,7 @@ private:
         if (!ensure())
             return MediaOutcome::Failed;
         drain();
+        m_sound.follow();
         forget();
         // Queued without waiting, the load too: the player takes queued requests in order (a
         // request it is made to wait for would overtake them), so they hold before the load.
@@ -553,13 +557,13 @@ private:
         }
     }
 
-    // What every event reader does with an event: a watched output settles the chain, and the
-    // answers to queued requests are counted.
+    // What every event reader does with an event: a watched video output settles the chain, a
+    // sound output that failed is given up, and the answers to queued requests are counted.
     void take(const mpv_event* e)
     {
         switch (e->event_id) {
         case MPV_EVENT_PROPERTY_CHANGE:
-            if (e->reply_userdata == kOutputWatch) {
+            if (!m_sound.take(e) && e->reply_userdata == kOutputWatch) {
                 const auto* p = static_cast<const mpv_event_property*>(e->data);
                 if (p->format == MPV_FORMAT_STRING && p->data)
                     settleOutput(QString::fromUtf8(*static_cast<char* const*>(p->data)));
@@ -688,6 +692,7 @@ private:
 
     MediaOutputs m_outputs;
     mpv_handle* m_mpv = nullptr;
+    SoundOutput m_sound;
     struct Queue {
         uint64_t tag = kFirstQueue;
         int left = 0;           // requests not answered yet
@@ -740,7 +745,7 @@ QList<QPair<QByteArray, QByteArray>> mpvOptions(const MediaOutputs& outputs)
     // GPU output without direct rendering); in a chain such an output gives way to the next.
     if (!video.isEmpty() && !video.contains(QLatin1Char(',')))
         o.append(Option("gpu-sw", "yes"));
-    if (!outputs.audio.isEmpty())
-        o.append(Option("ao", outputs.audio.toUtf8()));
+    if (const QByteArray audio(SoundOutput::driverFor(outputs.audio.toUtf8().constData())); !audio.isEmpty())
+        o.append(Option("ao", audio));
     return o;
 }

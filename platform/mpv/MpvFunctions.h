@@ -31,6 +31,7 @@
     X(int, mpv_unobserve_property, (mpv_handle * ctx, uint64_t reply), (ctx, reply), MPV_ERROR_UNINITIALIZED)    \
     X(char*, mpv_get_property_string, (mpv_handle * ctx, const char* name), (ctx, name), nullptr)               \
     X(mpv_event*, mpv_wait_event, (mpv_handle * ctx, double timeout), (ctx, timeout), tarvekNoMpvEvent())        \
+    V(mpv_set_wakeup_callback, (mpv_handle * ctx, void (*cb)(void*), void* d), (ctx, cb, d))                     \
     V(mpv_terminate_destroy, (mpv_handle * ctx), (ctx))                                                         \
     V(mpv_free, (void* data), (data))                                                                           \
     V(mpv_free_node_contents, (mpv_node * node), (node))

@@ -1,5 +1,6 @@
 // The windows that hold the browser engine's view, on a real X display: making the view at the
-// first page keeps the window's native window (it never leaves the screen).
+// first page keeps the window's native window (it never leaves the screen); a right click on the
+// page opens no menu.
 #include "tests/main/MainFixture.h"
 
 #include "companions/browser/Form1.h"
@@ -7,12 +8,17 @@
 #include "platform/Controls.h"
 #include "platform/TextFiles.h"
 #include "tests/support/LoopbackPages.h"
+#include "tests/support/WindowManager.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlatformSurfaceEvent>
 #include <QQuickWidget>
 #include <QTest>
+#include <QWebEngineView>
 #include <QWindow>
 
 namespace {
@@ -64,6 +70,15 @@ private:
     int* m_paints;
 };
 
+// The child the engine's view draws the page with, once it is shown; nullptr until then.
+QWidget* drawingChild(QWebEngineView* view)
+{
+    for (QQuickWidget* q : view->findChildren<QQuickWidget*>())
+        if (q->isVisible())
+            return q;
+    return nullptr;
+}
+
 class EngineSurface : public MainTest {
 protected:
     void SetUp() override
@@ -106,12 +121,8 @@ TEST_F(EngineSurface, SmallBrowserKeepsItsNativeWindowAcrossItsFirstPage)
     // The view draws through a texture child; the window is made anew, if at all, when the child
     // is first composed into it. A paint of the child asked for now comes after that.
     QWidget* child = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QQuickWidget* q : engine->view()->findChildren<QQuickWidget*>())
-            if (q->isVisible())
-                child = q;
-        return child != nullptr;
-    }, kHangMs)) << "the view shows no drawing child";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (child = drawingChild(engine->view())) != nullptr; }, kHangMs))
+        << "the view shows no drawing child";
     int paints = 0;
     PaintCount count(child, &paints);
     child->update();
@@ -119,4 +130,71 @@ TEST_F(EngineSurface, SmallBrowserKeepsItsNativeWindowAcrossItsFirstPage)
     EXPECT_EQ(engine->locationName(), QStringLiteral("Page"));
     EXPECT_EQ(form.winId(), watch.shownAs);
     EXPECT_EQ(watch.destroyed, 0);
+}
+
+// A right click on a page, in the main program's browser pane and in the small browser, reaches
+// the page and opens no menu: the engine's own (back, reload, "Save page", "View page source")
+// belongs to no window of the suite. Nothing is made in the home folder.
+TEST_F(EngineSurface, ARightClickOnAPageOpensNoMenu)
+{
+    const auto home = [] { return QDir::home().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const QStringList before = home();
+    ASSERT_TRUE(TextFiles::writeLines(Paths::dataFile(QStringLiteral("prefs.txt")), {pages.url("/page.html")}));
+    struct Shown {
+        std::unique_ptr<QWidget> window;
+        QWebEngineView* view = nullptr;
+    };
+    const struct {
+        const char* name;
+        std::function<Shown(int ms)> show; // the window with its page shown, once loaded within `ms`
+    } browsers[] = {
+        {"the main program's browser pane",
+         [this](int ms) {
+             Shown s{std::make_unique<QWidget>()};
+             s.window->resize(480, 360);
+             BrowserView* pane = BrowserView::create(s.window.get());
+             pane->setGeometry(0, 0, 480, 360);
+             const auto complete = std::make_shared<bool>(false);
+             QObject::connect(pane, &BrowserView::documentComplete, pane, [complete] { *complete = true; });
+             s.window->show();
+             pane->navigate(pages.url("/page.html"));
+             if (QTest::qWaitFor([&] { return *complete; }, ms))
+                 s.view = static_cast<WebBrowserView*>(pane)->engine();
+             return s;
+         }},
+        {"the small browser",
+         [](int ms) {
+             auto* engine = new WebEngineBrowser;
+             auto form = std::make_unique<Form1>(engine);
+             form->Form_Load();
+             Shown s{std::move(form)};
+             if (QTest::qWaitFor([&] { return engine->readyState() == BrowserEngine::Complete; }, ms))
+                 s.view = engine->view();
+             return s;
+         }},
+    };
+    for (const auto& b : browsers) {
+        SCOPED_TRACE(b.name);
+        // One bound for the whole row, which only a hang reaches.
+        const QDeadlineTimer row(kHangMs);
+        const auto left = [&] { return int(std::max<qint64>(row.remainingTime(), 0)); };
+        const Shown shown = b.show(left());
+        ASSERT_NE(shown.view, nullptr) << "the page never completed";
+        QWidget* window = shown.view->window();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawingChild(shown.view) && window->windowHandle()->isExposed(); }, left()))
+            << "the page is not on screen";
+        QString menu = TestX::menuAfterRightClick(window, shown.view->mapTo(window, shown.view->rect().center()));
+        // The page has had the click once the engine has asked the view for a menu.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.view->lastContextMenuRequest() != nullptr; }, left()))
+            << "the right click never reached the page: " << menu.toStdString();
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QStringList items;
+            for (const QAction* a : popup->actions())
+                items << a->text();
+            menu += QStringLiteral("a menu: ") + items.join(QStringLiteral(", "));
+            popup->close();
+        }
+        EXPECT_EQ(menu, QString());
+    }
+    EXPECT_EQ(home(), before);
 }

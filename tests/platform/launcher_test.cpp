@@ -591,8 +591,10 @@ TEST(SingleInstance, ACopyWhoseFileWasReplacedBeforeItsLockDoesNotRun)
 
 // The programs the suite starts, each way it starts them, get the signal dispositions and mask
 // the suite was started with: not the SIGXFSZ it ignores for itself; a signal the user started
-// it with ignored (SIGHUP under nohup) stays ignored; a blocked one stays blocked.
-TEST(Launcher, StartedProgramsGetTheSignalsTheSuiteWasStartedWith)
+// it with ignored (SIGHUP under nohup) stays ignored; a blocked one stays blocked. They inherit
+// none of the suite's descriptors (a socket not marked to close at an exec included, as the
+// browser engine's are), and neither does the watcher that waits for a watched one.
+TEST(Launcher, StartedProgramsGetTheSignalsTheSuiteWasStartedWithAndNoneOfItsDescriptors)
 {
     const QString dir = TestEnv::makeDir(QStringLiteral("signals"));
     QProcess suite;
@@ -615,13 +617,26 @@ TEST(Launcher, StartedProgramsGetTheSignalsTheSuiteWasStartedWith)
     const QByteArray want = "SigBlk:\t" + bit(SIGUSR2) + "\nSigIgn:\t"
                             + QByteArray::number((1ull << (SIGHUP - 1)) | (1ull << (SIGUSR1 - 1)), 16).rightJustified(16, '0')
                             + "\n";
-    for (const char* way : {"suite", "outside", "desktop"}) {
+    QFile heldFile(dir + QStringLiteral("/held"));
+    ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> held = heldFile.readAll().split('\n');
+    ASSERT_GE(std::count_if(held.begin(), held.end(), [](const QByteArray& t) { return t.startsWith("socket:"); }), 2);
+    for (const char* way : {"suite", "outside", "desktop", "watched"}) {
         SCOPED_TRACE(way);
         const QString file = dir + QLatin1Char('/') + QLatin1String(way);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, kHangMs)) << "it never started";
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), want);
+        QByteArray signalLines;
+        QStringList inherited;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("Sig"))
+                signalLines += line + '\n';
+            else if (const qsizetype target = line.indexOf("fd ") + 3; target >= 3 && held.contains(line.mid(target)))
+                inherited << QString::fromLocal8Bit(line);
+        }
+        EXPECT_EQ(signalLines, want);
+        EXPECT_EQ(inherited, QStringList());
     }
 }
 

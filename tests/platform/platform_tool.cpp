@@ -8,15 +8,24 @@
 //   settingslock MS            holds the suite's settings lock MS ms or until its standard input ends
 //   argdump FILE ARGS...       writes TARVEK_SHOW and each argument, one per line, to FILE
 //   envdump FILE NAME          writes the value of the environment variable NAME and a line end to FILE
-//   sigdump FILE               writes its SigIgn and SigBlk lines (/proc/self/status) to FILE
-//   startwith DIR              starts as the programs do (AppStart), then starts itself with
+//   sigdump FILE [parent]      writes its SigIgn and SigBlk lines (/proc/self/status) to FILE, then
+//                              "fd TARGET" for each descriptor it was started with past the
+//                              standard three and, with "parent", "parent fd TARGET" for each of
+//                              its parent's
+//   startwith DIR              starts as the programs do (AppStart), opens a socket pair that is
+//                              not closed at an exec (as the browser engine's are), writes what
+//                              each of its descriptors is to DIR/held, then starts itself with
 //                              "sigdump DIR/<way>" each way the suite starts a process: as a
-//                              program of the suite, as an outside program, as a desktop command
+//                              program of the suite, as an outside program, as a desktop command,
+//                              as a watched outside program (with "parent": its watcher)
 //   stuck                      starts as the programs do (AppStart), prints "stuck" and never
 //                              comes back to its event loop
 //   wait pause|box             starts as the programs do (AppStart), prints "waiting" and waits ten
 //                              minutes in Pause, or in a message box until it is answered; exit 3
 //                              when the wait ends without the program ending
+//   sounds FILE...             plays each file with the programs' sound player to its end, one
+//                              after the other, printing "sound FILE" before each; exit 1 when one
+//                              does not start or end within a minute
 #include "platform/AppStart.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -24,16 +33,23 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
+#include "platform/SoundPlayer.h"
 #include "platform/Wallpaper.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <poll.h>
+#include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +59,28 @@ void hold(unsigned long ms)
 {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     ::poll(&in, 1, int(ms));
+}
+
+// What the descriptors of process `pid` ("self" or a number) past the standard three refer to, a
+// line each after `prefix`; the listing's own descriptor is left out.
+QByteArray descriptorsOf(const std::string& pid, const char* prefix)
+{
+    QByteArray lines;
+    const std::string dir = "/proc/" + pid + "/fd";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return "[" + QByteArray(prefix) + "unreadable]\n";
+    while (const dirent* e = ::readdir(d)) {
+        const int fd = std::atoi(e->d_name);
+        if (e->d_name[0] == '.' || fd <= STDERR_FILENO || (pid == "self" && fd == ::dirfd(d)))
+            continue;
+        char target[4096];
+        const ssize_t n = ::readlink((dir + '/' + e->d_name).c_str(), target, sizeof target);
+        if (n > 0)
+            lines += prefix + QByteArray(target, int(n)) + '\n';
+    }
+    ::closedir(d);
+    return lines;
 }
 
 // What the programs of the suite do at start, then `work` from the event loop.
@@ -57,13 +95,42 @@ int asAProgram(int argc, char** argv, const std::function<int(const QString& sel
 
 int main(int argc, char** argv)
 {
+    // Before anything of the tool's own is opened.
+    if ((argc == 3 || (argc == 4 && std::strcmp(argv[3], "parent") == 0)) && std::strcmp(argv[1], "sigdump") == 0) {
+        QByteArray lines;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 2;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigIgn:") || line.startsWith("SigBlk:"))
+                lines += line + '\n';
+        status.close();
+        lines += descriptorsOf("self", "fd ");
+        if (argc == 4)
+            lines += descriptorsOf(std::to_string(::getppid()), "parent fd ");
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        QFile f(file + QStringLiteral(".part"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(lines) != lines.size())
+            return 2;
+        f.close();
+        return f.rename(file) ? 0 : 2; // whole, once it is there
+    }
     if (argc == 3 && std::strcmp(argv[1], "startwith") == 0) {
         const QString dir = QString::fromLocal8Bit(argv[2]);
         return asAProgram(argc, argv, [dir](const QString& self) {
+            int pair[2];
+            QFile held(dir + QStringLiteral("/held"));
+            if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0 || !held.open(QIODevice::WriteOnly)
+                || held.write(descriptorsOf("self", "")) < 0)
+                return 2;
+            held.close();
             const QString dump = QStringLiteral("sigdump");
             bool started = Launcher::instance().start(QStringLiteral("tarvek_platform_tool"), {dump, dir + QStringLiteral("/suite")});
             started = Launcher::instance().startExternal(self, {dump, dir + QStringLiteral("/outside")}) && started;
             started = DesktopWallpaper::runProcess({self, {dump, dir + QStringLiteral("/desktop")}, false}, nullptr, nullptr)
+                      && started;
+            started = Launcher::instance().startWatched(self, {dump, dir + QStringLiteral("/watched"), QStringLiteral("parent")},
+                                                        {})
                       && started;
             return started ? 0 : 1;
         });
@@ -146,19 +213,26 @@ int main(int argc, char** argv)
         f.write(qgetenv(a[3].toLocal8Bit().constData()) + "\n");
         return 0;
     }
-    if (cmd == QLatin1String("sigdump") && a.size() == 3) {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return 2;
-        QByteArray lines;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("SigIgn:") || line.startsWith("SigBlk:"))
-                lines += line + '\n';
-        QFile f(a[2] + QStringLiteral(".part"));
-        if (!f.open(QIODevice::WriteOnly) || f.write(lines) != lines.size())
-            return 2;
-        f.close();
-        return f.rename(a[2]) ? 0 : 2; // whole, once it is there
+    if (cmd == QLatin1String("sounds") && a.size() >= 3) {
+        SoundPlayer& player = SoundPlayer::instance();
+        // The player's events are handled meanwhile, as in a program's event loop.
+        const auto within = [](const std::function<bool()>& done) {
+            QElapsedTimer t;
+            t.start();
+            while (!done() && t.elapsed() < 60000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(5);
+            }
+            return done();
+        };
+        for (const QString& file : a.mid(2)) {
+            std::printf("sound %s\n", qPrintable(file));
+            std::fflush(stdout);
+            if (!player.play(file) || !within([&] { return !player.currentPath().isEmpty(); })
+                || !within([&] { return player.currentPath().isEmpty(); }))
+                return 1;
+        }
+        return 0;
     }
     if (cmd == QLatin1String("argdump") && a.size() >= 3) {
         QFile f(a[2]);
