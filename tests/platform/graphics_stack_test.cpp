@@ -410,6 +410,7 @@ TEST(GraphicsStack, AQuitAfterAPageLoadWritesNothingOnTheErrorOutput)
 int main(int argc, char** argv)
 {
     TestEnv::passQuitSignalsToChildren();
+    TestEnv::leaveNothingBehind();
     ::testing::InitGoogleTest(&argc, argv);
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("QT_XCB_GL_INTEGRATION");

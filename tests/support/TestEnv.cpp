@@ -1,4 +1,5 @@
 #include "tests/support/TestEnv.h"
+#include "tests/support/Leftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <ftw.h>
 #include <linux/capability.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -14,24 +14,10 @@
 #include <sys/prctl.h>
 
 namespace {
-int removeEntry(const char* path, const struct stat*, int kind, FTW*)
-{
-    return kind == FTW_DP ? ::rmdir(path) : ::unlink(path);
-}
-
 // Removes `folder` and all in it by the bytes of its names: the toolkit's own removal cannot name
 // what the tests made under names that are not UTF-8, nor empty a folder left without write
 // permission.
-void removeTree(const QString& folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    ::nftw(path.constData(), [](const char* p, const struct stat* st, int kind, FTW*) {
-        if (kind == FTW_D)
-            ::chmod(p, (st->st_mode & 07777) | S_IRWXU);
-        return 0;
-    }, 32, FTW_PHYS);
-    ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
-}
+void removeTree(const QString& folder) { Leftovers::removeFolder(QFile::encodeName(folder).toStdString()); }
 
 // The binary's temporary folder, removed at its end.
 struct TestRoot {
@@ -93,6 +79,8 @@ void passQuitSignalsToChildren()
     }
     ::pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
 }
+
+void leaveNothingBehind() { Leftovers::watchFromOutside(QFile::encodeName(root()).toStdString()); }
 
 bool catches(qint64 pid, int signal)
 {

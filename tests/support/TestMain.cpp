@@ -9,6 +9,7 @@
 int main(int argc, char** argv)
 {
     TestEnv::passQuitSignalsToChildren();
+    TestEnv::leaveNothingBehind();
     ::testing::InitGoogleMock(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
