@@ -1,4 +1,5 @@
 #include "tests/support/TestEnv.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/Leftovers.h"
 
 #include <QDir>
@@ -6,7 +7,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
 #include <linux/capability.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -81,6 +86,37 @@ void passQuitSignalsToChildren()
 }
 
 void leaveNothingBehind() { Leftovers::watchFromOutside(QFile::encodeName(root()).toStdString()); }
+
+void endBeforeTheBound()
+{
+    const int bound = qEnvironmentVariableIntValue("TARVEK_TEST_BOUND");
+    if (bound <= 0)
+        return;
+    // The case that runs, kept by the framework's thread and read by the guard's.
+    static std::mutex lock;
+    static std::string running = "no case (the binary's start)";
+    struct Running final : ::testing::EmptyTestEventListener {
+        void OnTestStart(const ::testing::TestInfo& t) override
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            running = std::string("the case ") + t.test_suite_name() + "." + t.name();
+        }
+        void OnTestEnd(const ::testing::TestInfo& t) override
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            running = std::string("no case (after ") + t.test_suite_name() + "." + t.name() + ")";
+        }
+    };
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Running);
+    static const HangGuard guard(
+        [bound] {
+            const std::lock_guard<std::mutex> hold(lock);
+            return running + " still running a minute before the binary's bound of " + std::to_string(bound)
+                + " s: a hang no guard of its own told, or the binary now runs longer than the TIMEOUT its"
+                  " CMakeLists.txt gives (see cmake/Tarvek.cmake)";
+        },
+        std::chrono::seconds(std::max(bound - 60, bound / 2)));
+}
 
 bool catches(qint64 pid, int signal)
 {

@@ -30,6 +30,10 @@ void passQuitSignalsToChildren();
 // the programs it started, its mounts, loop devices and temporary folder (tests/support/Leftovers.h).
 // Called first in main(), before any thread.
 void leaveNothingBehind();
+// Ends the binary a minute before the bound CTest gives it (TARVEK_TEST_BOUND, set by
+// cmake/Tarvek.cmake), naming the case that ran: a bound is never told by a bare "Timeout".
+// Called in main() once the test framework is set up.
+void endBeforeTheBound();
 // True once the process `pid` has a handler of its own for `signal` (its own words in /proc).
 bool catches(qint64 pid, int signal);
 // A program started and watched: it runs until it ends by itself or until `enough` holds (what the
