@@ -24,9 +24,35 @@ function(tarvek_program name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
+# CTest's bound of a test binary. The TIMEOUT <s> a test names is how long the binary runs, all its
+# cases passing, on a machine at load 45 (about six times its time on a quiet one); CTest's bound
+# adds room for two hang guards, twice the longest bound any one wait of a test may have
+# (kLongestHang in tests/support/HangGuard.h, read from there). A wait that hangs, even at the
+# binary's last step, so ends with its own guard's message, never with a bare "Timeout"; and a
+# binary still running a minute before its bound ends itself, naming the case that ran
+# (TestEnv::endBeforeTheBound). A wait bounded longer than kLongestHang breaks the rule. In the
+# normal case the bounds cost nothing: they only matter when something hangs.
+set(hang_guard ${CMAKE_SOURCE_DIR}/tests/support/HangGuard.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${hang_guard})
+file(STRINGS ${hang_guard} longest_hang REGEX "kLongestHang\\{[0-9]+\\}")
+string(REGEX REPLACE ".*kLongestHang\\{([0-9]+)\\}.*" "\\1" TARVEK_LONGEST_HANG "${longest_hang}")
+if(NOT TARVEK_LONGEST_HANG MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "kLongestHang{<seconds>} not found in ${hang_guard}")
+endif()
+math(EXPR TARVEK_HANG_ROOM "2 * ${TARVEK_LONGEST_HANG}")
+
+# tarvek_test_bound(<test> <run time at load 45, s>): the test's bound by the rule above, and the
+# bound in its environment for the binary's own end a minute before it.
+function(tarvek_test_bound name runtime)
+  math(EXPR bound "${runtime} + ${TARVEK_HANG_ROOM}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${bound})
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TARVEK_TEST_BOUND=${bound}")
+endfunction()
+
 # tarvek_test(NAME SOURCES <files...> LIBS <targets...> [LABELS <labels>] [TIMEOUT <s>] [ENV <VAR=value>...])
 # Every test binary runs offscreen with its own temporary config, data and runtime folders
-# (made by tests/support/TestMain.cpp); ENV adds to its environment or overrides it.
+# (made by tests/support/TestMain.cpp); ENV adds to its environment or overrides it. TIMEOUT: its
+# run time at load 45 (above), 300 s unless given.
 function(tarvek_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -38,9 +64,8 @@ function(tarvek_test name)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;TARVEK_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;QTWEBENGINE_DISABLE_SANDBOX=1")
   list(APPEND env ${A_ENV})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${env}"
-    TIMEOUT ${A_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  tarvek_test_bound(${name} ${A_TIMEOUT})
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()
@@ -63,7 +88,7 @@ endfunction()
 # private session bus too (dbus-run-session) for SESSION_BUS, as a desktop session has. Without
 # OWN_MAIN it links the test support main, as tarvek_test does. With SCREENS it runs once on a
 # screen of each size given, at the font resolution given after an @ (QT_FONT_DPI), as the tests
-# <name>_<W>x<H>[_<dpi>dpi].
+# <name>_<W>x<H>[_<dpi>dpi]. TIMEOUT: its run time at load 45, 300 s unless given.
 function(tarvek_x11_test name)
   cmake_parse_arguments(A "OWN_MAIN;SESSION_BUS" "TIMEOUT" "SOURCES;LIBS;ENV;SCREENS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -84,7 +109,8 @@ function(tarvek_x11_test name)
   endif()
   if(NOT A_SCREENS)
     add_test(NAME ${name} COMMAND ${bus} xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${A_ENV}" LABELS integration TIMEOUT ${A_TIMEOUT})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${A_ENV}" LABELS integration)
+    tarvek_test_bound(${name} ${A_TIMEOUT})
     return()
   endif()
   foreach(screen ${A_SCREENS})
@@ -99,6 +125,7 @@ function(tarvek_x11_test name)
       set(test ${test}_${dpi}dpi)
     endif()
     add_test(NAME ${test} COMMAND ${bus} xvfb-run -a -s "-screen 0 ${size}x24" $<TARGET_FILE:${name}>)
-    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" LABELS integration TIMEOUT ${A_TIMEOUT})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" LABELS integration)
+    tarvek_test_bound(${test} ${A_TIMEOUT})
   endforeach()
 endfunction()

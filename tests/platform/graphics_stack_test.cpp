@@ -410,7 +410,9 @@ TEST(GraphicsStack, AQuitAfterAPageLoadWritesNothingOnTheErrorOutput)
 int main(int argc, char** argv)
 {
     TestEnv::passQuitSignalsToChildren();
+    TestEnv::leaveNothingBehind();
     ::testing::InitGoogleTest(&argc, argv);
+    TestEnv::endBeforeTheBound();
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("QT_XCB_GL_INTEGRATION");
     QTemporaryDir home;

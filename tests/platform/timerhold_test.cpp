@@ -110,21 +110,32 @@ TEST(TimerHold, ANewHoldBeforeDeliveryKeepsTheTickHeld)
     EXPECT_EQ(t.ticks, 1);
 }
 
+// A wait that excludes input holds the form timers on the real clock while other timers go on: it
+// ends once a plain timer has ticked three times and the held one has been due as often; the held
+// one has not ticked by then, and ticks once after.
 TEST(TimerHold, HoldsTheRealClocksTicksDuringAWaitThatExcludesInput)
 {
     Counted t(5);
-    int plain = 0;
-    QTimer other;
-    QObject::connect(&other, &QTimer::timeout, [&] { ++plain; });
-    other.start(5);
+    bool servedOthers = false;
     {
         TimerHold hold;
         QEventLoop loop;
-        QTimer::singleShot(80, &loop, &QEventLoop::quit);
+        QElapsedTimer since;
+        since.start();
+        int plain = 0;
+        QTimer other;
+        QObject::connect(&other, &QTimer::timeout, [&] {
+            if (++plain >= 3 && since.elapsed() >= 3 * 5) {
+                servedOthers = true;
+                loop.quit();
+            }
+        });
+        other.start(5);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit); // only a hang reaches it
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    EXPECT_TRUE(servedOthers) << "the wait served no other timer within a minute";
     EXPECT_EQ(t.ticks, 0);
-    EXPECT_GT(plain, 3);
     t.timer.setInterval(100000);
     QCoreApplication::processEvents();
     EXPECT_EQ(t.ticks, 1);
@@ -165,7 +176,20 @@ TEST(TimerHold, AHeldTimerOnTheRealClockLetsTheProgramSleepAndKeepsItsRhythmAfte
     const int64_t start = Clock::instance().now();
     FormTimer slow(nullptr, kSlowMs, true);
     QList<int64_t> slowAt;
-    QObject::connect(&slow, &FormTimer::timeout, [&] { slowAt << Clock::instance().now(); });
+    // Started as the held tick comes, due half its phase before a count started afresh then would
+    // tick, and after the tick in the timer's own rhythm: which of the two comes first tells them
+    // apart however late a busy machine runs both.
+    QTimer between;
+    between.setSingleShot(true);
+    between.setTimerType(Qt::PreciseTimer);
+    bool inRhythm = false;
+    QObject::connect(&slow, &FormTimer::timeout, [&] {
+        slowAt << Clock::instance().now();
+        if (slowAt.size() == 1)
+            between.start(int(kSlowMs - (slowAt[0] - start) % kSlowMs / 2));
+        else if (slowAt.size() == 2)
+            inRhythm = between.isActive();
+    });
     Counted fast(1);
 
     long wakeUps = 0;
@@ -186,15 +210,14 @@ TEST(TimerHold, AHeldTimerOnTheRealClockLetsTheProgramSleepAndKeepsItsRhythmAfte
 
     ASSERT_TRUE(runUntil([&] { return slowAt.size() >= 3 && fast.ticks >= 20; }))
         << "the timers did not go on after the hold: " << slowAt.size() << " slow and " << fast.ticks << " fast ticks";
-    const int64_t delivered = slowAt[0];
-    const int64_t gap = slowAt[1] - delivered;
-    const int64_t phase = (delivered - start) % kSlowMs;
+    const int64_t phase = (slowAt[0] - start) % kSlowMs;
     std::printf("held tick %lld ms into the count, next %lld ms later\n", static_cast<long long>(phase),
-                static_cast<long long>(gap));
+                static_cast<long long>(slowAt[1] - slowAt[0]));
     // In its rhythm the next tick is kSlowMs - phase later; a count started afresh at the delivery
     // waits kSlowMs. Too near a tick the two cannot be told apart.
-    if (phase >= 400 && phase <= kSlowMs - 400)
-        EXPECT_LT(gap, kSlowMs - phase / 2) << "the count started afresh after the hold";
+    if (phase >= 400 && phase <= kSlowMs - 400) {
+        EXPECT_TRUE(inRhythm) << "the count started afresh after the hold";
+    }
     // Back in its rhythm the timer waits its whole interval again (a timer is never early).
     EXPECT_GE(slowAt[2] - slowAt[1], kSlowMs - 5);
 }

@@ -30,14 +30,9 @@ public:
     FuseFolder(Kind kind, const QString& base) : m_mount(base + QStringLiteral("/mnt"))
     {
         QDir().mkpath(m_mount);
-        if (::geteuid() != 0) {
-            m_why = QStringLiteral("mounting a FUSE file system here needs root");
+        m_why = whyNotHere();
+        if (!m_why.isEmpty())
             return;
-        }
-        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-            m_why = QStringLiteral("no usable /dev/fuse on this machine");
-            return;
-        }
         if (kind == Kind::BindFs) {
             const QString source = base + QStringLiteral("/src");
             QDir().mkpath(source);
@@ -70,6 +65,16 @@ public:
     }
     FuseFolder(const FuseFolder&) = delete;
     FuseFolder& operator=(const FuseFolder&) = delete;
+
+    // Why no FUSE file system can be mounted on this machine; empty where one can.
+    static QString whyNotHere()
+    {
+        if (::geteuid() != 0)
+            return QStringLiteral("mounting a FUSE file system here needs root");
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            return QStringLiteral("no usable /dev/fuse on this machine");
+        return {};
+    }
 
     bool mounted() const { return m_mounted; }
     QString whyNot() const { return m_why; }

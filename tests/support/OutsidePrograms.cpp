@@ -28,6 +28,8 @@ const std::vector<Program>& table()
         {"true", "coreutils", Use::Tests},
         {"ls", "coreutils", Use::Tests},
         {"dpkg-query", "dpkg", Use::Tests},
+        // The test runner, to end a test at its bound as it does.
+        {"ctest", "cmake", Use::Tests},
         // The reference tools of the benchmarks.
         {"curl", "curl", Use::Benchmarks},
         {"convert", "imagemagick", Use::Benchmarks},

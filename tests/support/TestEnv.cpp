@@ -1,12 +1,17 @@
 #include "tests/support/TestEnv.h"
+#include "tests/support/HangGuard.h"
+#include "tests/support/Leftovers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
-#include <ftw.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
 #include <linux/capability.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -14,24 +19,10 @@
 #include <sys/prctl.h>
 
 namespace {
-int removeEntry(const char* path, const struct stat*, int kind, FTW*)
-{
-    return kind == FTW_DP ? ::rmdir(path) : ::unlink(path);
-}
-
 // Removes `folder` and all in it by the bytes of its names: the toolkit's own removal cannot name
 // what the tests made under names that are not UTF-8, nor empty a folder left without write
 // permission.
-void removeTree(const QString& folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    ::nftw(path.constData(), [](const char* p, const struct stat* st, int kind, FTW*) {
-        if (kind == FTW_D)
-            ::chmod(p, (st->st_mode & 07777) | S_IRWXU);
-        return 0;
-    }, 32, FTW_PHYS);
-    ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
-}
+void removeTree(const QString& folder) { Leftovers::removeFolder(QFile::encodeName(folder).toStdString()); }
 
 // The binary's temporary folder, removed at its end.
 struct TestRoot {
@@ -92,6 +83,39 @@ void passQuitSignalsToChildren()
         ::sigaction(s, &outlive, nullptr);
     }
     ::pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
+}
+
+void leaveNothingBehind() { Leftovers::watchFromOutside(QFile::encodeName(root()).toStdString()); }
+
+void endBeforeTheBound()
+{
+    const int bound = qEnvironmentVariableIntValue("TARVEK_TEST_BOUND");
+    if (bound <= 0)
+        return;
+    // The case that runs, kept by the framework's thread and read by the guard's.
+    static std::mutex lock;
+    static std::string running = "no case (the binary's start)";
+    struct Running final : ::testing::EmptyTestEventListener {
+        void OnTestStart(const ::testing::TestInfo& t) override
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            running = std::string("the case ") + t.test_suite_name() + "." + t.name();
+        }
+        void OnTestEnd(const ::testing::TestInfo& t) override
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            running = std::string("no case (after ") + t.test_suite_name() + "." + t.name() + ")";
+        }
+    };
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Running);
+    static const HangGuard guard(
+        [bound] {
+            const std::lock_guard<std::mutex> hold(lock);
+            return running + " still running a minute before the binary's bound of " + std::to_string(bound)
+                + " s: a hang no guard of its own told, or the binary now runs longer than the TIMEOUT its"
+                  " CMakeLists.txt gives (see cmake/Tarvek.cmake)";
+        },
+        std::chrono::seconds(std::max(bound - 60, bound / 2)));
 }
 
 bool catches(qint64 pid, int signal)

@@ -26,6 +26,14 @@ void withoutRootFileAccess();
 // the binary still outlives it, and a program it starts gets the system's handling, since a
 // handler ends at exec. A blocked one is let through. Called first in main(), before any thread.
 void passQuitSignalsToChildren();
+// Starts the watcher that takes away what the binary leaves behind when it ends, however it ends:
+// the programs it started, its mounts, loop devices and temporary folder (tests/support/Leftovers.h).
+// Called first in main(), before any thread.
+void leaveNothingBehind();
+// Ends the binary a minute before the bound CTest gives it (TARVEK_TEST_BOUND, set by
+// cmake/Tarvek.cmake), naming the case that ran: a bound is never told by a bare "Timeout".
+// Called in main() once the test framework is set up.
+void endBeforeTheBound();
 // True once the process `pid` has a handler of its own for `signal` (its own words in /proc).
 bool catches(qint64 pid, int signal);
 // A program started and watched: it runs until it ends by itself or until `enough` holds (what the

@@ -9,7 +9,9 @@
 int main(int argc, char** argv)
 {
     TestEnv::passQuitSignalsToChildren();
+    TestEnv::leaveNothingBehind();
     ::testing::InitGoogleMock(&argc, argv);
+    TestEnv::endBeforeTheBound();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -154,10 +154,15 @@ inline QString startWindowManager()
         own.close();
         args << QStringLiteral("--config-file") << own.fileName();
     }
-    // Left running: it ends with the display.
-    auto* wm = new QProcess;
+    // Runs as long as the application: ended with it.
+    static QProcess* wm = nullptr;
+    wm = new QProcess;
     wm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     wm->start(program, args);
+    qAddPostRoutine([] {
+        wm->kill();
+        wm->waitForFinished(60000);
+    });
     if (!wm->waitForStarted(60000))
         return QStringLiteral("openbox did not start: ") + wm->errorString();
     if (!QTest::qWaitFor([c] { return managerRuns(c); }, 60000))

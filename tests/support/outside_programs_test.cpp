@@ -140,11 +140,13 @@ TEST(OutsidePrograms, ScriptsDepsInstallsThePackageOfEveryProgram)
     }
 }
 
+namespace {
+
 // Every program the tests start is installed (scripts/test runs scripts/deps first), and each
 // program found is found where the package its row names put it, or a package that one depends
 // on (a program behind the system's alternatives); another program of the same name may come
 // first on PATH.
-TEST(OutsidePrograms, EachProgramIsFoundWhereThePackageItsRowNamesPutIt)
+void expectEachFromItsPackage()
 {
     const QHash<QString, Package> known = packages(tablePackages());
     QStringList found;
@@ -172,6 +174,24 @@ TEST(OutsidePrograms, EachProgramIsFoundWhereThePackageItsRowNamesPutIt)
         EXPECT_TRUE(fromIt) << p.name << " is not among what the package " << p.package << " installed; found: "
                             << (seen.isEmpty() ? std::string("nothing") : seen.join(QStringLiteral(", ")).toStdString());
     }
+}
+
+} // namespace
+
+TEST(OutsidePrograms, EachProgramIsFoundWhereThePackageItsRowNamesPutIt)
+{
+    expectEachFromItsPackage();
+    // A folder of links first on PATH, as some users keep in ~/bin: each program is found as a
+    // link there, to the file it is found as without the folder (itself a link at times).
+    const QString links = TestEnv::makeDir(QStringLiteral("links-on-path"));
+    for (const OutsidePrograms::Program& p : OutsidePrograms::table()) {
+        if (const QString found = OutsidePrograms::candidates(QLatin1String(p.name)).value(0); !found.isEmpty()) {
+            ASSERT_TRUE(QFile::link(found, links + QLatin1Char('/') + QLatin1String(p.name))) << p.name;
+        }
+    }
+    const TestEnv::EnvOverride path("PATH", QFile::encodeName(links) + ':' + qgetenv("PATH"));
+    SCOPED_TRACE("a folder of links first on PATH");
+    expectEachFromItsPackage();
 }
 
 // CTest itself starts the tests of a private display or session bus through a program of the

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -70,13 +71,15 @@ protected:
     {
         handOff(addresses);
         frmDownload& d = frmDownload::instance();
-        window = &d;
-        QObject::connect(&d, &QWidget::windowTitleChanged, &d, [this](const QString& t) {
-            captions << t;
-            times << clock->now();
-            if (onCaption)
-                onCaption(t);
-        });
+        if (window != &d) {
+            window = &d;
+            QObject::connect(&d, &QWidget::windowTitleChanged, &d, [this](const QString& t) {
+                captions << t;
+                times << clock->now();
+                if (onCaption)
+                    onCaption(t);
+            });
+        }
         d.Form_Load();
         return d;
     }
@@ -322,6 +325,55 @@ TEST_F(DownloadTest, PauseHoldsTheRunBetweenFilesAndContinueGoesOn)
     EXPECT_GE(times[captions.indexOf(title("Continuing Download Operation"))] - pausedAt, 5000);
     EXPECT_EQ(saved().size(), 3);
     EXPECT_EQ(d.txtDownloadCount->text(), QStringLiteral("3"));
+}
+
+// A second run of one window (its next hand-off, as after a run closed by its close box) pauses as
+// the first does: the first run's finish does not hold on into it.
+TEST_F(DownloadTest, PauseHoldsASecondRunOfTheSameWindow)
+{
+    frmDownload& d = open(abc());
+    ASSERT_TRUE(captionsInOrder({title("Finished Saving!")})) << captions.join(QLatin1Char('\n')).toStdString();
+    d.close();
+    ASSERT_TRUE(frmDownload::exists());
+    captions.clear();
+    times.clear();
+    int64_t pausedAt = 0;
+    transfer.during = [&](const TransferRequest& r) {
+        if (!r.address.toString().endsWith(QLatin1String("b.png")) || pausedAt != 0)
+            return;
+        window->cmdPauseDownload_Click();
+        pausedAt = clock->now();
+        QPointer<frmDownload> w = window;
+        FormTimer::singleShot(5000, window, [w] { w->cmdPauseDownload_Click(); });
+    };
+    EXPECT_EQ(&open(abc()), &d);
+    EXPECT_TRUE(captionsInOrder({title("Saving 2 Of 3"), title("Paused Download Operation"),
+                                 title("Continuing Download Operation"), title("Saving 3 Of 3"),
+                                 title("Finished Saving!")}))
+        << captions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(saved().size(), 6);
+}
+
+// The window's own list shortened while the run waits before the entry it has moved to (a yield of
+// the walk): the walk ends where the list now ends, and the run finishes with what it saved.
+TEST_F(DownloadTest, ARunWhoseListIsShortenedBeforeItsNextEntryEndsThere)
+{
+    frmDownload& d = frmDownload::instance();
+    bool cut = false;
+    QObject::connect(d.lstFoundFiles, &QListWidget::currentRowChanged, d.lstFoundFiles, [&](int row) {
+        if (row != 1 || transfer.requests.isEmpty() || std::exchange(cut, true))
+            return;
+        soon([&d] {
+            while (d.lstFoundFiles->count() > 1)
+                delete d.lstFoundFiles->takeItem(1);
+        });
+    });
+    open(abc());
+    ASSERT_TRUE(cut) << "the walk never moved to the second entry";
+    EXPECT_EQ(saved(), QStringList{QStringLiteral("1_a.png")});
+    EXPECT_EQ(transfer.requests.size(), 1);
+    EXPECT_EQ(d.windowTitle(), title("Finished Saving!"));
+    EXPECT_TRUE(d.cmdExit->isEnabled());
 }
 
 TEST_F(DownloadTest, StopWhilePausedFetchesNothingMore)

@@ -1,0 +1,292 @@
+#include "tests/support/Leftovers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <linux/loop.h>
+#include <set>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Leftovers {
+
+namespace {
+
+// The watcher's name among the processes.
+constexpr const char* kWatcherName = "test-leftovers";
+
+std::string readAll(const std::string& path)
+{
+    std::string all;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return all;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        all.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return all;
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+bool atOrBelow(const std::string& path, const std::string& folder)
+{
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0
+                              && path[folder.size()] == '/');
+}
+
+// A path as /proc/self/mountinfo writes it: space, tab, line end and backslash as \ooo.
+std::string unescaped(const std::string& field)
+{
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1]))) {
+            out += char(std::strtol(field.substr(i + 1, 3).c_str(), nullptr, 8));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+// The canonical form of `folder`, as the kernel names mount points and loop files.
+std::string canonical(const std::string& folder)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
+}
+
+int removeEntry(const char* path, const struct stat*, int kind, FTW*)
+{
+    if (kind == FTW_DP)
+        ::rmdir(path);
+    else
+        ::unlink(path);
+    return 0;
+}
+
+} // namespace
+
+void removeFolder(const std::string& folder)
+{
+    ::nftw(folder.c_str(), [](const char* p, const struct stat* st, int kind, FTW*) {
+        if (kind == FTW_D)
+            ::chmod(p, (st->st_mode & 07777) | S_IRWXU);
+        return 0;
+    }, 32, FTW_PHYS | FTW_MOUNT);
+    ::nftw(folder.c_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+namespace {
+
+// After the binary's end: takes away what holds its mark and what lies below its folder, and
+// says what it took when the binary did not end by itself (its folder is still there). A binary's
+// own end may leave what goes with it anyway: a session bus launched for its display.
+void takeAway(const std::string& run, const std::string& folder)
+{
+    struct stat st {};
+    const bool endedOutright = ::lstat(folder.c_str(), &st) == 0;
+    std::vector<std::string> taken;
+    // The processes first: a FUSE daemon killed lets its mount go, and whoever waited on the mount
+    // with it. A killed process holds its mark until it is gone; a few seconds only pass a process
+    // that cannot die.
+    std::set<int> killed;
+    for (int round = 0; round < 250; ++round) {
+        const std::vector<Process> found = processes(run);
+        if (found.empty())
+            break;
+        for (const Process& p : found) {
+            ::kill(p.pid, SIGKILL);
+            if (killed.insert(p.pid).second)
+                taken.push_back("process " + std::to_string(p.pid) + " (" + p.name + ")");
+        }
+        ::usleep(20000);
+    }
+    for (int round = 0; round < 20; ++round) {
+        const std::vector<std::string> found = mounts(folder);
+        if (found.empty())
+            break;
+        for (const std::string& m : found)
+            if (::umount2(m.c_str(), MNT_DETACH) == 0)
+                taken.push_back("mount " + m);
+    }
+    // A device still open (its FUSE daemon not yet gone) is let go of when it is closed.
+    for (const std::string& device : loops(folder)) {
+        const int fd = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && ::ioctl(fd, LOOP_CLR_FD, 0) == 0)
+            taken.push_back("loop device " + device);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (mounts(folder).empty() && ::lstat(folder.c_str(), &st) == 0) {
+        removeFolder(folder);
+        taken.push_back("folder " + folder);
+    }
+    if (taken.empty() || !endedOutright)
+        return;
+    std::string said = "LEFT BEHIND by the test binary, taken away after its end:";
+    for (const std::string& t : taken)
+        said += "\n  " + t;
+    said += '\n';
+    [[maybe_unused]] const ssize_t w = ::write(STDERR_FILENO, said.data(), said.size());
+}
+
+// The watcher's life: waits until the binary's end closes the pipe's other end (however it ends:
+// its last descriptors close when it is gone), then takes away what it left.
+[[noreturn]] void watch(int end, const std::string& run, const std::string& folder)
+{
+    ::prctl(PR_SET_NAME, kWatcherName);
+    // Holds nothing of the binary's (an open file keeps a mount busy) but the error output, for
+    // what it says.
+    ::dup2(end, 3);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::close_range(4, ~0U, 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    for (char buffer[64];;) {
+        const ssize_t n = ::read(3, buffer, sizeof buffer);
+        if (n > 0 || (n < 0 && errno == EINTR))
+            continue;
+        break;
+    }
+    takeAway(run, folder);
+    ::_exit(0);
+}
+
+} // namespace
+
+std::vector<Process> processes(const std::string& run)
+{
+    std::string mark = std::string(kMark) + '=' + run;
+    mark += '\0';
+    std::vector<Process> found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    const pid_t self = ::getpid();
+    while (const dirent* e = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (*end != '\0' || pid <= 0 || pid == self)
+            continue;
+        const std::string dir = std::string("/proc/") + e->d_name;
+        // Another binary's watcher holds the environment its binary started with: a binary started
+        // by this one takes away its own leftovers.
+        const std::string name = firstLine(readAll(dir + "/comm"));
+        if (name == kWatcherName)
+            continue;
+        std::string environment = readAll(dir + "/environ");
+        environment += '\0';
+        for (size_t at = 0; at < environment.size(); at = environment.find('\0', at) + 1) {
+            if (environment.compare(at, mark.size(), mark) == 0) {
+                found.push_back({int(pid), name});
+                break;
+            }
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+std::vector<std::string> mounts(const std::string& folder)
+{
+    const std::string root = canonical(folder);
+    std::vector<std::string> found;
+    const std::string table = readAll("/proc/self/mountinfo");
+    for (size_t at = 0; at < table.size();) {
+        const size_t end = std::min(table.find('\n', at), table.size());
+        const std::string line = table.substr(at, end - at);
+        at = end + 1;
+        // id, parent, device, root, mount point, ...
+        std::vector<std::string> fields;
+        for (size_t from = 0; from <= line.size() && fields.size() < 5;) {
+            const size_t space = std::min(line.find(' ', from), line.size());
+            fields.push_back(line.substr(from, space - from));
+            from = space + 1;
+        }
+        if (fields.size() < 5)
+            continue;
+        const std::string point = unescaped(fields[4]);
+        if (atOrBelow(point, root))
+            found.push_back(point);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return found;
+}
+
+std::vector<std::string> loops(const std::string& folder)
+{
+    const std::string root = canonical(folder);
+    std::vector<std::string> found;
+    DIR* block = ::opendir("/sys/block");
+    if (!block)
+        return found;
+    while (const dirent* e = ::readdir(block)) {
+        if (std::strncmp(e->d_name, "loop", 4) != 0)
+            continue;
+        std::string file = firstLine(readAll(std::string("/sys/block/") + e->d_name + "/loop/backing_file"));
+        const std::string deleted = " (deleted)";
+        if (file.size() > deleted.size() && file.compare(file.size() - deleted.size(), deleted.size(), deleted) == 0)
+            file.resize(file.size() - deleted.size());
+        if (!file.empty() && atOrBelow(file, root))
+            found.push_back(std::string("/dev/") + e->d_name);
+    }
+    ::closedir(block);
+    return found;
+}
+
+void watchFromOutside(const std::string& folder)
+{
+    const std::string root = canonical(folder);
+    ::setenv(kMark, folder.c_str(), 1);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        std::perror("test leftovers: no pipe for the watcher");
+        return;
+    }
+    const pid_t parent = ::getppid();
+    const pid_t first = ::fork();
+    if (first == 0) {
+        // A grandchild in a session of its own: no child of the binary (a kill of the binary's
+        // tree passes it by), and no signal of the binary's terminal or process group reaches it.
+        ::setsid();
+        if (::fork() != 0)
+            ::_exit(0);
+        ::close(ends[1]);
+        watch(ends[0], folder, root);
+    }
+    ::close(ends[0]);
+    if (first < 0) {
+        std::perror("test leftovers: no watcher");
+        ::close(ends[1]);
+        return;
+    }
+    ::waitpid(first, nullptr, 0);
+    // ends[1] stays open, unused, for the binary's whole life; programs it starts do not get it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::raise(SIGKILL);
+}
+
+} // namespace Leftovers

@@ -1,0 +1,43 @@
+#pragma once
+// What a test binary leaves behind when it ends, and the watcher that takes it away however the
+// binary ends: by its own end, a hang guard's _Exit, a crash, a SIGKILL of the binary alone, or
+// CTest's kill of it and its children at its bound (which passes over daemons such as a FUSE
+// file system's, and over mounts and loop devices, which belong to no process).
+//
+// What is the binary's: the processes whose environment holds its mark (kMark=<its folder>: every
+// program it starts inherits it, a detached or daemonised one too), the mounts at or below its
+// temporary folder, the loop devices whose file lies below it, and the folder itself.
+// Plain POSIX: the watcher runs these in a forked process without the toolkit.
+#include <string>
+#include <vector>
+
+namespace Leftovers {
+
+// The environment variable that marks the binary's processes.
+inline constexpr const char* kMark = "TARVEK_TEST_RUN";
+
+struct Process {
+    int pid;
+    std::string name;
+};
+// The live processes whose environment holds kMark=`run`, but this one and the watchers.
+std::vector<Process> processes(const std::string& run);
+// The mount points at or below `folder`, deepest first (one for each mount, stacked ones too).
+std::vector<std::string> mounts(const std::string& folder);
+// The loop devices (/dev/loopN) whose backing file lies below `folder`.
+std::vector<std::string> loops(const std::string& folder);
+
+// Removes `folder` and all in it by the bytes of its names, its read-only folders too, but never
+// what is mounted below it.
+void removeFolder(const std::string& folder);
+
+// Marks this process with kMark=`folder` and starts the watcher: a process outside the binary's
+// tree and session that, once the binary has ended, kills what holds the mark, unmounts lazily
+// what is mounted below `folder`, lets go of its loop devices and removes the folder; where the
+// binary did not end by itself (its folder still there), it says on the error output what it took
+// away. Also ends the binary when the process that started it ends
+// (CTest or xvfb-run ended outright), so it never runs on alone. Called first in main(), before
+// any thread.
+void watchFromOutside(const std::string& folder);
+
+} // namespace Leftovers
