@@ -24,7 +24,7 @@ function(tarvek_program name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
-# CTest's bound of a test binary. The TIMEOUT <s> a test names is how long the binary runs, all its
+# CTest's bound of a test binary. The RUN_TIME <s> a test names is how long the binary runs, all its
 # cases passing, on a machine at load 45 (about six times its time on a quiet one); CTest's bound
 # adds room for two hang guards, twice the longest bound any one wait of a test may have
 # (kLongestHang in tests/support/HangGuard.h, read from there). A wait that hangs, even at the
@@ -49,23 +49,26 @@ function(tarvek_test_bound name runtime)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TARVEK_TEST_BOUND=${bound}")
 endfunction()
 
-# tarvek_test(NAME SOURCES <files...> LIBS <targets...> [LABELS <labels>] [TIMEOUT <s>] [ENV <VAR=value>...])
+# tarvek_test(NAME SOURCES <files...> LIBS <targets...> [LABELS <labels>] [RUN_TIME <s>] [ENV <VAR=value>...])
 # Every test binary runs offscreen with its own temporary config, data and runtime folders
-# (made by tests/support/TestMain.cpp); ENV adds to its environment or overrides it. TIMEOUT: its
+# (made by tests/support/TestMain.cpp); ENV adds to its environment or overrides it. RUN_TIME: its
 # run time at load 45 (above), 300 s unless given.
 function(tarvek_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "RUN_TIME" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tarvek_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tarvek_testsupport ${A_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
   add_test(NAME ${name} COMMAND ${name})
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 300)
+  if(NOT A_RUN_TIME)
+    set(A_RUN_TIME 300)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;TARVEK_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;QTWEBENGINE_DISABLE_SANDBOX=1")
   list(APPEND env ${A_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
-  tarvek_test_bound(${name} ${A_TIMEOUT})
+  tarvek_test_bound(${name} ${A_RUN_TIME})
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()
@@ -82,15 +85,18 @@ function(tarvek_resources target)
   endif()
 endfunction()
 
-# tarvek_x11_test(<name> SOURCES <files> LIBS <targets> [ENV <VAR=value>...] [TIMEOUT <s>] [OWN_MAIN]
+# tarvek_x11_test(<name> SOURCES <files> LIBS <targets> [ENV <VAR=value>...] [RUN_TIME <s>] [OWN_MAIN]
 #                 [SCREENS <WxH[@dpi]>...] [SESSION_BUS])
 # An integration test on a private X display of its own (xvfb-run), a screen of 1280x1024, with a
 # private session bus too (dbus-run-session) for SESSION_BUS, as a desktop session has. Without
 # OWN_MAIN it links the test support main, as tarvek_test does. With SCREENS it runs once on a
 # screen of each size given, at the font resolution given after an @ (QT_FONT_DPI), as the tests
-# <name>_<W>x<H>[_<dpi>dpi]. TIMEOUT: its run time at load 45, 300 s unless given.
+# <name>_<W>x<H>[_<dpi>dpi]. RUN_TIME: its run time at load 45, 300 s unless given.
 function(tarvek_x11_test name)
-  cmake_parse_arguments(A "OWN_MAIN;SESSION_BUS" "TIMEOUT" "SOURCES;LIBS;ENV;SCREENS" ${ARGN})
+  cmake_parse_arguments(A "OWN_MAIN;SESSION_BUS" "RUN_TIME" "SOURCES;LIBS;ENV;SCREENS" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tarvek_x11_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
   add_executable(${name} ${A_SOURCES})
   if(A_OWN_MAIN)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
@@ -99,8 +105,8 @@ function(tarvek_x11_test name)
     target_link_libraries(${name} PRIVATE tarvek_testsupport ${A_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
   endif()
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 300)
+  if(NOT A_RUN_TIME)
+    set(A_RUN_TIME 300)
   endif()
   list(APPEND A_ENV "TARVEK_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin")
   set(bus "")
@@ -110,7 +116,7 @@ function(tarvek_x11_test name)
   if(NOT A_SCREENS)
     add_test(NAME ${name} COMMAND ${bus} xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${A_ENV}" LABELS integration)
-    tarvek_test_bound(${name} ${A_TIMEOUT})
+    tarvek_test_bound(${name} ${A_RUN_TIME})
     return()
   endif()
   foreach(screen ${A_SCREENS})
@@ -126,6 +132,6 @@ function(tarvek_x11_test name)
     endif()
     add_test(NAME ${test} COMMAND ${bus} xvfb-run -a -s "-screen 0 ${size}x24" $<TARGET_FILE:${name}>)
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" LABELS integration)
-    tarvek_test_bound(${test} ${A_TIMEOUT})
+    tarvek_test_bound(${test} ${A_RUN_TIME})
   endforeach()
 endfunction()

@@ -1,5 +1,6 @@
 #include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
+#include "platform/AddressReading.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 
@@ -77,6 +78,15 @@ void tellNotValid(const QString& address, QWidget* parent)
     MsgBox(QStringLiteral("The web address ") + shown(address)
                + QStringLiteral(" is not valid! Please enter a web page address that links to pictures or movies!"),
            Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error"), parent);
+}
+
+std::optional<QString> webPage(const QString& typed, QWidget* parent)
+{
+    const QString page = AddressReading::withWebScheme(typed);
+    if (AddressReading::isWebAddress(page))
+        return page;
+    tellNotValid(page, parent);
+    return std::nullopt;
 }
 
 } // namespace AddressDisplay

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
 class QAbstractItemView;
 class QLineEdit;
 class QWidget;
@@ -29,6 +31,10 @@ void rewrite(QLineEdit* box, const QString& address);
 // Tells in a "Web Address Error" box over `parent` that `address`, which the browser will not
 // open, is not valid; the box names it as shown() does.
 void tellNotValid(const QString& address, QWidget* parent);
+// The web page that `typed`, an address box's text, names (AddressReading::withWebScheme), when it
+// is a plain web address (AddressReading::isWebAddress); else none, told as tellNotValid() tells
+// it, and nothing is to be sent.
+std::optional<QString> webPage(const QString& typed, QWidget* parent);
 // The address given to setAddress() while the box still shows it; else the box's own text (what
 // the user typed into it).
 QString address(const QLineEdit* box);

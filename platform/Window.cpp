@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
@@ -391,19 +392,18 @@ public:
     }
 };
 
-bool keptWithin(const QWidget* top)
-{
-    if (!qApp || !fitsScreen(top))
-        return false;
-    const QObjectList& helpers = qApp->children();
-    return std::any_of(helpers.begin(), helpers.end(), [](const QObject* o) { return dynamic_cast<const ScreenKeeper*>(o); });
-}
+// The program's keeper, once keepWithinScreens installed it; gone with the application.
+QPointer<ScreenKeeper> g_keeper;
+
+bool keptWithin(const QWidget* top) { return g_keeper && fitsScreen(top); }
 } // namespace
 
 void keepWithinScreens(QObject* app)
 {
-    if (app)
-        app->installEventFilter(new ScreenKeeper(app));
+    if (app && !g_keeper) {
+        g_keeper = new ScreenKeeper(app);
+        app->installEventFilter(g_keeper);
+    }
 }
 
 void centreFrame(QWidget* w)

@@ -6,7 +6,6 @@
 #include "main/mainwindow/FormParts.h"
 
 #include "platform/AddressDisplay.h"
-#include "platform/AddressReading.h"
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -55,12 +54,11 @@ void goToAddress(frmSkin2& f)
     const QString typed = AddressDisplay::address(f.txtAddress);
     if (searching(f) || typed.isEmpty() || typed == QLatin1String("http://"))
         return;
-    const QString address = AddressReading::withWebScheme(typed);
     // No plain web address (another scheme's behind the "http://"): told, and nothing is sent.
-    if (!AddressReading::isWebAddress(address)) {
-        AddressDisplay::tellNotValid(address, &f);
+    const std::optional<QString> page = AddressDisplay::webPage(typed, &f);
+    if (!page)
         return;
-    }
+    const QString& address = *page;
     if (address != typed)
         AddressDisplay::rewrite(f.txtAddress, address);
     f.web->navigate(address);
@@ -115,12 +113,10 @@ void frmSkin2::imgIE_Click()
         return;
     }
     // The address goes to the browser as one argument, and only as a plain web address.
-    const QString page = AddressReading::withWebScheme(address);
-    if (!AddressReading::isWebAddress(page)) {
-        AddressDisplay::tellNotValid(page, this);
+    const std::optional<QString> page = AddressDisplay::webPage(address, this);
+    if (!page)
         return;
-    }
-    if (!WebOpener::succeeded(WebOpener::open(page))) {
+    if (!WebOpener::succeeded(WebOpener::open(*page))) {
         MsgBox(QStringLiteral("The internet browser program is not installed, corrupt or not in the "
                               "correct location!"),
                Mb::Critical | Mb::OKOnly, QStringLiteral("Browser Search Error 121"), this);

@@ -11,7 +11,6 @@
 #include "shared/MsgBoxEx.h"
 
 #include "platform/AddressDisplay.h"
-#include "platform/AddressReading.h"
 #include "platform/BrowserView.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -138,11 +137,10 @@ void frmSkin2::Image1_Click()
     // behind the "http://" put in front) is told as such, by its name without the user part, and
     // never searched: nothing is sent.
     const QString typed = AddressDisplay::address(txtUrl);
-    const QString searched = AddressReading::withWebScheme(typed);
-    if (!AddressReading::isWebAddress(searched)) {
-        AddressDisplay::tellNotValid(searched, this);
+    const std::optional<QString> page = AddressDisplay::webPage(typed, this);
+    if (!page)
         return;
-    }
+    const QString& searched = *page;
     const QString noFolder = QStringLiteral("Please enter path where you want to save the files!");
     if (txtToFolder->text().isEmpty()) {
         MsgBox(noFolder, Mb::Exclamation | Mb::OKOnly, QStringLiteral("Save Picture Path Error 9563"), this);

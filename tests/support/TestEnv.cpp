@@ -112,7 +112,7 @@ void endBeforeTheBound()
         [bound] {
             const std::lock_guard<std::mutex> hold(lock);
             return running + " still running a minute before the binary's bound of " + std::to_string(bound)
-                + " s: a hang no guard of its own told, or the binary now runs longer than the TIMEOUT its"
+                + " s: a hang no guard of its own told, or the binary now runs longer than the RUN_TIME its"
                   " CMakeLists.txt gives (see cmake/Tarvek.cmake)";
         },
         std::chrono::seconds(std::max(bound - 60, bound / 2)));
