@@ -141,13 +141,23 @@ QPoint toDisplay(QPoint p, const QWidget* top)
     return origin + (p - origin) * displayScale(top);
 }
 
-// A frame the display tells, in the toolkit's pixels: rounded up, so that a window that fits
-// with it fits on the display too.
-QMargins fromDisplay(const QMargins& m, const QWidget* top)
+// A window manager's frame in the toolkit's pixels. `around`: each side to the nearest pixel, as
+// the toolkit reckons the frame, so that a frame put at a place reads back (QWidget::pos) there,
+// start after start. `room`: each side rounded up, so that a window that fits with it fits on the
+// display too.
+struct Frame {
+    QMargins around, room;
+};
+
+Frame sameFrame(const QMargins& m) { return {m, m}; }
+
+Frame fromDisplay(const QMargins& m, const QWidget* top)
 {
     const qreal scale = displayScale(top);
     const auto up = [scale](int v) { return int(std::ceil(v / scale)); };
-    return {up(m.left()), up(m.top()), up(m.right()), up(m.bottom())};
+    const auto near = [scale](int v) { return qRound(v / scale); };
+    return {{near(m.left()), near(m.top()), near(m.right()), near(m.bottom())},
+            {up(m.left()), up(m.top()), up(m.right()), up(m.bottom())}};
 }
 
 // Whether `top` is kept within the screen: a window that fitsScreen, once the program keeps its
@@ -191,7 +201,7 @@ public:
             return;
         const QScreen* s = m_top->screen() ? m_top->screen() : QGuiApplication::primaryScreen();
         if (s)
-            fitInto(m_top, s->availableGeometry(), applicationXConnection() ? margins() : frameOffX());
+            fitInto(m_top, s->availableGeometry(), (applicationXConnection() ? margins() : frameOffX()).room);
     }
 
     bool eventFilter(QObject* o, QEvent* e) override
@@ -238,44 +248,42 @@ private:
         const bool sized = top->testAttribute(Qt::WA_Resized);
         if (onX && !top->testAttribute(Qt::WA_WState_Created))
             top->setGeometry(top->geometry());
-        const QMargins frame = onX ? margins() : frameOffX();
+        const Frame frame = onX ? margins() : frameOffX();
         if (r.outer.isValid())
-            top->resize(r.outer - outer(QSize(0, 0), frame));
+            top->resize(r.outer - outer(QSize(0, 0), frame.around));
         const bool whole = keptWithin(top);
         if (whole)
-            fitInto(top, areaNear(r.place(outer(top->size(), frame))), frame);
-        const QSize size = outer(top->size(), frame);
-        const QPoint p = reachable(r.place(size), size, whole);
+            fitInto(top, areaNear(r.place(outer(top->size(), frame.around))), frame.room);
+        const QPoint p = reachable(r.place(outer(top->size(), frame.around)), outer(top->size(), frame.room), whole);
         if (!onX) {
             top->move(p);
             return;
         }
-        top->setGeometry(QRect(p + QPoint(frame.left(), frame.top()), top->size()));
+        top->setGeometry(QRect(p + QPoint(frame.around.left(), frame.around.top()), top->size()));
         // A window not sized yet is still sized to its contents as it is shown.
         if (!sized && !r.outer.isValid())
             top->setAttribute(Qt::WA_Resized, false);
     }
 
-    // In the toolkit's pixels.
-    QMargins margins()
+    Frame margins()
     {
         if (framed(m_top)) {
             QWindow* handle = m_top->windowHandle();
             const std::optional<QMargins> drawn = currentFrame(handle->winId());
-            m_frame = drawn ? fromDisplay(*drawn, m_top) : handle->frameMargins();
+            m_frame = drawn ? fromDisplay(*drawn, m_top) : sameFrame(handle->frameMargins());
         } else if (!m_frame) {
             if (const std::optional<QMargins> promised = promisedFrame(m_top->winId()))
                 m_frame = fromDisplay(*promised, m_top);
         }
-        return m_frame.value_or(QMargins());
+        return m_frame.value_or(Frame());
     }
 
-    QMargins frameOffX() const
+    Frame frameOffX() const
     {
         const QRect inside = m_top->geometry();
         const QRect frame = m_top->frameGeometry();
-        return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-                frame.bottom() - inside.bottom()};
+        return sameFrame({inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                          frame.bottom() - inside.bottom()});
     }
 
     void settleLater()
@@ -306,10 +314,10 @@ private:
         }
         if (handle->geometry() != m_top->geometry())
             return; // the display's answer comes as a move or resize
-        const QMargins frame = margins();
-        const QSize size = outer(m_top->size(), frame);
-        const QPoint inside =
-            reachable(m_request->place(size), size, keptWithin(m_top)) + QPoint(frame.left(), frame.top());
+        const Frame frame = margins();
+        const QPoint inside = reachable(m_request->place(outer(m_top->size(), frame.around)),
+                                        outer(m_top->size(), frame.room), keptWithin(m_top))
+                              + QPoint(frame.around.left(), frame.around.top());
         const bool believed = m_top->geometry().topLeft() == inside;
         if (believed && *shown == toDisplay(inside, m_top)) {
             m_request.reset();
@@ -330,7 +338,7 @@ private:
     static constexpr int kCorrections = 20;
     QWidget* m_top;
     std::optional<FrameRequest> m_request;
-    std::optional<QMargins> m_frame;
+    std::optional<Frame> m_frame;
     int m_corrections = 0;
     bool m_settling = false;
     bool m_framed = false; // framed since the place was asked for

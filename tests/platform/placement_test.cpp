@@ -1,7 +1,9 @@
 // Where each program's window opens on a real X display, started as a user starts it: its frame
 // (title bar and borders, as the user sees it) stands at its stored place, on the screen, and
 // comes back to the same place at every start when nobody moved it, with Keep On Top on or off,
-// without a window manager and under one (openbox).
+// without a window manager and under one (openbox); also on a screen the toolkit scales by a
+// fraction (CTest runs the binary once at 144 dpi, on a screen that holds each window whole),
+// where the frame's sides are no whole number of the toolkit's pixels.
 #include "platform/Geometry.h"
 #include "platform/Settings.h"
 #include "tests/support/TestEnv.h"
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -50,7 +53,16 @@ Key suite(const char* name) { return {kSuiteApp, kSuiteSection, QString::fromLat
 Key player(const char* name) { return {kSuiteApp, kPlayer, QString::fromLatin1(name)}; }
 Key viewer(const char* name) { return {kViewer, QStringLiteral("Windows"), QStringLiteral("frm_main-") + name}; }
 
-QRect screen() { return QGuiApplication::primaryScreen()->geometry(); }
+// The toolkit's pixels to the display's: the programs run at the font resolution this binary has.
+qreal scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+bool scaledByAFraction() { return scale() != std::floor(scale()); }
+
+// On the display, as the frames are read.
+QRect screen()
+{
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    return {s.topLeft(), s.size() * scale()};
+}
 
 // A program's window as a row of the table: what is stored before the first start, where its
 // frame must stand then (nothing: anywhere on the screen), whether it is kept on top, what the
@@ -86,10 +98,15 @@ QPoint wantedPlace(const Row& row, const std::optional<QRect>& earlier, const QR
 }
 
 // Whether the frame `seen` stands at its wanted place, with the size of `earlier` where the row
-// keeps it, on the screen and in the wanted band.
+// keeps it, on the screen and in the wanted band. A first place asked for in the toolkit's pixels
+// lands on the display's nearest one, and the frame's sides are read to the toolkit's nearest:
+// on a screen scaled by a fraction, that first place is met within a pixel or two; a later start
+// comes back exactly to where the first stood.
 bool standsAsWanted(const Row& row, const Seen& seen, const std::optional<QRect>& earlier)
 {
-    return seen.frame.topLeft() == wantedPlace(row, earlier, seen.frame) && screen().contains(seen.frame) &&
+    const int slack = earlier || !scaledByAFraction() ? 0 : int(std::ceil(scale()));
+    const QPoint off = seen.frame.topLeft() - wantedPlace(row, earlier, seen.frame);
+    return qAbs(off.x()) <= slack && qAbs(off.y()) <= slack && screen().contains(seen.frame) &&
            (!earlier || !row.sizeKept || seen.frame.size() == earlier->size()) &&
            (!bandShown() || seen.keptOnTop == row.keptOnTop);
 }
@@ -161,7 +178,7 @@ void threeStarts(const Row& row)
     }
 }
 
-QPoint at(int leftTwips, int topTwips) { return {tw(leftTwips), tw(topTwips)}; }
+QPoint at(int leftTwips, int topTwips) { return QPoint(tw(leftTwips), tw(topTwips)) * scale(); }
 
 std::vector<Row> rows()
 {
@@ -199,13 +216,16 @@ std::vector<Row> rows()
          fixed(at(4500, 3000)), true, viewerPlace, true, keepOnTopFromItsMenu},
         // The magnifier stands at the screen's left, its frame 90 twips above the bottom.
         {"lupeon", "lupeon", QStringLiteral("Lupeon"), {},
-         [](QSize frame) { return QPoint(0, screen().height() - frame.height() - tw(90)); }, true, {}},
+         [](QSize frame) { return QPoint(0, screen().height() - frame.height() - qRound(tw(90) * scale())); }, true, {}},
     };
 }
 
 // Without a window manager first: it is started once for the whole binary and left running.
+// Without one there is no frame whose sides could round.
 TEST(PlacementWithoutAWindowManager, EachWindowOpensAndComesBackAtItsPlace)
 {
+    if (scaledByAFraction())
+        GTEST_SKIP() << "on a screen scaled by a fraction the rows run under a window manager";
     if (TestX::managerRuns(applicationXConnection()))
         GTEST_SKIP() << "a window manager already runs on this display";
     for (const Row& row : rows())
