@@ -35,7 +35,8 @@ void frmSkin2::cmdLoad_Click()
         Image19_Click();
         return;
     }
-    if (indQLogged == 0 && indSaveLog == 1) {
+    // A site is logged when its files go to the run: a hand-off of an empty list saves nothing.
+    if (indQLogged == 0 && indSaveLog == 1 && lstFoundFiles->count() > 0) {
         strLogFile = SiteLog::path();
         SiteLog::append({AddressDisplay::address(txtUrl)});
     }

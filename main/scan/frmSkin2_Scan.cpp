@@ -70,9 +70,11 @@ void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame, bool 
     // moving on by a script, is not.
     if (!byPage)
         m_pageAwaited = true;
-    // The result on show is what the user searched: it stays while its page reloads itself or
-    // moves on by itself, so that Tarvek still downloads it.
-    if (byPage && Controls::isShown(imgNew))
+    // The result on show stays whole, whoever leads the page elsewhere (the page by itself, the
+    // user in the pane, the pane's buttons): its list, tree, counts, caption and Tarvek go
+    // together, and only the reset or the hand-off ends them. The page reached is not scanned
+    // meanwhile (web_DocumentComplete).
+    if (Controls::isShown(imgNew))
         return;
     subClearFoundFiles();
 }

@@ -1,8 +1,9 @@
 // Searches through the real browser engine, against pages served on the loopback: the scan
 // reads the live document (scripts' additions, a page still loading, error pages, the
 // engine's own addresses), and hostile or vanishing pages end the search cleanly. A search is
-// taken once: the page on show, reloading or leaving by itself, starts no other; a search of the
-// page on show with a fragment ends as any other.
+// taken once: the page on show, reloading or leaving by itself, starts no other; a result on show
+// stays whole wherever its page goes; a search of the page on show with a fragment ends as any
+// other.
 #include "tests/main/scan/ScanFixture.h"
 
 #include "engines/scan/PageSnapshot.h"
@@ -12,6 +13,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TypedLogins.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMap>
 #include <QPointer>
@@ -646,5 +648,108 @@ TEST_F(ScanIntegration, AResultOnShowOutlastsItsPageReloadingItself)
         EXPECT_TRUE(Controls::isShown(f().imgNew));
         EXPECT_TRUE(Controls::isShown(f().imgLoad));
         f().imgNew_Click();
+    }
+}
+
+// A result on show stays whole whoever leads its page elsewhere: after a click on a blank part
+// of the page the page moving itself on counts as the user's act, as following a link does; in
+// both the list, the tree, the counts, the caption, Tarvek and Add To Que List stay as they were,
+// the page reached is not scanned, and Tarvek then saves the result's two files, each asked for
+// once, under one site-log entry.
+TEST_F(ScanIntegration, AResultOnShowStaysWholeWhereverThePageInThePaneGoes)
+{
+    LoopbackServer server;
+    // A click anywhere but on a link moves the page on shortly after, as a page's own timer does.
+    server.serve(QStringLiteral("/two.html"),
+                 LoopbackServer::bytes("<html><body style='margin:0;height:2000px'>"
+                                       "<a href='big/one.jpg'>1</a> <a href='big/two.jpg'>2</a> "
+                                       "<a href='next.html'>next</a>"
+                                       "<script>document.addEventListener('click', function (e) {"
+                                       " if (!e.target.closest('a'))"
+                                       "  setTimeout(function () { location.href = 'next.html'; }, 200); });"
+                                       "</script></body></html>",
+                                       "text/html"));
+    server.serve(QStringLiteral("/next.html"),
+                 LoopbackServer::bytes("<html><body><a href='n1.jpg'>n1</a></body></html>", "text/html"));
+    const QByteArray one = png(Qt::red);
+    const QByteArray two = png(Qt::blue);
+    server.serve(QStringLiteral("/big/one.jpg"), LoopbackServer::bytes(one, "image/png"));
+    server.serve(QStringLiteral("/big/two.jpg"), LoopbackServer::bytes(two, "image/png"));
+    Settings::set(QStringLiteral("FirstSize"), QStringLiteral("2")); // no first-use start picture
+    Settings::set(QStringLiteral("Loop"), QStringLiteral("0"));
+    loadReal();
+    auto* view = dynamic_cast<WebBrowserView*>(f().web);
+    ASSERT_NE(view, nullptr);
+    const QString caption = QStringLiteral("Web Picture Tarvek Revize - 2 Pictures Found");
+
+    enum class How { BlankClickThenPageMoves, UserFollowsLink };
+    const struct {
+        const char* name;
+        How how;
+    } rows[] = {{"a click on a blank part, then the page moves on", How::BlankClickThenPageMoves},
+                {"the user follows a link", How::UserFollowsLink}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = TestEnv::makeDir(QStringLiteral("save-") + QString::number(int(row.how)));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        f().txtToFolder->setText(folder);
+        QFile::remove(SiteLog::path());
+        // The browser pane on screen, as the user sees it.
+        for (int i = 0; i < 3 && f().indPosition != 0; ++i)
+            f().Image2_Click();
+        ASSERT_EQ(f().indPosition, 0);
+        search(server.url(QStringLiteral("/two.html")).toString());
+        ASSERT_TRUE(waitResult());
+        const QStringList result = found();
+        ASSERT_EQ(result, QStringList({server.url(QStringLiteral("/big/one.jpg")).toString(),
+                                       server.url(QStringLiteral("/big/two.jpg")).toString()}));
+        ASSERT_EQ(f().windowTitle(), caption);
+        const int nodes = f().trv->topLevelItemCount();
+
+        const qsizetype asked = server.requests().count(QStringLiteral("/next.html"));
+        QSignalSpy complete(f().web, &BrowserView::documentComplete);
+        QWidget* input = view->engine()->focusProxy();
+        ASSERT_NE(input, nullptr);
+        if (row.how == How::BlankClickThenPageMoves) {
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(input->width() / 2, input->height() - 10));
+        } else {
+            bool focused = false;
+            view->engine()->page()->runJavaScript(QStringLiteral("document.querySelector('a[href=\"next.html\"]').focus();"),
+                                                  [&focused](const QVariant&) { focused = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&focused] { return focused; }, 60000));
+            QTest::keyClick(input, Qt::Key_Return);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return server.requests().count(QStringLiteral("/next.html")) > asked && !complete.isEmpty()
+                && complete.last().value(0).toString().endsWith(QLatin1String("/next.html"));
+        }, 60000)) << "the page never moved on";
+        ASSERT_TRUE(snapshotAnswered(f().web, 60000)) << "the page's snapshot";
+
+        EXPECT_EQ(found(), result);
+        EXPECT_EQ(f().trv->topLevelItemCount(), nodes);
+        EXPECT_EQ(f().windowTitle(), caption);
+        EXPECT_EQ(f().txtImagesFound->text(), QStringLiteral("2"));
+        EXPECT_TRUE(Controls::isShown(f().imgNew));
+        EXPECT_TRUE(Controls::isShown(f().imgLoad));
+        EXPECT_TRUE(f().cmdLoad->isEnabled());
+        EXPECT_TRUE(f().mnuAddQueList->isEnabled());
+
+        f().imgLoad_Click();
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            return frmDownload::exists()
+                && frmDownload::instance().windowTitle() == frmDownload::caption(QStringLiteral("Finished Saving!"));
+        }, 60000)) << "the run never finished";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+        for (const char* path : {"/big/one.jpg", "/big/two.jpg"})
+            EXPECT_EQ(server.requests().count(QString::fromLatin1(path)), int(row.how) + 1) << path;
+        EXPECT_FALSE(server.requests().contains(QStringLiteral("/n1.jpg")));
+        const QStringList log = TextFiles::readLines(SiteLog::path()).value_or(QStringList());
+        ASSERT_EQ(log.size(), 2) << "one site-log entry";
+        EXPECT_EQ(log.value(1), server.url(QStringLiteral("/two.html")).toString());
+        frmDownload::instance().cmdExit_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clock->advance(2000); // the main window back and grown in
+        ASSERT_TRUE(Controls::isShown(f().Image1));
     }
 }

@@ -347,9 +347,24 @@ TEST_F(ScanTest, ANavigationBeforeTheSnapshotArrivesDropsIt)
     EXPECT_EQ(f().txtImagesFound->text(), QStringLiteral("10"));
 }
 
-TEST_F(ScanTest, AMainFrameNavigationClearsTheFoundFilesAFrameDoesNot)
+// A result on show stays whole at any navigation, the user's or the page's own; once it is
+// handed off, the main frame leaving the page empties the lists a frame leaves alone.
+TEST_F(ScanTest, AResultOnShowStaysWholeAtANavigationTheHandedOffListsDoNot)
 {
     search(QStringLiteral("http://gallery.test/dir/page.html"), QStringLiteral("gallery_table.html"));
+    const QString caption = f().windowTitle();
+    const QStringList tree = roots();
+    ASSERT_FALSE(tree.isEmpty());
+    for (const bool byPage : {false, true}) {
+        emit web().beforeNavigate(QStringLiteral("http://gallery.test/other.html"), true, byPage);
+        web().completeLoad();
+        EXPECT_EQ(found().size(), 3) << byPage;
+        EXPECT_EQ(roots(), tree) << byPage;
+        EXPECT_EQ(f().windowTitle(), caption) << byPage;
+        EXPECT_EQ(f().txtImagesFound->text(), QStringLiteral("3")) << byPage;
+        EXPECT_TRUE(shown(f().imgLoad) && f().cmdLoad->isEnabled() && f().mnuAddQueList->isEnabled()) << byPage;
+    }
+    f().imgLoad_Click();
     emit web().beforeNavigate(QStringLiteral("http://ads.test/frame.html"), false);
     EXPECT_EQ(found().size(), 3);
     emit web().beforeNavigate(QStringLiteral("http://gallery.test/other.html"), true);
@@ -498,20 +513,29 @@ TEST_F(ScanTest, HandOffLogsTheSiteAndOpensTheDownloadWindow)
     EXPECT_EQ(frmDownload::instance().txtTotalImages->text(), QStringLiteral("3"));
 }
 
-TEST_F(ScanTest, HandOffWithoutLoggingOrAfterAQueueRunWritesNoEntry)
+TEST_F(ScanTest, HandOffWithoutLoggingAfterAQueueRunOrWithNothingToSaveWritesNoEntry)
 {
+    const QString page = QStringLiteral("http://gallery.test/dir/page.html");
     f().indSaveLog = 0;
-    search(QStringLiteral("http://gallery.test/dir/page.html"), QStringLiteral("gallery_table.html"));
+    search(page, QStringLiteral("gallery_table.html"));
     f().cmdLoad_Click();
     EXPECT_FALSE(QFile::exists(SiteLog::path()));
     frmDownload::instance().unload();
     clock->advance(2000);
 
     f().indSaveLog = 1;
+    search(page, QStringLiteral("gallery_table.html"));
     frmSkin2Probe::indQLogged(f()) = -1;
     f().cmdLoad_Click();
     EXPECT_FALSE(QFile::exists(SiteLog::path()));
     EXPECT_EQ(frmSkin2Probe::indQLogged(f()), 0);
+    frmDownload::instance().unload();
+    clock->advance(2000);
+
+    search(page, QStringLiteral("gallery_table.html"));
+    f().lstFoundFiles->clear();
+    f().cmdLoad_Click();
+    EXPECT_FALSE(QFile::exists(SiteLog::path())) << "logged with nothing to save";
 }
 
 TEST_F(ScanTest, HandOffChecksAddressAndFolder)
