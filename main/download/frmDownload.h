@@ -220,6 +220,10 @@ public:
     // The step has shown the run's finish ("Finished Saving!"): no file is left to hold, and the
     // pause command is ignored from then on.
     bool finishShown = false;
+    // The place of the current file among the run's files ("#" entries are no files), from 1;
+    // 0 while the run has handed no file to a step. The "Saving N Of M" captions count by it,
+    // so that a file dropped on the way does not shift the numbers of the files after it.
+    int runFileNumber = 0;
     // Entries of the work list the run is through with: those before the current entry, and
     // the current one once its file is saved.
     int entriesDone() const;
@@ -387,6 +391,9 @@ private:
     void sizeSwitch(ClickLabel* label);
     void showTip(const QString& text);
     void removeFailedFile();
+    // Puts the newest file of the run that is on disk into "Save To Folder", or the save folder
+    // while the run has saved none: the box never names a file that was stopped or dropped.
+    void showLastSaved();
     void endOfRun();
     void pauseShowForStep();
     void enableShowButtons(bool withSteps);

@@ -58,6 +58,7 @@ void frmDownload::cmdDownload_Click()
     cmdCancel2->show();
     indDownloadCount = 0;
     varListCount = 0;
+    runFileNumber = 0;
     for (QWidget* w : {static_cast<QWidget*>(lbluserTips), static_cast<QWidget*>(lblEnterNameBackground),
                        static_cast<QWidget*>(lblInfoTips), static_cast<QWidget*>(Shape1),
                        static_cast<QWidget*>(Shape2), static_cast<QWidget*>(Shape3)})
@@ -87,6 +88,7 @@ void frmDownload::cmdDownload_Click()
             return;
         if (indCancel == 1) {
             subCancel();
+            showLastSaved();
             return;
         }
         indDE = 0;
@@ -106,6 +108,7 @@ void frmDownload::cmdDownload_Click()
                 folder = txtTo->text();
             first = false;
             setTextAndTip(txtTo, Paths::join(folder, SourceFile));
+            ++runFileNumber;
             subDownload();
             if (!loaded())
                 return;
@@ -114,11 +117,16 @@ void frmDownload::cmdDownload_Click()
                 // ends it, without the finish and without a show.
                 removeFailedFile();
                 cmdCancel_Click();
+                if (loaded())
+                    showLastSaved();
                 return;
             }
         }
-        if (indCancel == 1)
+        if (indCancel == 1) {
+            // Stopped: the step has taken back the file it did not save.
+            showLastSaved();
             return;
+        }
         if (entry != QLatin1String("#")) {
             if (indNo == 1) {
                 const bool listed = lstDownloaded->count() > 0;
@@ -148,8 +156,10 @@ void frmDownload::cmdDownload_Click()
                 if (!loaded())
                     return;
             }
-            if (indCancel == 1)
+            if (indCancel == 1) {
+                showLastSaved();
                 return;
+            }
             setWindowTitle(caption(QStringLiteral("Continuing Download Operation")));
             imgDownloadPaused->hide();
             Timer2->setEnabled(true);
@@ -209,15 +219,26 @@ void frmDownload::removeFailedFile()
     stepTrace = {};
 }
 
+void frmDownload::showLastSaved()
+{
+    const int count = lstDownloaded->count();
+    setTextAndTip(txtTo, count > 0 ? lstDownloaded->item(count - 1)->text() : varDestinationPath);
+}
+
 void frmDownload::endOfRun()
 {
     // However the last file ended (saved, dropped, refused), the run shows that it is over.
-    // A run stopped after an error says so, though its last step had shown the finish.
+    // A run stopped after an error says so, though its last step had shown the finish; a run
+    // that had no file to save claims nothing.
     if (indNo == 1)
         setWindowTitle(caption(QStringLiteral("Download Stopped")));
+    else if (runFileNumber == 0)
+        setWindowTitle(caption());
     else if (windowTitle() != caption(QStringLiteral("Finished Saving!")))
         setWindowTitle(caption(QStringLiteral("Finished Saving!")));
-    if (txtTo->text() == QLatin1String("Error Downloading!") && isHidden() && indSkins == 0) {
+    if (txtTo->text() != QLatin1String("Error Downloading!")) {
+        showLastSaved();
+    } else if (isHidden() && indSkins == 0) {
         frmSkin2& main = frmSkin2::instance();
         main.moveTo(KeyTable::readPosition(QStringLiteral("Left")).value_or(0),
                     KeyTable::readPosition(QStringLiteral("Top")).value_or(0));

@@ -112,7 +112,7 @@ void clsDownload::course(const QString& url, QString& save)
 
     const int total = w.txtTotalImages->text().toInt();
     if (w.lstDownloaded->currentRow() != total - 1) {
-        setCaption(QStringLiteral("Saving %1 Of %2").arg(w.lstDownloaded->count()).arg(w.txtTotalImages->text()));
+        setCaption(QStringLiteral("Saving %1 Of %2").arg(w.runFileNumber).arg(w.txtTotalImages->text()));
         Pause(500);
         cancelTest();
     } else {
@@ -427,10 +427,12 @@ void clsDownload::courseB(const QString& url, const QString& save, bool movie)
     cancelTest();
     ++w.indDownloadCount;
     w.txtDownloadCount->setText(QString::number(w.indDownloadCount));
+    // Numbered by the file's place in the run: a file dropped before this one moves neither the
+    // next file's number nor the last file's finish.
     const int total = w.txtTotalImages->text().toInt();
-    if (list->currentRow() != total - 1) {
+    if (w.runFileNumber != total) {
         if (w.indCancel != 1) {
-            setCaption(QStringLiteral("Saving %1 Of %2").arg(w.indDownloadCount + 1).arg(w.txtTotalImages->text()));
+            setCaption(QStringLiteral("Saving %1 Of %2").arg(w.runFileNumber + 1).arg(w.txtTotalImages->text()));
             Pause(500);
         }
         return;

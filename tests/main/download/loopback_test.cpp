@@ -214,6 +214,96 @@ TEST_F(DownloadLoopbackTest, ClosingCancellingOrQuittingDuringASlowTransferStops
     }
 }
 
+// Cancel while a file comes: the greyed "Save To Folder" box names the newest file of the run
+// that is on disk, or the save folder while none was saved; never the stopped file.
+TEST_F(DownloadLoopbackTest, AfterACancelTheSaveToBoxNamesTheLastFileOnDisk)
+{
+    const RealTime realTime(&clock.clock);
+    const struct {
+        const char* name;
+        QStringList paths;
+        const char* shown; // "" = the folder
+    } rows[] = {{"nothing saved yet", {"/slow.png", "/next.png"}, ""},
+                {"one file saved", {"/a.png", "/slow.png", "/next.png"}, "1_a.png"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoopbackServer server;
+        server.serve("/a.png", LoopbackServer::bytes(png(Qt::green), "image/png"));
+        server.serve("/slow.png", LoopbackServer::slow(png(Qt::red) + QByteArray(2000000, 'x'), 20, 50));
+        server.serve("/next.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
+        const QString folder = freshFolder(QStringLiteral("cancel-box"));
+        frmDownload& d = prepare(server, row.paths, folder, true, false);
+        QTimer stopper;
+        stopper.setInterval(20);
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (!server.requests().contains("/slow.png"))
+                return;
+            stopper.stop();
+            QTimer::singleShot(500, [&d] {
+                QTest::mouseClick(Controls::isShown(d.cmdCancel2) ? d.cmdCancel2 : d.cmdCancel, Qt::LeftButton);
+            });
+        });
+        stopper.start();
+        {
+            const HangGuard guard("a run stopped during a slow transfer", std::chrono::seconds(kHangMs / 1000));
+            d.Form_Load();
+        }
+        ASSERT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Download Stopped")));
+        const QString expected = *row.shown ? folder + QLatin1Char('/') + QLatin1String(row.shown) : folder;
+        EXPECT_EQ(d.txtTo->text(), expected);
+        EXPECT_EQ(d.txtTo->toolTip(), expected);
+        EXPECT_FALSE(d.txtTo->isEnabled());
+        EXPECT_EQ(everything(folder), *row.shown ? QStringList{QString::fromLatin1(row.shown)} : QStringList());
+        d.cmdExit_Click();
+        frmDownload::release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A file that fails on the way keeps the numbers of the files after it: the third of three is
+// "Saving 3 Of 3" before it is asked for, and the run ends with the finish once it is saved.
+// A run with no file to save never says it saved, whatever count it was handed.
+TEST_F(DownloadLoopbackTest, TheSavingCaptionsNumberEachFileByItsPlaceAndAnEmptyRunClaimsNothing)
+{
+    LoopbackServer server;
+    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    server.serve("/c.png", LoopbackServer::bytes(png(Qt::blue), "image/png"));
+    const QString folder = freshFolder(QStringLiteral("captions"));
+    frmDownload& d = prepare(server, {"/a.png", "/missing.png", "/c.png"}, folder, true, true);
+    // Each caption with the number of files asked for when it was shown.
+    QList<QPair<QString, qsizetype>> captions;
+    QObject::connect(&d, &QWidget::windowTitleChanged, [&](const QString& title) {
+        captions << qMakePair(title.section(QStringLiteral(" - "), 1), server.requests().size());
+    });
+    d.Form_Load();
+    ASSERT_EQ(server.requests(), (QStringList{"/a.png", "/missing.png", "/c.png"}));
+    QStringList saving;
+    for (const auto& [caption, asked] : captions) {
+        if (caption.startsWith(QLatin1String("Saving ")))
+            saving << caption + QStringLiteral(" @") + QString::number(asked);
+    }
+    EXPECT_EQ(saving, (QStringList{"Saving 1 Of 3 @0", "Saving 2 Of 3 @1", "Saving 3 Of 3 @2"}));
+    EXPECT_EQ(d.windowTitle(), frmDownload::caption(QStringLiteral("Finished Saving!")));
+    EXPECT_FALSE(d.imgFinished->isHidden());
+    EXPECT_EQ(everything(folder), (QStringList{"1_a.png", "1_c.png"}));
+    EXPECT_EQ(d.txtTo->text(), folder + QStringLiteral("/1_c.png"));
+    d.cmdExit_Click();
+    frmDownload::release();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The count says two, the list holds none.
+    frmDownload& empty = prepare(server, {}, folder, true, true);
+    f().indFoundFiles = 2;
+    QStringList titles;
+    QObject::connect(&empty, &QWidget::windowTitleChanged, [&titles](const QString& title) { titles << title; });
+    empty.Form_Load();
+    EXPECT_FALSE(titles.contains(frmDownload::caption(QStringLiteral("Finished Saving!"))))
+        << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(server.requests().size(), 3);
+    EXPECT_TRUE(empty.imgFinished->isHidden());
+    empty.cmdExit_Click();
+}
+
 // Three movies with a list file already there: each rewrite goes in whole, so a reader polling
 // the file never finds it empty or cut, and the player starts only once its list is written.
 TEST_F(DownloadLoopbackTest, TheMovieListIsNeverEmptyOrPartialAndThePlayerStartsAfterIt)
