@@ -135,11 +135,11 @@ Reading ofOurs(const QUrl& url)
 } // namespace
 
 // Typed logins of every make, read by the program and by the engine's own parser: the program
-// opens only what the engine reads as it does, so a login goes to the host named after it and
-// nowhere else; what it cannot read one way only it refuses, and a login without a "/", "?", "#"
-// or "\" is never refused. What the display shows of any of them holds no login by either reading.
-// A sample goes through the view to two loopback servers asking for a login: the named one gets
-// the login, the other nothing.
+// opens only what the engine reads as it does, and what it cannot read one way only it refuses.
+// A login without a "/", "?", "#" or "\" is never refused and goes to the host named after it.
+// What the display shows of any of them holds no login by either reading. A sample goes through
+// the view to two loopback servers asking for a login: the named one gets the login, the other,
+// named after a later "@", nothing.
 TEST(BrowserViewIntegration, ATypedLoginGoesOnlyToTheHostItNames)
 {
     const QString named = QStringLiteral("127.0.0.1:18851"), other = QStringLiteral("127.0.0.1:18852");
@@ -194,10 +194,10 @@ TEST(BrowserViewIntegration, ATypedLoginGoesOnlyToTheHostItNames)
         if (!fine && ++wrong <= 20)
             ADD_FAILURE() << t.toStdString() << " opened as " << opened[i].toStdString() << ", shown as "
                           << shown[i].toStdString();
-        if (ours.valid)
-            accepted << t;
-        else
+        if (!ours.valid)
             ++refused;
+        else if (toTheNamedHost)
+            accepted << t;
     }
     EXPECT_EQ(wrong, 0) << "of " << typed.size();
     std::cout << typed.size() << " typed logins, " << refused << " refused\n";

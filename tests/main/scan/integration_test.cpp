@@ -279,9 +279,10 @@ TEST_F(ScanIntegration, AddressesAreTheEnginesOwn)
     }
 }
 
-// A user name and password typed in the address box open their page as typed, whatever they
-// hold (an "@", a "%", a blank, a ":", a backslash): the user part ends at the last "@" before the
-// host, the user name at its first ":", and a "%" before two hex digits is an escaped character,
+// A user name and password typed in the address box open their page as the browser engine reads
+// them, whatever they hold (an "@", a "%", a blank, a ":", an escaped "/" or backslash, a scheme
+// word as the user name): the user part ends at the last "@" before the first "/", "?", "#" or
+// "\", the user name at its first ":", and a "%" before two hex digits is an escaped character,
 // as anywhere in an address. The server's challenge is answered with exactly that login, the
 // search lists the page's pictures, their downloads carry the same login, and the browser pane's
 // address box and its label show the address without it.
