@@ -75,9 +75,12 @@ QString address(const QLineEdit* box)
 
 void tellNotValid(const QString& address, QWidget* parent)
 {
-    MsgBox(QStringLiteral("The web address ") + shown(address)
-               + QStringLiteral(" is not valid! Please enter a web page address that links to pictures or movies!"),
-           Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error"), parent);
+    QString text = QStringLiteral("The web address ") + shown(address)
+                   + QStringLiteral(" is not valid! Please enter a web page address that links to pictures or movies!");
+    if (AddressReading::readsTwoWays(address))
+        text += QStringLiteral(" This one can be read two ways: in a user name or password, type \"/\" as %2F, "
+                               "\"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40.");
+    MsgBox(text, Mb::Exclamation | Mb::OKOnly, QStringLiteral("Web Address Error"), parent);
 }
 
 std::optional<QString> webPage(const QString& typed, QWidget* parent)

@@ -28,8 +28,9 @@ void setAddress(QLineEdit* box, const QString& address);
 // The program's change to the box's own address (a scheme put in front, say): what the user typed
 // stays shown whole, with the change; an address the program put there goes through setAddress().
 void rewrite(QLineEdit* box, const QString& address);
-// Tells in a "Web Address Error" box over `parent` that `address`, which the browser will not
-// open, is not valid; the box names it as shown() does.
+// Tells in a "Web Address Error" box over `parent` that `address`, what the program would have
+// opened, is not valid; the box names it as shown() does, and when it reads two ways
+// (AddressReading::readsTwoWays) says how to type such a user name or password.
 void tellNotValid(const QString& address, QWidget* parent);
 // The web page that `typed`, an address box's text, names (AddressReading::withWebScheme), when it
 // is a plain web address (AddressReading::isWebAddress); else none, told as tellNotValid() tells

@@ -73,19 +73,29 @@ qsizetype delimiterFrom(const QString& text, qsizetype from, qsizetype end)
     return from;
 }
 
-// Where the run of the address whose authority starts at `start` ends: at the next address, and
-// in free text at the first blank, tab or line end (an address one types or hands over is one
-// line; a line end in a password is written %0A).
+// Where the run of the address whose authority starts at `start` ends: in free text at the first
+// blank, tab or line end (an address one types or hands over is one line; a line end in a
+// password is written %0A), else at the end of the text. A "scheme://" inside it does not end it:
+// a password may hold one ("http://u:Pw3://X9@host/").
 qsizetype runEnd(const QString& text, qsizetype start, bool blankEnds)
 {
-    const QRegularExpressionMatch next = AddressReading::schemePattern().match(text, start);
-    const qsizetype limit = next.hasMatch() ? next.capturedStart() : text.size();
     if (!blankEnds)
-        return limit;
+        return text.size();
     qsizetype end = start;
-    while (end < limit && !text.at(end).isSpace())
+    while (end < text.size() && !text.at(end).isSpace())
         ++end;
     return end;
+}
+
+// Just past the last "@" of the user part as the browser engine reads it: the authority ends at
+// the first "/", "?", "#" and, for the web schemes, "\"; `start` when it holds no "@".
+qsizetype engineUserPartEnd(const QString& text, qsizetype start, bool backslashEnds)
+{
+    qsizetype end = start;
+    while (end < text.size() && !isDelimiter(text.at(end)) && !(backslashEnds && text.at(end) == u'\\'))
+        ++end;
+    const qsizetype at = end > start ? text.lastIndexOf(u'@', end - 1) : -1;
+    return at >= start ? at + 1 : start;
 }
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -169,11 +179,23 @@ bool namesNoHost(const QString& text)
     return false;
 }
 
+bool readsTwoWays(const QString& address)
+{
+    const QRegularExpressionMatch m = leadingScheme(address);
+    if (!m.hasMatch())
+        return false;
+    const qsizetype start = authorityStart(address, m);
+    const bool backslashEnds = skipsSlashes(QStringView(address).left(m.capturedLength() - 3));
+    return userPartEnd(address, start, false) != engineUserPartEnd(address, start, backslashEnds);
+}
+
 QUrl toUrl(const QString& address)
 {
     const QRegularExpressionMatch m = leadingScheme(address);
     if (!m.hasMatch())
         return QUrl(address, QUrl::TolerantMode);
+    if (readsTwoWays(address))
+        return {};
     const qsizetype start = authorityStart(address, m);
     const qsizetype userEnd = userPartEnd(address, start, false);
     // The rest is read without the user part and without the slashes a browser skips: the
@@ -204,9 +226,6 @@ bool isWebAddress(const QString& address)
         return false;
     const qsizetype start = authorityStart(address, m);
     const qsizetype host = userPartEnd(address, start, false);
-    // "http://mailto:bob@host" is a mail address behind the prefix, not a login.
-    if (host != start && namesNoHost(address.mid(start)))
-        return false;
     const qsizetype hostEnd = delimiterFrom(address, host, address.size());
     if (!isHostAndPort(QStringView(address).mid(host, hostEnd - host)))
         return false;

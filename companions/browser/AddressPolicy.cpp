@@ -7,19 +7,26 @@
 
 namespace AddressPolicy {
 
+QString named(const QString& address)
+{
+    // One without its scheme gets "http://" in front, as the main window's address boxes give it.
+    const QString text = address.trimmed();
+    if (text.isEmpty() || text.startsWith(u'/') || AddressReading::startsWithScheme(text))
+        return text;
+    return AddressReading::withWebScheme(text);
+}
+
 QUrl toUrl(const QString& address)
 {
-    const QString text = address.trimmed();
-    if (text.isEmpty())
+    const QString web = named(address);
+    if (web.isEmpty())
         return {};
-    for (QChar c : text)
+    for (QChar c : web)
         if (c.category() == QChar::Other_Control)
             return {};
-    if (text.startsWith(u'/'))
-        return QUrl::fromLocalFile(text);
-    // An address is read as the browser views read it (a user part holding any characters); one
-    // without its scheme gets "http://" in front, as the main window's address boxes give it.
-    const QString web = AddressReading::startsWithScheme(text) ? text : AddressReading::withWebScheme(text);
+    if (web.startsWith(u'/'))
+        return QUrl::fromLocalFile(web);
+    // An address is read as the browser views read it.
     const QUrl url = BrowserView::urlFor(web);
     if (!url.isValid() || !isAllowedScheme(url))
         return {};

@@ -4,8 +4,11 @@
 
 // Which addresses the small browser opens: http, https and local files only.
 namespace AddressPolicy {
-// An address as typed or handed over (trimmed; a local path becomes a file address).
-// An invalid QUrl when the address is empty or its scheme is not allowed.
+// What an address as typed or handed over names: trimmed, with "http://" in front unless it
+// starts with "scheme://" or is a local path ("/...").
+QString named(const QString& address);
+// named(address) as the browser opens it (a local path becomes a file address). An invalid QUrl
+// when the address is empty or its scheme is not allowed.
 QUrl toUrl(const QString& address);
 bool isAllowedScheme(const QUrl& url);
 // May the browser go from the page at `from` to `to`? Only allowed schemes; a remote page

@@ -201,10 +201,10 @@ void Form1::url_KeyDown(int key)
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
     const QString address = AddressDisplay::address(url);
-    // An address the browser will not open is told, by its name without the user part; the page
-    // stays. An empty box names none.
+    // An address the browser will not open is told, by what it would have opened without the
+    // user part; the page stays. An empty box names none.
     if (!navigateTo(address) && !address.trimmed().isEmpty())
-        AddressDisplay::tellNotValid(address.trimmed(), this);
+        AddressDisplay::tellNotValid(AddressPolicy::named(address), this);
 }
 
 void Form1::imgPrev_Click()

@@ -1,9 +1,20 @@
 // The browser control over the real engine, against a page served on the loopback.
 #include "platform/BrowserView.h"
+#include "platform/AddressPrivacy.h"
 #include "tests/support/LoopbackPages.h"
+#include "tests/support/LoopbackServer.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QWebEnginePage>
+#include <cctype>
+#include <iostream>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,4 +57,175 @@ TEST(BrowserViewIntegration, NavigatesReportsCompletionTitleAndErrors)
     ASSERT_TRUE(failed.wait(60000));
     EXPECT_TRUE(failed.last().at(0).toString().contains(QString::number(port)));
     delete view;
+}
+
+namespace {
+
+// Each of `addresses` as the engine's own parser reads it: [valid, host, port, user, password],
+// the user name and password as the engine carries them (percent-encoded).
+QJsonArray engineReadings(QWebEnginePage& page, const QStringList& addresses)
+{
+    QJsonArray out;
+    constexpr qsizetype kBatch = 2000;
+    for (qsizetype from = 0; from < addresses.size(); from += kBatch) {
+        const QByteArray batch =
+            QJsonDocument(QJsonArray::fromStringList(addresses.mid(from, kBatch))).toJson(QJsonDocument::Compact);
+        const QString script =
+            QStringLiteral("JSON.stringify(%1.map(function (a) { try { var u = new URL(a);"
+                           " return [true, u.hostname, u.port, u.username, u.password]; }"
+                           " catch (e) { return [false]; } }))")
+                .arg(QString::fromUtf8(batch));
+        std::optional<QString> result;
+        page.runJavaScript(script, [&result](const QVariant& v) { result = v.toString(); });
+        QElapsedTimer t;
+        t.start();
+        while (!result && t.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!result)
+            return {};
+        for (const QJsonValue row : QJsonDocument::fromJson(result->toUtf8()).array())
+            out.append(row);
+    }
+    return out;
+}
+
+// A login as a server receives it: "%" and two hex digits an escaped byte, any other "%" itself.
+QString decoded(const QString& carried)
+{
+    const QByteArray in = carried.toUtf8();
+    QByteArray out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const bool escape = in.at(i) == '%' && i + 2 < in.size() && std::isxdigit(uchar(in.at(i + 1)))
+                            && std::isxdigit(uchar(in.at(i + 2)));
+        if (escape) {
+            out += char(in.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            out += in.at(i);
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+struct Reading {
+    bool valid = false;
+    QString host;
+    int port = -1;
+    QString user, password;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading ofEngine(const QJsonValue& row)
+{
+    const QJsonArray r = row.toArray();
+    if (!r.at(0).toBool())
+        return {};
+    const QString port = r.at(2).toString();
+    return {true, r.at(1).toString(), port.isEmpty() ? 80 : port.toInt(), decoded(r.at(3).toString()),
+            decoded(r.at(4).toString())};
+}
+
+Reading ofOurs(const QUrl& url)
+{
+    if (!url.isValid())
+        return {};
+    return {true, url.host(), url.port(80), url.userName(QUrl::FullyDecoded), url.password(QUrl::FullyDecoded)};
+}
+
+} // namespace
+
+// Typed logins of every make, read by the program and by the engine's own parser: the program
+// opens only what the engine reads as it does, and what it cannot read one way only it refuses.
+// A login without a "/", "?", "#" or "\" is never refused and goes to the host named after it.
+// What the display shows of any of them holds no login by either reading. A sample goes through
+// the view to two loopback servers asking for a login: the named one gets the login, the other,
+// named after a later "@", nothing.
+TEST(BrowserViewIntegration, ATypedLoginGoesOnlyToTheHostItNames)
+{
+    const QString named = QStringLiteral("127.0.0.1:18851"), other = QStringLiteral("127.0.0.1:18852");
+    const QStringList pieces = {"p", "/", "?", "#", "@", "\\", ":", "%", "%2F", "%40", "//", " ", other};
+    const QStringList users = {"u", "news", "mailto"};
+    const QStringList tails = {"", "?mail=bob@" + other + "/auth/x", "#bob@" + other};
+    QStringList passwords;
+    for (const QString& a : pieces) {
+        passwords << a;
+        for (const QString& b : pieces) {
+            passwords << a + b;
+            for (const QString& c : pieces)
+                passwords << a + b + c;
+        }
+    }
+    QStringList typed, opened, shown;
+    for (const QString& user : users)
+        for (const QString& password : passwords)
+            for (const QString& tail : tails)
+                typed << "http://" + user + ":" + password + "@" + named + "/auth/p.html" + tail;
+    for (const QString& t : typed) {
+        const QUrl url = BrowserView::urlFor(t);
+        opened << (url.isValid() ? url.toString(QUrl::FullyEncoded) : QString());
+        shown << AddressPrivacy::inAddress(t);
+    }
+
+    QWebEnginePage page;
+    QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+    page.setHtml(QStringLiteral("<html><body>readings</body></html>"));
+    ASSERT_TRUE(loaded.wait(60000));
+    const QJsonArray ofTyped = engineReadings(page, typed);
+    const QJsonArray ofOpened = engineReadings(page, opened);
+    const QJsonArray ofShown = engineReadings(page, shown);
+    ASSERT_EQ(ofTyped.size(), typed.size());
+    ASSERT_EQ(ofOpened.size(), typed.size());
+    ASSERT_EQ(ofShown.size(), typed.size());
+
+    int wrong = 0, refused = 0;
+    QStringList accepted;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QString& t = typed[i];
+        const Reading ours = ofOurs(BrowserView::urlFor(t));
+        const Reading engine = ofEngine(ofTyped[i]);
+        const Reading sent = ofEngine(ofOpened[i]);
+        const Reading display = ofEngine(ofShown[i]);
+        const QString userPart = t.mid(7, t.indexOf(named) - 8);
+        const bool plain = !userPart.contains(QRegularExpression(QStringLiteral("[/?#\\\\]")));
+        const bool toTheNamedHost = ours.host == QLatin1String("127.0.0.1") && ours.port == 18851;
+        const bool fine = (ours.valid ? ours == engine && ours == sent && (toTheNamedHost || !plain) : !plain)
+                          && display.user.isEmpty() && display.password.isEmpty()
+                          && BrowserView::urlFor(shown[i]).userInfo().isEmpty();
+        if (!fine && ++wrong <= 20)
+            ADD_FAILURE() << t.toStdString() << " opened as " << opened[i].toStdString() << ", shown as "
+                          << shown[i].toStdString();
+        if (!ours.valid)
+            ++refused;
+        else if (toTheNamedHost)
+            accepted << t;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << typed.size();
+    std::cout << typed.size() << " typed logins, " << refused << " refused\n";
+
+    // The sample through the view, a named server of its own for each (the engine keeps what an
+    // origin was answered with); the other server hears of none.
+    LoopbackServer elsewhere;
+    LoopbackServer::Response asks = LoopbackServer::bytes("<html><title>x</title></html>", "text/html");
+    asks.authenticate = "Basic realm=\"pages\"";
+    elsewhere.serve(QStringLiteral("/auth/x"), asks);
+    ASSERT_GE(accepted.size(), 12);
+    for (qsizetype n = 0; n < 12; ++n) {
+        const QString& t = accepted[n * (accepted.size() - 1) / 11];
+        SCOPED_TRACE(t.toStdString());
+        LoopbackServer server;
+        QString address = t;
+        address.replace(named, QStringLiteral("127.0.0.1:%1").arg(server.port()))
+            .replace(other, QStringLiteral("127.0.0.1:%1").arg(elsewhere.port()));
+        const QUrl url = BrowserView::urlFor(address);
+        server.serve(url.path(QUrl::FullyEncoded) + (url.hasQuery() ? '?' + url.query(QUrl::FullyEncoded) : QString()),
+                     asks);
+        BrowserView* view = BrowserView::create(nullptr);
+        QSignalSpy complete(view, &BrowserView::documentComplete);
+        view->navigate(address);
+        ASSERT_TRUE(complete.wait(60000));
+        EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(server.lastAuthorization().mid(6))),
+                  url.userName(QUrl::FullyDecoded) + ':' + url.password(QUrl::FullyDecoded));
+        delete view;
+    }
+    EXPECT_EQ(elsewhere.connections(), 0);
 }

@@ -1,6 +1,7 @@
 #include "platform/AddressDisplay.h"
 #include "platform/AddressPrivacy.h"
 #include "platform/AddressReading.h"
+#include "platform/Dialogs.h"
 #include "engines/show/LocalNames.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
@@ -271,6 +272,39 @@ TEST(WebOpener, ChainAndRefusals)
     EXPECT_EQ(WebOpener::normalise(QStringLiteral("/home/u/a b.jpg")), QStringLiteral("file:///home/u/a%20b.jpg"));
 }
 
+// The outside browser gets an address with the login the browser views would send, read as they
+// read it: the user part to the last "@" before the first "/", "?", "#" or "\", whatever it holds,
+// the slashes a browser skips skipped; one that reads two ways goes nowhere.
+TEST(WebOpener, TheOutsideBrowserGetsTheLoginTheViewsSend)
+{
+    FakeLauncher fake;
+    fake.onPath.insert(QStringLiteral("xdg-open"), true);
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://u:pa@ss@h.test/x", "http://u:pa%40ss@h.test/x"},
+        {"http://u@corp:p%@x@h.test/", "http://u%40corp:p%25%40x@h.test/"},
+        {"http:///u:p@h.test/x", "http://u:p@h.test/x"},
+        {"http://me%5Ccorp:pw@h.test/", "http://me%5Ccorp:pw@h.test/"},
+        {"http://u:pa%2Fss@h.test/?m=bob@o.test", "http://u:pa%2Fss@h.test/?m=bob@o.test"},
+        {"https://news:pw@h.test/", "https://news:pw@h.test/"},
+        {"http://me\\corp:pw@h.test/", ""},
+        {"http://u:pa/ss@h.test/?m=bob@o.test", ""},
+    };
+    for (const auto& [address, handed] : cases) {
+        SCOPED_TRACE(address);
+        fake.calls.clear();
+        EXPECT_EQ(WebOpener::normalise(QString::fromLatin1(address)), QString::fromLatin1(handed));
+        const WebOpener::Result r = WebOpener::open(QString::fromLatin1(address));
+        if (*handed) {
+            EXPECT_EQ(r, WebOpener::Result::Opened);
+            ASSERT_EQ(fake.calls.size(), 1);
+            EXPECT_EQ(fake.calls[0].args, QStringList{QString::fromLatin1(handed)});
+        } else {
+            EXPECT_EQ(r, WebOpener::Result::Refused);
+            EXPECT_TRUE(fake.calls.isEmpty());
+        }
+    }
+}
+
 // A page's console text cannot drive the terminal or forge a log line of its own.
 TEST(WebPagePolicy, ConsoleLinesShowControlCharactersEscaped)
 {
@@ -390,20 +424,36 @@ TEST(AddressPrivacy, OddUserPartsLeaveNoTraceInLogLinesAndBoxes)
 
 // One reading for what is shown and what is opened: an address opens with the login its display
 // leaves out, whatever the user name and password hold, and what the display shows opens the same
-// page without a login.
+// page without a login. A user name behind "http://" is one whatever it spells; a "/", "?", "#",
+// "\" or "@" in a login is typed escaped, as in every browser.
 TEST(AddressReading, WhatGoesAsTheLoginIsWhatNoDisplayShows)
 {
     const struct { const char* address; const char* user; const char* password; } cases[] = {
-        {"http://me\\corp:SECRET@h.test/p.html", "me\\corp", "SECRET"},
-        {"http://do\\ma\\in:pa\\SE\\CRET@h.test:8080/p", "do\\ma\\in", "pa\\SE\\CRET"},
-        {"http://me\\corp@h.test/", "me\\corp", ""},
+        {"http://me%5Ccorp:SECRET@h.test/p.html", "me\\corp", "SECRET"},
+        {"http://do%5Cma%5Cin:pa%5CSE%5CCRET@h.test:8080/p", "do\\ma\\in", "pa\\SE\\CRET"},
+        {"http://me%5Ccorp@h.test/", "me\\corp", ""},
         {"https://u@corp:p%@x@h.test/", "u@corp", "p%@x"},
         {"http://user:pa@SECRET@h.test/p", "user", "pa@SECRET"},
-        {"http://bob:pa/SECRET@127.0.0.1/a.jpg", "bob", "pa/SECRET"},
-        {"http://tom:pa#SE?CRET@127.0.0.1/", "tom", "pa#SE?CRET"},
+        {"http://user:pa@SECRET@h.test/p?mail=bob@other.test/#a@b", "user", "pa@SECRET"},
+        {"http://bob:pa%2FSECRET@127.0.0.1/a.jpg", "bob", "pa/SECRET"},
+        {"http://tom:pa%23SE%3FCRET%40x@127.0.0.1/", "tom", "pa#SE?CRET@x"},
+        {"http://u:Pw3:%2F%2FX9@127.0.0.1:8080/auth/p.html", "u", "Pw3://X9"},
         {"http://u:pa SE\tCRET@h.test/", "u", "pa SE\tCRET"},
         {"http:///u:SECRET@h.test/p", "u", "SECRET"},
         {"http://u:12/x@h.test/", "", ""}, // a host with a port: no login, as a browser reads it
+        {"http://news:pw@h.test/p", "news", "pw"},
+        {"HTTP://mailto:pw@h.test/", "mailto", "pw"},
+        {"https://javascript:alert(1)@h.test/", "javascript", "alert(1)"},
+        {"http://data:,pw@h.test/", "data", ",pw"},
+        {"http://about:blank@h.test:8080/", "about", "blank"},
+        {"http://urn@h.test/", "urn", ""},
+        {"http://tel:12@h.test/", "tel", "12"},
+        {"http://sip:pw@h.test/", "sip", "pw"},
+        {"http://geo:pw@h.test/", "geo", "pw"},
+        {"http://sms:pw@h.test/", "sms", "pw"},
+        {"http://blob:pw@h.test/", "blob", "pw"},
+        {"http://xmpp:pw@h.test/", "xmpp", "pw"},
+        {"http://magnet:pw@h.test/", "magnet", "pw"},
     };
     for (const auto& c : cases) {
         const QString address = QString::fromUtf8(c.address);
@@ -412,15 +462,64 @@ TEST(AddressReading, WhatGoesAsTheLoginIsWhatNoDisplayShows)
         ASSERT_TRUE(opened.isValid()) << opened.errorString().toStdString();
         EXPECT_EQ(opened.userName(QUrl::FullyDecoded), QString::fromUtf8(c.user));
         EXPECT_EQ(opened.password(QUrl::FullyDecoded), QString::fromUtf8(c.password));
+        EXPECT_FALSE(AddressReading::readsTwoWays(address));
         const QString shown = AddressPrivacy::inAddress(address);
         EXPECT_EQ(AddressReading::toUrl(shown), opened.adjusted(QUrl::RemoveUserInfo)) << shown.toStdString();
         EXPECT_TRUE(AddressReading::isWebAddress(address));
     }
 }
 
+// An address whose login the browser engine reads otherwise than a person may, a "/", "?", "#"
+// or "\" standing in it unescaped, opens nothing: no view, no outside browser, no address box
+// takes it. What is shown of it hides everything either reading takes for a login, whatever it
+// holds (a "scheme://" included), and the refusal says how to type such a password.
+TEST(AddressReading, AnAddressThatReadsTwoWaysOpensNothingAndShowsNoLogin)
+{
+    const struct { const char* address; const char* shown; } cases[] = {
+        {"http://u:pa/ss@127.0.0.1:18851/auth/p.html?mail=bob@127.0.0.1:18852/auth/x", "http://127.0.0.1:18852/auth/x"},
+        {"http://bob:pa/SECRET@127.0.0.1/a.jpg", "http://127.0.0.1/a.jpg"},
+        {"http://tom:pa#SE?CRET@127.0.0.1/", "http://127.0.0.1/"},
+        {"https://u:pa?SECRET@h.test:8080", "https://h.test:8080"},
+        {"http://u:/#?\\SECRET@[::1]:8080/p", "http://[::1]:8080/p"},
+        {"http://me\\corp:SECRET@h.test/p.html", "http://h.test/p.html"},
+        {"http://do\\ma\\in:pa\\SE\\CRET@h.test:8080/p", "http://h.test:8080/p"},
+        {"http://me\\SECRET@h.test/x@y", "http://h.test/x@y"},
+        {"http://u:Pw3://SECRET@127.0.0.1:18851/auth/p.html", "http://127.0.0.1:18851/auth/p.html"},
+        {"http://u:a://b://SECRET@h.test/", "http://h.test/"},
+        {"https://u:SE?x=https://v:CRET@h.test/", "https://h.test/"},
+        {"http://ftp://bob:SECRET@h.test/x", "http://h.test/x"},
+        {"http:///u:pa/SECRET@h.test/p", "http:///h.test/p"},
+        {"http://magnet:?SECRET@h.test/", "http://h.test/"},
+    };
+    FakeLauncher launcher;
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    ScriptedDialogs dialogs;
+    for (const auto& c : cases) {
+        const QString address = QString::fromUtf8(c.address), shown = QString::fromUtf8(c.shown);
+        SCOPED_TRACE(c.address);
+        EXPECT_TRUE(AddressReading::readsTwoWays(address));
+        EXPECT_FALSE(AddressReading::toUrl(address).isValid());
+        EXPECT_FALSE(AddressReading::isWebAddress(address));
+        EXPECT_EQ(WebOpener::open(address), WebOpener::Result::Refused);
+        EXPECT_EQ(AddressPrivacy::inAddress(address), shown);
+        EXPECT_EQ(AddressPrivacy::inText(QStringLiteral("at ") + address + QStringLiteral(" (")),
+                  QStringLiteral("at ") + shown + QStringLiteral(" ("));
+        dialogs.clear();
+        EXPECT_EQ(AddressDisplay::webPage(address, nullptr), std::nullopt);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Web Address Error"));
+        EXPECT_EQ(dialogs.messages()[0].text,
+                  QStringLiteral("The web address ") + shown
+                      + QStringLiteral(" is not valid! Please enter a web page address that links to pictures or "
+                                       "movies! This one can be read two ways: in a user name or password, type "
+                                       "\"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40."));
+    }
+    EXPECT_TRUE(launcher.calls.isEmpty());
+}
+
 // What an address box's text names: "http://" in front unless it starts with a web scheme (in
 // any letter case), and a web page only when that is a plain web address. Another scheme behind
-// the prefix (with a login or without), a mail address or a script is none.
+// the prefix is none; a user name that spells a scheme word is a user name.
 TEST(AddressReading, AnAddressBoxNamesAPlainWebAddressOrNone)
 {
     const struct { const char* typed; const char* address; bool web; } cases[] = {
@@ -428,7 +527,10 @@ TEST(AddressReading, AnAddressBoxNamesAPlainWebAddressOrNone)
         {"HTTP://a.test/", "HTTP://a.test/", true},
         {"Https://a.test:8080/x?q=ftp://b#f", "Https://a.test:8080/x?q=ftp://b#f", true},
         {"bob:pw@a.test/x", "http://bob:pw@a.test/x", true},
-        {"me\\corp:pw@a.test/x", "http://me\\corp:pw@a.test/x", true},
+        {"me\\corp:pw@a.test/x", "http://me\\corp:pw@a.test/x", false},
+        {"me%5Ccorp:pw@a.test/x", "http://me%5Ccorp:pw@a.test/x", true},
+        {"u:pa/ss@a.test/x", "http://u:pa/ss@a.test/x", false},
+        {"u:pa%2Fss@a.test/x", "http://u:pa%2Fss@a.test/x", true},
         {"intranet:8080/x", "http://intranet:8080/x", true},
         {"[::1]:8080/x", "http://[::1]:8080/x", true},
         {"ftp://bob:SECRET@127.0.0.1:18851/x", "http://ftp://bob:SECRET@127.0.0.1:18851/x", false},
@@ -439,8 +541,10 @@ TEST(AddressReading, AnAddressBoxNamesAPlainWebAddressOrNone)
         {"file:/etc/passwd", "http://file:/etc/passwd", false},
         {"javascript://a.test/%0Aalert(1)", "http://javascript://a.test/%0Aalert(1)", false},
         {"javascript:alert(1)", "http://javascript:alert(1)", false},
-        {"mailto:bob@a.test", "http://mailto:bob@a.test", false},
-        {"data:,bob@a.test", "http://data:,bob@a.test", false},
+        {"news:pw@127.0.0.1:18851/auth/n.html", "http://news:pw@127.0.0.1:18851/auth/n.html", true},
+        {"http://news:pw@127.0.0.1:18851/auth/p.html", "http://news:pw@127.0.0.1:18851/auth/p.html", true},
+        {"mailto:bob@a.test", "http://mailto:bob@a.test", true},
+        {"https://javascript:pw@a.test/", "https://javascript:pw@a.test/", true},
         {"http://", "http://", false},
         {"u:pa@SECRET@a.test:99999/p", "http://u:pa@SECRET@a.test:99999/p", false},
         {"http://u:p@a lery.test/", "http://u:p@a lery.test/", false},

@@ -1,10 +1,10 @@
 #pragma once
 
 // User parts typed into an address box, whatever they hold (an "@", a "%", a blank, a ":", a
-// backslash in the password or in the user name, as in a DOMAIN\user login), and the login a
-// server must receive for each: the user part ends at the last "@" before the host, the user name
-// at its first ":", and a "%" before two hex digits is an escaped character, as anywhere in an
-// address.
+// backslash in the password or in the user name, as in a DOMAIN\user login, a user name that
+// spells a scheme word), and the login a server must receive for each: the user part ends at the
+// last "@" before the first "/", "?", "#" or "\", the user name at its first ":", and a "%" before
+// two hex digits is an escaped character, as anywhere in an address.
 struct TypedLogin {
     const char* userPart;
     const char* login;
@@ -14,8 +14,22 @@ inline constexpr TypedLogin kTypedLogins[] = {
     {"user:pa@ss", "user:pa@ss"},
     {"u@corp:p%@x", "u@corp:p%@x"},
     {"u%corp:100%", "u%corp:100%"},
-    {"user:pa ss:w\\rd", "user:pa ss:w\\rd"},
+    {"user:pa ss:w%5Crd", "user:pa ss:w\\rd"},
     {"user:p%41%40x", "user:pA@x"},
-    {"me\\corp:SECRET", "me\\corp:SECRET"},
-    {"do\\main:pa\\ss", "do\\main:pa\\ss"},
+    {"me%5Ccorp:SECRET", "me\\corp:SECRET"},
+    {"do%5Cmain:pa%5Css", "do\\main:pa\\ss"},
+    {"u:pa%2Fss%3Fq%23f%40g", "u:pa/ss?q#f@g"},
+    {"news:pw", "news:pw"},
+    {"mailto:pw", "mailto:pw"},
+};
+
+// User parts with a "/", "?", "#" or "\" typed as it is, which the browser engine reads otherwise
+// than a person may: the address is refused and nothing is sent, to any host.
+inline constexpr const char* kTwoWayUserParts[] = {
+    "me\\corp:SECRET",
+    "do\\main:pa\\SECRET",
+    "user:pa ss:w\\SECRET",
+    "u:pa/SECRET",
+    "tom:pa#SE?CRET",
+    "u:Pw3://SECRET",
 };

@@ -164,10 +164,11 @@ TEST(SmallBrowserEngine, LoopbackPagesHistoryAndLocalFileLimits)
     EXPECT_EQ(engine->locationName(), QStringLiteral("blocked"));
 }
 
-// A user name and password typed in the address box open their page as typed, whatever they hold
-// (an "@", a "%", a blank, a ":", a backslash): the user part ends at the last "@" before the host,
-// the user name at its first ":", and a "%" before two hex digits is an escaped character, as
-// anywhere in an address. The server's challenge is answered with exactly that login; the window
+// A user name and password typed in the address box open their page as the browser engine reads
+// them, whatever they hold (an "@", a "%", a blank, a ":", an escaped "/" or backslash, a scheme
+// word as the user name): the user part ends at the last "@" before the first "/", "?", "#" or
+// "\", the user name at its first ":", and a "%" before two hex digits is an escaped character,
+// as anywhere in an address. The server's challenge is answered with exactly that login; the window
 // shows the address without it.
 TEST(SmallBrowserEngine, AUserNameAndPasswordAsTypedOpenThePage)
 {
@@ -240,4 +241,74 @@ TEST(SmallBrowserEngine, AnotherSchemeBehindTheWebPrefixOpensNothing)
     EXPECT_FALSE(server.requests().contains(QStringLiteral("/x")));
 }
 
+}
+
+// A typed login that reads two ways (a "/", "?", "#" or "\" standing in it as it is) is refused,
+// named as the browser would have opened it without anything either reading takes for the login,
+// and told how to type it; neither the host it names nor one named after a later "@" hears of
+// anything. The same login typed escaped goes to the host it names, and only there; a user name
+// that spells a scheme word is a user name, also typed without "http://".
+TEST(SmallBrowserEngine, ALoginThatReadsTwoWaysGoesNowhereAndTypedEscapedOnlyToItsHost)
+{
+    ScriptedDialogs dialogs;
+    LoopbackServer named, other, third;
+    LoopbackServer::Response page = LoopbackServer::bytes(
+        "<!DOCTYPE html><html><head><title>Behind The Login</title></head><body>in</body></html>", "text/html");
+    page.authenticate = "Basic realm=\"pages\"";
+    named.serve(QStringLiteral("/auth/p.html"), page);
+    other.serve(QStringLiteral("/auth/x"), page);
+    third.serve(QStringLiteral("/auth/n.html"), page);
+    auto* engine = new WebEngineBrowser;
+    Form1 form(engine);
+    form.show();
+    const auto typeAndEnter = [&](const QString& text) {
+        form.url->clear();
+        form.url->setFocus();
+        QTest::keyClicks(form.url, text);
+        QTest::keyClick(form.url, Qt::Key_Return);
+    };
+    const QString a = QStringLiteral("127.0.0.1:%1").arg(named.port());
+    const QString b = QStringLiteral("127.0.0.1:%1").arg(other.port());
+    const QString mail = QStringLiteral("/auth/p.html?mail=bob@") + b + QStringLiteral("/auth/x");
+    named.serve(mail, page);
+    QList<std::pair<QString, QString>> rows = {
+        {QStringLiteral("http://u:pa/ss@") + a + mail, QStringLiteral("http://") + b + QStringLiteral("/auth/x")},
+        {QStringLiteral("u:pa/ss@") + a + mail, QStringLiteral("http://") + b + QStringLiteral("/auth/x")},
+    };
+    for (const char* userPart : kTwoWayUserParts)
+        rows.append({QStringLiteral("http://") + QString::fromLatin1(userPart) + QLatin1Char('@') + a
+                         + QStringLiteral("/auth/p.html"),
+                     QStringLiteral("http://") + a + QStringLiteral("/auth/p.html")});
+    for (const auto& [typed, told] : rows) {
+        SCOPED_TRACE(typed.toStdString());
+        dialogs.clear();
+        typeAndEnter(typed);
+        ASSERT_EQ(dialogs.messageTitles(), QStringList{QStringLiteral("Web Address Error")});
+        EXPECT_EQ(dialogs.messages()[0].text,
+                  QStringLiteral("The web address ") + told
+                      + QStringLiteral(" is not valid! Please enter a web page address that links to pictures or "
+                                       "movies! This one can be read two ways: in a user name or password, type "
+                                       "\"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40."));
+        EXPECT_EQ(engine->locationUrl(), QString());
+    }
+    EXPECT_EQ(named.connections(), 0);
+    EXPECT_EQ(other.connections(), 0);
+
+    dialogs.clear();
+    typeAndEnter(QStringLiteral("http://u:pa%2Fss@") + a + mail);
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete")
+                                     && engine->locationUrl().contains(QLatin1String("/auth/p.html")); }))
+        << "the escaped login's load: " << form.statusText().toStdString();
+    EXPECT_EQ(QByteArray::fromBase64(named.lastAuthorization().mid(6)), QByteArray("u:pa/ss"));
+
+    const QString c = QStringLiteral("127.0.0.1:%1").arg(third.port());
+    typeAndEnter(QStringLiteral("news:pw@") + c + QStringLiteral("/auth/n.html"));
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete")
+                                     && engine->locationUrl().endsWith(QLatin1String("/auth/n.html")); }))
+        << "the load as news: " << form.statusText().toStdString();
+    EXPECT_EQ(QByteArray::fromBase64(third.lastAuthorization().mid(6)), QByteArray("news:pw"));
+    EXPECT_EQ(form.url->text(), QStringLiteral("http://") + c + QStringLiteral("/auth/n.html"));
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    EXPECT_EQ(other.connections(), 0);
+    EXPECT_EQ(other.requests(), QStringList());
 }

@@ -255,19 +255,24 @@ TEST_F(SmallBrowser, EnterInTheOneLineAddressBoxOpensTheTrimmedAddress)
     EXPECT_TRUE(dialogs.calls.isEmpty());
 }
 
-// An address the browser will not open is refused with a box naming it without its user part,
-// and the page stays; an empty box names nothing.
+// An address the browser will not open is refused with a box naming what it would have opened
+// ("http://" in front of an address without its scheme) without its user part, and the page
+// stays; a login that reads two ways is told how to type; an empty box names none.
 TEST_F(SmallBrowser, EnterOnAnAddressTheBrowserWillNotOpenTellsItInABox)
 {
     const struct {
         const char* typed;
         const char* named; // nullptr: no box
+        bool twoWays = false;
     } cases[] = {
         {"ftp://bob:pw@host/x", "ftp://host/x"},
-        {"javascript:alert(1)", "javascript:alert(1)"},
-        {"  data:text/html,hi  ", "data:text/html,hi"},
+        {"javascript:alert(1)", "http://javascript:alert(1)"},
+        {"  data:text/html,hi  ", "http://data:text/html,hi"},
         {"http://bob:pw@/x", "http:///x"},
-        {"mailto:bob@corp.test", "mailto:bob@corp.test"},
+        {"news:SECRET@corp.test:99999/x", "http://corp.test:99999/x"},
+        {"u:pa/SECRET@corp.test/x?mail=bob@other.test/y", "http://other.test/y", true},
+        {"http://u:Pw3://SECRET@corp.test/x", "http://corp.test/x", true},
+        {"me\\SECRET@corp.test/x", "http://corp.test/x", true},
         {"   ", nullptr},
     };
     form->show();
@@ -289,7 +294,11 @@ TEST_F(SmallBrowser, EnterOnAnAddressTheBrowserWillNotOpenTellsItInABox)
         EXPECT_EQ(box.title, QStringLiteral("Web Address Error"));
         EXPECT_EQ(box.text, QStringLiteral("The web address ") + QString::fromLatin1(c.named)
                                 + QStringLiteral(" is not valid! Please enter a web page address that links "
-                                                 "to pictures or movies!"));
+                                                 "to pictures or movies!")
+                                + (c.twoWays ? QStringLiteral(" This one can be read two ways: in a user name or "
+                                                              "password, type \"/\" as %2F, \"?\" as %3F, \"#\" "
+                                                              "as %23, \"\\\" as %5C and \"@\" as %40.")
+                                             : QString()));
         EXPECT_EQ(box.style, Mb::Exclamation | Mb::OKOnly);
         EXPECT_EQ(box.parent, form.get());
         EXPECT_EQ(form->url->text(), QString::fromLatin1(c.typed)); // what was typed stays
@@ -311,7 +320,7 @@ TEST_F(SmallBrowser, AddressPolicyTables)
         {"data:text/html,hi", ""},
         {"about:blank", ""},
         {"ftp://files.example/", ""},
-        {"mailto:someone@example.org", ""},
+        {"mailto:someone@example.org", "http://mailto:someone@example.org"}, // a login behind "http://"
         {"http://a.example/\r\nhttp://b.example/", ""},
         {"http://user:pa@ss@a.example/x", "http://user:pa%40ss@a.example/x"},
         {"http://u@corp:p%@x@a.example/x", "http://u%40corp:p%25%40x@a.example/x"},
@@ -321,7 +330,12 @@ TEST_F(SmallBrowser, AddressPolicyTables)
         // Typed without a scheme: "http://" in front, as the main window's boxes put it; another
         // scheme behind it names no host.
         {"bob:pw@a.example/x", "http://bob:pw@a.example/x"},
-        {"me\\corp:pw@a.example/x", "http://me%5Ccorp:pw@a.example/x"},
+        {"me\\corp:pw@a.example/x", ""}, // the engine reads a host "me": a login read two ways
+        {"me%5Ccorp:pw@a.example/x", "http://me%5Ccorp:pw@a.example/x"},
+        {"http://u:pa/ss@a.example/", ""},
+        {"u:pa%2Fss@a.example/", "http://u:pa%2Fss@a.example/"},
+        {"news:pw@a.example/x", "http://news:pw@a.example/x"},
+        {"https://javascript:pw@a.example/x", "https://javascript:pw@a.example/x"},
         {"ftp.example.org/x", "http://ftp.example.org/x"},
         {"localhost:8080/x", "http://localhost:8080/x"},
         {"http://ftp://bob:SECRET@127.0.0.1:18851/x", ""},

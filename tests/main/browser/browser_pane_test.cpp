@@ -41,6 +41,8 @@ TEST_F(BrowserPaneTest, GoingToTheTypedAddress)
 {
     const char* notValid = "The web address %1 is not valid! Please enter a web page address that links to "
                            "pictures or movies!";
+    const QString twoWays = QStringLiteral(" This one can be read two ways: in a user name or password, type \"/\" "
+                                           "as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40.");
     const struct { const char* typed; bool searching; int key; const char* navigated; const char* told = nullptr; } cases[] = {
         {"", false, 13, nullptr},
         {"http://", false, 13, nullptr},
@@ -49,9 +51,12 @@ TEST_F(BrowserPaneTest, GoingToTheTypedAddress)
         {"www.a.test", false, 13, "http://www.a.test"},
         {"HTTP://a.test/", false, 13, "HTTP://a.test/"},
         {"https://s.test/", false, 0, "https://s.test/"}, // key 0: the go button
-        // Another scheme behind the "http://" put in front: told, without the login; nothing sent.
-        {"ftp://bob:SECRET@a.test:18851/x", false, 13, nullptr, "http://ftp://a.test:18851/x"},
+        // Another scheme behind the "http://" put in front, a login that reads two ways: told, without
+        // anything either reading takes for the login; nothing sent.
+        {"ftp://bob:SECRET@a.test:18851/x", false, 13, nullptr, "http://a.test:18851/x"},
         {"file:///etc/passwd", false, 0, nullptr, "http://file:///etc/passwd"},
+        {"u:pa/SECRET@a.test/p?mail=bob@b.test/x", false, 0, nullptr, "http://b.test/x"},
+        {"http://me\\SECRET@a.test/p", false, 13, nullptr, "http://a.test/p"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -73,7 +78,9 @@ TEST_F(BrowserPaneTest, GoingToTheTypedAddress)
             EXPECT_EQ(f().lstFoundFiles->count(), 2);
             if (c.told) {
                 ASSERT_EQ(titles(), QStringList{"Web Address Error"});
-                EXPECT_EQ(dialogs.messages()[0].text, QString::fromLatin1(notValid).arg(QLatin1String(c.told)));
+                const bool readsTwoWays = QByteArray(c.typed).contains('@');
+                EXPECT_EQ(dialogs.messages()[0].text, QString::fromLatin1(notValid).arg(QLatin1String(c.told))
+                                                          + (readsTwoWays ? twoWays : QString()));
             } else {
                 EXPECT_EQ(titles(), QStringList());
             }
@@ -265,7 +272,7 @@ TEST_F(BrowserPaneTest, OpeningOutsideGoesThroughTheChainWithTheAddressAsOneArgu
     launcher.onPath.insert("xdg-open", true);
     const std::pair<const char*, const char*> refused[] = {
         {"http://", "http://"},
-        {"ftp://bob:SECRET@a.test:18851/x", "http://ftp://a.test:18851/x"},
+        {"http://news:SECRET@a.test:99999/x", "http://a.test:99999/x"},
         {"http://file:///etc/passwd", "http://file:///etc/passwd"},
     };
     for (const auto& [typed, told] : refused) {

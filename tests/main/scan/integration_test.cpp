@@ -281,9 +281,10 @@ TEST_F(ScanIntegration, AddressesAreTheEnginesOwn)
     }
 }
 
-// A user name and password typed in the address box open their page as typed, whatever they
-// hold (an "@", a "%", a blank, a ":", a backslash): the user part ends at the last "@" before the
-// host, the user name at its first ":", and a "%" before two hex digits is an escaped character,
+// A user name and password typed in the address box open their page as the browser engine reads
+// them, whatever they hold (an "@", a "%", a blank, a ":", an escaped "/" or backslash, a scheme
+// word as the user name): the user part ends at the last "@" before the first "/", "?", "#" or
+// "\", the user name at its first ":", and a "%" before two hex digits is an escaped character,
 // as anywhere in an address. The server's challenge is answered with exactly that login, the
 // search lists the page's pictures, their downloads carry the same login, and the browser pane's
 // address box and its label show the address without it.
@@ -356,9 +357,12 @@ TEST_F(ScanIntegration, AnotherSchemeBehindTheWebPrefixIsRefusedAndNothingIsSent
         QTest::keyClicks(f().txtUrl, typed);
         QTest::mouseClick(f().Image1, Qt::LeftButton);
         ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Address Error")});
-        EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("The web address http://ftp://") + hostPort
-                                                  + QStringLiteral("/x is not valid! Please enter a web page "
-                                                                   "address that links to pictures or movies!"));
+        // "ftp" may be a user name: what may be its login is not shown either.
+        EXPECT_EQ(dialogs.messages()[0].text,
+                  QStringLiteral("The web address http://") + hostPort
+                      + QStringLiteral("/x is not valid! Please enter a web page address that links to pictures or "
+                                       "movies! This one can be read two ways: in a user name or password, type "
+                                       "\"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40."));
         EXPECT_FALSE(Controls::isShown(f().imgStop));
     }
     EXPECT_EQ(navigations.count(), 0);
@@ -368,6 +372,56 @@ TEST_F(ScanIntegration, AnotherSchemeBehindTheWebPrefixIsRefusedAndNothingIsSent
     ASSERT_TRUE(waitResult()) << "the plain search's end";
     EXPECT_EQ(server.requests().value(0), QStringLiteral("/gallery.html"));
     EXPECT_FALSE(server.requests().contains(QStringLiteral("/x")));
+}
+
+// A typed login that reads two ways (a "/", "?", "#" or "\" standing in it as it is) is refused,
+// named without anything either reading takes for the login, and told how to type it; neither the
+// host it names nor one named after a later "@" hears of anything. The same login typed escaped
+// goes to the host it names, and only there.
+TEST_F(ScanIntegration, ALoginThatReadsTwoWaysGoesNowhereAndTypedEscapedOnlyToItsHost)
+{
+    LoopbackServer named, other;
+    LoopbackServer::Response page = LoopbackServer::bytes(kGallery, "text/html");
+    page.authenticate = "Basic realm=\"gallery\"";
+    named.serve(QStringLiteral("/auth/p.html"), page);
+    other.serve(QStringLiteral("/auth/x"), page);
+    loadReal();
+    const QString a = QStringLiteral("127.0.0.1:%1").arg(named.port());
+    const QString b = QStringLiteral("127.0.0.1:%1").arg(other.port());
+    const QString mail = QStringLiteral("/auth/p.html?mail=bob@") + b + QStringLiteral("/auth/x");
+    named.serve(mail, page);
+    QList<std::pair<QString, QString>> rows = {
+        {QStringLiteral("http://u:pa/ss@") + a + mail, QStringLiteral("http://") + b + QStringLiteral("/auth/x")},
+        {QStringLiteral("u:pa/ss@") + a + mail, QStringLiteral("http://") + b + QStringLiteral("/auth/x")},
+    };
+    for (const char* userPart : kTwoWayUserParts)
+        rows.append({QStringLiteral("http://") + QString::fromLatin1(userPart) + QLatin1Char('@') + a
+                         + QStringLiteral("/auth/p.html"),
+                     QStringLiteral("http://") + a + QStringLiteral("/auth/p.html")});
+    for (const auto& [typed, told] : rows) {
+        SCOPED_TRACE(typed.toStdString());
+        dialogs.clear();
+        f().txtUrl->clear();
+        QTest::keyClicks(f().txtUrl, typed);
+        QTest::mouseClick(f().Image1, Qt::LeftButton);
+        ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Address Error")});
+        EXPECT_EQ(dialogs.messages()[0].text,
+                  QStringLiteral("The web address ") + told
+                      + QStringLiteral(" is not valid! Please enter a web page address that links to pictures or "
+                                       "movies! This one can be read two ways: in a user name or password, type "
+                                       "\"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40."));
+        EXPECT_FALSE(Controls::isShown(f().imgStop));
+    }
+    EXPECT_EQ(f().web->address(), QString());
+    EXPECT_EQ(named.connections(), 0);
+    EXPECT_EQ(other.connections(), 0);
+
+    search(QStringLiteral("http://u:pa%2Fss@") + a + mail);
+    ASSERT_TRUE(waitResult()) << "the escaped login's search";
+    EXPECT_EQ(QByteArray::fromBase64(named.lastAuthorization().mid(6)), QByteArray("u:pa/ss"));
+    EXPECT_EQ(found().size(), 3);
+    EXPECT_EQ(other.connections(), 0);
+    EXPECT_EQ(other.requests(), QStringList());
 }
 
 TEST_F(ScanIntegration, NothingIsListedFromNoscript)

@@ -6,6 +6,7 @@
 #include "tests/main/scan/ScanFixture.h"
 
 #include "platform/AddressDisplay.h"
+#include "platform/AddressReading.h"
 #include "platform/BrowserWindowSource.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/FakeTransfer.h"
@@ -77,6 +78,7 @@ TEST_F(ScanTest, NoWindowShowsTheUserPartOfAnAddress)
     const char* userParts[] = {
         "user:pa'SECRET", "user:pa`SECRET", "us\"er:SECRET", "user:pa@SECRET", "us:er:SE:CRET:SECRET",
         "o'ne`il\":pa:SECRET", "user:pa SECRET", "user:pa\tSECRET", "me\\corp:SECRET", "do\\SECRET:pa\\SECRET",
+        "me%5Ccorp:SECRET", "u:pa/SE?CR#ET",
     };
     const QString page = QStringLiteral("http://gallery.test/dir/page.html");
     const QString picture = QStringLiteral("http://gallery.test/dir/only.jpg");
@@ -102,6 +104,15 @@ TEST_F(ScanTest, NoWindowShowsTheUserPartOfAnAddress)
         EXPECT_EQ(shownEntry(f().lstWindows3, 0), page);
 
         EXPECT_EQ(showing(QStringLiteral("SECRET")), QStringList());
+        if (AddressReading::readsTwoWays(secretPage)) {
+            // Not searched: the box that says so names the page without the login.
+            f().mnuSaveJunkGraphics->setChecked(true);
+            f().Image1_Click();
+            EXPECT_TRUE(web().commands.isEmpty());
+            ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Address Error")});
+            EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("The web address ") + page));
+            continue;
+        }
         // The fake view resolves the page's links by QUrl as the address stands, which cannot
         // read a second "@" (the real view's reading is tested against the engine).
         if (!QUrl(secretPage).isValid())

@@ -67,18 +67,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "/tmp/x",
                    "The web address http://gallery.test:99999/p is not valid! Please enter a web page address "
                    "that links to pictures or movies!"},
+        StartCheck{"news:SECRET@gallery.test:99999/p", "/tmp/x", true, "Web Address Error", Mb::Exclamation, false,
+                   "/tmp/x",
+                   "The web address http://gallery.test:99999/p is not valid! Please enter a web page address "
+                   "that links to pictures or movies!"},
         StartCheck{"http://u:p@gal lery.test/", "", true, "Web Address Error", Mb::Exclamation, false, "",
                    "The web address http://gal lery.test/ is not valid! Please enter a web page address "
                    "that links to pictures or movies!"},
-        // Another scheme behind the "http://" put in front (or typed): no host named after it.
+        // A login that reads two ways (a "/", "?" or "#" in it as it is, another scheme behind the
+        // "http://" put in front or typed): named without anything either reading takes for it.
         StartCheck{"ftp://bob:SECRET@127.0.0.1:18851/x", "/tmp/x", true, "Web Address Error", Mb::Exclamation, false,
                    "/tmp/x",
-                   "The web address http://ftp://127.0.0.1:18851/x is not valid! Please enter a web page address "
-                   "that links to pictures or movies!"},
+                   "The web address http://127.0.0.1:18851/x is not valid! Please enter a web page address "
+                   "that links to pictures or movies! This one can be read two ways: in a user name or password, "
+                   "type \"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40."},
         StartCheck{"http://ftp://bob:SECRET@gallery.test/x", "/tmp/x", true, "Web Address Error", Mb::Exclamation,
                    false, "/tmp/x",
-                   "The web address http://ftp://gallery.test/x is not valid! Please enter a web page address "
-                   "that links to pictures or movies!"},
+                   "The web address http://gallery.test/x is not valid! Please enter a web page address "
+                   "that links to pictures or movies! This one can be read two ways: in a user name or password, "
+                   "type \"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40."},
+        StartCheck{"u:pa/SECRET@gallery.test/p?mail=bob@other.test/x", "/tmp/x", true, "Web Address Error",
+                   Mb::Exclamation, false, "/tmp/x",
+                   "The web address http://other.test/x is not valid! Please enter a web page address "
+                   "that links to pictures or movies! This one can be read two ways: in a user name or password, "
+                   "type \"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40."},
+        StartCheck{"http://u:Pw3://SECRET@127.0.0.1:18851/auth/p.html", "/tmp/x", true, "Web Address Error",
+                   Mb::Exclamation, false, "/tmp/x",
+                   "The web address http://127.0.0.1:18851/auth/p.html is not valid! Please enter a web page "
+                   "address that links to pictures or movies! This one can be read two ways: in a user name or "
+                   "password, type \"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as "
+                   "%40."},
         StartCheck{"file:///etc/passwd", "/tmp/x", true, "Web Address Error", Mb::Exclamation, false, "/tmp/x",
                    "The web address http://file:///etc/passwd is not valid! Please enter a web page address "
                    "that links to pictures or movies!"},
