@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <clocale>
-#include <cstring>
 #include <mpv/client.h>
 
 // The sound output the media library's own choice opens on this machine, asked of the bare
