@@ -1,7 +1,7 @@
 #include "platform/SoundPlayer.h"
+#include "engines/media/mpv/SoundOutput.h"
 #include "engines/show/LocalNames.h"
 #include "platform/Paths.h"
-#include "platform/mpv/SoundOutput.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -55,18 +55,18 @@ bool SoundPlayer::ensure()
     mpv_set_option_string(m_mpv, "idle", "yes");
     mpv_set_option_string(m_mpv, "input-default-bindings", "no");
     mpv_set_option_string(m_mpv, "ytdl", "no");
-    // An output that cannot be opened is told once in the process (SoundOutput), the sound played
-    // into silence.
+    // An output that cannot be opened plays the sound into silence and is tried again with the
+    // next sound (the player is idle between sounds, its output closed); what the sound libraries
+    // say about it is told once in the process (SoundOutput).
     mpv_set_option_string(m_mpv, "audio-fallback-to-null", "yes");
-    const QByteArray asked = ao.toUtf8();
-    const char* driver = SoundOutput::driverFor(asked.constData());
-    if (*driver) mpv_set_option_string(m_mpv, "ao", driver);
+    const QByteArray driver = ao.toUtf8();
+    if (!driver.isEmpty()) mpv_set_option_string(m_mpv, "ao", driver.constData());
     if (mpv_initialize(m_mpv) < 0) {
         mpv_terminate_destroy(m_mpv);
         m_mpv = nullptr;
         return false;
     }
-    m_sound.watch(m_mpv, kSoundWatch, driver);
+    m_sound.watch(m_mpv, kSoundWatch, driver.constData());
     // The player's events are read as they come, on this object's thread: the watch sees the
     // output the sound plays through while it plays (the player tells only the output it has
     // when its events are read, none once the sound has ended).
@@ -84,7 +84,6 @@ bool SoundPlayer::play(const QString& path)
     if (path.isEmpty() || !Paths::isFile(absolute)) return false;
     if (!ensure()) return false;
     readEvents();
-    m_sound.follow();
     // Local files only: the path is one argument, prefixed so it is never read as an option
     // or a protocol.
     const QByteArray file = Paths::native(absolute);

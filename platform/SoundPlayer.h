@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/mpv/SoundOutput.h"
+#include "engines/media/mpv/SoundOutput.h"
 
 #include <QObject>
 #include <QString>
@@ -7,7 +7,8 @@
 // Plays one sound file at a time through libmpv (audio only). A new sound ends the one
 // still playing; the sound plays on by itself, nobody waits for it. The file is handed to
 // the player as one argument of a command array, never inside command text. A sound output
-// that cannot be opened is given up, as by every player of the process (SoundOutput).
+// that cannot be opened plays the sound into silence and is tried again with the next sound,
+// as every player of the process does (SoundOutput).
 class SoundPlayer : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SoundPlayer)

@@ -34,7 +34,10 @@ struct MediaOutputs {
     // order once per process, and what it gave is kept for every later load and device. A
     // medium with a picture for which no output can be made fails to open.
     QString video = QStringLiteral("null");
-    QString audio = QStringLiteral("null");  // audio output driver; "null" is silent, "" the player's choice
+    // Audio output driver: "null" is silent, "" the player's choice. One that cannot be opened
+    // (no sound card, a sound server away for a moment) costs no time: the medium plays into
+    // silence, and the output is tried again with the next medium opened after a close.
+    QString audio = QStringLiteral("null");
     // Native window to draw into (0: none). The player makes a window of its own inside it
     // and takes a showing of this window for one of its own, so it must not be shown between
     // an open and the first picture: one that stays shown inside its host (DrawingSurface) is.
@@ -68,7 +71,8 @@ public:
     virtual MediaOutcome setSpeed(int perMille) = 0;   // 10..2000 (lower values play at 10)
     virtual MediaOutcome setVolume(int percent) = 0;   // 0..100
     // Lets the medium and its file go: the video output draws nothing of it again, while the
-    // sound output stays open for the next medium.
+    // sound output stays open for the next medium (one that fell to silence is let go, to be
+    // tried again).
     virtual MediaOutcome close() = 0;
     // While held, a medium played stands on its picture, and status tells it playing; released,
     // it plays on. For a window that comes on screen: what the player drew in it while it was

@@ -1,6 +1,6 @@
 #include "engines/media/MediaDevice.h"
+#include "engines/media/mpv/SoundOutput.h"
 #include "engines/show/LocalNames.h"
-#include "platform/mpv/SoundOutput.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -259,7 +259,7 @@ private:
         }
         if (m_outputs.video.contains(QLatin1Char(',')) && chosen().isEmpty())
             mpv_observe_property(m_mpv, kOutputWatch, "current-vo", MPV_FORMAT_STRING);
-        m_sound.watch(m_mpv, kSoundWatch, SoundOutput::driverFor(m_outputs.audio.toUtf8().constData()));
+        m_sound.watch(m_mpv, kSoundWatch, m_outputs.audio.toUtf8().constData());
         return true;
     }
 
@@ -290,7 +290,6 @@ private:
         if (!ensure())
             return MediaOutcome::Failed;
         drain();
-        m_sound.follow();
         forget();
         // Queued without waiting, the load too: the player takes queued requests in order (a
         // request it is made to wait for would overtake them), so they hold before the load.
@@ -393,7 +392,9 @@ private:
 
     // Closing lets the picture and the file go at once. The player is left with a silent
     // stand-in of no file in the medium's place (see letGo), paused: a player left idle would
-    // close its sound output, which so stays open from one medium to the next. With a window to
+    // close its sound output, which so stays open from one medium to the next. A player that
+    // plays into silence because its output could not be opened is left idle instead, so that
+    // the next medium tries the output again (SoundOutput). With a window to
     // draw in, the video output is kept from the first close on, empty (black), so no frame of
     // the medium closed is ever drawn again.
     bool unload()
@@ -413,13 +414,14 @@ private:
 
     // Replaces the medium with a silent stand-in that holds no file, made for the sound output
     // as it is open (its rate and channels, which the player compares to keep an output), or
-    // with nothing where no sound output is open. Returns once the player has let the medium's
-    // file go and taken up what replaces it, with the video output it keeps set up black.
+    // with nothing where no sound output is open or it fell to silence. Returns once the player
+    // has let the medium's file go and taken up what replaces it, with the video output it keeps
+    // set up black.
     bool letGo()
     {
         if (m_entry < 0)
             return true;   // the player ended the medium by itself
-        const QByteArray standIn = silentStandIn();
+        const QByteArray standIn = m_sound.fellSilent() ? QByteArray() : silentStandIn();
         const char* load[] = {"loadfile", standIn.constData(), "replace", nullptr};
         const char* stop[] = {"stop", nullptr};
         if (mpv_command(m_mpv, standIn.isEmpty() ? stop : load) < 0)
@@ -557,8 +559,9 @@ private:
         }
     }
 
-    // What every event reader does with an event: a watched video output settles the chain, a
-    // sound output that failed is given up, and the answers to queued requests are counted.
+    // What every event reader does with an event: a watched video output settles the chain, the
+    // sound output's watch learns whether it fell to silence, and the answers to queued requests
+    // are counted.
     void take(const mpv_event* e)
     {
         switch (e->event_id) {
@@ -745,7 +748,7 @@ QList<QPair<QByteArray, QByteArray>> mpvOptions(const MediaOutputs& outputs)
     // GPU output without direct rendering); in a chain such an output gives way to the next.
     if (!video.isEmpty() && !video.contains(QLatin1Char(',')))
         o.append(Option("gpu-sw", "yes"));
-    if (const QByteArray audio(SoundOutput::driverFor(outputs.audio.toUtf8().constData())); !audio.isEmpty())
-        o.append(Option("ao", audio));
+    if (!outputs.audio.isEmpty())
+        o.append(Option("ao", outputs.audio.toUtf8()));
     return o;
 }

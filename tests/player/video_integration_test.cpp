@@ -14,6 +14,7 @@
 #include "platform/Launcher.h"
 #include "platform/ProgramEnd.h"
 #include "tests/engines/media/MediaFixtures.h"
+#include "tests/engines/media/SoundHere.h"
 #include "tests/player/RecordingMci.h"
 #include "tests/player/WatchedDevice.h"
 #include "tests/support/HangGuard.h"
@@ -1128,3 +1129,56 @@ TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainS
 }
 
 } // namespace
+
+namespace {
+// How much of the screen shows `colour`, in samples of one pixel in 16.
+int shownOnScreen(QRgb colour)
+{
+    const QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    int hits = 0;
+    for (int y = 0; y < img.height(); y += 4)
+        for (int x = 0; x < img.width(); x += 4)
+            hits += near(img.pixel(x, y), colour) ? 1 : 0;
+    return hits;
+}
+} // namespace
+
+// Where no sound output can be opened (the media library's own choice on this machine, which has
+// no sound card), the program started on a list of two movies with Auto Play and Loop shows the
+// first movie's picture and then the second's, start after start, as it does with no sound asked:
+// the first movie is not skipped for a sound output that did not open.
+TEST_F(PlayerVideoTest, AStartWhereNoSoundOutputOpensShowsTheFirstMovieAndThenTheSecond)
+{
+    const QString folder = TestEnv::root() + QStringLiteral("/colours");
+    const QString red = MediaFixtures::makeColoured(folder, QStringLiteral("first-red.mpg"), 2.0, QStringLiteral("red"),
+                                                    QStringLiteral("red"), 0.5);
+    const QString blue = MediaFixtures::makeColoured(folder, QStringLiteral("second-blue.mpg"), 2.0, QStringLiteral("blue"),
+                                                     QStringLiteral("blue"), 0.5);
+    ASSERT_FALSE(red.isEmpty() || blue.isEmpty()) << "ffmpeg made no fixture";
+    const QByteArray here = soundOutputHere(red);
+    if (here != "null")
+        GTEST_SKIP() << "this machine opens the sound output " << here.constData() << ": nothing fails to open";
+    const QRgb first = qRgb(255, 0, 0);
+    const QRgb second = qRgb(0, 0, 255);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        QElapsedTimer t;
+        t.start();
+        ProgramRun run({QStringLiteral("Favorites 11:"), red, blue}, {QStringLiteral("TARVEK_AUDIO_OUTPUT")});
+        ASSERT_TRUE(run.started()) << run.end().constData();
+        // The first picture that comes is the first movie's, and the second movie's follows.
+        int firstSeen = 0;
+        int secondSeen = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            firstSeen = shownOnScreen(first);
+            secondSeen = shownOnScreen(second);
+            return firstSeen > 100 || secondSeen > 100;
+        }, kHangMs)) << "no movie's picture came: " << run.end().constData();
+        std::printf("start %d: first picture after %lld ms\n", i, static_cast<long long>(t.elapsed()));
+        EXPECT_GT(firstSeen, secondSeen) << "the first movie was skipped: " << run.end().constData();
+        EXPECT_TRUE(waitUntil([&] { return shownOnScreen(second) > 100; }, kHangMs))
+            << "the second movie's picture never came: " << run.end().constData();
+        run.end();
+        ASSERT_TRUE(waitUntil([&] { return shownOnScreen(first) + shownOnScreen(second) == 0; }, kHangMs));
+    }
+}

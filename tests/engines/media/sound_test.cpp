@@ -1,11 +1,13 @@
-// A sound output that cannot be opened (a machine without a sound card; here the sound library
-// is given a configuration without a single device, whatever the machine has) is told once in a
-// process: the sound library's complaints on the error output come with the first sound, and not
-// again at the sounds of other formats that follow, from the player's device as from the
-// programs' own sounds (which give the output up too once the device has).
+// A sound output that cannot be opened (a machine without a sound card, as this one: the media
+// library's own choice; or the sound library given a configuration without a single device,
+// whatever the machine has) costs no time and is told once in a process: every medium opens and
+// plays to its end, silently; the sound libraries' complaints on the error output come with the
+// first sound, and not again at the sounds that follow, which try the output again, from the
+// player's device as from the programs' own sounds.
 #include "engines/media/MediaDevice.h"
 #include "platform/SoundPlayer.h"
 #include "tests/engines/media/MediaFixtures.h"
+#include "tests/engines/media/SoundHere.h"
 #include "tests/platform/ProcessWatch.h"
 #include "tests/support/TestEnv.h"
 
@@ -67,29 +69,37 @@ bool playSound(const QString& path)
 
 } // namespace
 
-// The player's device, through a list of tones whose format changes at each.
-TEST(SoundOutputThatCannotOpen, IsToldOnceAcrossChangesOfSoundFormat)
+// The player's device on this machine's own output chain, through a list of tones whose format
+// changes at each, closed after each as the player closes a movie before the next: each opens and
+// plays, and the output is tried again with each.
+TEST(SoundOutputThatCannotOpen, IsToldOnceAcrossChangesOfMovieAndSoundFormat)
 {
-    const TestEnv::EnvOverride devices("ALSA_CONFIG_PATH", noSoundDevices());
     const QStringList tones = tonesOfFourFormats();
     ASSERT_FALSE(tones.contains(QString())) << "ffmpeg made no tone";
     MediaOutputs outputs = MediaFixtures::patient();
-    outputs.audio = QStringLiteral("alsa");
-    const std::unique_ptr<MediaDevice> device = makeMpvDevice(outputs);
+    outputs.audio = QString();   // the media library's own choice
     QList<QByteArray> said;
-    for (const QString& tone : tones) {
-        SCOPED_TRACE(tone.toStdString());
-        said << errorOutputOf([&] {
-            ASSERT_EQ(device->open(tone), MediaOutcome::Done);
-            ASSERT_EQ(device->play(false), MediaOutcome::Done);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return device->status().atEnd; }, kHangMs)) << "it never played to its end";
-        });
+    {
+        const std::unique_ptr<MediaDevice> device = makeMpvDevice(outputs);
+        for (const QString& tone : tones) {
+            SCOPED_TRACE(tone.toStdString());
+            said << errorOutputOf([&] {
+                ASSERT_EQ(device->open(tone), MediaOutcome::Done);
+                ASSERT_EQ(device->play(false), MediaOutcome::Done);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return device->status().atEnd; }, kHangMs)) << "it never played to its end";
+                EXPECT_EQ(device->close(), MediaOutcome::Done);
+            });
+        }
     }
-    ASSERT_NE(said.value(0), QByteArray()) << "the output opened: there is nothing to tell";
+    // Asked once the library has been quieted, so that asking says nothing that counts.
+    const QByteArray here = soundOutputHere(tones[0]);
+    if (here != "null")
+        GTEST_SKIP() << "this machine opens the sound output " << here.constData() << ": nothing fails to open";
+    ASSERT_NE(said.value(0), QByteArray()) << "the sound libraries said nothing of the output that failed";
     for (qsizetype i = 1; i < said.size(); ++i)
         EXPECT_EQ(said[i].toStdString(), "") << tones[i].toStdString();
-    // The programs' sounds of this process do not try the output again either.
-    SoundPlayer::setAudioOutput(QStringLiteral("alsa"));
+    // Nor do the programs' sounds of this process, which try the output again with each sound.
+    SoundPlayer::setAudioOutput(QString());
     const QByteArray sounds = errorOutputOf([&] {
         for (const QString& tone : tones.mid(0, 2))
             EXPECT_TRUE(playSound(tone)) << tone.toStdString();

@@ -4,7 +4,7 @@
 // a request to set a property named in REFUSED_MPV_REQUESTS (a comma-separated list of "name"
 // or "name=value", for example "pause=no,loop-file") goes on for a property that does not
 // exist, which libmpv answers with an error, at once or in its reply event.
-#include "platform/mpv/MpvFunctions.h"
+#include "engines/media/mpv/MpvFunctions.h"
 
 #include <cstdlib>
 #include <dlfcn.h>

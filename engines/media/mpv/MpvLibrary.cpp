@@ -5,7 +5,7 @@
 // function not listed in MpvFunctions.h is a link error (add it there). Without libmpv on the
 // machine, mpv_create() gives nullptr, the other calls fail with MPV_ERROR_UNINITIALIZED, and
 // the reason goes to standard error once.
-#include "platform/mpv/MpvFunctions.h"
+#include "engines/media/mpv/MpvFunctions.h"
 
 #include <cstdio>
 #include <dlfcn.h>
