@@ -31,7 +31,8 @@ endfunction()
 # binary's last step, so ends with its own guard's message, never with a bare "Timeout"; and a
 # binary still running a minute before its bound ends itself, naming the case that ran
 # (TestEnv::endBeforeTheBound). A wait bounded longer than kLongestHang breaks the rule. In the
-# normal case the bounds cost nothing: they only matter when something hangs.
+# normal case the bounds cost nothing: they only matter when something hangs. support_bound_test
+# (tests/support/bound_test.cpp) runs a hang at a binary's last step under a bound set here.
 set(hang_guard ${CMAKE_SOURCE_DIR}/tests/support/HangGuard.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${hang_guard})
 file(STRINGS ${hang_guard} longest_hang REGEX "kLongestHang\\{[0-9]+\\}")

@@ -32,9 +32,11 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <dbus/dbus.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -119,6 +121,41 @@ void watchQuitSignals(QCoreApplication* app)
         // Whatever the quit did, the program ends: a signal is not a question.
         ProgramEnd::endProgram();
     });
+}
+
+// ---- Session bus -------------------------------------------------------------------------
+// With no session bus (none named, none at the runtime folder's "bus", where the bus library looks
+// for one), the bus library starts one for the display the first time the toolkit (its
+// accessibility bridge, its menu bar) or the browser engine asks for the session bus: a
+// dbus-launch and its bus, which outlive the program. The library reads where the session bus is
+// once for the process: it is told here that there is none, before anything asks, and the
+// environment is put back, so the programs this one starts find what it found.
+
+bool sessionBusAtRuntimeFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &st) == 0 && S_ISSOCK(st.st_mode)
+           && st.st_uid == ::getuid();
+}
+
+void launchNoSessionBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || sessionBusAtRuntimeFolder())
+        return;
+    const bool wasSet = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); // an address of no transport: no connection, no launch
+    DBusError error;
+    dbus_error_init(&error);
+    if (DBusConnection* none = dbus_bus_get_private(DBUS_BUS_SESSION, &error)) {
+        dbus_connection_close(none);
+        dbus_connection_unref(none);
+    }
+    dbus_error_free(&error);
+    if (wasSet)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "");
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 // ---- Display ----------------------------------------------------------------------------
@@ -423,6 +460,7 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     }
     if (qEnvironmentVariableIsEmpty("HOME"))
         qputenv("HOME", LocalNames::encode(Paths::homeDir()));
+    launchNoSessionBus();
     chooseOpenGl(programName);
     auto app = std::make_unique<QApplication>(argc, argv);
     chooseEngineSwitches();

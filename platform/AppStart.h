@@ -22,7 +22,9 @@ enum class Copies { Many, One };
 // screenshot pass) takes the instance lock, ending at once with status 0 when another copy
 // runs, or with status 1 when the lock cannot be taken (the user is told why, with the path);
 // picks xcb when an X display exists (windows can be placed and captured) or Wayland when only
-// that exists, takes HOME from the user database when it is unset, prepares the browser engine
+// that exists, takes HOME from the user database when it is unset, starts no session bus where
+// there is none (the bus library would launch one for the display that outlives the program;
+// the programs it starts get the environment as it was), prepares the browser engine
 // and keeps its informational log off the console unless QT_LOGGING_RULES asks for it.
 // Then creates the application, installs the font table and the look, keeps the windows within
 // the screens (Window::keepWithinScreens; not in the screenshot pass, which draws each window at

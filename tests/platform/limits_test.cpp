@@ -1,6 +1,8 @@
 // What the system does to a program from outside, for each of the seven programs: a file-size
-// limit, the quit signals, a display without the screen named, a stale instance lock.
+// limit, the quit signals, a display without the screen named, a display without a session bus, a
+// stale instance lock.
 #include "tests/platform/ProcessWatch.h"
+#include "tests/support/Leftovers.h"
 #include "tests/support/OutsidePrograms.h"
 #include "tests/support/TestEnv.h"
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <csignal>
 #include <cstdlib>
@@ -269,6 +272,42 @@ TEST(Suite, ADisplayWithoutTheScreenNamedIsOneClearLineAndStatusOne)
         EXPECT_EQ(out.count('\n'), 1) << out.constData();
         EXPECT_TRUE(out.contains("\"" + display.toLatin1() + "\" has no screen 7")) << out.constData();
         EXPECT_TRUE(out.contains("QT_QPA_PLATFORM=offscreen")) << out.constData();
+    }
+}
+
+// On a display without a session bus (none named, none in the runtime folder), each program,
+// the first on its display, leaves nothing running after its end: no bus launched for the
+// display. What it started carries a mark of its own in its environment.
+TEST(Suite, AProgramOnADisplayWithoutASessionBusLeavesNoBusBehind)
+{
+    for (const char* name : kPrograms) {
+        const QString program = QString::fromLatin1(name);
+        SCOPED_TRACE(name);
+        const PrivateDisplay display(QStringLiteral("1024x768x24"));
+        ASSERT_EQ(display.problem(), QString());
+        const TestEnv::FreshUser user = TestEnv::FreshUser::named(QStringLiteral("no-bus-") + program);
+        const std::string mark = QFile::encodeName(user.root).toStdString();
+        const auto left = [&] {
+            std::string s;
+            for (const Leftovers::Process& p : Leftovers::processes(mark))
+                s += "\n  " + std::to_string(p.pid) + " (" + p.name + ")";
+            return s;
+        };
+        const auto endLeft = qScopeGuard([&] {
+            for (const Leftovers::Process& p : Leftovers::processes(mark))
+                ::kill(p.pid, SIGKILL);
+        });
+        QProcess p;
+        start(p, program,
+              user.environment({QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("WAYLAND_DISPLAY"),
+                                QStringLiteral("DISPLAY=") + display.name(), QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                                QStringLiteral("AT_SPI_BUS_ADDRESS"), QStringLiteral("XDG_RUNTIME_DIR=") + user.runtime,
+                                QLatin1String(Leftovers::kMark) + QLatin1Char('=') + user.root,
+                                QStringLiteral("TARVEK_CLOSE_AFTER=1500")}));
+        ASSERT_TRUE(ends(p));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << said(p);
+        EXPECT_EQ(p.exitCode(), 0) << said(p);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return left().empty(); }, kHangMs)) << "still running after its end:" << left();
     }
 }
 

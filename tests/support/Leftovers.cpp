@@ -256,7 +256,7 @@ std::vector<std::string> loops(const std::string& folder)
     return found;
 }
 
-void watchFromOutside(const std::string& folder)
+void watchFromOutside(const std::string& folder, bool endWithStarter)
 {
     const std::string root = canonical(folder);
     ::setenv(kMark, folder.c_str(), 1);
@@ -284,6 +284,8 @@ void watchFromOutside(const std::string& folder)
     }
     ::waitpid(first, nullptr, 0);
     // ends[1] stays open, unused, for the binary's whole life; programs it starts do not get it.
+    if (!endWithStarter)
+        return;
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
         ::raise(SIGKILL);

@@ -35,9 +35,9 @@ void removeFolder(const std::string& folder);
 // tree and session that, once the binary has ended, kills what holds the mark, unmounts lazily
 // what is mounted below `folder`, lets go of its loop devices and removes the folder; where the
 // binary did not end by itself (its folder still there), it says on the error output what it took
-// away. Also ends the binary when the process that started it ends
-// (CTest or xvfb-run ended outright), so it never runs on alone. Called first in main(), before
-// any thread.
-void watchFromOutside(const std::string& folder);
+// away. With `endWithStarter` it also ends the binary when the process that started it ends
+// (CTest or xvfb-run ended outright), so it never runs on alone; without, the binary runs on to
+// its result (started to outlive its starter). Called first in main(), before any thread.
+void watchFromOutside(const std::string& folder, bool endWithStarter);
 
 } // namespace Leftovers

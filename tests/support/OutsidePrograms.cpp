@@ -27,9 +27,11 @@ const std::vector<Program>& table()
         {"bash", "bash", Use::Tests},
         {"true", "coreutils", Use::Tests},
         {"ls", "coreutils", Use::Tests},
+        {"nohup", "coreutils", Use::Tests},
         {"dpkg-query", "dpkg", Use::Tests},
-        // The test runner, to end a test at its bound as it does.
+        // The test runner, to end a test at its bound as it does, and the build's own bounds.
         {"ctest", "cmake", Use::Tests},
+        {"cmake", "cmake", Use::Tests},
         // The reference tools of the benchmarks.
         {"curl", "curl", Use::Benchmarks},
         {"convert", "imagemagick", Use::Benchmarks},

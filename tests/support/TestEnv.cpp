@@ -67,8 +67,19 @@ void withoutRootFileAccess()
     ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
 }
 
+bool startedToOutliveItsStarter()
+{
+    const auto ignored = [](int s) {
+        struct sigaction now {};
+        return ::sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+    };
+    static const bool outlive = ignored(SIGHUP) || ignored(SIGINT);
+    return outlive;
+}
+
 void passQuitSignalsToChildren()
 {
+    startedToOutliveItsStarter(); // read before the handlers below replace what it reads
     sigset_t quit;
     sigemptyset(&quit);
     for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
@@ -85,7 +96,10 @@ void passQuitSignalsToChildren()
     ::pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
 }
 
-void leaveNothingBehind() { Leftovers::watchFromOutside(QFile::encodeName(root()).toStdString()); }
+void leaveNothingBehind()
+{
+    Leftovers::watchFromOutside(QFile::encodeName(root()).toStdString(), !startedToOutliveItsStarter());
+}
 
 void endBeforeTheBound()
 {

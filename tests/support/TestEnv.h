@@ -26,8 +26,13 @@ void withoutRootFileAccess();
 // the binary still outlives it, and a program it starts gets the system's handling, since a
 // handler ends at exec. A blocked one is let through. Called first in main(), before any thread.
 void passQuitSignalsToChildren();
+// Whether the binary was started to outlive the shell that started it: under nohup (the hang-up
+// ignored) or as a background job of a script (the interrupt ignored). As it was at the start,
+// whatever passQuitSignalsToChildren changed since.
+bool startedToOutliveItsStarter();
 // Starts the watcher that takes away what the binary leaves behind when it ends, however it ends:
 // the programs it started, its mounts, loop devices and temporary folder (tests/support/Leftovers.h).
+// The binary ends with the process that started it, unless it was started to outlive it.
 // Called first in main(), before any thread.
 void leaveNothingBehind();
 // Ends the binary a minute before the bound CTest gives it (TARVEK_TEST_BOUND, set by

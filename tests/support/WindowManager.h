@@ -5,6 +5,7 @@
 // not show.
 #include "platform/ExtendedMessageBox.h"
 #include "platform/XDisplay.h"
+#include "tests/support/Leftovers.h"
 #include "tests/support/OutsidePrograms.h"
 #include "tests/support/TestEnv.h"
 
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -144,8 +146,14 @@ inline QString startWindowManager()
     const QString& program = openbox.path;
     QStringList args{QStringLiteral("--sm-disable")};
     QFile system(QStringLiteral("/etc/xdg/openbox/rc.xml"));
-    static QTemporaryDir folder;
-    QFile own(folder.filePath(QStringLiteral("rc.xml")));
+    // In a test binary, in its folder, which the watcher takes away however the binary ends
+    // (Leftovers.h); elsewhere (the benchmarks) in a temporary folder of its own.
+    QString folder = qEnvironmentVariable(Leftovers::kMark) + QStringLiteral("/window-manager");
+    if (!qEnvironmentVariableIsSet(Leftovers::kMark) || !QDir().mkpath(folder)) {
+        static QTemporaryDir temporary;
+        folder = temporary.path();
+    }
+    QFile own(folder + QStringLiteral("/rc.xml"));
     if (system.open(QIODevice::ReadOnly) && own.open(QIODevice::WriteOnly)) {
         QByteArray config = system.readAll();
         config.replace("<applications>", "<applications><application title=\"" + kNotFocusedTitle.toUtf8() +

@@ -1,6 +1,8 @@
 // A test binary ended in the middle of a case while it holds an exFAT card through FUSE on a loop
-// device, another program holding a folder's lock on the card, and a small disk mounted: however
-// it ends, nothing of it is left a little later.
+// device, another program holding a folder's lock on the card, and a small disk mounted, or while
+// it stands on a display with its window manager: however it ends, nothing of it is left a little
+// later. Started by a script that ends at once, under nohup or as a background job, it runs on to
+// its result.
 #include "tests/support/FolderLockHolder.h"
 #include "tests/support/FuseFolder.h"
 #include "tests/support/HangGuard.h"
@@ -8,10 +10,12 @@
 #include "tests/support/OutsidePrograms.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WindowManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -73,6 +77,46 @@ std::string describe(const std::string& folder)
 }
 
 const char* const kHolding = "Leftovers.DISABLED_HoldsACardALockAndADiskUntilEnded";
+const char* const kWaiting = "Leftovers.DISABLED_WaitsForItsWordThenPasses";
+const char* const kOnScreen = "Leftovers.DISABLED_StandsOnItsDisplayUntilEnded";
+
+// The arguments that run one of the cases below alone.
+QStringList running(const char* test)
+{
+    return {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + QLatin1String(test)};
+}
+
+// The environment of a binary started by the tests below: without the bound, which is this one's.
+QProcessEnvironment withoutBound()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("TARVEK_TEST_BOUND"));
+    return env;
+}
+
+// Whether the process `pid` is gone (or ended, not yet waited for by its new parent).
+bool gone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+// "ready <folder> <pid>", as the cases below say it, read from `text`: the folder and the pid.
+struct Ready {
+    std::string folder;
+    qint64 pid = 0;
+};
+Ready readyIn(const QByteArray& text)
+{
+    const auto m = QRegularExpression(QStringLiteral("(?:^|\\n)ready (.*) (\\d+)\\n")).match(QString::fromLocal8Bit(text));
+    if (!m.hasMatch())
+        return {};
+    return {QFile::encodeName(m.captured(1)).toStdString(), m.captured(2).toLongLong()};
+}
 
 } // namespace
 
@@ -81,10 +125,8 @@ TEST(Leftovers, NothingOfATestBinaryIsLeftHoweverItEnds)
     if (const QString why = FuseFolder::whyNotHere(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString self = QCoreApplication::applicationFilePath();
-    const QStringList args{QStringLiteral("--gtest_also_run_disabled_tests"),
-                           QStringLiteral("--gtest_filter=") + QLatin1String(kHolding)};
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("TARVEK_TEST_BOUND"));
+    const QStringList args = running(kHolding);
+    const QProcessEnvironment env = withoutBound();
     int n = 0;
     for (const Ending& ending : kEndings) {
         SCOPED_TRACE(ending.name);
@@ -169,6 +211,134 @@ TEST(Leftovers, DISABLED_HoldsACardALockAndADiskUntilEnded)
     }
     std::printf("waiting for the bound\n");
     std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// A binary that a script starts and leaves, under nohup or as a background job, as the README
+// has it: the script ends while the binary runs a case, and the binary runs on to its result,
+// then leaves nothing.
+TEST(Leftovers, ATestBinaryLeftRunningByItsScriptFinishesWithItsResult)
+{
+    const QString nohup = OutsidePrograms::path(QStringLiteral("nohup"));
+    struct Start {
+        const char* name;
+        QStringList before; // what the script puts before the binary
+    };
+    const Start starts[] = {{"under nohup, in the background", {nohup}}, {"as a background job", {}}};
+    int n = 0;
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        const QString log = TestEnv::makeDir(QStringLiteral("left-%1").arg(++n)) + QStringLiteral("/output");
+        const auto said = [&log] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QProcess script;
+        script.setProcessEnvironment(withoutBound());
+        // "$0" is where the binary writes; the script says the binary's number and ends when told.
+        script.start(OutsidePrograms::path(QStringLiteral("sh")),
+                     QStringList{QStringLiteral("-c"), QStringLiteral("\"$@\" > \"$0\" 2>&1 & echo $!; read word"), log}
+                         + start.before + QStringList{QCoreApplication::applicationFilePath()} + running(kWaiting));
+        ASSERT_TRUE(script.waitForReadyRead(kHangMs)) << "the script said nothing";
+        const qint64 pid = script.readLine().trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !readyIn(said()).folder.empty() || gone(pid); }, kHangMs));
+        const Ready ready = readyIn(said());
+        ASSERT_FALSE(ready.folder.empty()) << "the binary did not get ready; it said:\n" << said().constData();
+        EXPECT_EQ(ready.pid, pid);
+        // The script ends in the middle of the binary's case; the binary finishes it once told.
+        script.write("end\n");
+        ASSERT_TRUE(script.waitForFinished(kHangMs)) << "the script did not end";
+        QFile word(QFile::decodeName(QByteArray::fromStdString(ready.folder)) + QStringLiteral("/go"));
+        ASSERT_TRUE(word.open(QIODevice::WriteOnly));
+        word.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone(pid); }, kHangMs)) << said().constData();
+        EXPECT_TRUE(said().contains("[  PASSED  ] 1 test.")) << "no result:\n" << said().constData();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return describe(ready.folder).empty(); }, kHangMs))
+            << "left behind:" << describe(ready.folder);
+    }
+}
+
+// A binary on a display of its own (xvfb-run) with its window manager up, killed outright or
+// ended by its own hang guard, leaves nothing in the temporary folder, the window manager's
+// settings included: what it made there goes with its folder.
+TEST(Leftovers, AnOnScreenTestBinaryLeavesNothingInTheTemporaryFolderHoweverItEnds)
+{
+    struct Ending {
+        const char* name;
+        const char* told; // "" tells nothing: the test kills it
+    };
+    const Ending endings[] = {{"killed outright, alone", ""}, {"ended by its own hang guard", "guard"}};
+    int n = 0;
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        const QString temporary = TestEnv::makeDir(QStringLiteral("on-screen-%1").arg(++n));
+        QProcessEnvironment env = withoutBound();
+        env.insert(QStringLiteral("TMPDIR"), temporary);
+        // The toolkit's runtime folder, which all its programs share, is the user's: not there.
+        const QString runtime = TestEnv::makeDir(QStringLiteral("on-screen-runtime-%1").arg(n));
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(OutsidePrograms::path(QStringLiteral("xvfb-run")),
+                  QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
+                              QCoreApplication::applicationFilePath()}
+                      + running(kOnScreen));
+        QByteArray said;
+        const QString ready = lineMatching(run, QRegularExpression(QStringLiteral("(?:^|: )(ready .*|cannot .*)$")), said);
+        ASSERT_TRUE(ready.startsWith(QLatin1String("ready "))) << "the binary did not get ready:\n" << said.constData();
+        const Ready binary = readyIn(ready.toLocal8Bit() + '\n');
+        ASSERT_GT(binary.pid, 0) << ready.toStdString();
+        if (*ending.told) {
+            run.write(QByteArray(ending.told) + '\n');
+            run.closeWriteChannel();
+        } else {
+            ::kill(pid_t(binary.pid), SIGKILL);
+        }
+        ASSERT_TRUE(run.waitForFinished(kHangMs)) << "the binary was not ended:\n" << said.constData();
+        said += run.readAll();
+        const auto left = [&] {
+            return QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return left().isEmpty(); }, kHangMs))
+            << "left in the temporary folder: " << left().join(QLatin1Char(' ')).toStdString() << "\nthe run said:\n"
+            << said.constData();
+    }
+}
+
+// The binary the first test above starts: it says "ready" with its folder and its number, and
+// passes once the file "go" is in its folder.
+TEST(Leftovers, DISABLED_WaitsForItsWordThenPasses)
+{
+    const QString word = TestEnv::root() + QStringLiteral("/go");
+    std::printf("ready %s %d\n", QFile::encodeName(TestEnv::root()).constData(), int(::getpid()));
+    std::fflush(stdout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(word); }, kHangMs));
+}
+
+// The binary the second test above starts: it starts its window manager, says "ready" with its
+// folder and its number, and waits for a word: "guard" starts a hang guard of a second; meanwhile
+// it is ended.
+TEST(Leftovers, DISABLED_StandsOnItsDisplayUntilEnded)
+{
+    const QString wm = TestX::startWindowManager();
+    if (!wm.isEmpty()) {
+        std::printf("cannot start the window manager: %s\n", qPrintable(wm));
+        FAIL();
+    }
+    std::printf("ready %s %d\n", QFile::encodeName(TestEnv::root()).constData(), int(::getpid()));
+    std::fflush(stdout);
+    std::string word;
+    std::getline(std::cin, word);
+    if (word == "guard") {
+        const HangGuard guard("a case the test ends by its guard", std::chrono::seconds(1));
+        for (;;)
+            ::pause();
+    }
     for (;;)
         ::pause();
 }
