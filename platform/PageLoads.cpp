@@ -47,8 +47,10 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
 {
     // Each load starts with no login asked and nothing downloaded.
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-            m_loginAsked = m_loginRefused = m_download = false;
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        m_loginAsked = m_download = false;
+        m_loginRefused.clear();
     });
     connect(page, &QWebEnginePage::authenticationRequired, this, &PageLoads::answerLogin);
     connect(page, &QWebEnginePage::certificateError, this,
@@ -66,7 +68,7 @@ void PageLoads::answerLogin(const QUrl& url, QAuthenticator* login)
 {
     if (m_loginAsked) {
         // The login given was refused: the engine is told to stop asking.
-        m_loginRefused = true;
+        m_loginRefused = url.adjusted(QUrl::RemoveUserInfo);
         *login = QAuthenticator();
         return;
     }
@@ -78,7 +80,7 @@ void PageLoads::answerLogin(const QUrl& url, QAuthenticator* login)
     if (!page)
         return;
     if (!typed) {
-        m_loginRefused = true;
+        m_loginRefused = url.adjusted(QUrl::RemoveUserInfo);
         *login = QAuthenticator();
         return;
     }
@@ -90,7 +92,7 @@ int PageLoads::code(const QWebEngineLoadingInfo& info) { return info.errorCode()
 
 LoadEnd PageLoads::verdict(const QWebEngineLoadingInfo& info) const
 {
-    if (m_loginRefused)
+    if (!m_loginRefused.isEmpty() && m_loginRefused == info.url().adjusted(QUrl::RemoveUserInfo))
         return LoadEnd::LoginNeeded;
     if (m_download)
         return LoadEnd::Download;

@@ -3,17 +3,18 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 class QAuthenticator;
-class QUrl;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWidget;
 
 // The loads of one engine page, as the suite's browsers take them. A server's request for a login
 // is put to the user in the login box (Dialogs::login), at most once a load; what is typed goes
-// with one request, and is kept nowhere. A Cancel, or a second request for a login, ends the load
-// as LoginNeeded: the engine asks again for nothing. An address the engine would download instead
+// with one request, and is kept nowhere. A Cancel, or a second request for a login, has the engine
+// ask again for nothing; when it was the page's own address that asked, the load ends as
+// LoginNeeded (a picture of the page that asked leaves the page as it is). An address the engine would download instead
 // of showing is not downloaded and ends the load as Download. A certificate the engine does not
 // trust is refused (as the engine itself does): the load ends as Untrusted. The engine ends no load
 // for a download: downloadRefused() says when one was refused.
@@ -35,6 +36,6 @@ private:
     QWebEnginePage* m_page;
     QPointer<QWidget> m_boxParent;
     bool m_loginAsked = false;
-    bool m_loginRefused = false;
+    QUrl m_loginRefused;   // the address that got no login, without its user part
     bool m_download = false;
 };

@@ -216,3 +216,21 @@ TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequest)
         }
     }
 }
+
+// A picture of the page that asks for a login gets the box too; its Cancel leaves the page, which
+// loaded, to end its search as any page does.
+TEST_F(LoadFailures, APictureAskingForALoginLeavesThePageItsSearch)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/open.html"),
+                 LoopbackServer::bytes("<html><body><a href='big.jpg'><img src='/auth/t.png'></a></body></html>", "text/html"));
+    server.serve(QStringLiteral("/auth/t.png"), withLogin(LoopbackServer::bytes(png(Qt::green), "image/png"), "u:right"));
+    dialogs.queueLogin(std::nullopt);
+    f().txtUrl->setText(server.url(QStringLiteral("/open.html")).toString());
+    f().Image1_Click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
+    EXPECT_EQ(found(), QStringList{server.url(QStringLiteral("/big.jpg")).toString()});
+    EXPECT_EQ(dialogs.loginPrompts().size(), 1);
+    EXPECT_EQ(server.requests().count(QStringLiteral("/auth/t.png")), 1);
+    EXPECT_FALSE(titles().contains(QStringLiteral("Web Search Error")));
+}
