@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/FormTimer.h"
-#include "platform/LoadEnd.h"
 #include "platform/ImageButton.h"
+#include "platform/LoadEnd.h"
 #include "platform/MainWindow.h"
 
 #include <QHash>
