@@ -301,10 +301,11 @@ void chooseOpenGl(const QString& programName)
 }
 
 // The browser engine's switches, unless the user gives their own: no background traffic, no
-// sandbox as root (which it refuses to run under), and no GPU where there is none to draw with
+// sandbox as root (which it refuses to run under), no GPU where there is none to draw with
 // (offscreen, or an X display without direct rendering, where the engine's GPU side would only
-// draw in software and report its failed starts on the console). The engine reads them when
-// it first starts, after the application exists.
+// draw in software and report its failed starts on the console), and none of the engine's own
+// log lines below a fatal one (an untrusted certificate, a refused connection: the windows tell
+// these themselves). The engine reads them when it first starts, after the application exists.
 void chooseEngineSwitches()
 {
     const bool asRoot = geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX");
@@ -313,7 +314,7 @@ void chooseEngineSwitches()
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         return;
     }
-    QByteArray flags = "--disable-background-networking --disable-component-update";
+    QByteArray flags = "--disable-background-networking --disable-component-update --log-level=3";
     if (asRoot)
         flags += " --no-sandbox"; // the engine's own switch: it takes it without a word on the console
     const QString platform = QGuiApplication::platformName();

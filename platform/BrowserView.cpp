@@ -1,6 +1,7 @@
 #include "platform/BrowserView.h"
 #include "platform/AddressReading.h"
 #include "platform/EngineSurface.h"
+#include "platform/PageLoads.h"
 #include "platform/ScriptErrorGuard.h"
 #include "platform/WebPagePolicy.h"
 #include "engines/scan/PageSnapshot.h"
@@ -101,6 +102,7 @@ void WebBrowserView::releaseEngine()
     // over, while this view's members still exist and before the window around it is torn
     // down.
     m_pending.clear();
+    m_loads = nullptr; // goes with the page
     delete std::exchange(m_view, nullptr);
     m_pending.clear();
     m_busy = false;
@@ -120,6 +122,12 @@ QWebEngineView* WebBrowserView::ensureView()
         child->installEventFilter(this);
     auto* page = new ReportingPage(this, m_userActs, m_view);
     m_view->setPage(page);
+    // Before the view's own handlers: each load's verdict is made ready first.
+    m_loads = new PageLoads(page, this);
+    connect(m_loads, &PageLoads::downloadRefused, this, [this](const QUrl& url) {
+        m_busy = false;
+        emit navigateError(url.toString(), 0, LoadEnd::Download);
+    });
     WebPagePolicy::apply(m_view);
     m_view->setGeometry(rect());
     m_view->show();
@@ -130,31 +138,36 @@ QWebEngineView* WebBrowserView::ensureView()
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
+        // A page whose process ended is reported by the end of the process.
+        if (m_processEnded)
+            return;
         m_busy = false;
         m_errorPage = info.isErrorPage();
         const QString url = m_view->url().toString();
-        // A page that the server answered with an error status is shown like any other;
-        // a failure the browser shows its own error page for, or a stop, shows nothing.
-        const bool shown = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-            || (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
-                && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && !info.isErrorPage());
-        if (shown)
+        // A page that the server answered with an error status and a body is shown like any
+        // other; a failure the browser shows its own error page for, or a stop, shows nothing.
+        const LoadEnd end = m_loads->verdict(info);
+        if (end == LoadEnd::Shown)
             emit documentComplete(url);
         else
-            emit navigateError(url, info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
-                                        ? info.errorCode() : 0);
+            emit navigateError(url, PageLoads::code(info), end);
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 if (status == QWebEnginePage::NormalTerminationStatus)
                     return;
                 // The page is gone (a hostile page can crash it): whatever waits for it ends.
+                const bool loading = m_busy;
                 m_processEnded = true;
                 m_busy = false;
                 failSnapshots(kProcessEnded);
                 // Reported from the event loop, not from inside the engine's signal.
-                QTimer::singleShot(0, this, [this] {
-                    if (m_view && m_processEnded)
+                QTimer::singleShot(0, this, [this, loading] {
+                    if (!m_view || !m_processEnded)
+                        return;
+                    if (loading)
+                        emit navigateError(m_view->url().toString(), 0, LoadEnd::ProcessEnded);
+                    else
                         emit documentComplete(m_view->url().toString());
                 });
             });
@@ -319,8 +332,8 @@ void FakeBrowserView::completeLoad(const QString& title)
     emit documentComplete(m_address);
 }
 
-void FakeBrowserView::failLoad(int status)
+void FakeBrowserView::failLoad(int status, LoadEnd end)
 {
     m_busy = false;
-    emit navigateError(m_address, status);
+    emit navigateError(m_address, status, end);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/LoadEnd.h"
+
 #include <QDeadlineTimer>
 #include <QString>
 #include <QUrl>
@@ -8,6 +10,7 @@
 #include <map>
 #include <vector>
 
+class PageLoads;
 class QWebEngineView;
 struct PageSnapshot;
 
@@ -55,19 +58,25 @@ signals:
     // nor the user's click or key in the page.
     void beforeNavigate(const QString& url, bool mainFrame, bool byPage = false);
     // The page finished loading and is shown, also when the server answered it with an
-    // error status; also when the page's process ended (its snapshot is then unreadable).
+    // error status; also when the page's process ended after it loaded (its snapshot is then
+    // unreadable).
     void documentComplete(const QString& url);
-    // The page could not be loaded and nothing of it is shown.
-    void navigateError(const QString& url, int status);
+    // The page could not be loaded and nothing of it is shown, as `end` says (never Shown): a
+    // stop, or the engine's verdict on the address. `status`: the server's status or the engine's
+    // error number, as far as known.
+    void navigateError(const QString& url, int status, LoadEnd end = LoadEnd::Failed);
 };
 
 // Over QWebEngineView. Remote pages cannot read local files; the main frame goes only to
 // http, https, about:blank and data: addresses. Every navigate() is reported begun and, as it
 // ends, complete or failed; also one to the page on show under another fragment, which the engine
-// makes as a move within the document and reports no load for. The snapshot is read from the
-// live document by a script in a world of its own (page scripts neither see nor change it), also
-// while the page is still loading and after stop(). When the page's process ends, pending and
-// later snapshots are handed over empty, marked unreadable, and the page counts as complete. The
+// makes as a move within the document and reports no load for. A load that shows nothing of the
+// page is reported failed with the engine's verdict (PageLoads: the login box, downloads and
+// certificates refused), also when the engine shows its own error page for it. The snapshot is
+// read from the live document by a script in a world of its own (page scripts neither see nor
+// change it), also while the page is still loading and after stop(). When the page's process
+// ends, pending and later snapshots are handed over empty, marked unreadable; a page that was
+// still loading then has failed (ProcessEnded), one that had loaded counts as complete. The
 // engine's view and page go when the application's event loop ends, before the engine itself.
 class WebBrowserView : public BrowserView {
     Q_OBJECT
@@ -105,6 +114,7 @@ private:
         QUrl address;
     };
     QWebEngineView* m_view = nullptr;
+    PageLoads* m_loads = nullptr;
     bool m_busy = false;
     bool m_processEnded = false;   // the page's process died; until the next load
     bool m_errorPage = false;      // the engine's own error page is on show
@@ -143,7 +153,7 @@ public:
 
     // Ends the running navigation as the engine would.
     void completeLoad(const QString& title = QString());
-    void failLoad(int status = 404);
+    void failLoad(int status = 404, LoadEnd end = LoadEnd::Failed);
 
     QStringList commands;   // "navigate <url>", "back", ...
     int fullScreenExits = 0;

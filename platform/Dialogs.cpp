@@ -5,8 +5,12 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QInputDialog>
 
@@ -76,6 +80,32 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
     if (d.exec() != QDialog::Accepted)
         return std::nullopt;
     return d.textValue();
+}
+
+std::optional<Login> QtDialogs::login(const QString& prompt, const QString& title, QWidget* parent)
+{
+    QDialog d(parent);
+    d.setWindowTitle(title.isEmpty() ? programTitle() : title);
+    auto* form = new QFormLayout(&d);
+    auto* text = new QLabel(prompt, &d);
+    text->setWordWrap(true);
+    form->addRow(text);
+    auto* user = new QLineEdit(&d);
+    user->setObjectName(QStringLiteral("user"));
+    auto* password = new QLineEdit(&d);
+    password->setObjectName(QStringLiteral("password"));
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("User name:"), user);
+    form->addRow(QStringLiteral("Password:"), password);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    form->addRow(buttons);
+    Window::fitTitle(&d);
+    Window::stackAboveProgram(&d);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Login{user->text(), password->text()};
 }
 
 QString QtDialogs::pickFolder(const QString& title, const QString& start, QWidget* parent)
@@ -184,6 +214,31 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
     if (onCall)
         onCall(calls.back());
     return s;
+}
+
+std::optional<Login> ScriptedDialogs::login(const QString& prompt, const QString& title, QWidget*)
+{
+    MessageRequest r;
+    r.text = prompt;
+    r.title = title;
+    calls.push_back({Call::LoginBox, r});
+    std::optional<Login> l;
+    if (!logins.empty()) {
+        l = logins.front();
+        logins.pop_front();
+    }
+    if (onCall)
+        onCall(calls.back());
+    return l;
+}
+
+QStringList ScriptedDialogs::loginPrompts() const
+{
+    QStringList prompts;
+    for (const Call& c : calls)
+        if (c.kind == Call::LoginBox)
+            prompts << c.request.text;
+    return prompts;
 }
 
 // Records a picker call and answers from its queue ("" when none is queued).

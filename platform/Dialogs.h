@@ -48,6 +48,13 @@ struct MessageRequest {
     QWidget* parent = nullptr;
 };
 
+// A user name and password typed into the login box.
+struct Login {
+    QString user;
+    QString password;
+    bool operator==(const Login&) const = default;
+};
+
 struct MessageAnswer {
     int result = 0;                 // 1..7, 0 when no box could be shown
     bool checked = false;           // state of the extra check box
@@ -64,6 +71,8 @@ public:
     // nullopt on Cancel.
     virtual std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& def, QWidget* parent) = 0;
+    // A user name and a password (not shown as typed) for `prompt`; nullopt on Cancel.
+    virtual std::optional<Login> login(const QString& prompt, const QString& title, QWidget* parent) = 0;
     // The chosen folder as the dialog gives it; "" on cancel.
     virtual QString pickFolder(const QString& title, const QString& start, QWidget* parent) = 0;
     // An existing file; "" on cancel. With `anyName` any name typed is taken as the file (a
@@ -84,6 +93,7 @@ public:
     void notify(const MessageRequest& r, std::function<void()> closed) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& def,
                                  QWidget* parent) override;
+    std::optional<Login> login(const QString& prompt, const QString& title, QWidget* parent) override;
     QString pickFolder(const QString& title, const QString& start, QWidget* parent) override;
     QString pickFile(const QString& title, const QString& start, const QString& filter,
                      QWidget* parent, bool anyName = false) override;
@@ -95,12 +105,12 @@ public:
 };
 
 // Test double: records every call and answers from queues. Without a queued answer a
-// message box answers its default button, an input box cancels, a picker cancels. A box that
+// message box answers its default button, an input box and a login box cancel, a picker cancels. A box that
 // nobody waits for is recorded as a message and stays open until closeNotices().
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
-        enum Kind { Message, Input, Folder, File, Beep } kind;
+        enum Kind { Message, Input, Folder, File, Beep, LoginBox } kind;
         MessageRequest request;     // Message; title/text also for the others
         bool waited = true;         // Message: false for a box shown by notify()
     };
@@ -115,6 +125,7 @@ public:
     void notify(const MessageRequest& r, std::function<void()> closed) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& def,
                                  QWidget* parent) override;
+    std::optional<Login> login(const QString& prompt, const QString& title, QWidget* parent) override;
     QString pickFolder(const QString& title, const QString& start, QWidget* parent) override;
     QString pickFile(const QString& title, const QString& start, const QString& filter,
                      QWidget* parent, bool anyName = false) override;
@@ -126,6 +137,7 @@ public:
 
     void queueAnswer(int result, bool checked = false) { answers.push_back({result, checked}); }
     void queueInput(std::optional<QString> s) { inputs.push_back(std::move(s)); }
+    void queueLogin(std::optional<Login> l) { logins.push_back(std::move(l)); }
     void queueFolder(const QString& s) { folders.push_back(s); }
     void queueFile(const QString& s) { files.push_back(s); }
 
@@ -133,6 +145,8 @@ public:
     QVector<MessageRequest> messages() const;
     QStringList messageTitles() const;
     QStringList messageTexts() const;
+    // The prompts of the login boxes shown.
+    QStringList loginPrompts() const;
     // The titles of the folder pickers shown.
     QStringList folderTitles() const;
     int beeps() const;
@@ -141,6 +155,7 @@ public:
     QVector<Call> calls;
     std::deque<MessageAnswer> answers;
     std::deque<std::optional<QString>> inputs;
+    std::deque<std::optional<Login>> logins;
     std::deque<QString> folders;
     std::deque<QString> files;
     std::vector<std::function<void()>> notices;   // the `closed` of each open notify() box

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/LoadEnd.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -6,7 +8,7 @@
 class QWidget;
 
 // What the small browser's window needs of its browser control: the five commands, the ready
-// state with the page's address and title, and the four events it answers.
+// state with the page's address and title, and the five events it answers.
 class BrowserEngine : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BrowserEngine)
@@ -38,4 +40,7 @@ signals:
     void navigateComplete();
     void progressChange();
     void titleChange();
+    // The page at `url` could not be loaded, as `end` says (neither Shown nor Stopped); `code`:
+    // the server's status or the engine's error number.
+    void navigateError(const QString& url, LoadEnd end, int code);
 };

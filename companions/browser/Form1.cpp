@@ -143,6 +143,9 @@ Form1::Form1(BrowserEngine* engine, QWidget* parent)
             [this] { guarded([this] { browse_ProgressChange(); }); });
     connect(m_engine, &BrowserEngine::titleChange, this,
             [this] { guarded([this] { browse_TitleChange(); }); });
+    connect(m_engine, &BrowserEngine::navigateError, this, [this](const QString& url, LoadEnd end, int code) {
+        guarded([&] { browse_NavigateError(url, end, code); });
+    });
 
     Form_Resize();
 }
@@ -310,6 +313,13 @@ void Form1::browse_TitleChange()
         setCaption(shownName());
         AddressDisplay::setAddress(url, locationUrl());
     }
+}
+
+// The engine shows its own page for the failure; the status line says what happened.
+void Form1::browse_NavigateError(const QString& url, LoadEnd end, int code)
+{
+    setBar(0);
+    setStatus(LoadEnds::failedText(AddressDisplay::shown(url), end, code));
 }
 
 QString Form1::statusText() const

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/LoadEnd.h"
+
 #include <QWidget>
 
 class BrowserEngine;
@@ -62,6 +64,7 @@ public:
     void browse_NavigateComplete2();
     void browse_ProgressChange();
     void browse_TitleChange();
+    void browse_NavigateError(const QString& url, LoadEnd end, int code);
 
     // Opens an address as typed or handed over; addresses other than http, https and local
     // files are refused (false).

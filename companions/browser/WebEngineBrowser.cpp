@@ -2,9 +2,11 @@
 
 #include "companions/browser/AddressPolicy.h"
 #include "platform/EngineSurface.h"
+#include "platform/PageLoads.h"
 #include "platform/WebPagePolicy.h"
 
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -52,6 +54,11 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     m_view = new QWebEngineView;
     m_view->setObjectName(QStringLiteral("browse"));
     m_view->setPage(m_page);
+    m_loads = new PageLoads(m_page, m_view);
+    connect(m_loads, &PageLoads::downloadRefused, this, [this](const QUrl& url) {
+        m_state = Complete;
+        emit navigateError(url.toString(), LoadEnd::Download, 0);
+    });
     WebPagePolicy::apply(m_view);
     // The window the view is placed in gets the engine's surface before it is first shown.
     EngineSurface::prepare(m_view);
@@ -74,6 +81,13 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
             emit progressChange();
     });
     connect(m_page, &QWebEnginePage::titleChanged, this, [this] { emit titleChange(); });
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        const LoadEnd end = m_loads->verdict(info);
+        if (end != LoadEnd::Shown && end != LoadEnd::Stopped)
+            emit navigateError(info.url().toString(), end, PageLoads::code(info));
+    });
 }
 
 WebEngineBrowser::~WebEngineBrowser()

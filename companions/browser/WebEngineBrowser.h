@@ -7,11 +7,13 @@
 class QWebEngineView;
 class QWebEngineProfile;
 class NavelloPage;
+class PageLoads;
 
 // The browser control on the real engine. Ready states are derived from the load signals:
 // 0 before the first load, 1 from its start, 3 when all is transferred, 4 when finished.
 // Local pages may not read other files or remote addresses, and a remote page never opens a
-// local file.
+// local file. A page asking for a login gets the login box, downloads and untrusted certificates
+// are refused (PageLoads); a load that shows nothing of its page is reported with its verdict.
 class WebEngineBrowser : public BrowserEngine {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WebEngineBrowser)
@@ -38,6 +40,7 @@ private:
     QWebEngineProfile* m_profile = nullptr;
     QPointer<QWebEngineView> m_view;
     NavelloPage* m_page = nullptr;
+    PageLoads* m_loads = nullptr;
     int m_state = Uninitialized;
     bool m_stopped = false;
 };

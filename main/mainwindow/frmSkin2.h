@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/FormTimer.h"
 #include "platform/ImageButton.h"
+#include "platform/LoadEnd.h"
 #include "platform/MainWindow.h"
 
 #include <QHash>
@@ -286,7 +287,7 @@ public:
     // `byPage`: the page on show started the navigation on its own (its refresh, a script).
     void web_BeforeNavigate2(const QString& url, bool mainFrame, bool byPage = false);
     void web_DocumentComplete(const QString& url);
-    void web_NavigateError(const QString& url, int status);
+    void web_NavigateError(const QString& url, int status, LoadEnd end);
     void imgStop_Click();
     void cmdLoad_Click();
     void imgLoad_Click();

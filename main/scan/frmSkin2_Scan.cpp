@@ -79,12 +79,26 @@ void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame, bool 
     subClearFoundFiles();
 }
 
-void frmSkin2::web_NavigateError(const QString& /*url*/, int /*status*/)
+void frmSkin2::web_NavigateError(const QString& url, int status, LoadEnd end)
 {
-    // The page never completes: the search keeps running until the time-out question or
-    // the stop ends it.
     if (indScript)
         RemoveScriptErrorHook();
+    // Only the page a search awaits ends it; a stop has ended it already.
+    if (end == LoadEnd::Stopped || indUnloading == -1 || !flag || !m_pageAwaited || Controls::isShown(imgNew))
+        return;
+    // The page will not come: the search ends with nothing found, told once, and is idle
+    // again when the box is answered. Whatever the view still shows (the page before, the
+    // browser's own error page) is not scanned.
+    m_pageAwaited = false;
+    Timer1->setEnabled(false);
+    timerCheckSearch->setEnabled(false);
+    indTimeOutDue = 0;
+    MsgBox(LoadEnds::failedText(AddressDisplay::shown(url), end, status), Mb::Exclamation,
+           QStringLiteral("Web Search Error"), this);
+    if (indUnloading == -1)
+        return;
+    imgStop->hide();
+    imgNew_Click();
 }
 
 void frmSkin2::web_DocumentComplete(const QString& /*url*/)

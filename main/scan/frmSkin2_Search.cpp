@@ -105,8 +105,8 @@ void frmSkin2::connectScanHandlers()
     });
     connect(web, &BrowserView::documentComplete, this,
             [this](const QString& url) { guardedCall([&] { web_DocumentComplete(url); }); });
-    connect(web, &BrowserView::navigateError, this, [this](const QString& url, int status) {
-        guardedCall([&] { web_NavigateError(url, status); });
+    connect(web, &BrowserView::navigateError, this, [this](const QString& url, int status, LoadEnd end) {
+        guardedCall([&] { web_NavigateError(url, status, end); });
     });
 }
 

@@ -271,6 +271,39 @@ TEST_F(BoxesTest, TheInputBoxAndTheChooserOpenAboveAWindowKeptOnTop)
     EXPECT_TRUE(onTop) << "the chooser";
 }
 
+// The login box: the user name as typed, the password never shown as typed; OK gives both,
+// Cancel nothing.
+TEST_F(BoxesTest, TheLoginBoxHidesThePasswordAndGivesWhatWasTyped)
+{
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        std::optional<Login> got;
+        QString passwordShown;
+        EXPECT_EQ(TestX::dialogsOf<QDialog>(
+                      [&] {
+                          got = Dialogs::instance().login(QStringLiteral("The web page http://a.test/ needs a login."),
+                                                          QStringLiteral("Web Page Login"), nullptr);
+                      },
+                      [&](QDialog* d) {
+                          auto* user = d->findChild<QLineEdit*>(QStringLiteral("user"));
+                          auto* password = d->findChild<QLineEdit*>(QStringLiteral("password"));
+                          ASSERT_TRUE(user && password);
+                          QTest::keyClicks(user, QStringLiteral("DOMAIN\\bob"));
+                          QTest::keyClicks(password, QStringLiteral("s3cret:@/"));
+                          passwordShown = password->displayText();
+                          ok ? d->accept() : d->reject();
+                      }),
+                  QStringList{"Web Page Login"});
+        EXPECT_FALSE(passwordShown.contains(QLatin1String("s3cret"))) << passwordShown.toStdString();
+        EXPECT_EQ(passwordShown.size(), 9);
+        if (ok) {
+            EXPECT_EQ(got, (Login{QStringLiteral("DOMAIN\\bob"), QStringLiteral("s3cret:@/")}));
+        } else {
+            EXPECT_EQ(got, std::nullopt);
+        }
+    }
+}
+
 // The window manager shows a dialog's title in its frame, in its own font and beside its own
 // buttons: each box and dialog is wide enough that the frame shows the title whole, as the
 // same title shows in a window far wider.

@@ -407,6 +407,36 @@ TEST(GraphicsStack, AQuitAfterAPageLoadWritesNothingOnTheErrorOutput)
     }
 }
 
+// An ordinary run that meets a certificate nobody trusts writes nothing on the error output: the
+// engine's own lines about it stay off.
+TEST(GraphicsStack, AnUntrustedCertificateWritesNothingOnTheErrorOutput)
+{
+    LoopbackServer https(LoopbackServer::Tls::SelfSigned);
+    ASSERT_TRUE(https.listening());
+    QTemporaryDir root;
+    const QProcessEnvironment env = sessionEnvironment(root, {});
+    {
+        QFile prefs(env.value(QStringLiteral("TARVEK_DATA_DIR")) + QStringLiteral("/prefs.txt"));
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        ASSERT_GT(prefs.write(https.url(QStringLiteral("/page.html")).toEncoded() + "\r\n"), 0);
+    }
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(programDir() + QStringLiteral("/navello"), {});
+    ASSERT_TRUE(p.waitForStarted(kHangMs));
+    EXPECT_TRUE(waitFor([&] { return https.handshakesRefused() > 0 || p.state() == QProcess::NotRunning; }, kHangMs))
+        << "the page was never asked for";
+    EXPECT_EQ(p.state(), QProcess::Running);
+    ::kill(pid_t(p.processId()), SIGHUP);
+    if (!waitFor([&] { return p.state() == QProcess::NotRunning; }, kHangMs)) {
+        p.kill();
+        p.waitForFinished(kHangMs);
+        ADD_FAILURE() << "still running after the quit signal";
+    }
+    EXPECT_EQ(p.readAllStandardError().toStdString(), std::string());
+    EXPECT_EQ(https.requests(), QStringList());
+}
+
 int main(int argc, char** argv)
 {
     TestEnv::passQuitSignalsToChildren();

@@ -6,11 +6,19 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 
 #include "tests/support/HangGuard.h"
+#include "tests/support/OutsidePrograms.h"
 
 struct LoopbackServer::State {
     mutable QMutex mutex;
@@ -20,6 +28,8 @@ struct LoopbackServer::State {
     QHash<QString, qint64> bodyBytesSent;
     QByteArray lastUserAgent;
     QByteArray lastAuthorization;
+    QList<QByteArray> logins;
+    int handshakesRefused = 0;
     QStringList released;
 };
 
@@ -94,6 +104,8 @@ private:
         {
             QMutexLocker lock(&m_state->mutex);
             m_state->requests << path;
+            m_state->logins << (authorization.startsWith("Basic ") ? QByteArray::fromBase64(authorization.mid(6))
+                                                                    : QByteArray());
             m_state->lastUserAgent = agent;
             if (!authorization.isEmpty())
                 m_state->lastAuthorization = authorization;
@@ -118,6 +130,10 @@ private:
         m_busy = true;
         if (r.mode == Mode::Silent)
             return; // busy for good: the client gives up
+        if (r.mode == Mode::Drop) {
+            m_socket->disconnectFromHost();
+            return;
+        }
 
         QByteArray header = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonPhrase(r.status) + "\r\n";
         header += "Content-Type: " + r.contentType + "\r\n";
@@ -173,6 +189,7 @@ private:
             break;
         }
         case Mode::Silent:
+        case Mode::Drop:
             break;
         }
     }
@@ -214,6 +231,7 @@ private:
             break;
         case Mode::Stall:
         case Mode::Silent:
+        case Mode::Drop:
             break; // the connection stays open and busy until the client gives up
         }
     }
@@ -231,24 +249,63 @@ private:
     qint64 m_limit = 0;
 };
 
+// A key and a certificate for 127.0.0.1 that no one trusts, made by openssl; none when it fails.
+std::optional<QSslConfiguration> selfSigned()
+{
+    const OutsidePrograms::Found openssl = OutsidePrograms::find(QStringLiteral("openssl"));
+    QTemporaryDir keys;
+    if (openssl.path.isEmpty() || !keys.isValid()) {
+        qWarning("no self-signed certificate: %s", qPrintable(openssl.problem));
+        return std::nullopt;
+    }
+    const QString cert = keys.filePath(QStringLiteral("cert.pem")), key = keys.filePath(QStringLiteral("key.pem"));
+    QProcess p;
+    p.start(openssl.path, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                           QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                           QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
+                           QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                           QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    {
+        const HangGuard guard("openssl to make a certificate");
+        p.waitForFinished(-1);
+    }
+    QFile certFile(cert), keyFile(key);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !certFile.open(QIODevice::ReadOnly)
+        || !keyFile.open(QIODevice::ReadOnly)) {
+        qWarning("no self-signed certificate: %s", p.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(&certFile));
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
+    return tls;
+}
+
 } // namespace
 
 class LoopbackServer::Worker : public QObject {
 public:
     explicit Worker(std::shared_ptr<State> state) : m_state(std::move(state)) {}
 
-    quint16 listen()
+    quint16 listen(const std::optional<QSslConfiguration>& tls)
     {
-        m_server = new QTcpServer(this);
-        connect(m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (tls) {
+            auto* server = new QSslServer(this);
+            server->setSslConfiguration(*tls);
+            // The client refusing the certificate ends the handshake; the socket goes with it.
+            connect(server, &QSslServer::errorOccurred, this, [this](QSslSocket* socket, QAbstractSocket::SocketError) {
                 {
                     QMutexLocker lock(&m_state->mutex);
-                    ++m_state->connections;
+                    ++m_state->handshakesRefused;
                 }
-                new Connection(socket, m_state);
-            }
-        });
+                socket->deleteLater();
+            });
+            m_server = server;
+            connect(server, &QTcpServer::pendingConnectionAvailable, this, &Worker::take);
+        } else {
+            m_server = new QTcpServer(this);
+            connect(m_server, &QTcpServer::newConnection, this, &Worker::take);
+        }
         return m_server->listen(QHostAddress::LocalHost, 0) ? m_server->serverPort() : 0;
     }
 
@@ -259,20 +316,37 @@ public:
     }
 
 private:
+    void take()
+    {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+            {
+                QMutexLocker lock(&m_state->mutex);
+                ++m_state->connections;
+            }
+            new Connection(socket, m_state);
+        }
+    }
+
     std::shared_ptr<State> m_state;
     QTcpServer* m_server = nullptr;
 };
 
-LoopbackServer::LoopbackServer() : m_state(std::make_shared<State>())
+LoopbackServer::LoopbackServer(Tls tls) : m_state(std::make_shared<State>()), m_tls(tls)
 {
+    std::optional<QSslConfiguration> config;
+    if (tls == Tls::SelfSigned && !(config = selfSigned()))
+        return;
     m_worker = new Worker(m_state);
     m_worker->moveToThread(&m_thread);
     m_thread.start();
-    QMetaObject::invokeMethod(m_worker, [this] { m_port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [this, &config] { m_port = m_worker->listen(config); },
+                              Qt::BlockingQueuedConnection);
 }
 
 LoopbackServer::~LoopbackServer()
 {
+    if (!m_worker)
+        return;
     const HangGuard guard("the loopback server's thread to end");
     QMetaObject::invokeMethod(m_worker, [this] { m_worker->shutdown(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
@@ -294,7 +368,8 @@ void LoopbackServer::release(const QString& path)
 
 QUrl LoopbackServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+    const QString scheme = m_tls == Tls::SelfSigned ? QStringLiteral("https") : QStringLiteral("http");
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(m_port).arg(path));
 }
 
 quint16 LoopbackServer::port() const { return m_port; }
@@ -327,6 +402,18 @@ QByteArray LoopbackServer::lastAuthorization() const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->lastAuthorization;
+}
+
+int LoopbackServer::handshakesRefused() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->handshakesRefused;
+}
+
+QList<QByteArray> LoopbackServer::logins() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->logins;
 }
 
 // --- response makers ----------------------------------------------------------------------
@@ -403,5 +490,12 @@ LoopbackServer::Response LoopbackServer::held(const QByteArray& body, qint64 sen
 {
     Response r = stall(body, sentFirst);
     r.mode = Response::Mode::Held;
+    return r;
+}
+
+LoopbackServer::Response LoopbackServer::drop()
+{
+    Response r;
+    r.mode = Response::Mode::Drop;
     return r;
 }

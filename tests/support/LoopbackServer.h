@@ -10,7 +10,9 @@
 // An HTTP/1.1 server for tests and benchmarks: listens on 127.0.0.1 only, on a port of its
 // own, in a thread of its own (so it answers while the test's thread blocks), with scripted
 // responses by path. Keeps connections alive between requests, as a web server does, and
-// counts them, so tests can see connection reuse. An unknown path is a plain 404.
+// counts them, so tests can see connection reuse. An unknown path is a plain 404. Made with
+// Tls::SelfSigned it speaks HTTPS only, under a certificate for 127.0.0.1 made for it (openssl)
+// that nobody trusts.
 class LoopbackServer {
 public:
     struct Response {
@@ -22,6 +24,7 @@ public:
             Silent,   // reads the request and never answers
             Unsized,  // no Content-Length: the body ends when the connection closes
             Held,     // the full Content-Length, `sentFirst` body bytes, the rest once released
+            Drop,     // reads the request and closes the connection without a word
         };
         int status = 200;
         QByteArray body;
@@ -49,8 +52,10 @@ public:
     static Response silent();
     static Response unsized(const QByteArray& body);
     static Response held(const QByteArray& body, qint64 sentFirst);
+    static Response drop();
 
-    LoopbackServer();
+    enum class Tls { None, SelfSigned };
+    explicit LoopbackServer(Tls tls = Tls::None);
     ~LoopbackServer();
     Q_DISABLE_COPY_MOVE(LoopbackServer)
 
@@ -69,6 +74,13 @@ public:
     qint64 bodyBytesSent(const QString& path) const;
     QByteArray lastUserAgent() const;
     QByteArray lastAuthorization() const; // of the last request that carried one
+    // Of every request, in arrival order: the "user:password" its Basic credentials carried, ""
+    // when it carried none.
+    QList<QByteArray> logins() const;
+    // TLS: the handshakes the client broke off (as one that refuses the certificate does).
+    int handshakesRefused() const;
+    // Whether the server listens (a TLS server needs its certificate made first).
+    bool listening() const { return m_port != 0; }
 
     struct State;
 
@@ -78,4 +90,5 @@ private:
     QThread m_thread;
     Worker* m_worker = nullptr;
     quint16 m_port = 0;
+    Tls m_tls = Tls::None;
 };

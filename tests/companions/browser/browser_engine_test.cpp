@@ -312,3 +312,88 @@ TEST(SmallBrowserEngine, ALoginThatReadsTwoWaysGoesNowhereAndTypedEscapedOnlyToI
     EXPECT_EQ(other.connections(), 0);
     EXPECT_EQ(other.requests(), QStringList());
 }
+
+// A page the engine cannot show: the engine shows its own page, the status line says what
+// happened, naming the address without its login. A page asking for a login gets the login box
+// once a load; a Cancel or a second refusal ends the load, each login tried costs one request.
+// A certificate nobody trusts is refused: the server is asked nothing.
+TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
+{
+    ScriptedDialogs dialogs;
+    LoopbackServer server;
+    LoopbackServer::Response page = LoopbackServer::bytes("<html><title>In</title><body>in</body></html>", "text/html");
+    page.authenticate = "Basic realm=\"private\"";
+    page.login = "u:right";
+    server.serve(QStringLiteral("/auth/n.html"), page);
+    // The engine keeps the logins an origin was sent, refused ones too: the right one goes to a
+    // server of its own.
+    LoopbackServer other;
+    other.serve(QStringLiteral("/auth/n.html"), page);
+    server.serve(QStringLiteral("/file.bin"), LoopbackServer::bytes(QByteArray(4096, 'x'), "application/octet-stream"));
+    LoopbackServer https(LoopbackServer::Tls::SelfSigned);
+    ASSERT_TRUE(https.listening());
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/n.html").arg(closed.serverPort());
+    closed.close();
+    const QString auth = server.url(QStringLiteral("/auth/n.html")).toString();
+
+    QFile::remove(Paths::dataFile(QStringLiteral("prefs.txt"))); // the start page
+    auto* engine = new WebEngineBrowser;
+    Form1 form(engine);
+    form.Form_Load();
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete"); }));
+
+    enum class Box { None, Cancel, Wrong, Right };
+    const struct {
+        const char* name;
+        QString typed;
+        QString status;
+        Box box;
+        QList<QByteArray> logins; // of the requests for the login page
+    } rows[] = {
+        {"connection refused", refused,
+         QStringLiteral("The web page %1 could not be opened: the server refused the connection.").arg(refused), Box::None, {}},
+        {"untrusted certificate", https.url(QStringLiteral("/n.html")).toString(),
+         QStringLiteral("The web page %1 could not be opened: the web site's security certificate is not trusted.")
+             .arg(https.url(QStringLiteral("/n.html")).toString()),
+         Box::None, {}},
+        {"a file to download", server.url(QStringLiteral("/file.bin")).toString(),
+         QStringLiteral("The web page %1 could not be opened: the address is a file to download, not a web page.")
+             .arg(server.url(QStringLiteral("/file.bin")).toString()),
+         Box::None, {}},
+        {"login asked, Cancel", auth,
+         QStringLiteral("The web page %1 could not be opened: the web page needs a user name and password.").arg(auth),
+         Box::Cancel, {""}},
+        {"a wrong login in the address, a wrong one in the box",
+         QStringLiteral("http://bob:SECRET@") + auth.mid(7),
+         QStringLiteral("The web page %1 could not be opened: the web page needs a user name and password.").arg(auth),
+         Box::Wrong, {"", "bob:SECRET", "u:wrong"}},
+        {"the right login in the box", other.url(QStringLiteral("/auth/n.html")).toString(), QStringLiteral("Complete"),
+         Box::Right, {"", "u:right"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.calls.clear();
+        if (row.box == Box::Cancel)
+            dialogs.queueLogin(std::nullopt);
+        if (row.box == Box::Wrong)
+            dialogs.queueLogin(Login{QStringLiteral("u"), QStringLiteral("wrong")});
+        if (row.box == Box::Right)
+            dialogs.queueLogin(Login{QStringLiteral("u"), QStringLiteral("right")});
+        LoopbackServer& asked = row.box == Box::Right ? other : server;
+        const qsizetype before = asked.requests().size();
+        form.statusPanel->clear();
+        form.url->setText(row.typed);
+        form.url_KeyDown(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return form.statusText() == row.status; })) << form.statusText().toStdString();
+        EXPECT_EQ(dialogs.loginPrompts().size(), row.box == Box::None ? 0 : 1);
+        EXPECT_EQ(dialogs.messageTitles(), QStringList());
+        QList<QByteArray> logins;
+        for (qsizetype i = before; i < asked.requests().size(); ++i)
+            if (asked.requests()[i] == QLatin1String("/auth/n.html"))
+                logins << asked.logins()[i];
+        EXPECT_EQ(logins, row.logins);
+        EXPECT_EQ(https.requests(), QStringList());
+    }
+}

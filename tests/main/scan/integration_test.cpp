@@ -199,20 +199,15 @@ TEST_F(ScanIntegration, StopWhileThePageStillLoadsListsWhatTheDocumentHolds)
     EXPECT_TRUE(f().cmdLoad->isEnabled());
 }
 
-// A page the server answers with an error status but a body is shown, so it is scanned; a
-// navigation that shows nothing keeps the search running for the time-out or the stop.
-TEST_F(ScanIntegration, ErrorStatusPagesWithABodyAreScannedEmptyOnesAreNot)
+// A page the server answered with an error status but a body is shown, so it is scanned (a
+// navigation that shows nothing ends the search: load_failure_test).
+TEST_F(ScanIntegration, ErrorStatusPagesWithABodyAreScanned)
 {
     PageServer server;
     ASSERT_TRUE(server.isListening());
     const QByteArray gallery = "<html><body><a href='big.jpg'><img src='t.jpg'></a></body></html>";
     server.pages["/missing.html"] = {404, gallery, false};
     server.pages["/broken.html"] = {500, gallery, false};
-    server.pages["/empty404.html"] = {404, "", false};
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost);
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
-    closed.close();
     loadReal();
 
     for (const char* path : {"/missing.html", "/broken.html"}) {
@@ -220,19 +215,6 @@ TEST_F(ScanIntegration, ErrorStatusPagesWithABodyAreScannedEmptyOnesAreNot)
         search(server.url(path));
         ASSERT_TRUE(waitResult());
         EXPECT_EQ(found(), QStringList{server.url("/big.jpg")});
-        f().imgNew_Click();
-    }
-    for (const QString& url : {server.url("/empty404.html"), refused}) {
-        SCOPED_TRACE(url.toStdString());
-        QSignalSpy failed(f().web, &BrowserView::navigateError);
-        search(url);
-        ASSERT_TRUE(failed.wait(60000));
-        QTest::qWait(300);
-        EXPECT_TRUE(Controls::isShown(f().imgStop));
-        EXPECT_FALSE(Controls::isShown(f().imgNew));
-        EXPECT_TRUE(found().isEmpty());
-        f().imgStop_Click();
-        ASSERT_TRUE(waitResult());
         f().imgNew_Click();
     }
 }
@@ -446,7 +428,7 @@ TEST_F(ScanIntegration, NothingIsListedFromNoscript)
 // A script builds a DOM far deeper than any parsed page. The walk stops at its depth cap
 // with what it found before; an engine whose page process dies of such a page (this one's
 // does, before the load ends) leaves nothing to read. Either way the search ends and says
-// why, and the window goes on answering.
+// why (the status line, or the box of a page that failed), and the window goes on answering.
 TEST_F(ScanIntegration, AScriptBuiltDeepDocumentEndsTheSearch)
 {
     PageServer server;
@@ -469,21 +451,25 @@ TEST_F(ScanIntegration, AScriptBuiltDeepDocumentEndsTheSearch)
     ticker.start(50);
     for (const char* page : {"/deep1500.html", "/deep100000.html"}) {
         SCOPED_TRACE(page);
+        dialogs.clear();
         search(server.url(page));
-        ASSERT_TRUE(waitResult());
-        EXPECT_TRUE(Controls::isShown(f().lblSearching));
-        const QString why = f().lblSearching->text();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew) || !titles().isEmpty(); }, 90000));
+        const QString why = Controls::isShown(f().imgNew) ? f().lblSearching->text() : dialogs.messageTexts().value(0);
         if (why.startsWith(QLatin1String("Page Too Deep"))) {
             EXPECT_EQ(found(), QStringList{server.url("/first.jpg")});
-        } else {
+        } else if (Controls::isShown(f().imgNew)) {
             EXPECT_EQ(why, QStringLiteral("Page Not Readable - The Browser's Page Process Ended"));
+        } else {
+            EXPECT_EQ(why, QStringLiteral("The web page ") + server.url(page)
+                               + QStringLiteral(" could not be opened: the browser's page process ended."));
         }
         // A page deeper than the cap but one the engine lays out is read up to the cap.
         if (QByteArray(page) == "/deep1500.html") {
             EXPECT_TRUE(why.startsWith(QLatin1String("Page Too Deep"))) << why.toStdString();
         }
         // Still answering: a reset, then a new search of a sound page.
-        f().imgNew_Click();
+        if (Controls::isShown(f().imgNew))
+            f().imgNew_Click();
         EXPECT_TRUE(Controls::isShown(f().Image1));
         search(server.url("/sound.html"));
         ASSERT_TRUE(waitResult());

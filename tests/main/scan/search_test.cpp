@@ -277,18 +277,38 @@ TEST_F(ScanTest, NothingFoundShowsItsOutcomeAndExplainsOncePerRun)
     EXPECT_EQ(boxes[1].style, Mb::Information | Mb::OKOnly);
 }
 
-TEST_F(ScanTest, TheBrowsersErrorPageAndAFailedLoadKeepTheSearchRunning)
+// A page that reads as the browser's error page keeps the search running; a load the browser
+// reports failed ends it with one box naming the address without its login, idle when the box
+// is answered. A stop reported as a failure, or a failure once the search has ended, tells nothing.
+TEST_F(ScanTest, TheBrowsersErrorPageKeepsTheSearchRunningAFailedLoadEndsIt)
 {
-    search(QStringLiteral("http://gallery.test/dir/page.html"), QStringLiteral("cannot_find_server.html"));
+    search(QStringLiteral("http://bob:pw@gallery.test/dir/page.html"), QStringLiteral("cannot_find_server.html"));
     EXPECT_TRUE(shown(f().imgStop));
     EXPECT_FALSE(shown(f().imgNew));
     EXPECT_TRUE(f().Timer1->enabled());
     EXPECT_TRUE(f().timerCheckSearch->enabled());
     EXPECT_EQ(f().trv->topLevelItemCount(), 0);
 
-    web().failLoad(404);
+    web().failLoad(-3, LoadEnd::Stopped);
     EXPECT_TRUE(shown(f().imgStop));
     EXPECT_TRUE(f().Timer1->enabled());
+    EXPECT_EQ(titles(), QStringList());
+
+    Controls::setValue(f().chkAutoTarvek, 1);
+    web().failLoad(-102, LoadEnd::Refused);
+    ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("The web page http://gallery.test/dir/page.html could not "
+                                                         "be opened: the server refused the connection."));
+    EXPECT_EQ(dialogs.messages()[0].style, Mb::Exclamation);
+    EXPECT_TRUE(shown(f().Image1));
+    EXPECT_FALSE(shown(f().imgStop));
+    EXPECT_FALSE(shown(f().imgNew));
+    EXPECT_FALSE(f().Timer1->enabled());
+    EXPECT_FALSE(f().timerCheckSearch->enabled());
+    EXPECT_FALSE(frmDownload::exists() && !frmDownload::instance().isHidden());
+
+    web().failLoad(-102, LoadEnd::Refused);
+    EXPECT_EQ(titles().size(), 1);
 }
 
 TEST_F(ScanTest, BeforeAnySearchACompletedPageOnlyFillsTheAddress)
@@ -655,6 +675,24 @@ TEST_F(ScanTest, ResetReturnsToIdleAndRestartsTheLocator)
     f().imgNew_Click();
     EXPECT_FALSE(shown(f().frameQ));
     EXPECT_FALSE(frmIEspy::instance().indTimer1);
+}
+
+// The stop ends the search, also when what it finds on show is the browser's error page: the
+// page, completing after all once the result is reset, is taken for no search.
+TEST_F(ScanTest, AStoppedSearchsPageCompletingAfterTheResetStartsNothing)
+{
+    f().txtUrl->setText(kDir + QStringLiteral("page.html"));
+    f().Image1_Click();
+    web().setHtml(fixtureHtml(QStringLiteral("cannot_find_server.html")));
+    f().imgStop_Click();
+    ASSERT_TRUE(shown(f().imgNew));
+    f().imgNew_Click();
+    web().setHtml(fixtureHtml(QStringLiteral("gallery_table.html")));
+    web().completeLoad();
+    EXPECT_TRUE(shown(f().Image1));
+    EXPECT_FALSE(shown(f().imgNew));
+    EXPECT_TRUE(found().isEmpty());
+    EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize"));
 }
 
 TEST_F(ScanTest, AddressBoxEnterSearchesOnlyWhenIdleAndClicksToggleSelectAll)
