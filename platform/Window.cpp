@@ -176,6 +176,8 @@ public:
 
     void request(const FrameRequest& r)
     {
+        m_asked.reset();
+        m_fitted.reset();
         place(r);
         watchNativeWindow();
         m_request = r;
@@ -220,6 +222,20 @@ public:
         return false;
     }
 
+    // The frame last asked for, while the window stands where it was put for it, or is shown on its
+    // way there (the places a window manager takes it through on its way are not the user's).
+    std::optional<QRect> asked() const
+    {
+        if (m_request && framed(m_top))
+            return m_asked;
+        if (!m_fitted || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return std::nullopt;
+        // The size of a window the user cannot resize is its program's: only a move is the user's.
+        const QRect now = m_top->geometry();
+        const bool fixedSize = m_top->minimumSize() == m_top->maximumSize();
+        return (fixedSize ? now.topLeft() == m_fitted->topLeft() : now == *m_fitted) ? m_asked : std::nullopt;
+    }
+
 private:
     // Its native window tells when the window manager has mapped it.
     void watchNativeWindow()
@@ -242,15 +258,23 @@ private:
         const Frame frame = onX ? margins() : frameOffX();
         if (r.outer.isValid())
             top->resize(r.outer - outer(QSize(0, 0), frame.around));
+        if (!m_asked) {
+            // As asked, before it is fitted to the screen; within the window's own least size.
+            const QSize size = r.outer.isValid() ? r.outer.expandedTo(outer(top->minimumSize(), frame.around))
+                                                 : outer(top->size(), frame.around);
+            m_asked = QRect(r.place(size), size);
+        }
         const bool whole = keptWithin(top);
         if (whole)
             fitInto(top, areaNear(r.place(outer(top->size(), frame.around))), frame.room);
         const QPoint p = reachable(r.place(outer(top->size(), frame.around)), outer(top->size(), frame.room), whole);
         if (!onX) {
             top->move(p);
+            m_fitted = top->geometry();
             return;
         }
         top->setGeometry(QRect(p + QPoint(frame.around.left(), frame.around.top()), top->size()));
+        m_fitted = top->geometry();
         // A window not sized yet is still sized to its contents as it is shown.
         if (!sized && !r.outer.isValid())
             top->setAttribute(Qt::WA_Resized, false);
@@ -301,6 +325,7 @@ private:
         const std::optional<QPoint> shown = placeOnScreen(handle->winId());
         if (!shown) {
             m_request.reset(); // off X the toolkit placed the frame itself
+            m_fitted = m_top->geometry();
             return;
         }
         if (handle->geometry() != m_top->geometry())
@@ -312,6 +337,7 @@ private:
         const bool believed = m_top->geometry().topLeft() == inside;
         if (believed && *shown == toDisplay(inside, m_top)) {
             m_request.reset();
+            m_fitted = m_top->geometry();
             return;
         }
         // A window manager that puts the window elsewhere whatever it is told is left to it.
@@ -333,6 +359,8 @@ private:
     int m_corrections = 0;
     bool m_settling = false;
     bool m_framed = false; // framed since the place was asked for
+    std::optional<QRect> m_asked;  // the frame asked for: place and outer size
+    std::optional<QRect> m_fitted; // where the window was put for it (QWidget::geometry)
 };
 
 void request(QWidget* w, const FrameRequest& r)
@@ -353,6 +381,17 @@ void placeFrame(QWidget* w, QPoint topLeft)
 void setFrameGeometry(QWidget* w, const QRect& frame)
 {
     request(w, {[topLeft = frame.topLeft()](QSize) { return topLeft; }, frame.size()});
+}
+
+std::optional<QRect> askedFrame(const QWidget* w)
+{
+    const QWidget* top = w ? w->window() : nullptr;
+    if (!top)
+        return std::nullopt;
+    for (const QObject* child : top->children())
+        if (const auto* placer = dynamic_cast<const FramePlacer*>(child))
+            return placer->asked();
+    return std::nullopt;
 }
 
 std::optional<QPoint> shownPlace(const QWidget* w)
