@@ -1,3 +1,5 @@
+// Where a window's frame goes (the frame placer), windows kept within the screens (the screen
+// keeper), the always-on-top band, opacity and titles. A box's stacking is in BoxStacking.cpp.
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <limits>
 #include <optional>
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -17,7 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/Paths.h"
+#include "platform/Attached.h"
 #include "platform/XDisplay.h"
 
 namespace Window {
@@ -49,16 +50,6 @@ void setOpacity(QWidget* w, double opacity)
 }
 
 namespace {
-// The helper of type T that `w` has, made and given to it the first time it is asked for.
-template <class T>
-T* attached(QWidget* w)
-{
-    for (QObject* child : w->children())
-        if (auto* t = dynamic_cast<T*>(child))
-            return t;
-    return new T(w);
-}
-
 // Whether the window manager shows the top-level window `top` (it has framed it).
 bool framed(const QWidget* top)
 {
@@ -185,6 +176,8 @@ public:
 
     void request(const FrameRequest& r)
     {
+        m_asked.reset();
+        m_fitted.reset();
         place(r);
         watchNativeWindow();
         m_request = r;
@@ -229,6 +222,20 @@ public:
         return false;
     }
 
+    // The frame last asked for, while the window stands where it was put for it, or is shown on its
+    // way there (the places a window manager takes it through on its way are not the user's).
+    std::optional<QRect> asked() const
+    {
+        if (m_request && framed(m_top))
+            return m_asked;
+        if (!m_fitted || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return std::nullopt;
+        // The size of a window the user cannot resize is its program's: only a move is the user's.
+        const QRect now = m_top->geometry();
+        const bool fixedSize = m_top->minimumSize() == m_top->maximumSize();
+        return (fixedSize ? now.topLeft() == m_fitted->topLeft() : now == *m_fitted) ? m_asked : std::nullopt;
+    }
+
 private:
     // Its native window tells when the window manager has mapped it.
     void watchNativeWindow()
@@ -251,15 +258,23 @@ private:
         const Frame frame = onX ? margins() : frameOffX();
         if (r.outer.isValid())
             top->resize(r.outer - outer(QSize(0, 0), frame.around));
+        if (!m_asked) {
+            // As asked, before it is fitted to the screen; within the window's own least size.
+            const QSize size = r.outer.isValid() ? r.outer.expandedTo(outer(top->minimumSize(), frame.around))
+                                                 : outer(top->size(), frame.around);
+            m_asked = QRect(r.place(size), size);
+        }
         const bool whole = keptWithin(top);
         if (whole)
             fitInto(top, areaNear(r.place(outer(top->size(), frame.around))), frame.room);
         const QPoint p = reachable(r.place(outer(top->size(), frame.around)), outer(top->size(), frame.room), whole);
         if (!onX) {
             top->move(p);
+            m_fitted = top->geometry();
             return;
         }
         top->setGeometry(QRect(p + QPoint(frame.around.left(), frame.around.top()), top->size()));
+        m_fitted = top->geometry();
         // A window not sized yet is still sized to its contents as it is shown.
         if (!sized && !r.outer.isValid())
             top->setAttribute(Qt::WA_Resized, false);
@@ -310,6 +325,7 @@ private:
         const std::optional<QPoint> shown = placeOnScreen(handle->winId());
         if (!shown) {
             m_request.reset(); // off X the toolkit placed the frame itself
+            m_fitted = m_top->geometry();
             return;
         }
         if (handle->geometry() != m_top->geometry())
@@ -321,6 +337,7 @@ private:
         const bool believed = m_top->geometry().topLeft() == inside;
         if (believed && *shown == toDisplay(inside, m_top)) {
             m_request.reset();
+            m_fitted = m_top->geometry();
             return;
         }
         // A window manager that puts the window elsewhere whatever it is told is left to it.
@@ -342,6 +359,8 @@ private:
     int m_corrections = 0;
     bool m_settling = false;
     bool m_framed = false; // framed since the place was asked for
+    std::optional<QRect> m_asked;  // the frame asked for: place and outer size
+    std::optional<QRect> m_fitted; // where the window was put for it (QWidget::geometry)
 };
 
 void request(QWidget* w, const FrameRequest& r)
@@ -362,6 +381,17 @@ void placeFrame(QWidget* w, QPoint topLeft)
 void setFrameGeometry(QWidget* w, const QRect& frame)
 {
     request(w, {[topLeft = frame.topLeft()](QSize) { return topLeft; }, frame.size()});
+}
+
+std::optional<QRect> askedFrame(const QWidget* w)
+{
+    const QWidget* top = w ? w->window() : nullptr;
+    if (!top)
+        return std::nullopt;
+    for (const QObject* child : top->children())
+        if (const auto* placer = dynamic_cast<const FramePlacer*>(child))
+            return placer->asked();
+    return std::nullopt;
 }
 
 std::optional<QPoint> shownPlace(const QWidget* w)
@@ -424,161 +454,6 @@ void centreFrame(QWidget* w)
     placeFrame(w, [area = s->availableGeometry()](QSize frame) {
         return area.topLeft() + QPoint((area.width() - frame.width()) / 2, (area.height() - frame.height()) / 2);
     });
-}
-
-namespace {
-// The role every box of the suite gives its window, so that no box of the suite stacks itself
-// over another: each would come back over the other for good.
-const QByteArray kBoxRole = QByteArrayLiteral("tarvek-box");
-
-// The program's own shown window of the X window `id`; none for another program's.
-QWindow* ownWindow(quintptr id)
-{
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    const auto found = std::find_if(windows.begin(), windows.end(),
-                                    [id](const QWindow* w) { return w->handle() && w->winId() == id; });
-    return found == windows.end() ? nullptr : *found;
-}
-
-// Makes `box` the transient of `owner`, which the window manager keeps it above, or of no window
-// (nullptr). The toolkit tells the window manager when it shows the box; a shown box is told here.
-void setTransient(QWidget* box, QWindow* owner)
-{
-    QWindow* handle = box->windowHandle();
-    if (!handle || owner == handle || handle->transientParent() == owner)
-        return;
-    handle->setTransientParent(owner);
-    if (!box->isVisible())
-        return;
-    if (owner)
-        setXTransientFor(handle->winId(), owner->winId());
-    else
-        setXTransientForNone(handle->winId());
-}
-
-// Keeps a box above every window of the suite that could cover it while it is up: a window of
-// its own program, or one that another program of the suite keeps on top (in the always-on-top
-// band); never another box. The window manager's stacking order tells when such a window stands
-// over the box: it opened, or a click raised it. The box then joins the band when that window is
-// in it, and is raised over it: the transient of that window when it is its own program's, which
-// the manager keeps it above from then on, also in the band of a window it shows full-screen;
-// else of no window, as a box whose owner stayed below the band could not be raised by itself
-// (a manager raises a modal box's owner with it). As it opens the box does so at once over the
-// topmost such window kept on top. Once the window manager has shown the box, it is raised, for
-// a manager that stacks a window it declines to focus under the focused one.
-class AboveProgram final : public QObject, public QAbstractNativeEventFilter {
-public:
-    explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
-
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show) {
-            shown();
-        } else if (e->type() == QEvent::Paint && !m_painted) {
-            // On the window the display shows: the toolkit makes the native window anew as it
-            // shows it when its band changed before.
-            m_painted = true;
-            setWindowRole(id(), kBoxRole);
-            QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
-        } else if (e->type() == QEvent::Hide) {
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-            m_painted = false;
-            m_over.clear();
-        }
-        return false;
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type == "xcb_generic_event_t" && tellsStackingChange(message) && !m_looking) {
-            m_looking = true;
-            QTimer::singleShot(0, this, [this] {
-                m_looking = false;
-                look();
-            });
-        }
-        return false;
-    }
-
-private:
-    quintptr id() const { return m_box->windowHandle() ? m_box->windowHandle()->winId() : 0; }
-
-    // Whether `w` may not stand over the box: a window of its own program, or one that another
-    // program of the suite keeps on top; never a box, nor a window over the box by its own right
-    // (its transient).
-    bool covers(const StackedWindow& w) const
-    {
-        if (w.id == id() || w.hidden || w.role == kBoxRole || w.transientFor == id())
-            return false;
-        if (!m_program.isEmpty() && w.program == m_program)
-            return true;
-        return w.keptOnTop && Paths::suitePrograms().contains(QString::fromUtf8(w.program));
-    }
-
-    // Over `w` from now on.
-    void comeOver(const StackedWindow& w)
-    {
-        if (w.keptOnTop)
-            setTopMost(m_box, true);
-        setTransient(m_box, w.program == m_program ? ownWindow(w.id) : nullptr);
-    }
-
-    // Before the window manager shows the box: its band and owner as it opens.
-    void shown()
-    {
-        m_program = programOf(id());
-        const std::vector<StackedWindow> stacked = stackedWindows();
-        const auto kept = std::find_if(stacked.rbegin(), stacked.rend(),
-                                       [this](const StackedWindow& w) { return covers(w) && w.keptOnTop; });
-        if (kept != stacked.rend())
-            comeOver(*kept);
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-
-    // A change of the stacking order. The order read may be later than the change told: a window
-    // raised over the box again after the box came over it looks as if the box had never moved.
-    // So the box is raised again over the same windows, but a few times at most in a row: a raise
-    // the window manager declines is not asked for again and again.
-    void look()
-    {
-        if (m_box->isHidden())
-            return;
-        const std::vector<StackedWindow> stacked = stackedWindows();
-        const auto own = std::find_if(stacked.begin(), stacked.end(), [this](const StackedWindow& w) { return w.id == id(); });
-        if (own == stacked.end())
-            return; // not shown by the window manager yet
-        std::vector<quintptr> over;
-        const StackedWindow* top = nullptr;
-        for (auto w = own + 1; w != stacked.end(); ++w) {
-            if (!covers(*w))
-                continue;
-            over.push_back(w->id);
-            top = &*w;
-        }
-        if (over != m_over)
-            m_raises = 0;
-        m_over = over;
-        if (!top || m_raises >= kRaises)
-            return;
-        ++m_raises;
-        comeOver(*top);
-        m_box->raise();
-    }
-
-    static constexpr int kRaises = 3; // in a row over the same windows
-    QWidget* m_box;
-    QByteArray m_program;         // the box's own program, as the window manager knows it
-    std::vector<quintptr> m_over; // the windows that stood over the box when it last looked
-    int m_raises = 0;             // raises over them since
-    bool m_painted = false;
-    bool m_looking = false; // a look at the stacking order is on its way
-};
-} // namespace
-
-void stackAboveProgram(QWidget* dialog)
-{
-    if (dialog)
-        attached<AboveProgram>(dialog);
 }
 
 int titleWidth(const QString& title, const QWidget* on)

@@ -1,12 +1,12 @@
 #pragma once
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <functional>
 #include <optional>
 
 class QObject;
-class QRect;
 class QString;
 class QWidget;
 
@@ -38,6 +38,13 @@ void placeFrame(QWidget* w, QPoint topLeft);
 // Puts the frame of the top-level window of `w` at `frame`: its place and its outer size, title
 // bar and borders included (within the window's own least and greatest size), as placeFrame does.
 void setFrameGeometry(QWidget* w, const QRect& frame);
+// The frame last asked for the top-level window of `w` (placeFrame, setFrameGeometry): its place
+// and outer size as asked, the size within the window's own least size. Only while the window
+// stands as it was put for it, cut to the screen or brought onto it: a window fitted to a small
+// screen keeps the frame asked for, to come back to it on a screen that holds it. None once it was
+// moved, or resized otherwise than by its program where its size is fixed (by the user,
+// maximised), or when nothing was asked: the frame it shows is then the one to keep.
+std::optional<QRect> askedFrame(const QWidget* w);
 // Where the frame of the top-level window of `w` stands while the window manager shows it, as
 // placeFrame would bring it onto the screen: a place to keep for the next showing is never off
 // the screen. None while it is hidden or on its way to the screen, when the toolkit's idea of it

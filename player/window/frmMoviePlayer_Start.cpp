@@ -116,8 +116,10 @@ void frmMoviePlayer::cmdExit_Click() { Form_Unload(); }
 
 void frmMoviePlayer::Form_Unload()
 {
-    PlayerSettings::write(PlayerSettings::Top, QString::number(toTwips(y())));
-    PlayerSettings::write(PlayerSettings::Left, QString::number(toTwips(x())));
+    // A place brought onto a small screen keeps the one asked for, as long as nobody moved it.
+    const QPoint place = Window::askedFrame(this).value_or(frameGeometry()).topLeft();
+    PlayerSettings::write(PlayerSettings::Top, QString::number(toTwips(place.y())));
+    PlayerSettings::write(PlayerSettings::Left, QString::number(toTwips(place.x())));
     CloseMedia(kAlias);
     ProgramEnd::endProgram();
 }

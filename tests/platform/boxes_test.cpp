@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kHangMs = 60000;
@@ -67,6 +70,56 @@ public:
 private:
     xcb_connection_t* m_c;
     xcb_window_t m_window = XCB_WINDOW_NONE;
+};
+
+// A window that another program of the suite shows full-screen and keeps on top (the player's
+// class, in those states from its mapping), in use: a client of its own on the display. The
+// window manager keeps it above every other window while it is in use, a box too.
+class FullScreenOfAnotherProgram {
+public:
+    FullScreenOfAnotherProgram() : m_c(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_c))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        const uint32_t white = screen->white_pixel;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 200, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &white);
+        const QByteArray wmClass("cinvor\0cinvor\0", 14);
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            uint32_t(wmClass.size()), wmClass.constData());
+        const xcb_atom_t states[] = {TestX::atom(m_c, "_NET_WM_STATE_ABOVE"), TestX::atom(m_c, "_NET_WM_STATE_FULLSCREEN")};
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, TestX::atom(m_c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2,
+                            states);
+        // Told of each change of the window manager's stacking order.
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_c, screen->root, XCB_CW_EVENT_MASK, &mask);
+        m_stacking = TestX::atom(m_c, "_NET_CLIENT_LIST_STACKING");
+        xcb_map_window(m_c, m_window);
+        xcb_flush(m_c);
+    }
+    ~FullScreenOfAnotherProgram() { xcb_disconnect(m_c); }
+    FullScreenOfAnotherProgram(const FullScreenOfAnotherProgram&) = delete;
+    FullScreenOfAnotherProgram& operator=(const FullScreenOfAnotherProgram&) = delete;
+    bool inUse() const { return m_window != XCB_WINDOW_NONE && TestX::activeWindow() == m_window; }
+    // The changes of the stacking order told since the last call.
+    int stackingChanges()
+    {
+        int count = 0;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+                && reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == m_stacking)
+                ++count;
+            std::free(e);
+        }
+        return count;
+    }
+
+private:
+    xcb_connection_t* m_c;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_stacking = XCB_ATOM_NONE;
 };
 
 // The player, another program of the suite, which keeps its window on top from its first start,
@@ -649,3 +702,38 @@ TEST_F(BoxesTest, ABoxThatOpensWhileAnotherProgramIsInUseShowsInFront)
 }
 
 } // namespace
+
+// Another program of the suite shows its window kept on top full-screen and in use while a box is
+// up: the window manager keeps that window above the box, whatever the box asks. The box asks to
+// come over it a few times and then leaves it there, rather than asking again and again for as
+// long as both are up.
+TEST_F(BoxesTest, ABoxGivesUpRaisingItselfOverAWindowTheWindowManagerKeepsAboveIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    ASSERT_TRUE(showInUse(main, screen));
+    bool closed = false;
+    MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
+                 QStringLiteral("Script Error"), [&closed] { closed = true; }, &main);
+    QPointer<ExtendedMessageBox> box;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<ExtendedMessageBox*>(w); m && TestX::viewable(m))
+                box = m;
+        return bool(box);
+    }, kHangMs));
+    FullScreenOfAnotherProgram other;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.inUse(); }, kHangMs));
+    // A box that never gave up would restack for as long as it is up, each of its asks a change
+    // of the stacking order: far more than these in a few seconds. One that gives up makes a few.
+    constexpr int kEndless = 200;
+    int changes = 0;
+    static_cast<void>(QTest::qWaitFor([&] {
+        changes += other.stackingChanges();
+        return changes >= kEndless;
+    }, 10000));
+    EXPECT_LT(changes, kEndless) << "the box kept asking to come over the window";
+    if (box)
+        box->buttonFor(Mb::OK)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, kHangMs));
+}

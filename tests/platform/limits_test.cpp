@@ -4,6 +4,7 @@
 #include "tests/platform/ProcessWatch.h"
 #include "tests/support/Leftovers.h"
 #include "tests/support/OutsidePrograms.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -57,42 +58,6 @@ void start(QProcess& p, const QString& program, const QProcessEnvironment& env, 
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(TestEnv::programDir() + QLatin1Char('/') + program, args);
 }
-
-// An X server of the test's own (Xvfb), ended with this object.
-class PrivateDisplay {
-public:
-    explicit PrivateDisplay(const QString& screen)
-    {
-        m_server.start(OutsidePrograms::path(QStringLiteral("Xvfb")),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-screen"), QStringLiteral("0"), screen});
-        if (!m_server.waitForStarted(kHangMs)) {
-            m_problem = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
-            return;
-        }
-        if (!QTest::qWaitFor([this] { return m_server.canReadLine() || m_server.state() != QProcess::Running; }, kHangMs)) {
-            m_problem = QStringLiteral("Xvfb never told its display");
-            return;
-        }
-        m_number = QString::fromLatin1(m_server.readLine().trimmed());
-        if (m_number.isEmpty())
-            m_problem = QStringLiteral("Xvfb told no display: ") + QString::fromStdString(said(m_server));
-    }
-    ~PrivateDisplay()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(kHangMs);
-    }
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-    // Empty once the display is up.
-    QString problem() const { return m_problem; }
-    QString name() const { return QLatin1Char(':') + m_number; }
-
-private:
-    QProcess m_server;
-    QString m_number, m_problem;
-};
 
 // Whether a window titled `title` is on the screen of `display` (one without a window manager,
 // where every window of a program is a child of the root).

@@ -135,6 +135,36 @@ TEST_F(ScreenFit, EachWindowOpensWithItsWholeFrameWithinTheFreeArea)
     }
 }
 
+// ---- Each kind of window the screen keeper fits ----------------------------------------------------
+
+// A window of each kind that takes a frame and whose size the user can change (a window, a dialog
+// such as a file picker, a tool window), made twice as large as the screen by its program: it opens
+// with its whole frame within the free area.
+TEST_F(ScreenFit, EveryKindOfResizableWindowOpensWithinTheFreeArea)
+{
+    Window::keepWithinScreens(qApp);
+    const QSize twice = QGuiApplication::primaryScreen()->size() * 2;
+    const struct { const char* name; Qt::WindowType type; } kinds[] = {
+        {"a window", Qt::Window}, {"a dialog", Qt::Dialog}, {"a tool window", Qt::Tool}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        QWidget w(nullptr, kind.type);
+        w.setWindowTitle(QString::fromLatin1(kind.name));
+        w.resize(twice);
+        w.show();
+        QString outside = QStringLiteral("never shown");
+        // The window manager may place a window a moment after it maps it: only a frame that never
+        // comes within the area waits to the bound.
+        static_cast<void>(QTest::qWaitFor([&] {
+            if (!TestX::viewable(&w))
+                return false;
+            outside = outsideTheArea(TestX::xid(&w));
+            return outside.isEmpty();
+        }, kHangMs));
+        EXPECT_EQ(outside, QString());
+    }
+}
+
 // ---- The viewer's bar, reached with its scroll bar ------------------------------------------------
 
 // The viewer in this process, as the program starts it: the rules every program installs (windows

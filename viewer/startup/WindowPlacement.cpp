@@ -52,7 +52,8 @@ std::optional<Stored> encode(bool minimised, bool maximised, QRect f)
 
 void SaveWindowPlacement(QWidget* form, const QString& name)
 {
-    const QRect g = form->frameGeometry();
+    // A frame fitted to a small screen keeps the one asked for, as long as nobody moved or resized it.
+    const QRect g = Window::askedFrame(form).value_or(form->frameGeometry());
     const auto s = encode(form->isMinimized(), form->isMaximized(),
                           QRect(g.left() * 15, g.top() * 15, g.width() * 15, g.height() * 15));
     if (!s) return;

@@ -1,0 +1,174 @@
+// Keeping a box above every window of the suite that could cover it: Window::stackAboveProgram.
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/Attached.h"
+#include "platform/Paths.h"
+#include "platform/XDisplay.h"
+
+namespace Window {
+
+namespace {
+// The role every box of the suite gives its window, so that no box of the suite stacks itself
+// over another: each would come back over the other for good.
+const QByteArray kBoxRole = QByteArrayLiteral("tarvek-box");
+
+// The program's own shown window of the X window `id`; none for another program's.
+QWindow* ownWindow(quintptr id)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [id](const QWindow* w) { return w->handle() && w->winId() == id; });
+    return found == windows.end() ? nullptr : *found;
+}
+
+// Makes `box` the transient of `owner`, which the window manager keeps it above, or of no window
+// (nullptr). The toolkit tells the window manager when it shows the box; a shown box is told here.
+void setTransient(QWidget* box, QWindow* owner)
+{
+    QWindow* handle = box->windowHandle();
+    if (!handle || owner == handle || handle->transientParent() == owner)
+        return;
+    handle->setTransientParent(owner);
+    if (!box->isVisible())
+        return;
+    if (owner)
+        setXTransientFor(handle->winId(), owner->winId());
+    else
+        setXTransientForNone(handle->winId());
+}
+
+// Keeps a box above every window of the suite that could cover it while it is up: a window of
+// its own program, or one that another program of the suite keeps on top (in the always-on-top
+// band); never another box. The window manager's stacking order tells when such a window stands
+// over the box: it opened, or a click raised it. The box then joins the band when that window is
+// in it, and is raised over it: the transient of that window when it is its own program's, which
+// the manager keeps it above from then on, also in the band of a window it shows full-screen;
+// else of no window, as a box whose owner stayed below the band could not be raised by itself
+// (a manager raises a modal box's owner with it). As it opens the box does so at once over the
+// topmost such window kept on top. Once the window manager has shown the box, it is raised, for
+// a manager that stacks a window it declines to focus under the focused one.
+class AboveProgram final : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            shown();
+        } else if (e->type() == QEvent::Paint && !m_painted) {
+            // On the window the display shows: the toolkit makes the native window anew as it
+            // shows it when its band changed before.
+            m_painted = true;
+            setWindowRole(id(), kBoxRole);
+            QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
+        } else if (e->type() == QEvent::Hide) {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+            m_painted = false;
+            m_over.clear();
+        }
+        return false;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type == "xcb_generic_event_t" && tellsStackingChange(message) && !m_looking) {
+            m_looking = true;
+            QTimer::singleShot(0, this, [this] {
+                m_looking = false;
+                look();
+            });
+        }
+        return false;
+    }
+
+private:
+    quintptr id() const { return m_box->windowHandle() ? m_box->windowHandle()->winId() : 0; }
+
+    // Whether `w` may not stand over the box: a window of its own program, or one that another
+    // program of the suite keeps on top; never a box, nor a window over the box by its own right
+    // (its transient).
+    bool covers(const StackedWindow& w) const
+    {
+        if (w.id == id() || w.hidden || w.role == kBoxRole || w.transientFor == id())
+            return false;
+        if (!m_program.isEmpty() && w.program == m_program)
+            return true;
+        return w.keptOnTop && Paths::suitePrograms().contains(QString::fromUtf8(w.program));
+    }
+
+    // Over `w` from now on.
+    void comeOver(const StackedWindow& w)
+    {
+        if (w.keptOnTop)
+            setTopMost(m_box, true);
+        setTransient(m_box, w.program == m_program ? ownWindow(w.id) : nullptr);
+    }
+
+    // Before the window manager shows the box: its band and owner as it opens.
+    void shown()
+    {
+        m_program = programOf(id());
+        const std::vector<StackedWindow> stacked = stackedWindows();
+        const auto kept = std::find_if(stacked.rbegin(), stacked.rend(),
+                                       [this](const StackedWindow& w) { return covers(w) && w.keptOnTop; });
+        if (kept != stacked.rend())
+            comeOver(*kept);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    // A change of the stacking order. The order read may be later than the change told: a window
+    // raised over the box again after the box came over it looks as if the box had never moved.
+    // So the box is raised again over the same windows, but a few times at most in a row: a raise
+    // the window manager declines is not asked for again and again.
+    void look()
+    {
+        if (m_box->isHidden())
+            return;
+        const std::vector<StackedWindow> stacked = stackedWindows();
+        const auto own = std::find_if(stacked.begin(), stacked.end(), [this](const StackedWindow& w) { return w.id == id(); });
+        if (own == stacked.end())
+            return; // not shown by the window manager yet
+        std::vector<quintptr> over;
+        const StackedWindow* top = nullptr;
+        for (auto w = own + 1; w != stacked.end(); ++w) {
+            if (!covers(*w))
+                continue;
+            over.push_back(w->id);
+            top = &*w;
+        }
+        if (over != m_over)
+            m_raises = 0;
+        m_over = over;
+        if (!top || m_raises >= kRaises)
+            return;
+        ++m_raises;
+        comeOver(*top);
+        m_box->raise();
+    }
+
+    static constexpr int kRaises = 3; // in a row over the same windows
+    QWidget* m_box;
+    QByteArray m_program;         // the box's own program, as the window manager knows it
+    std::vector<quintptr> m_over; // the windows that stood over the box when it last looked
+    int m_raises = 0;             // raises over them since
+    bool m_painted = false;
+    bool m_looking = false; // a look at the stacking order is on its way
+};
+} // namespace
+
+void stackAboveProgram(QWidget* dialog)
+{
+    if (dialog)
+        attached<AboveProgram>(dialog);
+}
+} // namespace Window
