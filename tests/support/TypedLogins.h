@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
+#include <utility>
+
 // User parts typed into an address box, whatever they hold (an "@", a "%", a blank, a ":", a
 // backslash in the password or in the user name, as in a DOMAIN\user login, a user name that
 // spells a scheme word), and the login a server must receive for each: the user part ends at the
@@ -33,3 +38,30 @@ inline constexpr const char* kTwoWayUserParts[] = {
     "tom:pa#SE?CRET",
     "u:Pw3://SECRET",
 };
+
+// Typed addresses whose login reads two ways, each with the address its refusal box names: a login
+// for `named` before a query whose "@" names `other`, typed with and without the scheme, then each
+// of kTwoWayUserParts before `named`'s /auth/p.html. `mail` is the query's path on `named`.
+inline QList<std::pair<QString, QString>> twoWayTypings(const QString& named, const QString& other,
+                                                         const QString& mail)
+{
+    const QString toOther = QStringLiteral("http://") + other + QStringLiteral("/auth/x");
+    QList<std::pair<QString, QString>> rows = {
+        {QStringLiteral("http://u:pa/ss@") + named + mail, toOther},
+        {QStringLiteral("u:pa/ss@") + named + mail, toOther},
+    };
+    for (const char* userPart : kTwoWayUserParts)
+        rows.append({QStringLiteral("http://") + QString::fromLatin1(userPart) + QLatin1Char('@') + named
+                         + QStringLiteral("/auth/p.html"),
+                     QStringLiteral("http://") + named + QStringLiteral("/auth/p.html")});
+    return rows;
+}
+
+// The refusal box's text for a typed address that reads two ways, naming it as `told`.
+inline QString twoWayRefusal(const QString& told)
+{
+    return QStringLiteral("The web address ") + told
+           + QStringLiteral(" is not valid! Please enter a web page address that links to pictures or "
+                            "movies! This one can be read two ways: in a user name or password, type "
+                            "\"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40.");
+}

@@ -271,24 +271,12 @@ TEST(SmallBrowserEngine, ALoginThatReadsTwoWaysGoesNowhereAndTypedEscapedOnlyToI
     const QString b = QStringLiteral("127.0.0.1:%1").arg(other.port());
     const QString mail = QStringLiteral("/auth/p.html?mail=bob@") + b + QStringLiteral("/auth/x");
     named.serve(mail, page);
-    QList<std::pair<QString, QString>> rows = {
-        {QStringLiteral("http://u:pa/ss@") + a + mail, QStringLiteral("http://") + b + QStringLiteral("/auth/x")},
-        {QStringLiteral("u:pa/ss@") + a + mail, QStringLiteral("http://") + b + QStringLiteral("/auth/x")},
-    };
-    for (const char* userPart : kTwoWayUserParts)
-        rows.append({QStringLiteral("http://") + QString::fromLatin1(userPart) + QLatin1Char('@') + a
-                         + QStringLiteral("/auth/p.html"),
-                     QStringLiteral("http://") + a + QStringLiteral("/auth/p.html")});
-    for (const auto& [typed, told] : rows) {
+    for (const auto& [typed, told] : twoWayTypings(a, b, mail)) {
         SCOPED_TRACE(typed.toStdString());
         dialogs.clear();
         typeAndEnter(typed);
         ASSERT_EQ(dialogs.messageTitles(), QStringList{QStringLiteral("Web Address Error")});
-        EXPECT_EQ(dialogs.messages()[0].text,
-                  QStringLiteral("The web address ") + told
-                      + QStringLiteral(" is not valid! Please enter a web page address that links to pictures or "
-                                       "movies! This one can be read two ways: in a user name or password, type "
-                                       "\"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40."));
+        EXPECT_EQ(dialogs.messages()[0].text, twoWayRefusal(told));
         EXPECT_EQ(engine->locationUrl(), QString());
     }
     EXPECT_EQ(named.connections(), 0);

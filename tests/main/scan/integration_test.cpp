@@ -340,11 +340,7 @@ TEST_F(ScanIntegration, AnotherSchemeBehindTheWebPrefixIsRefusedAndNothingIsSent
         QTest::mouseClick(f().Image1, Qt::LeftButton);
         ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Address Error")});
         // "ftp" may be a user name: what may be its login is not shown either.
-        EXPECT_EQ(dialogs.messages()[0].text,
-                  QStringLiteral("The web address http://") + hostPort
-                      + QStringLiteral("/x is not valid! Please enter a web page address that links to pictures or "
-                                       "movies! This one can be read two ways: in a user name or password, type "
-                                       "\"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40."));
+        EXPECT_EQ(dialogs.messages()[0].text, twoWayRefusal(QStringLiteral("http://") + hostPort + QStringLiteral("/x")));
         EXPECT_FALSE(Controls::isShown(f().imgStop));
     }
     EXPECT_EQ(navigations.count(), 0);
@@ -372,26 +368,14 @@ TEST_F(ScanIntegration, ALoginThatReadsTwoWaysGoesNowhereAndTypedEscapedOnlyToIt
     const QString b = QStringLiteral("127.0.0.1:%1").arg(other.port());
     const QString mail = QStringLiteral("/auth/p.html?mail=bob@") + b + QStringLiteral("/auth/x");
     named.serve(mail, page);
-    QList<std::pair<QString, QString>> rows = {
-        {QStringLiteral("http://u:pa/ss@") + a + mail, QStringLiteral("http://") + b + QStringLiteral("/auth/x")},
-        {QStringLiteral("u:pa/ss@") + a + mail, QStringLiteral("http://") + b + QStringLiteral("/auth/x")},
-    };
-    for (const char* userPart : kTwoWayUserParts)
-        rows.append({QStringLiteral("http://") + QString::fromLatin1(userPart) + QLatin1Char('@') + a
-                         + QStringLiteral("/auth/p.html"),
-                     QStringLiteral("http://") + a + QStringLiteral("/auth/p.html")});
-    for (const auto& [typed, told] : rows) {
+    for (const auto& [typed, told] : twoWayTypings(a, b, mail)) {
         SCOPED_TRACE(typed.toStdString());
         dialogs.clear();
         f().txtUrl->clear();
         QTest::keyClicks(f().txtUrl, typed);
         QTest::mouseClick(f().Image1, Qt::LeftButton);
         ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Address Error")});
-        EXPECT_EQ(dialogs.messages()[0].text,
-                  QStringLiteral("The web address ") + told
-                      + QStringLiteral(" is not valid! Please enter a web page address that links to pictures or "
-                                       "movies! This one can be read two ways: in a user name or password, type "
-                                       "\"/\" as %2F, \"?\" as %3F, \"#\" as %23, \"\\\" as %5C and \"@\" as %40."));
+        EXPECT_EQ(dialogs.messages()[0].text, twoWayRefusal(told));
         EXPECT_FALSE(Controls::isShown(f().imgStop));
     }
     EXPECT_EQ(f().web->address(), QString());
