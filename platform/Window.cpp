@@ -275,6 +275,7 @@ private:
         }
         top->setGeometry(QRect(p + QPoint(frame.around.left(), frame.around.top()), top->size()));
         m_fitted = top->geometry();
+        m_placedSize = top->size();
         // A window not sized yet is still sized to its contents as it is shown.
         if (!sized && !r.outer.isValid())
             top->setAttribute(Qt::WA_Resized, false);
@@ -331,8 +332,11 @@ private:
         if (handle->geometry() != m_top->geometry())
             return; // the display's answer comes as a move or resize
         const Frame frame = margins();
-        const QPoint inside = reachable(m_request->place(outer(m_top->size(), frame.around)),
-                                        outer(m_top->size(), frame.room), keptWithin(m_top))
+        // On a screen scaled by a fraction the display rounds the size it was put with, and reads
+        // back a pixel less or more: the place it was put at for that size is still its place.
+        const QSize size = roundedFrom(m_top->size(), m_placedSize) ? m_placedSize : m_top->size();
+        const QPoint inside = reachable(m_request->place(outer(size, frame.around)), outer(size, frame.room),
+                                        keptWithin(m_top))
                               + QPoint(frame.around.left(), frame.around.top());
         const bool believed = m_top->geometry().topLeft() == inside;
         if (believed && *shown == toDisplay(inside, m_top)) {
@@ -352,6 +356,15 @@ private:
             place(*m_request);
     }
 
+    // Whether the display's rounding of `placed` at the window's scale makes `now`.
+    bool roundedFrom(QSize now, QSize placed) const
+    {
+        const qreal scale = displayScale(m_top);
+        if (!placed.isValid() || scale == std::floor(scale))
+            return false;
+        return qAbs(now.width() - placed.width()) <= 1 && qAbs(now.height() - placed.height()) <= 1;
+    }
+
     static constexpr int kCorrections = 20;
     QWidget* m_top;
     std::optional<FrameRequest> m_request;
@@ -361,6 +374,7 @@ private:
     bool m_framed = false; // framed since the place was asked for
     std::optional<QRect> m_asked;  // the frame asked for: place and outer size
     std::optional<QRect> m_fitted; // where the window was put for it (QWidget::geometry)
+    QSize m_placedSize;            // its size as it was put there
 };
 
 void request(QWidget* w, const FrameRequest& r)
