@@ -150,7 +150,7 @@ QWebEngineView* WebBrowserView::ensureView()
         if (end == LoadEnd::Shown)
             emit documentComplete(url);
         else
-            emit navigateError(url, PageLoads::code(info), end);
+            emit navigateError(url, info.errorCode(), end);
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {

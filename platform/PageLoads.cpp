@@ -88,8 +88,6 @@ void PageLoads::answerLogin(const QUrl& url, QAuthenticator* login)
     login->setPassword(typed->password);
 }
 
-int PageLoads::code(const QWebEngineLoadingInfo& info) { return info.errorCode(); }
-
 LoadEnd PageLoads::verdict(const QWebEngineLoadingInfo& info) const
 {
     if (!m_loginRefused.isEmpty() && m_loginRefused == info.url().adjusted(QUrl::RemoveUserInfo))

@@ -26,8 +26,6 @@ public:
     PageLoads(QWebEnginePage* page, QWidget* boxParent);
     // The verdict on the load that ended with `info` (one that has not just started).
     LoadEnd verdict(const QWebEngineLoadingInfo& info) const;
-    // The engine's error number or the server's status that goes with a verdict.
-    static int code(const QWebEngineLoadingInfo& info);
 signals:
     // The page's navigation to `url` was a file to download, refused: it ends no other way.
     void downloadRefused(const QUrl& url);

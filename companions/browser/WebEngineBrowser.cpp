@@ -86,7 +86,7 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
             return;
         const LoadEnd end = m_loads->verdict(info);
         if (end != LoadEnd::Shown && end != LoadEnd::Stopped)
-            emit navigateError(info.url().toString(), end, PageLoads::code(info));
+            emit navigateError(info.url().toString(), end, info.errorCode());
     });
 }
 
