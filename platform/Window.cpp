@@ -329,8 +329,17 @@ private:
             m_fitted = m_top->geometry();
             return;
         }
-        if (handle->geometry() != m_top->geometry())
-            return; // the display's answer comes as a move or resize
+        if (handle->geometry() != m_top->geometry()) {
+            // The display's answer to what the toolkit sent comes as a move or resize. But the
+            // native window may have heard of a place the widget never took (one the window
+            // passed through as the manager framed it), and sends it again with every resize:
+            // once the display stands at either place, it is told the widget's.
+            const QPoint heard = handle->geometry().topLeft();
+            const QPoint kept = m_top->geometry().topLeft();
+            if (heard != kept && (*shown == toDisplay(heard, m_top) || *shown == toDisplay(kept, m_top)))
+                handle->setPosition(kept);
+            return;
+        }
         const Frame frame = margins();
         // On a screen scaled by a fraction the display rounds the size it was put with, and reads
         // back a pixel less or more: the place it was put at for that size is still its place.

@@ -118,6 +118,9 @@ protected:
         DownloadScreenRunTest::TearDown();
     }
 
+    // Where the main window's frame stands at a start, as it stood at design.
+    const QPoint kDesignPlace{tw(150), tw(765)};
+
     // Where the main window's frame stands, as the window manager shows it.
     QRect mainFrame() { return TestX::frameRect(TestX::xid(&f())); }
 
@@ -218,7 +221,7 @@ TEST_F(ReturnPlacementTest, TheMainWindowComesBackWhollyAtItsPlaceAfterEveryRetu
         const QPoint place(tw(c.left), tw(c.top));
         // It opens where it stood at design; from the first Return on at the stored place.
         f().Form_Load();
-        ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(shown().first)) << "at the start";
+        ASSERT_EQ(shown(kDesignPlace).first.topLeft(), kDesignPlace) << "at the start";
         for (int trip = 1; trip <= kTrips; ++trip) {
             SCOPED_TRACE(trip);
             const bool broken = trip == kTrips / 2;
