@@ -176,13 +176,17 @@ public:
 
     void request(const FrameRequest& r)
     {
-        m_asked.reset();
-        m_fitted.reset();
-        place(r);
-        watchNativeWindow();
+        const std::optional<QRect> asked = m_asked;
+        // Pending from the start: the moves that putting it there makes are not the user's.
         m_request = r;
         m_corrections = 0;
         m_framed = false;
+        m_asked.reset();
+        m_fitted.reset();
+        place(r);
+        if (!asked || asked->topLeft() != m_asked->topLeft())
+            m_placedAt = {m_fitted->topLeft()};
+        watchNativeWindow();
         settleLater();
     }
 
@@ -233,7 +237,8 @@ public:
         // The size of a window the user cannot resize is its program's: only a move is the user's.
         const QRect now = m_top->geometry();
         const bool fixedSize = m_top->minimumSize() == m_top->maximumSize();
-        return (fixedSize ? now.topLeft() == m_fitted->topLeft() : now == *m_fitted) ? m_asked : std::nullopt;
+        const bool placed = m_placedAt.contains(now.topLeft());
+        return placed && (fixedSize || now.size() == m_fitted->size()) ? m_asked : std::nullopt;
     }
 
 private:
@@ -256,25 +261,25 @@ private:
         if (onX && !top->testAttribute(Qt::WA_WState_Created))
             top->setGeometry(top->geometry());
         const Frame frame = onX ? margins() : frameOffX();
-        if (r.outer.isValid())
-            top->resize(r.outer - outer(QSize(0, 0), frame.around));
         if (!m_asked) {
             // As asked, before it is fitted to the screen; within the window's own least size.
             const QSize size = r.outer.isValid() ? r.outer.expandedTo(outer(top->minimumSize(), frame.around))
                                                  : outer(top->size(), frame.around);
             m_asked = QRect(r.place(size), size);
         }
+        if (r.outer.isValid())
+            top->resize(r.outer - outer(QSize(0, 0), frame.around));
         const bool whole = keptWithin(top);
         if (whole)
             fitInto(top, areaNear(r.place(outer(top->size(), frame.around))), frame.room);
         const QPoint p = reachable(r.place(outer(top->size(), frame.around)), outer(top->size(), frame.room), whole);
         if (!onX) {
             top->move(p);
-            m_fitted = top->geometry();
+            fittedAt(top->geometry());
             return;
         }
         top->setGeometry(QRect(p + QPoint(frame.around.left(), frame.around.top()), top->size()));
-        m_fitted = top->geometry();
+        fittedAt(top->geometry());
         m_placedSize = top->size();
         // A window not sized yet is still sized to its contents as it is shown.
         if (!sized && !r.outer.isValid())
@@ -326,7 +331,7 @@ private:
         const std::optional<QPoint> shown = placeOnScreen(handle->winId());
         if (!shown) {
             m_request.reset(); // off X the toolkit placed the frame itself
-            m_fitted = m_top->geometry();
+            fittedAt(m_top->geometry());
             return;
         }
         if (handle->geometry() != m_top->geometry()) {
@@ -350,7 +355,7 @@ private:
         const bool believed = m_top->geometry().topLeft() == inside;
         if (believed && *shown == toDisplay(inside, m_top)) {
             m_request.reset();
-            m_fitted = m_top->geometry();
+            fittedAt(m_top->geometry());
             return;
         }
         // A window manager that puts the window elsewhere whatever it is told is left to it.
@@ -363,6 +368,13 @@ private:
             moveInside(handle->winId(), toDisplay(inside, m_top)); // the toolkit would not send what it believes
         else
             place(*m_request);
+    }
+
+    void fittedAt(const QRect& geometry)
+    {
+        m_fitted = geometry;
+        if (!m_placedAt.contains(geometry.topLeft()))
+            m_placedAt << geometry.topLeft();
     }
 
     // Whether the display's rounding of `placed` at the window's scale makes `now`.
@@ -383,6 +395,10 @@ private:
     bool m_framed = false; // framed since the place was asked for
     std::optional<QRect> m_asked;  // the frame asked for: place and outer size
     std::optional<QRect> m_fitted; // where the window was put for it (QWidget::geometry)
+    // Where it was put for the place asked, at each size asked with it: the toolkit resizes a shown
+    // window at the place it stood at before, and the window manager's answers to those resizes
+    // may come after it stands at its new place.
+    QList<QPoint> m_placedAt;
     QSize m_placedSize;            // its size as it was put there
 };
 

@@ -40,8 +40,9 @@ void placeFrame(QWidget* w, QPoint topLeft);
 void setFrameGeometry(QWidget* w, const QRect& frame);
 // The frame last asked for the top-level window of `w` (placeFrame, setFrameGeometry): its place
 // and outer size as asked, the size within the window's own least size. Only while the window
-// stands as it was put for it, cut to the screen or brought onto it: a window fitted to a small
-// screen keeps the frame asked for, to come back to it on a screen that holds it. None once it was
+// stands as it was put for it, cut to the screen or brought onto it (where its program changes its
+// size, at any place it was put at for that place asked): a window fitted to a small screen keeps
+// the frame asked for, to come back to it on a screen that holds it. None once it was
 // moved, or resized otherwise than by its program where its size is fixed (by the user,
 // maximised), or when nothing was asked: the frame it shows is then the one to keep.
 std::optional<QRect> askedFrame(const QWidget* w);

@@ -59,6 +59,8 @@ void setHeight(QWidget* w, int twips)
 
 void followShownPlace(const QWidget* window, int& left, int& top)
 {
+    if (Window::askedFrame(window))
+        return; // where it was put, or brought onto a screen too small for the place
     if (const std::optional<QPoint> p = Window::shownPlace(window)) {
         if (p->x() != tw(left))
             left = toTwips(p->x());

@@ -18,6 +18,8 @@ void setWidth(QWidget* w, int twips);
 void setHeight(QWidget* w, int twips);
 // A window's kept place in twips, `left` and `top`, after the window moved: it follows where the
 // window manager shows the frame (the user moved it), and stays where that is already the kept
-// place in pixels (a move of ours set it); unchanged while the window is not shown.
+// place in pixels (a move of ours set it); unchanged while the window is not shown, and while it
+// stands where it was put for the place asked (Window::askedFrame), also where a screen too small
+// for that place shows it elsewhere: the place asked comes back on a screen that holds it.
 void followShownPlace(const QWidget* window, int& left, int& top);
 }

@@ -85,18 +85,7 @@ public:
     // Drags the frame at its title bar by `by`, as a user moves a window: xdotool on this screen.
     bool drag(xcb_window_t window, QPoint by) const
     {
-        const QRect frame = frameRect(window);
-        const QPoint from(frame.center().x(), frame.top() + 8);
-        QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                         QStringLiteral("mousedown"), QStringLiteral("1")};
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint at = from + by * step / 4;
-            args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove") << QString::number(at.x())
-                 << QString::number(at.y());
-        }
-        args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
-        return TestEnv::run(OutsidePrograms::path(QStringLiteral("xdotool")), args, kHangMs,
-                            {QStringLiteral("DISPLAY=") + name()}) == 0;
+        return TestX::dragTitleBar(frameRect(window), by, {QStringLiteral("DISPLAY=") + name()});
     }
 
 private:

@@ -424,6 +424,22 @@ inline bool clickAt(QPoint p)
 // A click in the middle of `w`, as a user gives it.
 inline bool clickCentre(const QWidget* w) { return clickAt(centreOnRoot(w)); }
 
+// Drags a window's frame standing at `frame` by its title bar, by `by`, as a user moves a window
+// (xdotool, in a few steps); `extraEnv` names another display. Whether xdotool did its part.
+inline bool dragTitleBar(const QRect& frame, QPoint by, const QStringList& extraEnv = {})
+{
+    const QPoint from(frame.center().x(), frame.top() + 8);
+    QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + by * step / 4;
+        args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove") << QString::number(at.x())
+             << QString::number(at.y());
+    }
+    args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
+    return TestEnv::run(OutsidePrograms::path(QStringLiteral("xdotool")), args, 60000, extraEnv) == 0;
+}
+
 // Right-clicks at `local` in the top-level window `top` as a user does (xdotool), once the display
 // shows `top` there, and waits until the program has had the button's release: a menu the press
 // opens is up by then. The menu shown then, if any ("a menu: " and its items), closed again;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -97,6 +98,59 @@ TEST_F(DownloadPlacementTest, TheWindowOpensAndComesBackAtItsStoredPlace)
             EXPECT_EQ(s.keptOnTop, c.keptOnTop);
             EXPECT_EQ(s.stored, QPoint(c.left, c.top));
         }
+    }
+}
+
+// A place stored on a larger screen (another monitor, a remote session) lies beyond this one: the
+// window is brought onto the screen to be shown, and the place stays stored for a screen that holds
+// it, opening after opening, unless the user moves the window here (xdotool): then where it was moved.
+TEST_F(DownloadPlacementTest, AStoredPlaceBeyondTheScreenIsKeptUnlessMovedThere)
+{
+    const RealTime realTime(&clock.clock);
+    LoopbackServer server;
+    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    TestEnv::resetStore();
+    const QRect area = TestX::workArea();
+    // Beyond the screen's right and bottom edges, within what the store reads (32767 twips).
+    const QPoint beyond(area.right() + 201, area.bottom() + 61);
+    const auto inTwips = [](QPoint p) { return QPoint(toTwips(p.x()), toTwips(p.y())); };
+    Settings::set(QStringLiteral("LeftDownload"), QString::number(toTwips(beyond.x())));
+    Settings::set(QStringLiteral("TopDownload"), QString::number(toTwips(beyond.y())));
+    const QString folder = freshFolder(QStringLiteral("beyond"));
+    const auto stored = [] {
+        return QPoint(Settings::get(QStringLiteral("LeftDownload")).toInt(), Settings::get(QStringLiteral("TopDownload")).toInt());
+    };
+    // Waits until the download window stands grown to its full width with its frame where `at`
+    // says, as the window manager shows it and as the window knows it. That frame.
+    const auto standing = [](const frmDownload& d, const std::function<bool(const QRect&)>& at) {
+        QRect frame;
+        static_cast<void>(QTest::qWaitFor([&] {
+            if (!TestX::viewable(&d) || d.width() != tw(frmDownload::kFullWidth - 90))
+                return false;
+            frame = TestX::frameRect(TestX::xid(&d));
+            return at(frame) && d.frameGeometry() == frame;
+        }, kHangMs));
+        return frame;
+    };
+    const auto inTheCorner = [&area](const QRect& frame) { return frame.bottomRight() == area.bottomRight(); };
+
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        frmDownload& d = prepare(server, {"/a.png"}, folder, true, false);
+        d.Form_Load();
+        const QRect fitted = standing(d, inTheCorner);
+        ASSERT_TRUE(inTheCorner(fitted)) << "never shown whole in the screen's corner: " << ::testing::PrintToString(fitted);
+        if (opening < 3) {
+            d.cmdExit_Click();
+            EXPECT_EQ(stored(), inTwips(beyond)) << "closed unmoved";
+            continue;
+        }
+        const QPoint moved = fitted.topLeft() + QPoint(-80, -60);
+        ASSERT_TRUE(TestX::dragTitleBar(fitted, moved - fitted.topLeft()));
+        const QRect frame = standing(d, [&moved](const QRect& now) { return now.topLeft() == moved; });
+        ASSERT_EQ(frame.topLeft(), moved) << "never moved";
+        d.cmdExit_Click();
+        EXPECT_EQ(stored(), inTwips(moved)) << "closed where the user moved it";
     }
 }
 
