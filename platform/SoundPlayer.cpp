@@ -1,4 +1,5 @@
 #include "platform/SoundPlayer.h"
+#include "engines/media/mpv/PlaylistEntry.h"
 #include "engines/media/mpv/SoundOutput.h"
 #include "engines/show/LocalNames.h"
 #include "platform/Paths.h"
@@ -88,7 +89,13 @@ bool SoundPlayer::play(const QString& path)
     // or a protocol.
     const QByteArray file = Paths::native(absolute);
     const char* cmd[] = {"loadfile", file.constData(), "replace", nullptr};
-    return mpv_command(m_mpv, cmd) >= 0;
+    mpv_node answer;
+    if (mpv_command_ret(m_mpv, cmd, &answer) < 0)
+        return false;
+    m_entry = playlistEntryOf(answer);
+    mpv_free_node_contents(&answer);
+    m_path = m_entry >= 0 ? absolute : QString();
+    return true;
 }
 
 void SoundPlayer::readEvents()
@@ -96,8 +103,14 @@ void SoundPlayer::readEvents()
     // Nobody waits for the player's events: they are only looked at for what they tell of the
     // sound output.
     if (!m_mpv) return;
-    for (const mpv_event* e = mpv_wait_event(m_mpv, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(m_mpv, 0))
+    for (const mpv_event* e = mpv_wait_event(m_mpv, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(m_mpv, 0)) {
+        if (e->event_id == MPV_EVENT_END_FILE && m_entry >= 0
+            && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == m_entry) {
+            m_entry = -1; // the player let the sound's file go
+            m_path.clear();
+        }
         m_sound.take(e);
+    }
 }
 
 void SoundPlayer::stop()
@@ -110,6 +123,7 @@ void SoundPlayer::stop()
 QString SoundPlayer::currentPath() const
 {
     if (!m_mpv) return QString();
+    if (m_entry >= 0) return m_path;
     char* s = mpv_get_property_string(m_mpv, "path");
     if (!s) return QString();
     const QString out = LocalNames::decode(QByteArray(s));

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 
 // Plays one sound file at a time through libmpv (audio only). A new sound ends the one
 // still playing; the sound plays on by itself, nobody waits for it. The file is handed to
@@ -22,7 +23,8 @@ public:
     // Starts the file; false when it is missing or the player cannot be made.
     bool play(const QString& path);
     void stop();
-    // The file the player holds now ("" when idle), as the player reports it.
+    // The file the player holds now ("" when idle): from play() until the player reports it let
+    // it go (events are read on this object's thread); else as the player reports it.
     QString currentPath() const;
     bool ready() const { return m_mpv != nullptr; }
 
@@ -33,4 +35,6 @@ private:
     void readEvents();
     mpv_handle* m_mpv = nullptr;
     SoundOutput m_sound;
+    int64_t m_entry = -1; // the play-list entry of the last sound played, until it ends
+    QString m_path;       // its file
 };

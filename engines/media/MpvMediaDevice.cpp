@@ -1,4 +1,5 @@
 #include "engines/media/MediaDevice.h"
+#include "engines/media/mpv/PlaylistEntry.h"
 #include "engines/media/mpv/SoundOutput.h"
 #include "engines/show/LocalNames.h"
 
@@ -574,7 +575,7 @@ private:
             break;
         case MPV_EVENT_COMMAND_REPLY:
             if (e->reply_userdata == m_queue.tag && e->error >= 0)
-                m_queue.entry = entryOf(static_cast<const mpv_event_command*>(e->data)->result);
+                m_queue.entry = playlistEntryOf(static_cast<const mpv_event_command*>(e->data)->result);
             [[fallthrough]];
         case MPV_EVENT_SET_PROPERTY_REPLY:
             if (e->reply_userdata == m_queue.tag) {
@@ -589,18 +590,6 @@ private:
         default:
             break;
         }
-    }
-
-    // The play-list entry a load's answer names; -1 for any other answer.
-    static int64_t entryOf(const mpv_node& result)
-    {
-        if (result.format != MPV_FORMAT_NODE_MAP)
-            return -1;
-        for (int k = 0; k < result.u.list->num; ++k)
-            if (qstrcmp(result.u.list->keys[k], "playlist_entry_id") == 0
-                && result.u.list->values[k].format == MPV_FORMAT_INT64)
-                return result.u.list->values[k].u.int64;
-        return -1;
     }
 
     // Requests queued without waiting, in order, as one batch whose answers are counted as

@@ -15,6 +15,8 @@
     X(int, mpv_set_option_string, (mpv_handle * ctx, const char* name, const char* data), (ctx, name, data),     \
       MPV_ERROR_UNINITIALIZED)                                                                                   \
     X(int, mpv_command, (mpv_handle * ctx, const char** args), (ctx, args), MPV_ERROR_UNINITIALIZED)             \
+    X(int, mpv_command_ret, (mpv_handle * ctx, const char** args, mpv_node* result), (ctx, args, result),       \
+      MPV_ERROR_UNINITIALIZED)                                                                                   \
     X(int, mpv_command_async, (mpv_handle * ctx, uint64_t reply, const char** args), (ctx, reply, args),         \
       MPV_ERROR_UNINITIALIZED)                                                                                   \
     X(int, mpv_command_node_async, (mpv_handle * ctx, uint64_t reply, mpv_node* args), (ctx, reply, args),      \

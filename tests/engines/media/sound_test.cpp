@@ -12,8 +12,10 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -131,4 +133,18 @@ TEST(SoundOutputThatCannotOpen, IsToldOnceByTheProgramsSounds)
     ASSERT_NE(said[0], QByteArray()) << "the output opened: there is nothing to tell";
     for (qsizetype i = 1; i < said.size(); ++i)
         EXPECT_EQ(said[i].toStdString(), "") << tones[i].toStdString();
+}
+
+// A sound is the player's from its play until the player lets it go, however late the caller
+// looks: a busy machine may keep the caller from a core for longer than the whole sound.
+TEST(ProgramsSounds, AreHeldFromTheirPlayUntilTheyEndHoweverLateTheCallerLooks)
+{
+    const QString tone = MediaFixtures::makeFrom(TestEnv::makeDir(QStringLiteral("held")), QStringLiteral("tone.wav"),
+                                                 0.6, QString(), {});
+    ASSERT_FALSE(tone.isEmpty()) << "ffmpeg made no tone";
+    SoundPlayer& player = SoundPlayer::instance();
+    ASSERT_TRUE(player.play(tone));
+    QThread::msleep(1500); // the tone of 0.6 s plays through meanwhile
+    EXPECT_EQ(player.currentPath(), QFileInfo(tone).absoluteFilePath());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.currentPath().isEmpty(); }, kHangMs));
 }
