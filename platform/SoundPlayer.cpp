@@ -94,14 +94,14 @@ bool SoundPlayer::play(const QString& path)
         return false;
     m_entry = playlistEntryOf(answer);
     mpv_free_node_contents(&answer);
-    m_path = m_entry >= 0 ? absolute : QString();
+    m_path = absolute; // told while the entry stands
     return true;
 }
 
 void SoundPlayer::readEvents()
 {
     // Nobody waits for the player's events: they are only looked at for what they tell of the
-    // sound output.
+    // sound output, and for the end of the sound played.
     if (!m_mpv) return;
     for (const mpv_event* e = mpv_wait_event(m_mpv, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(m_mpv, 0)) {
         if (e->event_id == MPV_EVENT_END_FILE && m_entry >= 0
