@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -139,11 +140,22 @@ private:
         return std::any_of(helpers.begin(), helpers.end(), [](const QObject* o) { return dynamic_cast<const AboveProgram*>(o); });
     }
 
+    // Whether a shown window is the box's own transient (a box it opened). Made the transient of
+    // its group after such a window showed, the box would be taken by the window manager for a
+    // transient of that window too, and kept above it for good.
+    bool ownsShownWindow() const
+    {
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        return std::any_of(tops.begin(), tops.end(), [this](const QWidget* w) {
+            return w != m_box && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == m_box;
+        });
+    }
+
     // The shown box's owner from now on, as the class says; told to the window manager when it
-    // changes.
+    // changes. While a window it owns is shown, the box stays as it is.
     void belong()
     {
-        if (ownedByBox())
+        if (ownedByBox() || (!m_belongs && ownsShownWindow()))
             return;
         QWindow* full = fullScreenWindow(m_box->windowHandle());
         const quintptr owner = full ? full->winId() : 0; // 0: the whole group

@@ -128,6 +128,7 @@ private:
     xcb_atom_t m_stacking = XCB_ATOM_NONE;
 };
 
+
 // Watches the window manager's stacking order (_NET_CLIENT_LIST_STACKING) on a connection and a
 // thread of its own, read at once at every change it tells, so that an order that lasts a moment
 // is seen too: the orders in which one of the windows `under` (each with a name) stood above `box`.
@@ -639,8 +640,11 @@ TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
                     return active && active->winId() == TestX::activeWindow();
                 }, kHangMs);
             };
-            if (!QTest::qWaitFor(above, kHangMs))
-                return QStringLiteral("the box is not above the tool window after it opened");
+            // The box joins the always-on-top band of the tool window as the program hears that
+            // it opened; a window manager that kept it there only through its group would take
+            // it out at the next click into the program's window.
+            if (!QTest::qWaitFor([&] { return above() && TestX::hasState(TestX::xid(box), "_NET_WM_STATE_ABOVE"); }, kHangMs))
+                return QStringLiteral("the box is not kept above the tool window after it opened");
             // From then on neither window stands above the box at any moment: the user clicks
             // into each in turn, again and again, as a window over the box for a moment showed at
             // most clicks.
@@ -671,36 +675,53 @@ TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
 }
 
 // A dialog of the program (the open-with chooser, the input box) opens a box of its own, as the
-// chooser tells that a program could not be started. The user clicks into the dialog again and
-// again: the box stays above it at every moment, whether the program waits for the box or not.
+// chooser tells that a program could not be started, once it is up or as it opens. The user
+// clicks into the dialog again and again: the box stays above it at every moment, whether the
+// program waits for the box or not.
 TEST_F(BoxesTest, ABoxOfADialogStaysAboveThatDialog)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget main;
     ASSERT_TRUE(showInUse(main, screen));
-    QDialog chooser(&main);
-    chooser.setWindowTitle(QStringLiteral("Open With"));
-    chooser.setGeometry(screen.adjusted(100, 100, -100, -100));
-    Window::stackAboveProgram(&chooser);
-    chooser.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(&chooser); }, kHangMs));
 
     const QString prompt = QStringLiteral("The program could not be started.");
     const QString title = QStringLiteral("Open With");
-    const struct { const char* name; std::function<void(bool&)> open; } boxes[] = {
-        {"a box nothing waits for",
-         [&](bool& closed) { MsgBoxNoWait(prompt, Mb::OKOnly | Mb::Exclamation, title, [&closed] { closed = true; }, &chooser); }},
-        {"a box the program waits for",
-         [&](bool& closed) {
-             MsgBox(prompt, Mb::OKOnly | Mb::Exclamation, title, &chooser);
-             closed = true;
-         }},
+    const auto noWait = [&](QWidget* owner, bool& closed) {
+        MsgBoxNoWait(prompt, Mb::OKOnly | Mb::Exclamation, title, [&closed] { closed = true; }, owner);
+    };
+    const auto waited = [&](QWidget* owner, bool& closed) {
+        MsgBox(prompt, Mb::OKOnly | Mb::Exclamation, title, owner);
+        closed = true;
+    };
+    const struct {
+        const char* name;
+        std::function<void(QWidget*, bool&)> open;
+        bool asTheDialogOpens;
+    } boxes[] = {
+        {"a box nothing waits for", noWait, false},
+        {"a box the program waits for", waited, false},
+        {"a box nothing waits for, opened as the dialog opens", noWait, true},
+        {"a box the program waits for, opened as the dialog opens", waited, true},
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.name);
-        const QString seen = whileBoxIsUp(title, b.open, [&](ExtendedMessageBox* box) {
+        QDialog chooser(&main);
+        chooser.setWindowTitle(QStringLiteral("Open With Chooser"));
+        chooser.setGeometry(screen.adjusted(100, 100, -100, -100));
+        Window::stackAboveProgram(&chooser);
+        if (!b.asTheDialogOpens) {
+            chooser.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(&chooser); }, kHangMs));
+        }
+        const QString seen = whileBoxIsUp(title, [&](bool& closed) {
+            if (b.asTheDialogOpens)
+                chooser.show(); // the box opens before the dialog has painted
+            b.open(&chooser, closed);
+        }, [&](ExtendedMessageBox* box) {
             // The window manager may restack a moment after it maps a window or takes a click.
-            const auto above = [&] { return TestX::stackedAbove(box, &chooser) && TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)); };
+            const auto above = [&] {
+                return TestX::viewable(&chooser) && TestX::stackedAbove(box, &chooser) && TestX::onTopAtItsCentre(box->buttonFor(Mb::OK));
+            };
             if (!QTest::qWaitFor(above, kHangMs))
                 return QStringLiteral("the box did not open above the dialog");
             StackingWatch watch(TestX::xid(box), {{TestX::xid(&chooser), QStringLiteral("the dialog")},
