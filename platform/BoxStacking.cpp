@@ -2,11 +2,14 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -31,6 +34,22 @@ QWindow* ownWindow(quintptr id)
     return found == windows.end() ? nullptr : *found;
 }
 
+// A shown window of the program other than `box` that the window manager shows full-screen, in
+// a band of its own above the windows kept on top, which it keeps that window's own transients in
+// but not those of its whole group: one in that state, or without a frame over a whole screen,
+// which managers take for one. None when there is none.
+QWindow* fullScreenWindow(const QWindow* box)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const auto found = std::find_if(windows.begin(), windows.end(), [box](const QWindow* w) {
+        if (w == box || !w->handle() || !w->isVisible())
+            return false;
+        return w->windowStates().testFlag(Qt::WindowFullScreen) ||
+               (w->flags().testFlag(Qt::FramelessWindowHint) && w->screen() && w->geometry() == w->screen()->geometry());
+    });
+    return found == windows.end() ? nullptr : *found;
+}
+
 // Makes `box` the transient of `owner`, which the window manager keeps it above, or of no window
 // (nullptr). The toolkit tells the window manager when it shows the box; a shown box is told here.
 void setTransient(QWidget* box, QWindow* owner)
@@ -51,12 +70,15 @@ void setTransient(QWidget* box, QWindow* owner)
 // its own program, or one that another program of the suite keeps on top (in the always-on-top
 // band); never another box. The window manager's stacking order tells when such a window stands
 // over the box: it opened, or a click raised it. The box then joins the band when that window is
-// in it, and is raised over it: the transient of that window when it is its own program's, which
-// the manager keeps it above from then on, also in the band of a window it shows full-screen;
-// else of no window, as a box whose owner stayed below the band could not be raised by itself
-// (a manager raises a modal box's owner with it). As it opens the box does so at once over the
-// topmost such window kept on top. Once the window manager has shown the box, it is raised, for
-// a manager that stacks a window it declines to focus under the focused one.
+// in it, and is raised over it. As it opens the box does so at once over the topmost such window
+// kept on top, as the transient of that window when it is its own program's. Once the window
+// manager has shown the box, it is the transient of its program's whole group, which the manager
+// keeps it above, raising it in the same step as any window of the program that a click raises
+// (as the transient of one window, another window of the program clicked would stand over it
+// until it came back); a box whose owner is a box stays that box's, and a box beside a window
+// of the program shown full-screen becomes that window's, whose band it then shares. Once shown,
+// it is also raised, for a manager that stacks a window it declines to focus under the focused
+// one.
 class AboveProgram final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
@@ -70,10 +92,12 @@ public:
             // shows it when its band changed before.
             m_painted = true;
             setWindowRole(id(), kBoxRole);
+            belong();
             QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
         } else if (e->type() == QEvent::Hide) {
             QCoreApplication::instance()->removeNativeEventFilter(this);
             m_painted = false;
+            m_belongs.reset();
             m_over.clear();
         }
         return false;
@@ -106,12 +130,55 @@ private:
         return w.keptOnTop && Paths::suitePrograms().contains(QString::fromUtf8(w.program));
     }
 
-    // Over `w` from now on.
+    // Whether the box's owner is a box of the suite itself, which the box stays the transient of.
+    bool ownedByBox() const
+    {
+        const QWidget* owner = m_box->parentWidget() ? m_box->parentWidget()->window() : nullptr;
+        if (!owner)
+            return false;
+        const QObjectList& helpers = owner->children();
+        return std::any_of(helpers.begin(), helpers.end(), [](const QObject* o) { return dynamic_cast<const AboveProgram*>(o); });
+    }
+
+    // Whether a shown window is the box's own transient (a box it opened). Made the transient of
+    // its group after such a window showed, the box would be taken by the window manager for a
+    // transient of that window too, and kept above it for good.
+    bool ownsShownWindow() const
+    {
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        return std::any_of(tops.begin(), tops.end(), [this](const QWidget* w) {
+            return w != m_box && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == m_box;
+        });
+    }
+
+    // The shown box's owner from now on, as the class says; told to the window manager when it
+    // changes. While a window it owns is shown, the box stays as it is.
+    void belong()
+    {
+        if (ownedByBox() || (!m_belongs && ownsShownWindow()))
+            return;
+        QWindow* full = fullScreenWindow(m_box->windowHandle());
+        const quintptr owner = full ? full->winId() : 0; // 0: the whole group
+        if (m_belongs == owner)
+            return;
+        m_belongs = owner;
+        if (full)
+            setXTransientFor(id(), owner);
+        else
+            setXTransientForGroup(id());
+    }
+
+    // Over `w` from now on: in its band when it is kept on top. Until the window manager shows
+    // the box, also the transient of `w` when it is a window of its own program, which the manager
+    // opens it above.
     void comeOver(const StackedWindow& w)
     {
         if (w.keptOnTop)
             setTopMost(m_box, true);
-        setTransient(m_box, w.program == m_program ? ownWindow(w.id) : nullptr);
+        if (m_painted)
+            belong();
+        else
+            setTransient(m_box, w.program == m_program ? ownWindow(w.id) : nullptr);
     }
 
     // Before the window manager shows the box: its band and owner as it opens.
@@ -138,6 +205,11 @@ private:
         const auto own = std::find_if(stacked.begin(), stacked.end(), [this](const StackedWindow& w) { return w.id == id(); });
         if (own == stacked.end())
             return; // not shown by the window manager yet
+        // In the band once a window that could cover it is: a manager that puts the box there as
+        // the transient of such a window of its group may take it out again for a moment when
+        // another window of the group takes the focus.
+        if (std::any_of(stacked.begin(), stacked.end(), [this](const StackedWindow& w) { return covers(w) && w.keptOnTop; }))
+            setTopMost(m_box, true);
         std::vector<quintptr> over;
         const StackedWindow* top = nullptr;
         for (auto w = own + 1; w != stacked.end(); ++w) {
@@ -162,6 +234,7 @@ private:
     std::vector<quintptr> m_over; // the windows that stood over the box when it last looked
     int m_raises = 0;             // raises over them since
     bool m_painted = false;
+    std::optional<quintptr> m_belongs; // the X window the shown box was told it belongs above
     bool m_looking = false; // a look at the stacking order is on its way
 };
 } // namespace

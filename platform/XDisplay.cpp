@@ -221,3 +221,18 @@ void setXTransientForNone(quintptr window)
     if (leader && xcb_get_property_value_length(leader.get()) >= int(sizeof(xcb_window_t)))
         setXTransientFor(window, *static_cast<const xcb_window_t*>(xcb_get_property_value(leader.get())));
 }
+
+void setXTransientForGroup(quintptr window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window)
+        return;
+    // WM_HINTS: flags, then the input, state, icon and mask fields; the group's leader is the ninth.
+    constexpr uint32_t kWindowGroupHint = 1u << 6;
+    const Reply hints = property(c, xcb_window_t(window), XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 9);
+    if (!hints || xcb_get_property_value_length(hints.get()) < int(9 * sizeof(uint32_t)))
+        return;
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(hints.get()));
+    if ((v[0] & kWindowGroupHint) && v[8] != XCB_WINDOW_NONE)
+        setXTransientFor(window, rootOf(c));
+}

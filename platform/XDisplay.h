@@ -57,3 +57,8 @@ void setWindowRole(quintptr window, const QByteArray& role);
 // WM_TRANSIENT_FOR names its program's client leader (WM_CLIENT_LEADER), as the toolkit has it
 // for a dialog of no window; also while it is shown. Nothing off X.
 void setXTransientForNone(quintptr window);
+// Tells the window manager that the X window `window` belongs above every window of its program's
+// group (WM_HINTS), as a transient of the whole group: its WM_TRANSIENT_FOR names the root window,
+// as managers read it for a window of a group. Also while it is shown. Nothing off X, nor for a
+// window of no group.
+void setXTransientForGroup(quintptr window);

@@ -11,6 +11,7 @@
 #include "tests/support/WindowManager.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -24,7 +25,12 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,6 +126,97 @@ private:
     xcb_connection_t* m_c;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_atom_t m_stacking = XCB_ATOM_NONE;
+};
+
+
+// Watches the window manager's stacking order (_NET_CLIENT_LIST_STACKING) on a connection and a
+// thread of its own, read at once at every change it tells, so that an order that lasts a moment
+// is seen too: the orders in which one of the windows `under` (each with a name) stood above `box`.
+class StackingWatch {
+public:
+    using Named = std::vector<std::pair<xcb_window_t, QString>>;
+    StackingWatch(xcb_window_t box, Named under)
+        : m_box(box), m_under(std::move(under)), m_c(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_c))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        m_stacking = TestX::atom(m_c, "_NET_CLIENT_LIST_STACKING");
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        read(); // the order it starts from
+        m_thread = std::thread([this] { run(); });
+    }
+    ~StackingWatch()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        xcb_disconnect(m_c);
+    }
+    StackingWatch(const StackingWatch&) = delete;
+    StackingWatch& operator=(const StackingWatch&) = delete;
+    int ordersRead() const { return m_read; }
+    // The first order read with a window of `under` above the box, bottom to top; empty while
+    // there was none.
+    QString firstWrongOrder() const
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_wrong;
+    }
+
+private:
+    void read()
+    {
+        const xcb_get_property_cookie_t cookie = xcb_get_property(m_c, 0, m_root, m_stacking, XCB_ATOM_WINDOW, 0, 4096);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(m_c, cookie, nullptr),
+                                                                          &std::free);
+        if (!r)
+            return;
+        const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
+        const auto* last = first + xcb_get_property_value_length(r.get()) / int(sizeof(xcb_window_t));
+        ++m_read;
+        const auto box = std::find(first, last, m_box);
+        const auto named = [this](xcb_window_t w) {
+            return std::find_if(m_under.begin(), m_under.end(), [w](const auto& n) { return n.first == w; });
+        };
+        const bool wrong = box != last && std::any_of(box, last, [&](xcb_window_t w) { return named(w) != m_under.end(); });
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (!wrong || !m_wrong.isEmpty())
+            return;
+        QStringList names;
+        for (const auto* w = first; w != last; ++w)
+            names << (*w == m_box ? QStringLiteral("the box") : named(*w) != m_under.end() ? named(*w)->second : QStringLiteral("another"));
+        m_wrong = names.join(QLatin1String(", "));
+    }
+
+    void run()
+    {
+        pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
+        while (!m_stop && !xcb_connection_has_error(m_c)) {
+            bool changed = false;
+            while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+                changed = changed || ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                                      reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == m_stacking);
+                std::free(e);
+            }
+            if (changed)
+                read();
+            else
+                poll(&fd, 1, 100); // a pace for the stop flag only; events wake it at once
+        }
+    }
+
+    const xcb_window_t m_box;
+    const Named m_under;
+    xcb_connection_t* const m_c;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_atom_t m_stacking = XCB_ATOM_NONE;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_read{0};
+    mutable std::mutex m_lock;
+    QString m_wrong;
+    std::thread m_thread;
 };
 
 // The player, another program of the suite, which keeps its window on top from its first start,
@@ -484,9 +581,9 @@ TEST_F(BoxesTest, ABoxThatWaitsForNothingStaysAboveTheWindowInUse)
 // A tool window of the program kept on top (the web page locator, shown with F10) opens over a box
 // that the program's window in use owns, after the box or before it: the box stands above it, as
 // the window manager stacks them. The user then clicks into the program's window where nothing
-// covers it, and into the tool window: the box stays above both, also where the program's window
-// is kept on top itself (Keep On Top), and its OK button takes a click. Whether the program waits
-// for the box or not.
+// covers it and into the tool window, in turn, many times: the box stays above both at every
+// moment, as the window manager stacks them, also where the program's window is kept on top itself
+// (Keep On Top), and its OK button takes a click. Whether the program waits for the box or not.
 TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -526,7 +623,7 @@ TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
             locator.show();
             ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::viewable(&locator); }, kHangMs));
         }
-        EXPECT_EQ(whileBoxIsUp(b.title, b.open, [&](ExtendedMessageBox* box) {
+        const QString seen = whileBoxIsUp(b.title, b.open, [&](ExtendedMessageBox* box) {
             locator.show();
             QPushButton* ok = box->buttonFor(Mb::OK);
             // The window manager may restack a moment after it maps a window or takes a click:
@@ -543,21 +640,108 @@ TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
                     return active && active->winId() == TestX::activeWindow();
                 }, kHangMs);
             };
+            // The box joins the always-on-top band of the tool window as the program hears that
+            // it opened; a window manager that kept it there only through its group would take
+            // it out at the next click into the program's window.
+            if (!QTest::qWaitFor([&] { return above() && TestX::hasState(TestX::xid(box), "_NET_WM_STATE_ABOVE"); }, kHangMs))
+                return QStringLiteral("the box is not kept above the tool window after it opened");
+            // From then on neither window stands above the box at any moment: the user clicks
+            // into each in turn, again and again, as a window over the box for a moment showed at
+            // most clicks.
+            StackingWatch watch(TestX::xid(box), {{TestX::xid(&main), QStringLiteral("the program's window")},
+                                                  {TestX::xid(&locator), QStringLiteral("the tool window")}});
             const struct { const char* step; QWidget* into; } clicks[] = {
-                {"the tool window opened", nullptr},
                 {"a click into the program's window", &main},
                 {"a click into the tool window", &locator},
             };
-            for (const auto& c : clicks) {
-                if (c.into && !clickedInto(c.into))
-                    return QStringLiteral("the program did not take in ") + QLatin1String(c.step);
-                if (!QTest::qWaitFor(above, kHangMs))
-                    return QStringLiteral("the box is not above the tool window after ") + QLatin1String(c.step);
+            constexpr int kRounds = 8;
+            for (int round = 0; round < kRounds; ++round) {
+                for (const auto& c : clicks) {
+                    if (!clickedInto(c.into))
+                        return QStringLiteral("the program did not take in ") + QLatin1String(c.step);
+                    if (!QTest::qWaitFor([&] { return above() && TestX::stackedAbove(box, &main); }, kHangMs))
+                        return QStringLiteral("the box is not above both windows after ") + QLatin1String(c.step);
+                }
             }
+            if (watch.ordersRead() < 2)
+                return QStringLiteral("the window manager told no change of its stacking order");
+            if (const QString wrong = watch.firstWrongOrder(); !wrong.isEmpty())
+                return QStringLiteral("for a moment the window manager stacked, bottom to top: ") + wrong;
             return QString();
-        }), QString());
+        });
+        EXPECT_EQ(seen, QString());
     }
     Window::setTopMost(&main, false);
+}
+
+// A dialog of the program (the open-with chooser, the input box) opens a box of its own, as the
+// chooser tells that a program could not be started, once it is up or as it opens. The user
+// clicks into the dialog again and again: the box stays above it at every moment, whether the
+// program waits for the box or not.
+TEST_F(BoxesTest, ABoxOfADialogStaysAboveThatDialog)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    ASSERT_TRUE(showInUse(main, screen));
+
+    const QString prompt = QStringLiteral("The program could not be started.");
+    const QString title = QStringLiteral("Open With");
+    const auto noWait = [&](QWidget* owner, bool& closed) {
+        MsgBoxNoWait(prompt, Mb::OKOnly | Mb::Exclamation, title, [&closed] { closed = true; }, owner);
+    };
+    const auto waited = [&](QWidget* owner, bool& closed) {
+        MsgBox(prompt, Mb::OKOnly | Mb::Exclamation, title, owner);
+        closed = true;
+    };
+    const struct {
+        const char* name;
+        std::function<void(QWidget*, bool&)> open;
+        bool asTheDialogOpens;
+    } boxes[] = {
+        {"a box nothing waits for", noWait, false},
+        {"a box the program waits for", waited, false},
+        {"a box nothing waits for, opened as the dialog opens", noWait, true},
+        {"a box the program waits for, opened as the dialog opens", waited, true},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        QDialog chooser(&main);
+        chooser.setWindowTitle(QStringLiteral("Open With Chooser"));
+        chooser.setGeometry(screen.adjusted(100, 100, -100, -100));
+        Window::stackAboveProgram(&chooser);
+        if (!b.asTheDialogOpens) {
+            chooser.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return isActive(&chooser); }, kHangMs));
+        }
+        const QString seen = whileBoxIsUp(title, [&](bool& closed) {
+            if (b.asTheDialogOpens)
+                chooser.show(); // the box opens before the dialog has painted
+            b.open(&chooser, closed);
+        }, [&](ExtendedMessageBox* box) {
+            // The window manager may restack a moment after it maps a window or takes a click.
+            const auto above = [&] {
+                return TestX::viewable(&chooser) && TestX::stackedAbove(box, &chooser) && TestX::onTopAtItsCentre(box->buttonFor(Mb::OK));
+            };
+            if (!QTest::qWaitFor(above, kHangMs))
+                return QStringLiteral("the box did not open above the dialog");
+            StackingWatch watch(TestX::xid(box), {{TestX::xid(&chooser), QStringLiteral("the dialog")},
+                                                  {TestX::xid(&main), QStringLiteral("the program's window")}});
+            constexpr int kClicks = 6;
+            for (int i = 0; i < kClicks; ++i) {
+                // The window manager raises a window as it passes a click on to it.
+                if (!TestX::clickAt(TestX::onRoot(&chooser, QPoint(10, 10))))
+                    return QStringLiteral("no click");
+                if (!QTest::qWaitFor(above, kHangMs))
+                    return QStringLiteral("the box is not above the dialog after a click into it");
+            }
+            if (watch.ordersRead() < 2)
+                return QStringLiteral("the window manager told no change of its stacking order");
+            if (const QString wrong = watch.firstWrongOrder(); !wrong.isEmpty())
+                return QStringLiteral("for a moment the window manager stacked, bottom to top: ") + wrong;
+            return QString();
+        });
+        EXPECT_EQ(seen, QString());
+    }
 }
 
 // Another program of the suite keeps its window on top over the middle of the screen: the player,
