@@ -134,10 +134,7 @@ private:
     bool ownedByBox() const
     {
         const QWidget* owner = m_box->parentWidget() ? m_box->parentWidget()->window() : nullptr;
-        if (!owner)
-            return false;
-        const QObjectList& helpers = owner->children();
-        return std::any_of(helpers.begin(), helpers.end(), [](const QObject* o) { return dynamic_cast<const AboveProgram*>(o); });
+        return owner && attachedIfAny<AboveProgram>(owner);
     }
 
     // Whether a shown window is the box's own transient (a box it opened). Made the transient of

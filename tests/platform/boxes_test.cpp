@@ -78,6 +78,20 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
 };
 
+// The changes of the window manager's stacking order told on the connection `c` (one that listens
+// to the root window's properties, `stacking` its atom _NET_CLIENT_LIST_STACKING) since it was
+// last asked; its other events are dropped.
+int stackingChangesTold(xcb_connection_t* c, xcb_atom_t stacking)
+{
+    int count = 0;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == stacking)
+            ++count;
+        std::free(e);
+    }
+    return count;
+}
+
 // A window that another program of the suite shows full-screen and keeps on top (the player's
 // class, in those states from its mapping), in use: a client of its own on the display. The
 // window manager keeps it above every other window while it is in use, a box too.
@@ -110,17 +124,7 @@ public:
     FullScreenOfAnotherProgram& operator=(const FullScreenOfAnotherProgram&) = delete;
     bool inUse() const { return m_window != XCB_WINDOW_NONE && TestX::activeWindow() == m_window; }
     // The changes of the stacking order told since the last call.
-    int stackingChanges()
-    {
-        int count = 0;
-        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
-            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
-                && reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == m_stacking)
-                ++count;
-            std::free(e);
-        }
-        return count;
-    }
+    int stackingChanges() { return stackingChangesTold(m_c, m_stacking); }
 
 private:
     xcb_connection_t* m_c;
@@ -140,10 +144,9 @@ public:
     {
         if (xcb_connection_has_error(m_c))
             return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
         m_stacking = TestX::atom(m_c, "_NET_CLIENT_LIST_STACKING");
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_window_attributes(m_c, TestX::root(m_c), XCB_CW_EVENT_MASK, &mask);
         read(); // the order it starts from
         m_thread = std::thread([this] { run(); });
     }
@@ -168,25 +171,21 @@ public:
 private:
     void read()
     {
-        const xcb_get_property_cookie_t cookie = xcb_get_property(m_c, 0, m_root, m_stacking, XCB_ATOM_WINDOW, 0, 4096);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(m_c, cookie, nullptr),
-                                                                          &std::free);
-        if (!r)
+        const std::vector<xcb_window_t> order = TestX::stackingOrder(m_c, m_stacking);
+        if (order.empty())
             return;
-        const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
-        const auto* last = first + xcb_get_property_value_length(r.get()) / int(sizeof(xcb_window_t));
         ++m_read;
-        const auto box = std::find(first, last, m_box);
+        const auto box = std::find(order.begin(), order.end(), m_box);
         const auto named = [this](xcb_window_t w) {
             return std::find_if(m_under.begin(), m_under.end(), [w](const auto& n) { return n.first == w; });
         };
-        const bool wrong = box != last && std::any_of(box, last, [&](xcb_window_t w) { return named(w) != m_under.end(); });
+        const bool wrong = box != order.end() && std::any_of(box, order.end(), [&](xcb_window_t w) { return named(w) != m_under.end(); });
         const std::lock_guard<std::mutex> lock(m_lock);
         if (!wrong || !m_wrong.isEmpty())
             return;
         QStringList names;
-        for (const auto* w = first; w != last; ++w)
-            names << (*w == m_box ? QStringLiteral("the box") : named(*w) != m_under.end() ? named(*w)->second : QStringLiteral("another"));
+        for (const xcb_window_t w : order)
+            names << (w == m_box ? QStringLiteral("the box") : named(w) != m_under.end() ? named(w)->second : QStringLiteral("another"));
         m_wrong = names.join(QLatin1String(", "));
     }
 
@@ -194,13 +193,7 @@ private:
     {
         pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
         while (!m_stop && !xcb_connection_has_error(m_c)) {
-            bool changed = false;
-            while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
-                changed = changed || ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-                                      reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == m_stacking);
-                std::free(e);
-            }
-            if (changed)
+            if (stackingChangesTold(m_c, m_stacking) > 0)
                 read();
             else
                 poll(&fd, 1, 100); // a pace for the stop flag only; events wake it at once
@@ -210,7 +203,6 @@ private:
     const xcb_window_t m_box;
     const Named m_under;
     xcb_connection_t* const m_c;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
     xcb_atom_t m_stacking = XCB_ATOM_NONE;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_read{0};

@@ -203,17 +203,23 @@ inline xcb_window_t activeWindow()
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
 }
 
-// The top-level windows the window manager manages, bottom to top (_NET_CLIENT_LIST_STACKING).
-inline std::vector<xcb_window_t> stackingOrder()
+// The top-level windows the window manager manages, bottom to top, read on the connection `c`
+// with `stacking` its atom _NET_CLIENT_LIST_STACKING.
+inline std::vector<xcb_window_t> stackingOrder(xcb_connection_t* c, xcb_atom_t stacking)
 {
-    xcb_connection_t* c = applicationXConnection();
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(c, 0, root(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096);
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, root(c), stacking, XCB_ATOM_WINDOW, 0, 4096);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (!r)
         return {};
     const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
     return {first, first + xcb_get_property_value_length(r.get()) / int(sizeof(xcb_window_t))};
+}
+
+// The same on the application's connection.
+inline std::vector<xcb_window_t> stackingOrder()
+{
+    xcb_connection_t* c = applicationXConnection();
+    return stackingOrder(c, atom(c, "_NET_CLIENT_LIST_STACKING"));
 }
 
 // Whether the window manager stacks `upper` above `lower`.
