@@ -158,7 +158,9 @@ qsizetype userPartEnd(const QString& text, qsizetype start, bool blankEnds)
 {
     const qsizetype end = runEnd(text, start, blankEnds);
     const qsizetype delimiter = delimiterFrom(text, start, end);
-    if (delimiter == start)
+    // An empty host before a path ("file:///home/bob@corp.test/") has no user part; before a "?"
+    // or "#" it is no host, and what follows may be read as a login ("http://#me:pw@host/").
+    if (delimiter == start && (start == end || text.at(start) == u'/'))
         return start;
     const QStringView authority = QStringView(text).mid(start, delimiter - start);
     const qsizetype searchEnd = delimiter < end && !isHostAndPort(authority) ? end : delimiter;

@@ -22,10 +22,11 @@
 // reading takes for a login: a backslash is a character of the user part like any other, and
 // when what stands before the first "/", "?" or "#" is no host with an optional port (after a
 // user part, if it holds an "@"), the "/", "?" or "#" may be part of a password
-// ("http://u:pa/ss@host/"): the user part then ends at the last "@" of the address's run, which
-// in free text ends at the first blank, tab or line end. An authority that looks like a host
-// with a port of digits is taken as such, by both readings ("http://u:12/x@host/" has no user
-// part, "http://u:p@ss/w@host/" the user part "u:p" on the host "ss").
+// ("http://u:pa/ss@host/", "http://#me:pw@host/"): the user part then ends at the last "@" of
+// the address's run, which in free text ends at the first blank, tab or line end. An authority
+// that looks like a host with a port of digits is taken as such, by both readings
+// ("http://u:12/x@host/" has no user part, "http://u:p@ss/w@host/" the user part "u:p" on the
+// host "ss").
 //
 // An address whose two readings differ ("http://u:pa/ss@host/", "http://corp\me:pw@host/")
 // reads two ways: nothing opens it. The display's user part is never the shorter one.

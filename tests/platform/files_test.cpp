@@ -490,6 +490,10 @@ TEST(AddressReading, AnAddressThatReadsTwoWaysOpensNothingAndShowsNoLogin)
         {"http://ftp://bob:SECRET@h.test/x", "http://h.test/x"},
         {"http:///u:pa/SECRET@h.test/p", "http:///h.test/p"},
         {"http://magnet:?SECRET@h.test/", "http://h.test/"},
+        {"http://#me:SECRET@127.0.0.1:18611/auth/p.html", "http://127.0.0.1:18611/auth/p.html"},
+        {"http://?me:SECRET@h.test/p?q=a", "http://h.test/p?q=a"},
+        {"https://#SECRET@h.test/#f", "https://h.test/#f"},
+        {"http:///?me:SECRET@h.test:8080/", "http:///h.test:8080/"},
     };
     FakeLauncher launcher;
     launcher.onPath.insert(QStringLiteral("xdg-open"), true);
@@ -548,6 +552,8 @@ TEST(AddressReading, AnAddressBoxNamesAPlainWebAddressOrNone)
         {"http://", "http://", false},
         {"u:pa@SECRET@a.test:99999/p", "http://u:pa@SECRET@a.test:99999/p", false},
         {"http://u:p@a lery.test/", "http://u:p@a lery.test/", false},
+        {"#me:SECRET@a.test/x", "http://#me:SECRET@a.test/x", false},
+        {"?me:SECRET@a.test/x", "http://?me:SECRET@a.test/x", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
