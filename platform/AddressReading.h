@@ -64,9 +64,14 @@ QUrl toUrl(const QString& address);
 QString withWebScheme(const QString& typed);
 // Is `address` a plain web address, one the programs open: "http://" or "https://", an optional
 // user part, a host with an optional port of digits, then the end or a "/", "?" or "#", and a valid
-// address as toUrl() reads it? Not when it names another scheme behind the prefix
-// ("http://ftp://bob:pw@host/x", "http://file:///etc/passwd"); "http://mailto:pw@host/" is the
-// user "mailto" on host.
+// address as toUrl() reads it, with a host the engine reads (readsHost)? Not when it names another
+// scheme behind the prefix ("http://ftp://bob:pw@host/x", "http://file:///etc/passwd");
+// "http://mailto:pw@host/" is the user "mailto" on host.
 bool isWebAddress(const QString& address);
+// Does the browser engine read the host of `url`, a valid address? A host whose last label (a
+// trailing "." aside) is a number, digits or "0x" and hex digits, is an IPv4 address, in any form
+// the engine reads ("127.0.0.1", "127.1", "0x7f.1", "0177.0.0.1", "2130706433"), or nothing at
+// all: the engine drops "192.168.1.300", "1.2.3.4.5" or "foo.1" without a word.
+bool readsHost(const QUrl& url);
 
 }

@@ -21,7 +21,7 @@ QString normalise(const QString& address)
         return QString();
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return url.host().isEmpty() ? QString() : url.toString(QUrl::FullyEncoded);
+        return url.host().isEmpty() || !AddressReading::readsHost(url) ? QString() : url.toString(QUrl::FullyEncoded);
     if (scheme == QLatin1String("file"))
         return url.toString(QUrl::FullyEncoded);
     return QString();

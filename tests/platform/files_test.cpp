@@ -12,6 +12,7 @@
 #include "platform/WebOpener.h"
 #include "platform/WebPagePolicy.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TypedHosts.h"
 
 #include <QDir>
 #include <QFile>
@@ -561,6 +562,29 @@ TEST(AddressReading, AnAddressBoxNamesAPlainWebAddressOrNone)
         EXPECT_EQ(address, QString::fromUtf8(c.address));
         EXPECT_EQ(AddressReading::isWebAddress(address), c.web);
     }
+}
+
+// A host whose last label is a number is an IPv4 address in a form the browser engine reads, or
+// no address at all: no address box, no browser view and no outside browser takes it. A login
+// before it makes no difference, and neither does a port.
+TEST(AddressReading, AHostEndingInANumberIsAnAddressTheEngineReadsOrNone)
+{
+    FakeLauncher launcher;
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    for (const TypedHost& h : kTypedHosts) {
+        SCOPED_TRACE(h.host);
+        for (const QString& address : {QStringLiteral("http://") + typedHost(h) + QStringLiteral("/p.html"),
+                                       QStringLiteral("https://me:pw@") + typedHost(h) + QStringLiteral(":8080")}) {
+            EXPECT_EQ(AddressReading::isWebAddress(address), h.opens) << address.toStdString();
+            EXPECT_EQ(AddressReading::readsHost(AddressReading::toUrl(address)), h.opens);
+            EXPECT_EQ(WebOpener::normalise(address).isEmpty(), !h.opens);
+        }
+    }
+    EXPECT_EQ(WebOpener::open(QStringLiteral("http://me:pw@192.168.1.300/p.html")), WebOpener::Result::Refused);
+    EXPECT_TRUE(launcher.calls.isEmpty());
+    // An IPv6 address, whatever its last group reads like.
+    for (const char* address : {"http://[::1]/", "http://[::1.2.3.4]:8080/", "http://[::ffff:127.0.0.1]/"})
+        EXPECT_TRUE(AddressReading::isWebAddress(QString::fromLatin1(address))) << address;
 }
 
 // A box the program fills shows its one address without the user part (a blank in a password
