@@ -1,4 +1,5 @@
 #include "platform/WebOpener.h"
+#include "platform/AddressPrivacy.h"
 #include "platform/AddressReading.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
@@ -46,8 +47,13 @@ Result open(const QString& address, bool withSmallBrowser)
     // The address file is written only right before the small browser starts.
     if (!writeAddressFile(a))
         return Result::Failed;
-    if (!l.start(QStringLiteral("navello"), {}, Launcher::Show::Normal))
+    if (!l.start(QStringLiteral("navello"), {}, Launcher::Show::Normal)) {
+        // Nothing reads the file now: it keeps the address without its login.
+        const QString withoutLogin = AddressPrivacy::inAddress(a);
+        if (withoutLogin != a)
+            writeAddressFile(withoutLogin);
         return Result::Failed;
+    }
     return Result::OpenedInSmallBrowser;
 }
 

@@ -270,6 +270,10 @@ TEST(WebOpener, ChainAndRefusals)
     fake.onPath.clear();
     fake.answers.insert(QStringLiteral("navello"), false);
     EXPECT_EQ(WebOpener::open(QStringLiteral("http://x.test/")), WebOpener::Result::Failed);
+    // The small browser did not start: the address file keeps the address, not its login.
+    EXPECT_EQ(WebOpener::open(QStringLiteral("http://me:SECRET@x.test/p")), WebOpener::Result::Failed);
+    EXPECT_EQ(*TextFiles::readLines(Paths::dataFile(QStringLiteral("prefs.txt"))),
+              QStringList{QStringLiteral("http://x.test/p")});
     EXPECT_EQ(WebOpener::normalise(QStringLiteral("/home/u/a b.jpg")), QStringLiteral("file:///home/u/a%20b.jpg"));
 }
 

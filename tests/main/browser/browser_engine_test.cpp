@@ -5,15 +5,21 @@
 #include "platform/Controls.h"
 #include "platform/WebOpener.h"
 #include "tests/support/LoopbackPages.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/ProcessTree.h"
 #include "tests/support/TypedHosts.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <csignal>
 #include <optional>
 
 namespace {
@@ -131,6 +137,48 @@ TEST_F(BrowserEngineTest, TheBrowserPaneRefusesAHostTheEngineCannotReadAtOnce)
         ASSERT_EQ(launcher.calls.size(), 1);
         EXPECT_EQ(launcher.calls[0].args, QStringList{WebOpener::normalise(QStringLiteral("http://") + typed)});
     }
+}
+
+// Handed to the real small browser (no outside browser installed), a page behind a login opens
+// with it, and the address file keeps the page without the login once the small browser has
+// ended: nothing of it stays on disk.
+TEST_F(BrowserEngineTest, AHandOverToTheSmallBrowserLeavesNoLoginOnDisk)
+{
+    ASSERT_TRUE(ProcessTree::adoptOrphans());
+    LoopbackServer server;
+    LoopbackServer::Response page = LoopbackServer::bytes(
+        "<!DOCTYPE html><html><head><title>Behind The Login</title></head><body>in</body></html>", "text/html");
+    page.authenticate = "Basic realm=\"pages\"";
+    page.login = "me:SECRET";
+    server.serve(QStringLiteral("/auth/p.html"), page);
+    const QString plain = QStringLiteral("http://127.0.0.1:%1/auth/p.html").arg(server.port());
+    const QString prefs = Paths::dataFile(QStringLiteral("prefs.txt"));
+    QFile::remove(prefs);
+    QTemporaryDir noBrowser;
+    const TestEnv::EnvOverride path("PATH", QFile::encodeName(noBrowser.path()));
+    Launcher::setInstance(nullptr);
+    const auto fake = qScopeGuard([this] { Launcher::setInstance(&launcher); });
+
+    f().txtAddress->setText(QStringLiteral("http://me:SECRET@") + plain.mid(7));
+    f().imgIE_Click();
+    EXPECT_EQ(titles(), QStringList());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.logins().contains("me:SECRET"); }, kHangMs))
+        << "the small browser's load with the login";
+    const QString exe = QFileInfo(Paths::program(QStringLiteral("navello"))).canonicalFilePath();
+    const auto smallBrowsers = [&] {
+        std::vector<pid_t> found;
+        for (const ProcessTree::Process& p : ProcessTree::running(::getpid()))
+            if (p.exe == exe)
+                found.push_back(p.pid);
+        return found;
+    };
+    ASSERT_EQ(smallBrowsers().size(), 1u) << ProcessTree::describe(ProcessTree::below(::getpid()));
+    ::kill(smallBrowsers()[0], SIGTERM);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return smallBrowsers().empty(); }, kHangMs)) << "the small browser's end";
+
+    QFile file(prefs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), plain.toUtf8() + "\r\n");
 }
 
 TEST_F(BrowserEngineTest, AddressBoxAndButtonsOnLoopbackPages)
