@@ -1,6 +1,8 @@
 #include "platform/AddressReading.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -124,6 +126,40 @@ QString encodedUserPart(QStringView typed)
     return QString::fromLatin1(out);
 }
 
+// A part of an IPv4 address as the browser engine reads it: decimal, octal after a "0", hex after
+// "0x" or "0X" (nothing after it is 0); none when it is no such number. Past 32 bits it stays 2^32.
+std::optional<quint64> ipv4Part(QStringView part)
+{
+    int base = 10;
+    if (part.size() >= 2 && part.at(0) == u'0' && (part.at(1) == u'x' || part.at(1) == u'X')) {
+        base = 16;
+        part = part.mid(2);
+    } else if (part.size() >= 2 && part.at(0) == u'0') {
+        base = 8;
+        part = part.mid(1);
+    }
+    quint64 value = 0;
+    for (const QChar c : part) {
+        const char16_t u = c.unicode();
+        const int digit = u >= u'0' && u <= u'9'   ? u - u'0'
+                          : u >= u'a' && u <= u'f' ? u - u'a' + 10
+                          : u >= u'A' && u <= u'F' ? u - u'A' + 10
+                                                   : 16;
+        if (digit >= base)
+            return std::nullopt;
+        value = std::min<quint64>(value * base + digit, quint64(1) << 32);
+    }
+    return value;
+}
+
+// Is `label` a number to the engine: digits, or "0x" and hex digits?
+bool isNumber(QStringView label)
+{
+    if (label.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return ipv4Part(label).has_value();
+    return !label.isEmpty() && std::all_of(label.begin(), label.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // The "scheme://" that `address` starts with; no match when it starts with none.
 QRegularExpressionMatch leadingScheme(const QString& address)
 {
@@ -158,7 +194,9 @@ qsizetype userPartEnd(const QString& text, qsizetype start, bool blankEnds)
 {
     const qsizetype end = runEnd(text, start, blankEnds);
     const qsizetype delimiter = delimiterFrom(text, start, end);
-    if (delimiter == start)
+    // An empty host before a path ("file:///home/bob@corp.test/") has no user part; before a "?"
+    // or "#" it is no host, and what follows may be read as a login ("http://#me:pw@host/").
+    if (delimiter == start && (start == end || text.at(start) == u'/'))
         return start;
     const QStringView authority = QStringView(text).mid(start, delimiter - start);
     const qsizetype searchEnd = delimiter < end && !isHostAndPort(authority) ? end : delimiter;
@@ -230,7 +268,28 @@ bool isWebAddress(const QString& address)
     if (!isHostAndPort(QStringView(address).mid(host, hostEnd - host)))
         return false;
     const QUrl url = toUrl(address);
-    return url.isValid() && !url.host().isEmpty();
+    return url.isValid() && !url.host().isEmpty() && readsHost(url);
+}
+
+bool readsHost(const QUrl& url)
+{
+    const QString host = url.host(QUrl::FullyEncoded);
+    QStringView name(host);
+    if (name.endsWith(u'.'))
+        name.chop(1);
+    if (host.contains(u':') || !isNumber(name.mid(name.lastIndexOf(u'.') + 1)))
+        return true; // an IPv6 address (the reading checked it) or a name
+    const QList<QStringView> parts = name.split(u'.');
+    if (parts.size() > 4)
+        return false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const std::optional<quint64> part = parts.at(i).isEmpty() ? std::nullopt : ipv4Part(parts.at(i));
+        // Every part but the last is one byte; the last fills the bytes left.
+        const quint64 bound = i + 1 < parts.size() ? 256 : quint64(1) << (8 * (5 - parts.size()));
+        if (!part || *part >= bound)
+            return false;
+    }
+    return true;
 }
 
 }

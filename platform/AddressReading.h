@@ -22,10 +22,11 @@
 // reading takes for a login: a backslash is a character of the user part like any other, and
 // when what stands before the first "/", "?" or "#" is no host with an optional port (after a
 // user part, if it holds an "@"), the "/", "?" or "#" may be part of a password
-// ("http://u:pa/ss@host/"): the user part then ends at the last "@" of the address's run, which
-// in free text ends at the first blank, tab or line end. An authority that looks like a host
-// with a port of digits is taken as such, by both readings ("http://u:12/x@host/" has no user
-// part, "http://u:p@ss/w@host/" the user part "u:p" on the host "ss").
+// ("http://u:pa/ss@host/", "http://#me:pw@host/"): the user part then ends at the last "@" of
+// the address's run, which in free text ends at the first blank, tab or line end. An authority
+// that looks like a host with a port of digits is taken as such, by both readings
+// ("http://u:12/x@host/" has no user part, "http://u:p@ss/w@host/" the user part "u:p" on the
+// host "ss").
 //
 // An address whose two readings differ ("http://u:pa/ss@host/", "http://corp\me:pw@host/")
 // reads two ways: nothing opens it. The display's user part is never the shorter one.
@@ -63,9 +64,14 @@ QUrl toUrl(const QString& address);
 QString withWebScheme(const QString& typed);
 // Is `address` a plain web address, one the programs open: "http://" or "https://", an optional
 // user part, a host with an optional port of digits, then the end or a "/", "?" or "#", and a valid
-// address as toUrl() reads it? Not when it names another scheme behind the prefix
-// ("http://ftp://bob:pw@host/x", "http://file:///etc/passwd"); "http://mailto:pw@host/" is the
-// user "mailto" on host.
+// address as toUrl() reads it, with a host the engine reads (readsHost)? Not when it names another
+// scheme behind the prefix ("http://ftp://bob:pw@host/x", "http://file:///etc/passwd");
+// "http://mailto:pw@host/" is the user "mailto" on host.
 bool isWebAddress(const QString& address);
+// Does the browser engine read the host of `url`, a valid address? A host whose last label (a
+// trailing "." aside) is a number, digits or "0x" and hex digits, is an IPv4 address, in any form
+// the engine reads ("127.0.0.1", "127.1", "0x7f.1", "0177.0.0.1", "2130706433"), or nothing at
+// all: the engine drops "192.168.1.300", "1.2.3.4.5" or "foo.1" without a word.
+bool readsHost(const QUrl& url);
 
 }

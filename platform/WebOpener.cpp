@@ -1,4 +1,5 @@
 #include "platform/WebOpener.h"
+#include "platform/AddressPrivacy.h"
 #include "platform/AddressReading.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
@@ -21,7 +22,7 @@ QString normalise(const QString& address)
         return QString();
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return url.host().isEmpty() ? QString() : url.toString(QUrl::FullyEncoded);
+        return url.host().isEmpty() || !AddressReading::readsHost(url) ? QString() : url.toString(QUrl::FullyEncoded);
     if (scheme == QLatin1String("file"))
         return url.toString(QUrl::FullyEncoded);
     return QString();
@@ -46,8 +47,13 @@ Result open(const QString& address, bool withSmallBrowser)
     // The address file is written only right before the small browser starts.
     if (!writeAddressFile(a))
         return Result::Failed;
-    if (!l.start(QStringLiteral("navello"), {}, Launcher::Show::Normal))
+    if (!l.start(QStringLiteral("navello"), {}, Launcher::Show::Normal)) {
+        // Nothing reads the file now: it keeps the address without its login.
+        const QString withoutLogin = AddressPrivacy::inAddress(a);
+        if (withoutLogin != a)
+            writeAddressFile(withoutLogin);
         return Result::Failed;
+    }
     return Result::OpenedInSmallBrowser;
 }
 

@@ -1,6 +1,7 @@
 #include "companions/browser/AddressPolicy.h"
 
 #include "companions/browser/StartPage.h"
+#include "platform/AddressPrivacy.h"
 #include "platform/AddressReading.h"
 #include "platform/BrowserView.h"
 #include "platform/WebPagePolicy.h"
@@ -34,6 +35,15 @@ QUrl toUrl(const QString& address)
         return url;
     // Only a plain web address: none that names another scheme behind the "http://".
     return AddressReading::isWebAddress(web) ? url : QUrl();
+}
+
+QString withoutLogin(const QString& address)
+{
+    const QString web = named(address);
+    if (web.isEmpty() || web.startsWith(u'/'))
+        return address;
+    const QString shown = AddressPrivacy::inAddress(web);
+    return shown == web ? address : shown;
 }
 
 bool isAllowedScheme(const QUrl& url)

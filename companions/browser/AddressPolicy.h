@@ -10,6 +10,9 @@ QString named(const QString& address);
 // named(address) as the browser opens it (a local path becomes a file address). An invalid QUrl
 // when the address is empty or its scheme is not allowed.
 QUrl toUrl(const QString& address);
+// `address` as the hand-over file keeps it once read: without what any reading of named(address)
+// takes for a login (with "http://" in front then); else as it is.
+QString withoutLogin(const QString& address);
 bool isAllowedScheme(const QUrl& url);
 // May the browser go from the page at `from` to `to`? Only allowed schemes; a remote page
 // never leads to a local file. `byUser`: the user's own address, history step or reload.

@@ -154,10 +154,17 @@ Form1::~Form1() = default;
 
 QString Form1::readHandOver()
 {
-    const auto read = TextFiles::readTold(Paths::dataFile(QStringLiteral("prefs.txt")));
+    const QString path = Paths::dataFile(QStringLiteral("prefs.txt"));
+    const auto read = TextFiles::readTold(path);
     // The last line is the address: when it was left out (over the line cap), there is none.
     if (!read || read->lastLeftOut || read->lines.isEmpty())
         return {};
+    // A login handed over is read once: the file keeps the address without it.
+    QStringList kept;
+    for (const QString& line : read->lines)
+        kept << AddressPolicy::withoutLogin(line);
+    if (kept != read->lines && read->leftOut == 0 && !read->cut)
+        TextFiles::writeLines(path, kept);
     return read->lines.last();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/WebOpener.h"
 #include "platform/WebPagePolicy.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TypedHosts.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,6 +270,10 @@ TEST(WebOpener, ChainAndRefusals)
     fake.onPath.clear();
     fake.answers.insert(QStringLiteral("navello"), false);
     EXPECT_EQ(WebOpener::open(QStringLiteral("http://x.test/")), WebOpener::Result::Failed);
+    // The small browser did not start: the address file keeps the address, not its login.
+    EXPECT_EQ(WebOpener::open(QStringLiteral("http://me:SECRET@x.test/p")), WebOpener::Result::Failed);
+    EXPECT_EQ(*TextFiles::readLines(Paths::dataFile(QStringLiteral("prefs.txt"))),
+              QStringList{QStringLiteral("http://x.test/p")});
     EXPECT_EQ(WebOpener::normalise(QStringLiteral("/home/u/a b.jpg")), QStringLiteral("file:///home/u/a%20b.jpg"));
 }
 
@@ -490,6 +495,10 @@ TEST(AddressReading, AnAddressThatReadsTwoWaysOpensNothingAndShowsNoLogin)
         {"http://ftp://bob:SECRET@h.test/x", "http://h.test/x"},
         {"http:///u:pa/SECRET@h.test/p", "http:///h.test/p"},
         {"http://magnet:?SECRET@h.test/", "http://h.test/"},
+        {"http://#me:SECRET@127.0.0.1:18611/auth/p.html", "http://127.0.0.1:18611/auth/p.html"},
+        {"http://?me:SECRET@h.test/p?q=a", "http://h.test/p?q=a"},
+        {"https://#SECRET@h.test/#f", "https://h.test/#f"},
+        {"http:///?me:SECRET@h.test:8080/", "http:///h.test:8080/"},
     };
     FakeLauncher launcher;
     launcher.onPath.insert(QStringLiteral("xdg-open"), true);
@@ -548,6 +557,8 @@ TEST(AddressReading, AnAddressBoxNamesAPlainWebAddressOrNone)
         {"http://", "http://", false},
         {"u:pa@SECRET@a.test:99999/p", "http://u:pa@SECRET@a.test:99999/p", false},
         {"http://u:p@a lery.test/", "http://u:p@a lery.test/", false},
+        {"#me:SECRET@a.test/x", "http://#me:SECRET@a.test/x", false},
+        {"?me:SECRET@a.test/x", "http://?me:SECRET@a.test/x", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -555,6 +566,29 @@ TEST(AddressReading, AnAddressBoxNamesAPlainWebAddressOrNone)
         EXPECT_EQ(address, QString::fromUtf8(c.address));
         EXPECT_EQ(AddressReading::isWebAddress(address), c.web);
     }
+}
+
+// A host whose last label is a number is an IPv4 address in a form the browser engine reads, or
+// no address at all: no address box, no browser view and no outside browser takes it. A login
+// before it makes no difference, and neither does a port.
+TEST(AddressReading, AHostEndingInANumberIsAnAddressTheEngineReadsOrNone)
+{
+    FakeLauncher launcher;
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    for (const TypedHost& h : kTypedHosts) {
+        SCOPED_TRACE(h.host);
+        for (const QString& address : {QStringLiteral("http://") + typedHost(h) + QStringLiteral("/p.html"),
+                                       QStringLiteral("https://me:pw@") + typedHost(h) + QStringLiteral(":8080")}) {
+            EXPECT_EQ(AddressReading::isWebAddress(address), h.opens) << address.toStdString();
+            EXPECT_EQ(AddressReading::readsHost(AddressReading::toUrl(address)), h.opens);
+            EXPECT_EQ(WebOpener::normalise(address).isEmpty(), !h.opens);
+        }
+    }
+    EXPECT_EQ(WebOpener::open(QStringLiteral("http://me:pw@192.168.1.300/p.html")), WebOpener::Result::Refused);
+    EXPECT_TRUE(launcher.calls.isEmpty());
+    // An IPv6 address, whatever its last group reads like.
+    for (const char* address : {"http://[::1]/", "http://[::1.2.3.4]:8080/", "http://[::ffff:127.0.0.1]/"})
+        EXPECT_TRUE(AddressReading::isWebAddress(QString::fromLatin1(address))) << address;
 }
 
 // A box the program fills shows its one address without the user part (a blank in a password

@@ -29,7 +29,8 @@ inline constexpr TypedLogin kTypedLogins[] = {
 };
 
 // User parts with a "/", "?", "#" or "\" typed as it is, which the browser engine reads otherwise
-// than a person may: the address is refused and nothing is sent, to any host.
+// than a person may, also as their first character: the address is refused and nothing is sent,
+// to any host.
 inline constexpr const char* kTwoWayUserParts[] = {
     "me\\corp:SECRET",
     "do\\main:pa\\SECRET",
@@ -37,6 +38,8 @@ inline constexpr const char* kTwoWayUserParts[] = {
     "u:pa/SECRET",
     "tom:pa#SE?CRET",
     "u:Pw3://SECRET",
+    "#me:SECRET",
+    "?me:SECRET",
 };
 
 // Typed addresses whose login reads two ways, each with the address its refusal box names: a login

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TypedHosts.h"
 #include "tests/support/TypedLogins.h"
 
 #include <QCoreApplication>
@@ -241,6 +242,59 @@ TEST(SmallBrowserEngine, AnotherSchemeBehindTheWebPrefixOpensNothing)
     EXPECT_FALSE(server.requests().contains(QStringLiteral("/x")));
 }
 
+}
+
+// A host the engine cannot read (a last label that is a number, and no IPv4 address) is refused
+// at once, named as the browser would have opened it; the engine, which would drop it without a
+// word, goes nowhere. Every form of this machine's address that it reads opens the page.
+TEST(SmallBrowserEngine, AHostTheEngineCannotReadIsRefusedAtOnce)
+{
+    ScriptedDialogs dialogs;
+    LoopbackServer server;
+    for (int row = 1; row <= int(std::size(kTypedHosts)); ++row)
+        server.serve(QStringLiteral("/row%1.html").arg(row),
+                     LoopbackServer::bytes("<!DOCTYPE html><html><head><title>Row " + QByteArray::number(row)
+                                               + "</title></head><body>r</body></html>",
+                                           "text/html"));
+    auto* engine = new WebEngineBrowser;
+    Form1 form(engine);
+    form.show();
+    // Typed in one go: a full-width digit is no key of a keyboard's.
+    const auto typeAndEnter = [&](const QString& text) {
+        form.url->setFocus();
+        form.url->setText(text);
+        QTest::keyClick(form.url, Qt::Key_Return);
+    };
+    int row = 0;
+    for (const TypedHost& h : kTypedHosts) {
+        ++row;
+        SCOPED_TRACE(h.host);
+        const QString typed = typedHost(h) + QStringLiteral(":%1/row%2.html").arg(server.port()).arg(row);
+        dialogs.clear();
+        if (!h.opens) {
+            const QString shown = engine->locationUrl();
+            typeAndEnter(typed);
+            ASSERT_EQ(dialogs.messageTitles(), QStringList{QStringLiteral("Web Address Error")});
+            EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("The web address http://") + typed
+                                                      + QStringLiteral(" is not valid! Please enter a web page "
+                                                                       "address that links to pictures or movies!"));
+            EXPECT_EQ(engine->locationUrl(), shown);
+        } else if (namesThisMachine(h)) {
+            typeAndEnter(typed);
+            ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete")
+                                             && form.windowTitle() == P + QStringLiteral("Row %1").arg(row); }))
+                << "the page's load: " << form.statusText().toStdString();
+            EXPECT_TRUE(dialogs.calls.isEmpty());
+        }
+    }
+    QStringList asked;
+    row = 0;
+    for (const TypedHost& h : kTypedHosts) {
+        ++row;
+        if (namesThisMachine(h))
+            asked << QStringLiteral("/row%1.html").arg(row);
+    }
+    EXPECT_EQ(server.requests().filter(QStringLiteral("/row")), asked);
 }
 
 // A typed login that reads two ways (a "/", "?", "#" or "\" standing in it as it is) is refused,

@@ -230,14 +230,24 @@ TEST_F(SmallBrowser, HandOverFileLastLineWinsAndOnlyWebOrLocalAddressesOpen)
         EXPECT_EQ(f.statusPanel->width(), tw(9600));
         EXPECT_TRUE(f.isVisible());
     }
-    // The file is read, never changed.
-    writePrefs("http://a.example/\r\n");
-    auto* e = new FakeEngine;
-    Form1 f(e);
-    f.Form_Load();
-    QFile file(Paths::dataFile(QStringLiteral("prefs.txt")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("http://a.example/\r\n"));
+    // The file is read, never changed, but for a login in it: read once, every line keeps the
+    // address the small browser reads in it without what any reading takes for a login.
+    const std::pair<QByteArray, QByteArray> files[] = {
+        {"http://a.example/\r\n", "http://a.example/\r\n"},
+        {"http://zed:zz@host/p.html\r\n", "http://host/p.html\r\n"},
+        {"me:pw@a.example/x\nhttps://#u:SE@b.example/\n/home/u@x/p.html\n",
+         "http://a.example/x\r\nhttps://b.example/\r\n/home/u@x/p.html\r\n"},
+    };
+    for (const auto& [before, after] : files) {
+        SCOPED_TRACE(before.toStdString());
+        writePrefs(before);
+        auto* e = new FakeEngine;
+        Form1 f(e);
+        f.Form_Load();
+        QFile file(Paths::dataFile(QStringLiteral("prefs.txt")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), after);
+    }
 }
 
 TEST_F(SmallBrowser, EnterInTheOneLineAddressBoxOpensTheTrimmedAddress)

@@ -1,13 +1,26 @@
 // The browser pane's address box and buttons driving the real engine on loopback pages.
 #include "tests/main/MainFixture.h"
 
+#include "platform/AddressReading.h"
 #include "platform/Controls.h"
+#include "platform/WebOpener.h"
 #include "tests/support/LoopbackPages.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/ProcessTree.h"
+#include "tests/support/TypedHosts.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <csignal>
+#include <optional>
 
 namespace {
 
@@ -41,7 +54,132 @@ protected:
     LoopbackPages pages{titledPage};
 };
 
+// Does the browser engine take `url` for an address with a host? Asked of a page of its own,
+// which reads it as a navigation does, and goes nowhere.
+bool engineReads(QWebEnginePage& page, const QUrl& url)
+{
+    const QByteArray text = QJsonDocument(QJsonArray{url.toString(QUrl::FullyEncoded)}).toJson(QJsonDocument::Compact);
+    std::optional<bool> read;
+    page.runJavaScript(QStringLiteral("(function (a) { try { return new URL(a).host !== ''; } catch (e) { return false; } })(%1[0])")
+                           .arg(QString::fromUtf8(text)),
+                       [&read](const QVariant& v) { read = v.toBool(); });
+    EXPECT_TRUE(QTest::qWaitFor([&read] { return read.has_value(); }, kHangMs)) << "the engine's answer";
+    return read.value_or(false);
+}
+
 } // namespace
+
+// The programs open an address exactly when the browser engine reads its host: a host whose last
+// label is a number is an IPv4 address in a form the engine reads, or none.
+TEST_F(BrowserEngineTest, AnAddressOpensExactlyWhenTheEngineReadsItsHost)
+{
+    QWebEnginePage page;
+    QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+    page.setHtml(QStringLiteral("<html><body>reader</body></html>"));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(kHangMs)) << "the reading page";
+    for (const TypedHost& h : kTypedHosts) {
+        SCOPED_TRACE(h.host);
+        const QString address = QStringLiteral("http://") + typedHost(h) + QStringLiteral("/p.html");
+        const QUrl url = BrowserView::urlFor(address);
+        ASSERT_TRUE(url.isValid());
+        EXPECT_EQ(engineReads(page, url), h.opens) << url.toString(QUrl::FullyEncoded).toStdString();
+        EXPECT_EQ(AddressReading::isWebAddress(address), h.opens);
+    }
+}
+
+// The browser pane's Go, Enter and outside-browser button refuse a host the engine cannot read at
+// once, naming it as typed: the engine would drop it without a word. Every form of this machine's
+// address that it reads opens the page, in the pane and outside.
+TEST_F(BrowserEngineTest, TheBrowserPaneRefusesAHostTheEngineCannotReadAtOnce)
+{
+    ASSERT_TRUE(pages.isListening());
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    QSignalSpy navigations(f().web, &BrowserView::beforeNavigate);
+    const QString port = QString::number(pages.serverPort());
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"Go", [this] { f().imgGo_Click(); }},
+        {"Enter", [this] { f().txtAddress_KeyPress(13); }},
+        {"outside browser", [this] { f().imgIE_Click(); }},
+    };
+    for (const TypedHost& h : kTypedHosts) {
+        if (h.opens)
+            continue;
+        for (const auto& [name, open] : openers) {
+            SCOPED_TRACE(std::string(h.host) + " " + name);
+            const QString typed = typedHost(h) + QLatin1Char(':') + port + QStringLiteral("/p.html");
+            dialogs.clear();
+            f().txtAddress->setText(typed);
+            open();
+            ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Address Error")});
+            EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("The web address http://") + typed
+                                                      + QStringLiteral(" is not valid! Please enter a web page "
+                                                                       "address that links to pictures or movies!"));
+        }
+    }
+    EXPECT_EQ(navigations.count(), 0);
+    EXPECT_TRUE(launcher.calls.isEmpty());
+
+    int row = 0;
+    for (const TypedHost& h : kTypedHosts) {
+        if (!namesThisMachine(h))
+            continue;
+        SCOPED_TRACE(h.host);
+        const QString path = QStringLiteral("/row%1.html").arg(++row);
+        const QString typed = typedHost(h) + QLatin1Char(':') + port + path;
+        dialogs.clear();
+        f().txtAddress->setText(typed);
+        f().imgGo_Click();
+        ASSERT_TRUE(waitFor([&] { return f().web->title() == path; })) << "the page's load";
+        EXPECT_EQ(titles(), QStringList());
+        launcher.calls.clear();
+        f().txtAddress->setText(typed);
+        f().imgIE_Click();
+        ASSERT_EQ(launcher.calls.size(), 1);
+        EXPECT_EQ(launcher.calls[0].args, QStringList{WebOpener::normalise(QStringLiteral("http://") + typed)});
+    }
+}
+
+// Handed to the real small browser (no outside browser installed), a page behind a login opens
+// with it, and the address file keeps the page without the login once the small browser has
+// ended: nothing of it stays on disk.
+TEST_F(BrowserEngineTest, AHandOverToTheSmallBrowserLeavesNoLoginOnDisk)
+{
+    ASSERT_TRUE(ProcessTree::adoptOrphans());
+    LoopbackServer server;
+    LoopbackServer::Response page = LoopbackServer::bytes(
+        "<!DOCTYPE html><html><head><title>Behind The Login</title></head><body>in</body></html>", "text/html");
+    page.authenticate = "Basic realm=\"pages\"";
+    page.login = "me:SECRET";
+    server.serve(QStringLiteral("/auth/p.html"), page);
+    const QString plain = QStringLiteral("http://127.0.0.1:%1/auth/p.html").arg(server.port());
+    const QString prefs = Paths::dataFile(QStringLiteral("prefs.txt"));
+    QFile::remove(prefs);
+    QTemporaryDir noBrowser;
+    const TestEnv::EnvOverride path("PATH", QFile::encodeName(noBrowser.path()));
+    Launcher::setInstance(nullptr);
+    const auto fake = qScopeGuard([this] { Launcher::setInstance(&launcher); });
+
+    f().txtAddress->setText(QStringLiteral("http://me:SECRET@") + plain.mid(7));
+    f().imgIE_Click();
+    EXPECT_EQ(titles(), QStringList());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.logins().contains("me:SECRET"); }, kHangMs))
+        << "the small browser's load with the login";
+    const QString exe = QFileInfo(Paths::program(QStringLiteral("navello"))).canonicalFilePath();
+    const auto smallBrowsers = [&] {
+        std::vector<pid_t> found;
+        for (const ProcessTree::Process& p : ProcessTree::running(::getpid()))
+            if (p.exe == exe)
+                found.push_back(p.pid);
+        return found;
+    };
+    ASSERT_EQ(smallBrowsers().size(), 1u) << ProcessTree::describe(ProcessTree::below(::getpid()));
+    ::kill(smallBrowsers()[0], SIGTERM);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return smallBrowsers().empty(); }, kHangMs)) << "the small browser's end";
+
+    QFile file(prefs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), plain.toUtf8() + "\r\n");
+}
 
 TEST_F(BrowserEngineTest, AddressBoxAndButtonsOnLoopbackPages)
 {

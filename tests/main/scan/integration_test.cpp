@@ -11,6 +11,7 @@
 #include "platform/AddressDisplay.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TypedHosts.h"
 #include "tests/support/TypedLogins.h"
 
 #include <QDir>
@@ -388,6 +389,48 @@ TEST_F(ScanIntegration, ALoginThatReadsTwoWaysGoesNowhereAndTypedEscapedOnlyToIt
     EXPECT_EQ(found().size(), 3);
     EXPECT_EQ(other.connections(), 0);
     EXPECT_EQ(other.requests(), QStringList());
+}
+
+// A host the browser engine cannot read (a last label that is a number, and no IPv4 address) is
+// refused at once, named as typed, and the browser goes nowhere: the engine would drop it without
+// a word and leave the search waiting. Every form of this machine's address the engine reads
+// opens the page, which is searched as any other.
+TEST_F(ScanIntegration, AHostTheEngineCannotReadIsRefusedAtOnceAndEveryFormItReadsIsSearched)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/gallery.html"), LoopbackServer::bytes(kGallery, "text/html"));
+    loadReal();
+    QSignalSpy navigations(f().web, &BrowserView::beforeNavigate);
+    for (const TypedHost& h : kTypedHosts) {
+        if (h.opens)
+            continue;
+        SCOPED_TRACE(h.host);
+        const QString typed = typedHost(h) + QStringLiteral(":%1/gallery.html").arg(server.port());
+        dialogs.clear();
+        search(typed);
+        ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Address Error")});
+        EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("The web address http://") + typed
+                                                  + QStringLiteral(" is not valid! Please enter a web page address "
+                                                                   "that links to pictures or movies!"));
+        EXPECT_FALSE(Controls::isShown(f().imgStop));
+        EXPECT_FALSE(Controls::isShown(f().lblSearching));
+    }
+    EXPECT_EQ(navigations.count(), 0);
+    EXPECT_EQ(server.connections(), 0);
+
+    for (const TypedHost& h : kTypedHosts) {
+        if (!namesThisMachine(h))
+            continue;
+        SCOPED_TRACE(h.host);
+        dialogs.clear();
+        const qsizetype before = server.requests().size();
+        search(typedHost(h) + QStringLiteral(":%1/gallery.html").arg(server.port()));
+        ASSERT_TRUE(waitResult()) << "the search's end";
+        EXPECT_EQ(titles(), QStringList());
+        EXPECT_EQ(server.requests().mid(before).value(0), QStringLiteral("/gallery.html"));
+        EXPECT_EQ(found().size(), 3);
+        f().imgNew_Click();
+    }
 }
 
 TEST_F(ScanIntegration, NothingIsListedFromNoscript)
