@@ -22,7 +22,7 @@ namespace {
 
 // The reply tags of the video and the sound output a device watches; the requests a device
 // queues without waiting take tags from kFirstQueue on, one per batch; the questions of where the
-// medium stands from kFirstAsk on (four for each generation, see ask()); the seeks from kFirstSeek
+// medium stands from kFirstAsk on (four tags for each generation, see ask()); the seeks from kFirstSeek
 // on, one each.
 constexpr uint64_t kOutputWatch = 2;
 constexpr uint64_t kSoundWatch = 3;
