@@ -129,7 +129,9 @@ void watchQuitSignals(QCoreApplication* app)
 // accessibility bridge, its menu bar) or the browser engine asks for the session bus: a
 // dbus-launch and its bus, which outlive the program. The library reads where the session bus is
 // once for the process: it is told here that there is none, before anything asks, and the
-// environment is put back, so the programs this one starts find what it found.
+// environment is put back, so that what the program reads of it says what it was started with.
+// The outside programs it starts are told the same (Launcher): an opener that asks for the bus
+// would launch one as well. The suite's own programs find what it found.
 
 bool sessionBusAtRuntimeFolder()
 {
@@ -144,7 +146,8 @@ void launchNoSessionBus()
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || sessionBusAtRuntimeFolder())
         return;
     const bool wasSet = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:"); // an address of no transport: no connection, no launch
+    // An address of no transport: no connection, no launch.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", Launcher::kNoSessionBus);
     DBusError error;
     dbus_error_init(&error);
     if (DBusConnection* none = dbus_bus_get_private(DBUS_BUS_SESSION, &error)) {
@@ -152,6 +155,7 @@ void launchNoSessionBus()
         dbus_connection_unref(none);
     }
     dbus_error_free(&error);
+    Launcher::keepNoSessionBus();
     if (wasSet)
         qputenv("DBUS_SESSION_BUS_ADDRESS", "");
     else

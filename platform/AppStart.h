@@ -16,7 +16,7 @@ enum class Copies { Many, One };
 // with for the programs it starts (Launcher), ignores SIGXFSZ (a write past the file-size limit then fails with EFBIG
 // and takes its failure path instead of ending the program), routes SIGTERM, SIGINT and SIGHUP
 // to the program's quit (setQuit; a signal the program was started with ignored stays ignored),
-// keeps the start environment for outside programs, ends the program
+// keeps the start environment for the programs it starts, ends the program
 // (status 1, one line on standard error) when there is no display and no platform is named,
 // or the display named cannot be opened or has no such screen; for Copies::One (and no
 // screenshot pass) takes the instance lock, ending at once with status 0 when another copy
@@ -24,7 +24,7 @@ enum class Copies { Many, One };
 // picks xcb when an X display exists (windows can be placed and captured) or Wayland when only
 // that exists, takes HOME from the user database when it is unset, starts no session bus where
 // there is none (the bus library would launch one for the display that outlives the program;
-// the programs it starts get the environment as it was), prepares the browser engine
+// the outside programs it starts are told so too), prepares the browser engine
 // and keeps its informational log off the console unless QT_LOGGING_RULES asks for it.
 // Then creates the application, installs the font table and the look, keeps the windows within
 // the screens (Window::keepWithinScreens; not in the screenshot pass, which draws each window at

@@ -22,6 +22,7 @@ namespace {
 ProcessLauncher g_real;
 Launcher* g_launcher = nullptr;
 std::optional<QProcessEnvironment> g_startEnvironment;
+bool g_noSessionBus = false;
 
 // Plain data, read in the child between fork and exec, where only such calls are safe.
 struct StartSignals {
@@ -281,13 +282,6 @@ bool startWatchedDetached(const QString& path, const QStringList& args, const QP
     return true;
 }
 
-// What an outside program gets: the environment the program was started with, no window state.
-QProcessEnvironment outsideEnvironment()
-{
-    QProcessEnvironment env = Launcher::startEnvironment();
-    env.remove(QStringLiteral("TARVEK_SHOW"));
-    return env;
-}
 } // namespace
 
 Launcher& Launcher::instance() { return g_launcher ? *g_launcher : g_real; }
@@ -303,6 +297,17 @@ void Launcher::keepStartEnvironment()
 QProcessEnvironment Launcher::startEnvironment()
 {
     return g_startEnvironment ? *g_startEnvironment : QProcessEnvironment::systemEnvironment();
+}
+
+void Launcher::keepNoSessionBus() { g_noSessionBus = true; }
+
+QProcessEnvironment Launcher::outsideEnvironment()
+{
+    QProcessEnvironment env = startEnvironment();
+    env.remove(QStringLiteral("TARVEK_SHOW"));
+    if (g_noSessionBus)
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QLatin1String(kNoSessionBus));
+    return env;
 }
 
 void Launcher::keepStartSignals()
@@ -358,16 +363,11 @@ bool ProcessLauncher::start(const QString& name, const QStringList& args, Show s
     const QString path = Paths::findProgram(Paths::program(name));
     if (path.isEmpty())
         return false;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Each program makes its own choices at start (AppStart: display platform, graphics stack,
+    // browser engine switches, whether a session bus runs), from what the user started the suite
+    // with: only that is passed on, and the window state asked of it.
+    QProcessEnvironment env = startEnvironment();
     env.remove(QStringLiteral("TARVEK_SHOW"));
-    // Each program chooses its own graphics stack and browser engine switches at start
-    // (AppStart): only the user's choice is passed on, never the one this program made for itself.
-    for (const char* own : {"QT_XCB_GL_INTEGRATION", "QTWEBENGINE_CHROMIUM_FLAGS", "QTWEBENGINE_DISABLE_SANDBOX"}) {
-        const QString name = QString::fromLatin1(own);
-        env.remove(name);
-        if (startEnvironment().contains(name))
-            env.insert(name, startEnvironment().value(name));
-    }
     if (show != Show::Default)
         env.insert(QStringLiteral("TARVEK_SHOW"), showName(show));
     return startDetached(path, args, env);

@@ -40,10 +40,19 @@ public:
     static void setInstance(Launcher* l); // not owned; nullptr restores the real one
 
     // The environment the program was started with, kept before the program adds its own
-    // variables (display platform, browser engine flags): outside programs get this one, the
-    // suite's programs the current one. Until kept, the current environment.
+    // variables (display platform, graphics stack, browser engine flags): every program it starts
+    // gets this one, never what the program set for itself, so a program started by another of
+    // the suite hands its own outside programs the same. Until kept, the current environment.
     static void keepStartEnvironment();
     static QProcessEnvironment startEnvironment();
+    // Where no session bus ran at the start, outside programs are told there is none, as the
+    // program itself is (AppStart): what they start asks for none and launches none, which would
+    // stay after every program of the suite. A desktop's bus is passed on as it is.
+    static constexpr const char* kNoSessionBus = "disabled:";
+    static void keepNoSessionBus();
+    // What an outside program gets: the start environment without the window state asked of
+    // this program, and the word that no session bus runs where none ran.
+    static QProcessEnvironment outsideEnvironment();
     // The signal dispositions (ignored or not) and the signal mask the program was started
     // with, kept before the program changes its own (AppStart: SIGXFSZ ignored, the quit
     // signals caught; the browser engine ignores SIGPIPE).

@@ -1,7 +1,6 @@
 #include "platform/SoundPlayer.h"
 #include "engines/media/mpv/PlaylistEntry.h"
 #include "engines/media/mpv/SoundOutput.h"
-#include "engines/show/LocalNames.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -13,6 +12,7 @@
 namespace {
 QString g_audioOutput;
 constexpr uint64_t kSoundWatch = 1;
+constexpr uint64_t kLoad = 2;   // the reply tag of a sound's load
 }
 
 SoundPlayer& SoundPlayer::instance()
@@ -86,15 +86,15 @@ bool SoundPlayer::play(const QString& path)
     if (!ensure()) return false;
     readEvents();
     // Local files only: the path is one argument, prefixed so it is never read as an option
-    // or a protocol.
+    // or a protocol. Not waited for: a sound output that takes its sound slowly holds the player
+    // up, never the caller. The load's answer names the sound's play-list entry (readEvents).
     const QByteArray file = Paths::native(absolute);
     const char* cmd[] = {"loadfile", file.constData(), "replace", nullptr};
-    mpv_node answer;
-    if (mpv_command_ret(m_mpv, cmd, &answer) < 0)
+    if (mpv_command_async(m_mpv, kLoad, cmd) < 0)
         return false;
-    m_entry = playlistEntryOf(answer);
-    mpv_free_node_contents(&answer);
-    m_path = absolute; // told while the entry stands
+    ++m_loads;
+    m_entry = -1;
+    m_path = absolute; // told until the sound's entry ends
     return true;
 }
 
@@ -104,8 +104,15 @@ void SoundPlayer::readEvents()
     // sound output, and for the end of the sound played.
     if (!m_mpv) return;
     for (const mpv_event* e = mpv_wait_event(m_mpv, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(m_mpv, 0)) {
-        if (e->event_id == MPV_EVENT_END_FILE && m_entry >= 0
-            && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == m_entry) {
+        if (e->event_id == MPV_EVENT_COMMAND_REPLY && e->reply_userdata == kLoad && m_loads > 0) {
+            // The answers come in the order of the loads: only the last load's names the sound.
+            if (--m_loads > 0)
+                continue;
+            m_entry = e->error >= 0 ? playlistEntryOf(static_cast<const mpv_event_command*>(e->data)->result) : -1;
+            if (m_entry < 0)
+                m_path.clear();
+        } else if (e->event_id == MPV_EVENT_END_FILE && m_entry >= 0
+                   && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == m_entry) {
             m_entry = -1; // the player let the sound's file go
             m_path.clear();
         }
@@ -117,16 +124,7 @@ void SoundPlayer::stop()
 {
     if (!m_mpv) return;
     const char* cmd[] = {"stop", nullptr};
-    mpv_command(m_mpv, cmd);
+    mpv_command_async(m_mpv, 0, cmd);
 }
 
-QString SoundPlayer::currentPath() const
-{
-    if (!m_mpv) return QString();
-    if (m_entry >= 0) return m_path;
-    char* s = mpv_get_property_string(m_mpv, "path");
-    if (!s) return QString();
-    const QString out = LocalNames::decode(QByteArray(s));
-    mpv_free(s);
-    return out;
-}
+QString SoundPlayer::currentPath() const { return m_path; }

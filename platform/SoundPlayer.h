@@ -24,7 +24,8 @@ public:
     bool play(const QString& path);
     void stop();
     // The file the player holds now ("" when idle): from play() until the player reports it let
-    // it go (events are read on this object's thread); else as the player reports it.
+    // it go, or could not load it (events are read on this object's thread). Nothing here waits
+    // for the player.
     QString currentPath() const;
     bool ready() const { return m_mpv != nullptr; }
 
@@ -35,6 +36,7 @@ private:
     void readEvents();
     mpv_handle* m_mpv = nullptr;
     SoundOutput m_sound;
-    int64_t m_entry = -1; // the play-list entry of the last sound played, until it ends
-    QString m_path;       // its file
+    int m_loads = 0;        // loads not answered yet
+    int64_t m_entry = -1;   // the play-list entry of the last sound played, until it ends
+    QString m_path;         // its file
 };

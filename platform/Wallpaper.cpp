@@ -140,7 +140,7 @@ bool DesktopWallpaper::runProcess(const Command& c, QString* output, QString* er
         return false;
     }
     QProcess p;
-    Launcher::setUpByBytes(p, exe, c.args, Launcher::startEnvironment());
+    Launcher::setUpByBytes(p, exe, c.args, Launcher::outsideEnvironment());
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(5000) || !p.waitForFinished(10000)) {
         p.kill();

@@ -50,9 +50,12 @@ struct MediaOutputs {
 };
 
 // One medium at a time: open, play, pause, stop, seek, speed, volume, close. A path is
-// always its own argument, never spliced into command text. Calls return when the device
-// has done what they ask (an open returns with the length known; a seek with the new
-// position in place); play returns at once and the medium plays on by itself.
+// always its own argument, never spliced into command text. An open returns with the length
+// known, and a close once the player has let the medium's file go. The other calls and the
+// status never wait for a playing player, which a sound output that takes its sound slowly holds
+// up: they return once the player is asked, each taking effect after the calls before it, and the
+// status tells what they asked for until the player tells otherwise (a seek's target until the
+// medium plays from there). The medium plays on by itself.
 class MediaDevice {
 public:
     virtual ~MediaDevice() = default;

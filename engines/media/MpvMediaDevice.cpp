@@ -16,14 +16,20 @@
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // The reply tags of the video and the sound output a device watches; the requests a device
-// queues without waiting take tags from kFirstQueue on, one per batch.
+// queues without waiting take tags from kFirstQueue on, one per batch; the questions of where the
+// medium stands from kFirstAsk on (four tags for each generation, see ask()); the seeks from kFirstSeek
+// on, one each.
 constexpr uint64_t kOutputWatch = 2;
 constexpr uint64_t kSoundWatch = 3;
 constexpr uint64_t kFirstQueue = 16;
+constexpr uint64_t kFirstAsk = uint64_t(1) << 40;
+constexpr uint64_t kFirstSeek = uint64_t(1) << 60;
+constexpr uint64_t kPause = 4;   // a pause the device asked for alone
 
 // A local path the player may load, as the file system's bytes (a name that is not UTF-8 keeps
 // its own): an existing regular file, no line break (it would end a list line elsewhere),
@@ -96,26 +102,34 @@ public:
     {
         if (!m_open)
             return MediaOutcome::NotOpen;
-        // A medium standing at its start (just opened, or sent there) is not at its end: the
-        // player is asked only otherwise.
+        // A medium standing at its start (just opened, or sent there) is not at its end; one at
+        // its end, as the player last told, starts again from its beginning.
         const bool atStart = m_held == 0 && m_lengthMs > 0;
-        if (!atStart && flag("eof-reached") && !seekTo(0))
+        if (!atStart && (m_eof || m_told.eof) && !seekTo(0))
             return MediaOutcome::Failed;
         // Queued without waiting, in order: the player starts as soon as it takes them, not
         // after answering each in turn while it prepares its first frame. Their answers are
-        // read after.
+        // read after, where the player stands as it told: it answers at once then. A player that
+        // has not stood yet (a pause or a seek asked for while it played, which it takes once its
+        // sound output has taken what it was given) is not waited for: a refusal it answers later
+        // leaves the medium standing then (take()).
         const char* loop = repeat ? "inf" : "no";
         int no = 0;
+        const bool wait = m_stands;
         beginQueue();
+        m_queue.play = true;
         queue("loop-file", MPV_FORMAT_STRING, &loop);
         if (!m_pictureHeld)
             queue("pause", MPV_FORMAT_FLAG, &no);
-        if (!queueTaken()) {
+        m_stands = false;
+        if (wait ? !queueTaken() : m_queue.failed) {
             setPause(true);   // a play the player did not take whole leaves the medium standing
             return MediaOutcome::Failed;
         }
         m_stopped = false;
         m_eof = false;
+        if (m_held >= 0)
+            m_standMs = m_held;   // told until the player says where it plays
         m_held = -1;
         m_paused = false;
         return MediaOutcome::Done;
@@ -135,12 +149,14 @@ public:
         return seekTo(ms) ? MediaOutcome::Done : MediaOutcome::Failed;
     }
 
+    // Handed to the player without waiting for it, as every request made while a medium may
+    // play: the player takes them in order, after the sound output has taken what it is given.
     MediaOutcome setSpeed(int perMille) override
     {
         if (!m_open)
             return MediaOutcome::NotOpen;
         double v = std::clamp(perMille, 10, 2000) / 1000.0;
-        if (mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &v) < 0)
+        if (mpv_set_property_async(m_mpv, 0, "speed", MPV_FORMAT_DOUBLE, &v) < 0)
             return MediaOutcome::Failed;
         m_speed = int(std::lround(v * 1000));
         return MediaOutcome::Done;
@@ -151,8 +167,8 @@ public:
         if (!m_open)
             return MediaOutcome::NotOpen;
         double v = std::clamp(percent, 0, 100);
-        return mpv_set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &v) >= 0 ? MediaOutcome::Done
-                                                                               : MediaOutcome::Failed;
+        return mpv_set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &v) >= 0 ? MediaOutcome::Done
+                                                                                         : MediaOutcome::Failed;
     }
 
     void holdPicture(bool held) override
@@ -161,7 +177,7 @@ public:
             return;
         m_pictureHeld = held;
         if (!held && m_open && !m_paused)
-            setFlag("pause", false);
+            setPause(false);   // not waited for
     }
 
     MediaOutcome close() override
@@ -172,21 +188,24 @@ public:
     }
 
     // A medium that stands (paused, stopped, at its end) changes only through this device's
-    // own commands, so its state is answered from what they left, without asking the
-    // player: a player polled while it stands costs next to nothing.
+    // own commands, so its state is answered from what they left. Where one plays, and whether
+    // it reached its end, is what the player last answered (ask()): the status never waits for
+    // the player, which may be held up by a sound output that takes its sound slowly.
     MediaStatus status() override
     {
         MediaStatus s;
         if (!m_open)
             return s;
         drain();
+        ask();
         s.ready = true;
         s.hasVideo = m_hasVideo;
         s.lengthMs = m_lengthMs;
         s.speed = m_speed;
-        if (!m_paused && flag("eof-reached")) {
+        if (!m_paused && m_told.eof) {
             m_eof = true;     // the player stands at the end by itself (it keeps the medium open)
             m_paused = true;
+            m_stands = true;
         }
         s.atEnd = m_eof;
         if (m_eof) {
@@ -202,31 +221,24 @@ public:
         return s;
     }
 
-    int trackCount() override
-    {
-        if (!m_open || !m_disc)
-            return 0;
-        int64_t n = 0;
-        mpv_get_property(m_mpv, "chapter-list/count", MPV_FORMAT_INT64, &n);
-        return int(n);
-    }
+    // A disc's tracks are read once, at its open; the current one is the last that starts at or
+    // before where the disc plays.
+    int trackCount() override { return m_open && m_disc ? int(m_trackStarts.size()) : 0; }
 
     int64_t trackStartMs(int track) override
     {
         if (track < 1 || track > trackCount())
             return -1;
-        const QByteArray name = "chapter-list/" + QByteArray::number(track - 1) + "/time";
-        return std::llround(number(name.constData(), 0) * 1000);
+        return m_trackStarts[size_t(track - 1)];
     }
 
     int currentTrack() override
     {
-        if (!m_open || !m_disc)
+        if (trackCount() == 0)
             return 0;
-        int64_t c = -1;
-        if (mpv_get_property(m_mpv, "chapter", MPV_FORMAT_INT64, &c) < 0)
-            return 0;
-        return int(c) + 1;
+        const int64_t at = status().positionMs;
+        const auto after = std::upper_bound(m_trackStarts.begin(), m_trackStarts.end(), at);
+        return std::max(1, int(after - m_trackStarts.begin()));
     }
 
 private:
@@ -339,9 +351,12 @@ private:
         // What the open tells.
         int64_t entries = 0;
         bool shown = true;
+        // The player stands paused at the medium's start: it answers at once.
         if (ready && !ended) {
             mpv_get_property(m_mpv, "playlist-count", MPV_FORMAT_INT64, &entries);
             m_lengthMs = lengthMs();
+            if (!discDevice.isEmpty())
+                readTrackStarts();
             const Picture picture = pictureTrack();
             m_hasVideo = picture.present;
             // A picture that never gave a frame (a file cut after its header, a picture track
@@ -358,6 +373,7 @@ private:
             return MediaOutcome::Failed;
         }
         m_open = true;
+        m_stands = true;   // its load's batch paused it
         m_disc = !discDevice.isEmpty();
         m_stopped = true;
         m_held = 0;      // an opened medium stands at its start
@@ -398,16 +414,23 @@ private:
     // the next medium tries the output again (SoundOutput). With a window to
     // draw in, the video output is kept from the first close on, empty (black), so no frame of
     // the medium closed is ever drawn again.
+    // The medium stands before it is let go, in one batch: the player answers it once its sound
+    // output has taken what it was given last, and from then on answers at once.
     bool unload()
     {
         drain();   // an output set up meanwhile is told while it is there
-        bool done = true;
-        if (drawn() && !m_keepsOutput) {
-            const char* yes = "yes";
-            m_keepsOutput = mpv_set_property(m_mpv, "force-window", MPV_FORMAT_STRING, &yes) >= 0;
-            done = m_keepsOutput;
-        }
-        done = setPause(true) && done;
+        const char* yes = "yes";
+        int on = 1;
+        const bool keep = drawn() && !m_keepsOutput;
+        beginQueue();
+        if (keep)
+            queue("force-window", MPV_FORMAT_STRING, &yes);
+        queue("pause", MPV_FORMAT_FLAG, &on);
+        m_paused = true;
+        bool done = queueTaken();
+        m_stands = done;
+        if (keep)
+            m_keepsOutput = done;
         done = letGo() && done;
         forget();
         return done;
@@ -464,6 +487,10 @@ private:
 
     void forget()
     {
+        moved();
+        m_standMs = 0;
+        m_seek.pending = false;
+        m_trackStarts.clear();
         m_pictureHeld = false;
         m_open = false;
         m_eof = false;
@@ -519,26 +546,54 @@ private:
         return picture;
     }
 
+    // Sends the medium to `ms` without waiting: the player takes the seek in order with the
+    // requests after it. Until it plays again the device stands where it was sent, not on the
+    // nearest frame or sound packet the player found there; once it plays, it is told there until
+    // the player has restarted after the seek (take()), and answers where it plays from then on.
     bool seekTo(int64_t ms)
     {
         const QByteArray secs = QByteArray::number(double(ms) / 1000.0, 'f', 3);
         const char* cmd[] = {"seek", secs.constData(), "absolute+exact", nullptr};
         drain();
-        if (mpv_command(m_mpv, cmd) < 0)
+        const uint64_t no = m_seek.no + 1;
+        if (mpv_command_async(m_mpv, kFirstSeek + no, cmd) < 0)
             return false;
-        // The seek is done when the player restarts after it has begun it: the restart of a
-        // load can still arrive first. (Where it restarts is no test: on an MPEG file it can
-        // land a quarter of a second past the target.) The bound only guards against a player
-        // that never answers.
-        bool begun = false;
-        waitFor([&](const mpv_event* e) {
-            begun = begun || e->event_id == MPV_EVENT_SEEK;
-            return e->event_id == MPV_EVENT_END_FILE || (begun && e->event_id == MPV_EVENT_PLAYBACK_RESTART);
-        }, m_outputs.answerTimeoutMs);
-        // Until it plays again the device stands where it was sent, not on the nearest
-        // frame or sound packet the player found there.
+        m_seek = {true, false, no};
+        moved();
         m_held = ms;
+        m_standMs = ms;
         return true;
+    }
+
+    // The medium moved by this device's doing (a load, a seek): answers to questions asked
+    // before do not count.
+    void moved()
+    {
+        ++m_generation;
+        m_asked = false;
+        m_told = {};
+    }
+
+    // Asks the player, without waiting, where the medium plays and whether it reached its end,
+    // unless a question of this generation is still unanswered or a seek is under way (take()
+    // reads the answers).
+    void ask()
+    {
+        if (m_asked || m_seek.pending)
+            return;
+        const uint64_t tag = kFirstAsk + (m_generation << 2);
+        m_asked = mpv_get_property_async(m_mpv, tag, "time-pos", MPV_FORMAT_DOUBLE) >= 0
+                  && mpv_get_property_async(m_mpv, tag + 1, "eof-reached", MPV_FORMAT_FLAG) >= 0;
+    }
+
+    void readTrackStarts()
+    {
+        int64_t n = 0;
+        mpv_get_property(m_mpv, "chapter-list/count", MPV_FORMAT_INT64, &n);
+        for (int64_t i = 0; i < n; ++i) {
+            const QByteArray name = "chapter-list/" + QByteArray::number(i) + "/time";
+            m_trackStarts.push_back(std::llround(number(name.constData(), 0) * 1000));
+        }
     }
 
     // Handles the device's events until `done`, shown each event once it is taken, says so or
@@ -573,28 +628,68 @@ private:
                     settleOutput(QString::fromUtf8(*static_cast<char* const*>(p->data)));
             }
             break;
+        case MPV_EVENT_GET_PROPERTY_REPLY:
+            tell(e);
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            if (m_seek.pending && m_seek.taken) {
+                m_seek.pending = false;   // the player plays on from where it was sent
+                moved();
+            }
+            break;
         case MPV_EVENT_COMMAND_REPLY:
+            if (m_seek.pending && e->reply_userdata == kFirstSeek + m_seek.no) {
+                m_seek.taken = e->error >= 0;
+                m_seek.pending = m_seek.taken;
+            }
             if (e->reply_userdata == m_queue.tag && e->error >= 0)
                 m_queue.entry = playlistEntryOf(static_cast<const mpv_event_command*>(e->data)->result);
             [[fallthrough]];
         case MPV_EVENT_SET_PROPERTY_REPLY:
+            if (e->reply_userdata == kPause && m_paused && e->error >= 0)
+                m_stands = true;   // a later play waits for the player's answer
             if (e->reply_userdata == m_queue.tag) {
                 --m_queue.left;
+                if (e->error < 0 && m_queue.play && !m_queue.failed && m_open && !m_paused) {
+                    standStill(true);   // a play the player refused after it was left to it
+                }
                 m_queue.failed = m_queue.failed || e->error < 0;
             }
             break;
         case MPV_EVENT_END_FILE:
-            if (m_entry >= 0 && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == m_entry)
+            if (m_entry >= 0 && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == m_entry) {
                 m_entry = -1;   // the player let the medium's file go
+                m_seek.pending = false;
+            }
             break;
         default:
             break;
         }
     }
 
+    // An answer to ask(), of this generation: where the medium plays, whether it reached its end.
+    void tell(const mpv_event* e)
+    {
+        if (e->reply_userdata < kFirstAsk || e->reply_userdata >= kFirstSeek
+            || (e->reply_userdata - kFirstAsk) >> 2 != m_generation)
+            return;
+        const bool eof = (e->reply_userdata & 3) == 1;
+        if (eof)
+            m_asked = false;   // the last answer of the question
+        const auto* p = static_cast<const mpv_event_property*>(e->data);
+        if (e->error < 0 || !p || !p->data)
+            return;
+        if (eof && p->format == MPV_FORMAT_FLAG) {
+            m_told.eof = *static_cast<const int*>(p->data) != 0;
+        } else if (!eof && p->format == MPV_FORMAT_DOUBLE) {
+            m_told.position = true;
+            m_told.positionMs = std::llround(*static_cast<const double*>(p->data) * 1000);
+        }
+    }
+
     // Requests queued without waiting, in order, as one batch whose answers are counted as
     // they arrive (answers to an earlier batch no longer count).
-    void beginQueue() { m_queue = {m_queue.tag + 1, 0, false, -1}; }
+    void beginQueue() { m_queue = {m_queue.tag + 1, 0, false, -1, false}; }
     void queue(const char* name, mpv_format format, void* value)
     {
         queued(mpv_set_property_async(m_mpv, m_queue.tag, name, format, value));
@@ -642,15 +737,21 @@ private:
         return MediaOutcome::Done;
     }
 
+    // Not waited for; the player's answer to a pause tells that it stands (take()).
     bool setPause(bool on)
     {
         m_paused = on;
-        return setFlag("pause", on);
+        m_stands = false;
+        int v = on ? 1 : 0;
+        return mpv_set_property_async(m_mpv, on ? kPause : 0, "pause", MPV_FORMAT_FLAG, &v) >= 0;
     }
 
+    // Where the medium plays as the player last answered; where it stood when it started to play
+    // until the player has answered since.
     int64_t positionNow()
     {
-        return std::clamp<int64_t>(std::llround(number("time-pos", 0) * 1000), 0, std::max<int64_t>(m_lengthMs, 0));
+        const int64_t at = m_told.position && !m_seek.pending ? m_told.positionMs : m_standMs;
+        return std::clamp<int64_t>(at, 0, std::max<int64_t>(m_lengthMs, 0));
     }
 
     int64_t lengthMs()
@@ -667,19 +768,6 @@ private:
             return def;
         return v;
     }
-    bool flag(const char* name)
-    {
-        int v = 0;
-        if (mpv_get_property(m_mpv, name, MPV_FORMAT_FLAG, &v) < 0)
-            return false;
-        return v != 0;
-    }
-    bool setFlag(const char* name, bool on)
-    {
-        int v = on ? 1 : 0;
-        return mpv_set_property(m_mpv, name, MPV_FORMAT_FLAG, &v) >= 0;
-    }
-
     bool drawn() const { return m_outputs.window && m_outputs.video != QLatin1String("null") && !m_outputRefused; }
 
     MediaOutputs m_outputs;
@@ -690,7 +778,9 @@ private:
         int left = 0;           // requests not answered yet
         bool failed = false;    // a request was refused
         int64_t entry = -1;     // the play-list entry the batch's load made
+        bool play = false;      // the batch is a play's
     } m_queue;
+    bool m_stands = false;      // the player told it stands paused: it answers at once
     int64_t m_entry = -1;       // the play-list entry of the medium while the player holds its file
     bool m_keepsOutput = false; // the output is kept while the player idles
     bool m_outputRefused = false; // the player does not know the video output asked for
@@ -704,6 +794,20 @@ private:
     int m_speed = 1000;
     bool m_hasVideo = false;
     int64_t m_held = -1;       // where the device stands (a seek's target, or where it paused); -1 while it plays
+    int64_t m_standMs = 0;     // where it stood when it last started to play
+    uint64_t m_generation = 0; // counts the moves of the medium by this device (moved())
+    bool m_asked = false;      // a question of this generation is unanswered
+    struct Told {
+        bool position = false; // the player told where the medium plays
+        int64_t positionMs = 0;
+        bool eof = false;      // the player told the medium reached its end
+    } m_told;                  // the player's answers of this generation
+    struct Seek {
+        bool pending = false;  // sent, and the player has not restarted after it yet
+        bool taken = false;    // the player took the seek command
+        uint64_t no = 0;
+    } m_seek;
+    std::vector<int64_t> m_trackStarts;   // a disc's, in ms
 };
 
 } // namespace

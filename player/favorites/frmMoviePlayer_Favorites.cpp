@@ -85,8 +85,8 @@ void frmMoviePlayer::imgFavoritesFolder2_Click()
     const DesktopOpener::FailureBox box = FolderBoxes::favouritesFolder(root, this);
     if (!Paths::isFolder(root))
         DesktopOpener::tell(box);
-    else if (DesktopOpener::openOrTell(root, box))
-        showStatus(QStringLiteral("Favorites Folder Opening"));
+    else
+        openFolderSaying(root, box, QStringLiteral("Favorites Folder Opening"));
 }
 
 // ---- Adding the loaded file -------------------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include "player/window/MovieList.h"
 
+namespace DesktopOpener { struct FailureBox; }
+
 class ClickLabel;
 class FormTimer;
 class ImageButton;
@@ -267,6 +269,7 @@ private:
     void rereadList1();
     void selectByCode(QListWidget* l, int index);
     void openFolder(const QString& folder);
+    void openFolderSaying(const QString& folder, const DesktopOpener::FailureBox& box, const QString& status);
     void popup(QMenu* m);
     bool startViewer(const char* key);
     void connectFavourites();

@@ -18,7 +18,9 @@
 #include "shared/SuiteInfo.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 
 void frmMoviePlayer::FilesMovieTypeSearch()
 {
@@ -110,8 +112,24 @@ void frmMoviePlayer::openFolder(const QString& folder)
 {
     if (!Paths::isFolder(folder))
         folderError(folder);
-    else if (DesktopOpener::openOrTell(folder, FolderBoxes::targetFolder(folder, this)))
-        showStatus(QStringLiteral("Target Folder Opening"));
+    else
+        openFolderSaying(folder, FolderBoxes::targetFolder(folder, this), QStringLiteral("Target Folder Opening"));
+}
+
+// The status line says the folder opens once the desktop's opener has started; an opener that
+// fails afterwards takes that back as its box comes.
+void frmMoviePlayer::openFolderSaying(const QString& folder, const DesktopOpener::FailureBox& box, const QString& status)
+{
+    const QPointer<frmMoviePlayer> self(this);
+    const bool started = DesktopOpener::open(folder, [self, box, status](const QString& reason) {
+        if (self && !self->lblInfo2->isHidden() && self->lblInfo2->text() == status)
+            self->timerOperation_Timer();
+        DesktopOpener::tell(box, reason);
+    });
+    if (started)
+        showStatus(status);
+    else
+        DesktopOpener::tell(box);
 }
 
 void frmMoviePlayer::Image18_Click()

@@ -96,30 +96,9 @@ TEST(Launcher, MissingOrNotExecutableIsAFailedStart)
     EXPECT_FALSE(Launcher::instance().startExternal(QStringLiteral("no-such-outside-program"), {}));
 }
 
-// What a program adds to its own environment (display platform, engine flags) reaches the
-// suite's programs, never outside ones, which get the environment the program started with.
-TEST(Launcher, OutsideProgramsGetTheStartEnvironment)
-{
-    const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
-    Launcher::keepStartEnvironment();
-    qputenv("QT_QPA_PLATFORM", "added-by-the-program");
-    const QString outside = TestEnv::root() + QStringLiteral("/outside.txt");
-    const QString suite = TestEnv::root() + QStringLiteral("/suite.txt");
-    const bool startedOutside = Launcher::instance().startExternal(
-        TestEnv::programDir() + QStringLiteral("/tarvek_platform_tool"),
-        {QStringLiteral("envdump"), outside, QStringLiteral("QT_QPA_PLATFORM")});
-    const bool startedSuite = Launcher::instance().start(QStringLiteral("tarvek_platform_tool"),
-                                                         {QStringLiteral("envdump"), suite, QStringLiteral("QT_QPA_PLATFORM")});
-    qputenv("QT_QPA_PLATFORM", saved);
-    ASSERT_TRUE(startedOutside);
-    ASSERT_TRUE(startedSuite);
-    EXPECT_EQ(waitForLines(outside).value(0), QString::fromLocal8Bit(saved));
-    EXPECT_EQ(waitForLines(suite).value(0), QStringLiteral("added-by-the-program"));
-}
-
 // A variable holding bytes that are not UTF-8 (a home folder named so) reaches a program the
 // suite starts as those bytes, never as a lookalike. (Outside programs get their variables
-// through the same lists, from the environment kept at this binary's start.)
+// through the same lists.)
 TEST(Launcher, AVariableThatIsNotUtf8ReachesAStartedProgramAsItsBytes)
 {
     const QByteArray folder = "/tmp/h\xffo\xc3me";
@@ -166,27 +145,6 @@ TEST(Launcher, ProgramsInFoldersNamedByAnyBytesStart)
         EXPECT_TRUE(started);
         EXPECT_TRUE(!started || !waitForLines(out).isEmpty()) << "the program wrote nothing";
     }
-}
-
-// The graphics stack a program chose for itself at start is not passed on to the suite's
-// programs it starts: each chooses its own, and only a user's choice reaches them.
-TEST(Launcher, AProgramsOwnGraphicsStackChoiceIsNotPassedOn)
-{
-    const QString name = QStringLiteral("QT_XCB_GL_INTEGRATION");
-    const bool userSet = Launcher::startEnvironment().contains(name);
-    const QString userValue = Launcher::startEnvironment().value(name);
-    const QByteArray saved = qgetenv("QT_XCB_GL_INTEGRATION");
-    Launcher::keepStartEnvironment();
-    qputenv("QT_XCB_GL_INTEGRATION", "chosen-by-the-program");
-    const QString suite = TestEnv::root() + QStringLiteral("/suite-gl.txt");
-    const bool started = Launcher::instance().start(QStringLiteral("tarvek_platform_tool"),
-                                                    {QStringLiteral("envdump"), suite, name});
-    if (userSet)
-        qputenv("QT_XCB_GL_INTEGRATION", saved);
-    else
-        qunsetenv("QT_XCB_GL_INTEGRATION");
-    ASSERT_TRUE(started);
-    EXPECT_EQ(waitForLines(suite).value(0), userSet ? userValue : QString());
 }
 
 TEST(SingleInstance, SecondInstanceIsRefusedUntilTheFirstEnds)

@@ -26,8 +26,14 @@
 //   sounds FILE...             plays each file with the programs' sound player to its end, one
 //                              after the other, printing "sound FILE" before each; exit 1 when one
 //                              does not start or end within a minute
+//   open FOLDER [companion]    starts as the programs do (AppStart) and hands FOLDER to the desktop's
+//                              opener as the folder buttons do; with "companion", starts itself as
+//                              a program of the suite to do so, as a companion of a program would
+//   envall FILE [ARGS...]      writes its whole environment to FILE, each NAME=value ended by a
+//                              null byte (whole, once it is there)
 #include "platform/AppStart.h"
 #include "platform/Clock.h"
+#include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/ProgramEnd.h"
@@ -133,6 +139,26 @@ int main(int argc, char** argv)
                                                         {})
                       && started;
             return started ? 0 : 1;
+        });
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "envall") == 0) {
+        QByteArray all;
+        for (char** e = environ; *e; ++e)
+            all += QByteArray(*e) + '\0';
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        QFile f(file + QStringLiteral(".part"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(all) != all.size())
+            return 2;
+        f.close();
+        return f.rename(file) ? 0 : 2;
+    }
+    if ((argc == 3 || (argc == 4 && std::strcmp(argv[3], "companion") == 0)) && std::strcmp(argv[1], "open") == 0) {
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        const bool companion = argc == 4;
+        return asAProgram(argc, argv, [folder, companion](const QString&) {
+            if (companion)
+                return Launcher::instance().start(QStringLiteral("tarvek_platform_tool"), {QStringLiteral("open"), folder}) ? 0 : 1;
+            return DesktopOpener::open(folder) ? 0 : 1;
         });
     }
     if (argc == 2 && std::strcmp(argv[1], "stuck") == 0) {

@@ -6,6 +6,7 @@
 #include "platform/FormTimer.h"
 #include "platform/Geometry.h"
 #include "platform/ImageButton.h"
+#include "platform/Launcher.h"
 #include "platform/Settings.h"
 #include "shared/favorites/FavouritesStore.h"
 #include "tests/support/FolderLockHolder.h"
@@ -27,6 +28,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -877,6 +879,43 @@ TEST_F(PlayerFavouritesTest, TheFavouritesFolderOpensOrSaysWhyNot)
     dialogs.clear();
     w->imgFavoritesFolder2_Click();
     EXPECT_EQ(titles(), QStringList{"Sorted Favorites Folder Not Found"});
+}
+
+// The desktop's opener (the real xdg-open, with no handler for folders and no browser to fall back
+// on) starts, so the status line says the folder opens, and fails a moment later: the status line
+// takes that back as the box comes. The favourites folder and the target folder alike.
+TEST_F(PlayerFavouritesTest, AFolderTheOpenerFailsOnIsNotLeftOpeningOnTheStatusLine)
+{
+    const QString target = TestEnv::makeDir(QStringLiteral("target"));
+    Settings::set(QStringLiteral("Destination"), target);
+    QDir().mkpath(root);
+    Launcher::setInstance(nullptr);   // the real starts
+    const TestEnv::EnvOverride display("DISPLAY", QByteArray()), wayland("WAYLAND_DISPLAY", QByteArray()),
+        desktop("XDG_CURRENT_DESKTOP", QByteArray()), browser("BROWSER", "false"),
+        data("XDG_DATA_HOME", QFile::encodeName(TestEnv::makeDir(QStringLiteral("no-handlers"))));
+    const struct {
+        const char* name;
+        std::function<void()> click;
+        QString status;
+        QString title;
+    } cases[] = {
+        {"favourites folder", [this] { w->imgFavoritesFolder2_Click(); }, QStringLiteral("Favorites Folder Opening"),
+         QStringLiteral("Error Opening Favorites Folder")},
+        {"target folder", [this] { w->Image18_Click(); }, QStringLiteral("Target Folder Opening"),
+         QStringLiteral("Error Opening Target Folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        dialogs.closeNotices();
+        clearStatus();
+        c.click();
+        EXPECT_EQ(status(), c.status);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !titles().isEmpty(); }, 120000)) << "the opener never failed";
+        EXPECT_EQ(titles(), QStringList{c.title});
+        EXPECT_TRUE(dialogs.messageTexts().value(0).contains(QStringLiteral("no method available"))) << dialogs.messageTexts().value(0).toStdString();
+        EXPECT_EQ(status(), QString());
+    }
 }
 
 TEST_F(PlayerFavouritesTest, LitSlotsGoOutTogetherAfter800ms)

@@ -13,6 +13,9 @@ const std::vector<Program>& table()
         {"openbox", "openbox", Use::Tests},
         {"xdotool", "xdotool", Use::Tests},
         {"dbus-run-session", "dbus", Use::Tests},
+        {"dbus-daemon", "dbus", Use::Tests},
+        // The desktop's opener, as the programs start it.
+        {"xdg-open", "xdg-utils", Use::Tests},
         // Fixtures made at test time, and watching a program's system calls.
         {"ffmpeg", "ffmpeg", Use::Tests},
         {"openssl", "openssl", Use::Tests},

@@ -28,6 +28,8 @@
       (ctx, reply, PROPERTY(name, format, data), format, data), MPV_ERROR_UNINITIALIZED)                         \
     X(int, mpv_get_property, (mpv_handle * ctx, const char* name, mpv_format format, void* data),               \
       (ctx, name, format, data), MPV_ERROR_UNINITIALIZED)                                                        \
+    X(int, mpv_get_property_async, (mpv_handle * ctx, uint64_t reply, const char* name, mpv_format format),         \
+      (ctx, reply, name, format), MPV_ERROR_UNINITIALIZED)                                                       \
     X(int, mpv_observe_property, (mpv_handle * ctx, uint64_t reply, const char* name, mpv_format format),       \
       (ctx, reply, name, format), MPV_ERROR_UNINITIALIZED)                                                       \
     X(int, mpv_unobserve_property, (mpv_handle * ctx, uint64_t reply), (ctx, reply), MPV_ERROR_UNINITIALIZED)    \

@@ -30,10 +30,11 @@ TEST(MediaPictureHold, AHeldPlayStandsOnItsPictureUntilReleased)
     ASSERT_EQ(dev->open(clip), MediaOutcome::Done);
     dev->holdPicture(true);
     ASSERT_EQ(dev->play(false), MediaOutcome::Done);
-    const int64_t at = dev->status().positionMs;   // the first picture's time
+    // Where the play started until the player tells its first picture's time (a few ms on).
+    const int64_t at = dev->status().positionMs;
     QTest::qWait(1000);   // a medium let go would be a second on by now
     EXPECT_EQ(dev->status().mode, Mode::Playing);
-    EXPECT_EQ(dev->status().positionMs, at) << "the held medium plays on";
+    EXPECT_LT(dev->status().positionMs, at + 500) << "the held medium plays on";
     dev->holdPicture(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dev->status().positionMs > at + 200; }, kHangMs)) << "the released medium stands";
 
