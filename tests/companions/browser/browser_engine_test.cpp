@@ -333,12 +333,16 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
     ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete"); }));
 
     enum class Box { None, Cancel, Wrong, Right };
+    // An address whose host the engine cannot read, handed to the engine past the address box's
+    // reading: the engine drops it without a word.
+    const QString dropped = QStringLiteral("http://1.2.3.4.5/n.html");
     const struct {
         const char* name;
         QString typed;
         QString status;
         Box box;
         QList<QByteArray> logins; // of the requests for the login page
+        bool straight = false;    // handed to the engine as it is
     } rows[] = {
         {"connection refused", refused,
          QStringLiteral("The web page %1 could not be opened: the server refused the connection.").arg(refused), Box::None, {}},
@@ -359,6 +363,9 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
          Box::Wrong, {"", "bob:SECRET", "u:wrong"}},
         {"the right login in the box", other.url(QStringLiteral("/auth/n.html")).toString(), QStringLiteral("Complete"),
          Box::Right, {"", "u:right"}},
+        {"an address the engine drops", dropped,
+         QStringLiteral("The web page %1 could not be opened: the browser did not start to load it.").arg(dropped),
+         Box::None, {}, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -372,8 +379,12 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
         LoopbackServer& asked = row.box == Box::Right ? other : server;
         const qsizetype before = asked.requests().size();
         form.statusPanel->clear();
-        form.url->setText(row.typed);
-        form.url_KeyDown(Qt::Key_Return);
+        if (row.straight) {
+            engine->navigate(QUrl(row.typed));
+        } else {
+            form.url->setText(row.typed);
+            form.url_KeyDown(Qt::Key_Return);
+        }
         ASSERT_TRUE(waitFor([&] { return form.statusText() == row.status; })) << form.statusText().toStdString();
         EXPECT_EQ(dialogs.loginPrompts().size(), row.box == Box::None ? 0 : 1);
         EXPECT_EQ(dialogs.messageTitles(), QStringList());
@@ -383,5 +394,65 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
                 logins << asked.logins()[i];
         EXPECT_EQ(logins, row.logins);
         EXPECT_EQ(https.requests(), QStringList());
+    }
+}
+
+// Only the page itself asks for a login. A picture, a frame or a script that asks, of another site
+// or of the page's own in a realm of its own, gets no box and no login, and the page is shown as it
+// is, with and without a login of its own; a picture of the page's own site in the realm the box
+// answered is sent the login given, unasked.
+TEST(SmallBrowserEngine, OnlyThePageItselfAsksForALogin)
+{
+    const struct {
+        const char* name;
+        const char* path;
+        bool behindLogin;
+    } rows[] = {{"an open page", "/open.html", false}, {"a page behind the login box", "/auth/p.html", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedDialogs dialogs;
+        LoopbackServer server, other;
+        const QByteArray b = other.url(QStringLiteral("/realm2/")).toEncoded();
+        LoopbackServer::Response page = LoopbackServer::bytes(
+            "<html><head><title>Parts</title></head><body><img src='/pics/same.png'><img src='/realm3/t.png'>"
+            "<img src='" + b + "pic2.jpg'><iframe src='" + b + "frame.html'></iframe>"
+            "<script src='" + b + "s.js'></script><script>console.warn('the page says hello')</script>"
+            "</body></html>",
+            "text/html");
+        auto asking = [](LoopbackServer::Response r, const QByteArray& realm) {
+            r.authenticate = "Basic realm=\"" + realm + "\"";
+            r.login = "u:right";
+            return r;
+        };
+        server.serve(QString::fromLatin1(row.path), row.behindLogin ? asking(page, "private") : page);
+        server.serve(QStringLiteral("/pics/same.png"), asking(LoopbackServer::bytes("x", "image/png"), "private"));
+        server.serve(QStringLiteral("/realm3/t.png"), asking(LoopbackServer::bytes("x", "image/png"), "realm3"));
+        for (const char* part : {"/realm2/pic2.jpg", "/realm2/frame.html", "/realm2/s.js"})
+            other.serve(QString::fromLatin1(part), asking(LoopbackServer::bytes("x", "text/plain"), "realm2"));
+        // A box for a part of the page would collect this login for it.
+        dialogs.queueLogin(Login{QStringLiteral("u"), QStringLiteral("right")});
+        auto* engine = new WebEngineBrowser;
+        Form1 form(engine);
+        form.url->setText(server.url(QString::fromLatin1(row.path)).toString());
+        form.url_KeyDown(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete")
+                                         && form.windowTitle() == P + QLatin1String("Parts")
+                                         && other.requests().contains(QStringLiteral("/realm2/s.js")); }))
+            << form.statusText().toStdString();
+        EXPECT_EQ(dialogs.loginPrompts().size(), row.behindLogin ? 1 : 0);
+        EXPECT_TRUE(other.requests().contains(QStringLiteral("/realm2/pic2.jpg")));
+        EXPECT_TRUE(other.requests().contains(QStringLiteral("/realm2/frame.html")));
+        for (const QByteArray& login : other.logins())
+            EXPECT_EQ(login, QByteArray());
+        QList<QByteArray> realm3, same;
+        for (qsizetype i = 0; i < server.requests().size(); ++i) {
+            if (server.requests()[i] == QLatin1String("/realm3/t.png"))
+                realm3 << server.logins()[i];
+            if (server.requests()[i] == QLatin1String("/pics/same.png"))
+                same << server.logins()[i];
+        }
+        EXPECT_EQ(realm3, QList<QByteArray>{""});
+        ASSERT_FALSE(same.isEmpty());
+        EXPECT_EQ(same.last(), row.behindLogin ? QByteArray("u:right") : QByteArray());
     }
 }
