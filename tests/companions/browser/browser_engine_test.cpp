@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "tests/support/ConsoleLines.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TypedLogins.h"
 
@@ -336,6 +337,7 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
     // An address whose host the engine cannot read, handed to the engine past the address box's
     // reading: the engine drops it without a word.
     const QString dropped = QStringLiteral("http://1.2.3.4.5/n.html");
+    const ConsoleLines console;
     const struct {
         const char* name;
         QString typed;
@@ -395,12 +397,15 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
         EXPECT_EQ(logins, row.logins);
         EXPECT_EQ(https.requests(), QStringList());
     }
+    // The engine's own error pages log nothing of theirs.
+    for (const QString& line : ConsoleLines::lines())
+        EXPECT_FALSE(line.contains(QLatin1String("chrome"))) << line.toStdString();
 }
 
 // Only the page itself asks for a login. A picture, a frame or a script that asks, of another site
 // or of the page's own in a realm of its own, gets no box and no login, and the page is shown as it
 // is, with and without a login of its own; a picture of the page's own site in the realm the box
-// answered is sent the login given, unasked.
+// answered is sent the login given, unasked. The page's own console lines are logged.
 TEST(SmallBrowserEngine, OnlyThePageItselfAsksForALogin)
 {
     const struct {
@@ -411,6 +416,7 @@ TEST(SmallBrowserEngine, OnlyThePageItselfAsksForALogin)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ScriptedDialogs dialogs;
+        const ConsoleLines console;
         LoopbackServer server, other;
         const QByteArray b = other.url(QStringLiteral("/realm2/")).toEncoded();
         LoopbackServer::Response page = LoopbackServer::bytes(
@@ -454,5 +460,7 @@ TEST(SmallBrowserEngine, OnlyThePageItselfAsksForALogin)
         EXPECT_EQ(realm3, QList<QByteArray>{""});
         ASSERT_FALSE(same.isEmpty());
         EXPECT_EQ(same.last(), row.behindLogin ? QByteArray("u:right") : QByteArray());
+        EXPECT_TRUE(ConsoleLines::lines().join(QLatin1Char('\n')).contains(QLatin1String("the page says hello")))
+            << ConsoleLines::lines().join(QLatin1Char('\n')).toStdString();
     }
 }

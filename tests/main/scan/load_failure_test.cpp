@@ -10,6 +10,7 @@
 #include "main/scan/SiteLog.h"
 #include "platform/GivenLogins.h"
 #include "tests/main/download/Pictures.h"
+#include "tests/support/ConsoleLines.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <QApplication>
@@ -176,6 +177,7 @@ TEST_F(LoadFailures, EachWayAPageFailsEndsTheSearchWithOneBoxAndLeavesItIdle)
     const QString dropped = QStringLiteral("http://1.2.3.4.5/p.html");
     HandedStraight::instead.insert(QStringLiteral("http://") + hostPort + QStringLiteral("/dropped.html"), dropped);
     Controls::setValue(f().chkAutoTarvek, 1);
+    const ConsoleLines console;
 
     enum class Then { Nothing, CancelLogin, WrongLogin, KillPage };
     const struct {
@@ -260,6 +262,9 @@ TEST_F(LoadFailures, EachWayAPageFailsEndsTheSearchWithOneBoxAndLeavesItIdle)
         EXPECT_FALSE(QFile::exists(SiteLog::path())) << "a site-log entry";
         EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize"));
     }
+    // The engine's own error pages log nothing of theirs.
+    for (const QString& line : ConsoleLines::lines())
+        EXPECT_FALSE(line.contains(QLatin1String("chrome"))) << line.toStdString();
 }
 
 // The login box's login opens the page: one request without a login, one with it, the page's
@@ -351,6 +356,7 @@ TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsF
 // or of the page's own in a realm of its own, gets no box and no login: it fails as a part that
 // cannot be fetched, and the page is searched as it is, with and without a login of its own. A
 // picture of the page's own site in the realm the box answered is sent the login given, unasked.
+// The page's own console lines are logged.
 TEST_F(LoadFailures, OnlyThePageItselfAsksForALogin)
 {
     const struct {
@@ -361,6 +367,7 @@ TEST_F(LoadFailures, OnlyThePageItselfAsksForALogin)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         dialogs.clear();
+        const ConsoleLines console;
         // Servers of their own: the engine keeps what an origin was answered with.
         LoopbackServer server, other;
         const QByteArray b = other.url(QStringLiteral("/realm2/")).toEncoded();
@@ -401,6 +408,8 @@ TEST_F(LoadFailures, OnlyThePageItselfAsksForALogin)
         EXPECT_EQ(realm3, QList<QByteArray>{""});
         ASSERT_FALSE(same.isEmpty());
         EXPECT_EQ(same.last(), row.behindLogin ? QByteArray("u:right") : QByteArray());
+        EXPECT_TRUE(ConsoleLines::lines().join(QLatin1Char('\n')).contains(QLatin1String("the page says hello")))
+            << ConsoleLines::lines().join(QLatin1Char('\n')).toStdString();
         dialogs.logins.clear();
         f().imgNew_Click();
     }
