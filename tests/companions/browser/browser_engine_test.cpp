@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "tests/support/AskingParts.h"
 #include "tests/support/ConsoleLines.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TypedLogins.h"
@@ -408,58 +409,23 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
 // answered is sent the login given, unasked. The page's own console lines are logged.
 TEST(SmallBrowserEngine, OnlyThePageItselfAsksForALogin)
 {
-    const struct {
-        const char* name;
-        const char* path;
-        bool behindLogin;
-    } rows[] = {{"an open page", "/open.html", false}, {"a page behind the login box", "/auth/p.html", true}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
+    for (const bool behindLogin : {false, true}) {
+        SCOPED_TRACE(behindLogin ? "a page behind the login box" : "an open page");
         ScriptedDialogs dialogs;
         const ConsoleLines console;
-        LoopbackServer server, other;
-        const QByteArray b = other.url(QStringLiteral("/realm2/")).toEncoded();
-        LoopbackServer::Response page = LoopbackServer::bytes(
-            "<html><head><title>Parts</title></head><body><img src='/pics/same.png'><img src='/realm3/t.png'>"
-            "<img src='" + b + "pic2.jpg'><iframe src='" + b + "frame.html'></iframe>"
-            "<script src='" + b + "s.js'></script><script>console.warn('the page says hello')</script>"
-            "</body></html>",
-            "text/html");
-        auto asking = [](LoopbackServer::Response r, const QByteArray& realm) {
-            r.authenticate = "Basic realm=\"" + realm + "\"";
-            r.login = "u:right";
-            return r;
-        };
-        server.serve(QString::fromLatin1(row.path), row.behindLogin ? asking(page, "private") : page);
-        server.serve(QStringLiteral("/pics/same.png"), asking(LoopbackServer::bytes("x", "image/png"), "private"));
-        server.serve(QStringLiteral("/realm3/t.png"), asking(LoopbackServer::bytes("x", "image/png"), "realm3"));
-        for (const char* part : {"/realm2/pic2.jpg", "/realm2/frame.html", "/realm2/s.js"})
-            other.serve(QString::fromLatin1(part), asking(LoopbackServer::bytes("x", "text/plain"), "realm2"));
+        const AskingParts parts(behindLogin);
         // A box for a part of the page would collect this login for it.
         dialogs.queueLogin(Login{QStringLiteral("u"), QStringLiteral("right")});
         auto* engine = new WebEngineBrowser;
         Form1 form(engine);
-        form.url->setText(server.url(QString::fromLatin1(row.path)).toString());
+        form.url->setText(parts.page());
         form.url_KeyDown(Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete")
                                          && form.windowTitle() == P + QLatin1String("Parts")
-                                         && other.requests().contains(QStringLiteral("/realm2/s.js")); }))
+                                         && parts.other.requests().contains(QStringLiteral("/realm2/s.js")); }))
             << form.statusText().toStdString();
-        EXPECT_EQ(dialogs.loginPrompts().size(), row.behindLogin ? 1 : 0);
-        EXPECT_TRUE(other.requests().contains(QStringLiteral("/realm2/pic2.jpg")));
-        EXPECT_TRUE(other.requests().contains(QStringLiteral("/realm2/frame.html")));
-        for (const QByteArray& login : other.logins())
-            EXPECT_EQ(login, QByteArray());
-        QList<QByteArray> realm3, same;
-        for (qsizetype i = 0; i < server.requests().size(); ++i) {
-            if (server.requests()[i] == QLatin1String("/realm3/t.png"))
-                realm3 << server.logins()[i];
-            if (server.requests()[i] == QLatin1String("/pics/same.png"))
-                same << server.logins()[i];
-        }
-        EXPECT_EQ(realm3, QList<QByteArray>{""});
-        ASSERT_FALSE(same.isEmpty());
-        EXPECT_EQ(same.last(), row.behindLogin ? QByteArray("u:right") : QByteArray());
+        EXPECT_EQ(dialogs.loginPrompts().size(), behindLogin ? 1 : 0);
+        parts.expectLoginsOnlyWhereGiven(behindLogin);
         EXPECT_TRUE(ConsoleLines::lines().join(QLatin1Char('\n')).contains(QLatin1String("the page says hello")))
             << ConsoleLines::lines().join(QLatin1Char('\n')).toStdString();
     }

@@ -10,6 +10,7 @@
 #include "main/scan/SiteLog.h"
 #include "platform/GivenLogins.h"
 #include "tests/main/download/Pictures.h"
+#include "tests/support/AskingParts.h"
 #include "tests/support/ConsoleLines.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -359,55 +360,20 @@ TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsF
 // The page's own console lines are logged.
 TEST_F(LoadFailures, OnlyThePageItselfAsksForALogin)
 {
-    const struct {
-        const char* name;
-        const char* path;
-        bool behindLogin;
-    } rows[] = {{"an open page", "/open.html", false}, {"a page behind the login box", "/auth/p.html", true}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
+    for (const bool behindLogin : {false, true}) {
+        SCOPED_TRACE(behindLogin ? "a page behind the login box" : "an open page");
         dialogs.clear();
         const ConsoleLines console;
-        // Servers of their own: the engine keeps what an origin was answered with.
-        LoopbackServer server, other;
-        const QByteArray b = other.url(QStringLiteral("/realm2/")).toEncoded();
-        const LoopbackServer::Response page = LoopbackServer::bytes(
-            "<html><body><a href='/big.jpg'><img src='/pics/same.png'></a><img src='/realm3/t.png'>"
-            "<img src='" + b + "pic2.jpg'><iframe src='" + b + "frame.html'></iframe>"
-            "<script src='" + b + "s.js'></script><script>console.warn('the page says hello')</script>"
-            "</body></html>",
-            "text/html");
-        server.serve(QString::fromLatin1(row.path), row.behindLogin ? withLogin(page, "u:right") : page);
-        server.serve(QStringLiteral("/pics/same.png"), withLogin(LoopbackServer::bytes(png(Qt::green), "image/png"), "u:right"));
-        server.serve(QStringLiteral("/realm3/t.png"), withLogin(LoopbackServer::bytes(png(Qt::red), "image/png"), "u:right",
-                                                               "Basic realm=\"realm3\""));
-        for (const char* part : {"/realm2/pic2.jpg", "/realm2/frame.html", "/realm2/s.js"})
-            other.serve(QString::fromLatin1(part), withLogin(LoopbackServer::bytes("x", "text/plain"), "u:right",
-                                                             "Basic realm=\"realm2\""));
+        const AskingParts parts(behindLogin);
         // A box for a part of the page would collect this login for it.
         dialogs.queueLogin(Login{QStringLiteral("u"), QStringLiteral("right")});
-        f().txtUrl->setText(server.url(QString::fromLatin1(row.path)).toString());
+        f().txtUrl->setText(parts.page());
         f().Image1_Click();
         ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
-        EXPECT_EQ(found(), QStringList{server.url(QStringLiteral("/big.jpg")).toString()});
-        EXPECT_EQ(dialogs.loginPrompts().size(), row.behindLogin ? 1 : 0);
+        EXPECT_EQ(found(), QStringList{parts.server.url(QStringLiteral("/big.jpg")).toString()});
+        EXPECT_EQ(dialogs.loginPrompts().size(), behindLogin ? 1 : 0);
         EXPECT_FALSE(titles().contains(QStringLiteral("Web Search Error")));
-        // The parts were asked for, and none of another site, nor of the realm nobody answered, with a login.
-        EXPECT_TRUE(other.requests().contains(QStringLiteral("/realm2/pic2.jpg")));
-        EXPECT_TRUE(other.requests().contains(QStringLiteral("/realm2/frame.html")));
-        EXPECT_TRUE(other.requests().contains(QStringLiteral("/realm2/s.js")));
-        for (const QByteArray& login : other.logins())
-            EXPECT_EQ(login, QByteArray());
-        QList<QByteArray> realm3, same;
-        for (qsizetype i = 0; i < server.requests().size(); ++i) {
-            if (server.requests()[i] == QLatin1String("/realm3/t.png"))
-                realm3 << server.logins()[i];
-            if (server.requests()[i] == QLatin1String("/pics/same.png"))
-                same << server.logins()[i];
-        }
-        EXPECT_EQ(realm3, QList<QByteArray>{""});
-        ASSERT_FALSE(same.isEmpty());
-        EXPECT_EQ(same.last(), row.behindLogin ? QByteArray("u:right") : QByteArray());
+        parts.expectLoginsOnlyWhereGiven(behindLogin);
         EXPECT_TRUE(ConsoleLines::lines().join(QLatin1Char('\n')).contains(QLatin1String("the page says hello")))
             << ConsoleLines::lines().join(QLatin1Char('\n')).toStdString();
         dialogs.logins.clear();
