@@ -138,6 +138,23 @@ protected:
         return list;
     }
 
+    // The requests `server` got from its `from`th on, and the login each carried; the icon of a
+    // page shown, which the engine may ask for meanwhile, left out.
+    struct Asked {
+        QStringList paths;
+        QList<QByteArray> logins;
+    };
+    static Asked askedSince(const LoopbackServer& server, qsizetype from)
+    {
+        Asked asked;
+        for (qsizetype i = from; i < server.requests().size(); ++i)
+            if (server.requests()[i] != QLatin1String("/favicon.ico")) {
+                asked.paths << server.requests()[i];
+                asked.logins << server.logins()[i];
+            }
+        return asked;
+    }
+
     static QByteArray fileBytes(const QString& path)
     {
         QFile file(path);
@@ -246,17 +263,10 @@ TEST_F(LoadFailures, EachWayAPageFailsEndsTheSearchWithOneBoxAndLeavesItIdle)
         EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
         EXPECT_EQ(dialogs.messageTexts().value(0), failed(row.named, row.words));
         EXPECT_EQ(dialogs.loginPrompts().size(), row.then == Then::CancelLogin || row.then == Then::WrongLogin ? 1 : 0);
-        // What the search asked for, with the login of each request (a page shown before may
-        // have had its icon asked for meanwhile).
-        QStringList requests;
-        QList<QByteArray> logins;
-        for (qsizetype i = before; i < server.requests().size(); ++i)
-            if (server.requests()[i] != QLatin1String("/favicon.ico")) {
-                requests << server.requests()[i];
-                logins << server.logins()[i];
-            }
-        EXPECT_EQ(requests, row.requests);
-        EXPECT_EQ(logins, row.logins);
+        // What the search asked for, with the login of each request.
+        const Asked asked = askedSince(server, before);
+        EXPECT_EQ(asked.paths, row.requests);
+        EXPECT_EQ(asked.logins, row.logins);
         EXPECT_EQ(https.requests(), QStringList());
         EXPECT_TRUE(found().isEmpty());
         EXPECT_FALSE(frmDownload::exists() && !frmDownload::instance().isHidden()) << "a run started";
@@ -325,18 +335,11 @@ TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsF
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(saved, expected);
     EXPECT_EQ(titles(), QStringList()) << "a file failed";
-    // The run's requests to the page's server, and the logins they carried (the page's icon may
-    // have been asked for meanwhile).
-    QStringList requests;
-    QList<QByteArray> logins;
-    for (qsizetype i = asked; i < server.requests().size(); ++i)
-        if (server.requests()[i] != QLatin1String("/favicon.ico")) {
-            requests << server.requests()[i];
-            logins << server.logins()[i];
-        }
-    EXPECT_EQ(requests, QStringList({QStringLiteral("/auth/big/one.jpg"), QStringLiteral("/auth/big/two.jpg"),
-                                     QStringLiteral("/auth/big/three.jpg"), QStringLiteral("/open/three.jpg")}));
-    EXPECT_EQ(logins, QList<QByteArray>({"u:" + password, "u:" + password, "u:" + password, ""}));
+    // The run's requests to the page's server, and the logins they carried.
+    const Asked run = askedSince(server, asked);
+    EXPECT_EQ(run.paths, QStringList({QStringLiteral("/auth/big/one.jpg"), QStringLiteral("/auth/big/two.jpg"),
+                                      QStringLiteral("/auth/big/three.jpg"), QStringLiteral("/open/three.jpg")}));
+    EXPECT_EQ(run.logins, QList<QByteArray>({"u:" + password, "u:" + password, "u:" + password, ""}));
     EXPECT_EQ(other.requests(), QStringList({QStringLiteral("/two.jpg"), QStringLiteral("/four.jpg")}));
     EXPECT_EQ(other.logins(), QList<QByteArray>({"", ""}));
 
