@@ -53,11 +53,12 @@ bool startedByPage(QWebEnginePage::NavigationType type, bool userActed)
 }
 
 // Reports every navigation request before it starts and keeps remote pages away from
-// local files.
+// local files; the page's loads learn where its main frame goes.
 class ReportingPage : public GuardedWebPage {
 public:
     ReportingPage(BrowserView* owner, const QDeadlineTimer& userActs, QObject* parent)
         : GuardedWebPage(parent), m_owner(owner), m_userActs(userActs) {}
+    void setLoads(PageLoads* loads) { m_loads = loads; }
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
@@ -65,12 +66,15 @@ protected:
             return false;
         if (isMainFrame && !WebPagePolicy::mainFrameAllowed(url))
             return false;
+        if (isMainFrame && m_loads)
+            m_loads->mainFrameNavigation(url);
         emit m_owner->beforeNavigate(url.toString(), isMainFrame, startedByPage(type, !m_userActs.hasExpired()));
         return true;
     }
 private:
     BrowserView* m_owner;
     const QDeadlineTimer& m_userActs;
+    PageLoads* m_loads = nullptr;
 };
 
 } // namespace
@@ -124,9 +128,15 @@ QWebEngineView* WebBrowserView::ensureView()
     m_view->setPage(page);
     // Before the view's own handlers: each load's verdict is made ready first.
     m_loads = new PageLoads(page, this);
+    page->setLoads(m_loads);
     connect(m_loads, &PageLoads::downloadRefused, this, [this](const QUrl& url) {
         m_busy = false;
         emit navigateError(url.toString(), 0, LoadEnd::Download);
+    });
+    // Named as it was given: the engine may have been given no address it could read at all.
+    connect(m_loads, &PageLoads::notStarted, this, [this] {
+        m_busy = false;
+        emit navigateError(m_given, 0, LoadEnd::NotStarted);
     });
     WebPagePolicy::apply(m_view);
     m_view->setGeometry(rect());
@@ -178,10 +188,12 @@ void WebBrowserView::navigate(const QString& url)
 {
     QWebEngineView* view = ensureView();
     const QUrl target = urlFor(url);
-    const bool withinPage = movesWithinPage(target);
-    view->setUrl(target);
-    if (!withinPage)
+    if (!movesWithinPage(target)) {
+        m_given = url;
+        m_loads->navigate(target, [view, &target] { view->setUrl(target); });
         return;
+    }
+    view->setUrl(target);
     // The engine only moves to the fragment and tells of no load: the navigation is reported as
     // any other, from the event loop, unless another one has come in between.
     QTimer::singleShot(0, this, [this, target] {
@@ -212,7 +224,13 @@ void WebBrowserView::exitFullScreen()
 }
 void WebBrowserView::forward() { if (m_view) m_view->forward(); }
 void WebBrowserView::refresh() { if (m_view) m_view->reload(); }
-void WebBrowserView::stop() { if (m_view) m_view->stop(); }
+void WebBrowserView::stop()
+{
+    if (!m_view)
+        return;
+    m_loads->stop();
+    m_view->stop();
+}
 QString WebBrowserView::address() const { return m_view ? m_view->url().toString() : QString(); }
 QString WebBrowserView::title() const { return m_view ? m_view->title() : QString(); }
 

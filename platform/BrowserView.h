@@ -70,8 +70,9 @@ signals:
 // Over QWebEngineView. Remote pages cannot read local files; the main frame goes only to
 // http, https, about:blank and data: addresses. Every navigate() is reported begun and, as it
 // ends, complete or failed; also one to the page on show under another fragment, which the engine
-// makes as a move within the document and reports no load for. A load that shows nothing of the
-// page is reported failed with the engine's verdict (PageLoads: the login box, downloads and
+// makes as a move within the document and reports no load for, and one the engine drops without a
+// word (NotStarted, after PageLoads::kStartMs). A load that shows nothing of the page is reported
+// failed with the engine's verdict (PageLoads: the login box for the main frame only, downloads and
 // certificates refused), also when the engine shows its own error page for it. The snapshot is
 // read from the live document by a script in a world of its own (page scripts neither see nor
 // change it), also while the page is still loading and after stop(). When the page's process
@@ -118,6 +119,7 @@ private:
     bool m_busy = false;
     bool m_processEnded = false;   // the page's process died; until the next load
     bool m_errorPage = false;      // the engine's own error page is on show
+    QString m_given;               // the address navigate() was given last
     // Running while the user's last click or key in the page may still lead somewhere.
     QDeadlineTimer m_userActs;
     uint64_t m_lastSnapshot = 0;

@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QInputDialog>
 
@@ -82,9 +83,12 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
     return d.textValue();
 }
 
-std::optional<Login> QtDialogs::login(const QString& prompt, const QString& title, QWidget* parent)
+std::optional<Login> QtDialogs::login(const QString& prompt, const QString& title, QWidget* parent,
+                                     QObject* closer)
 {
     QDialog d(parent);
+    if (closer)
+        QObject::connect(closer, &QObject::destroyed, &d, &QDialog::reject);
     d.setWindowTitle(title.isEmpty() ? programTitle() : title);
     auto* form = new QFormLayout(&d);
     auto* text = new QLabel(prompt, &d);
@@ -216,8 +220,10 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
     return s;
 }
 
-std::optional<Login> ScriptedDialogs::login(const QString& prompt, const QString& title, QWidget*)
+std::optional<Login> ScriptedDialogs::login(const QString& prompt, const QString& title, QWidget*,
+                                           QObject* closer)
 {
+    const QPointer<QObject> asker(closer);
     MessageRequest r;
     r.text = prompt;
     r.title = title;
@@ -229,6 +235,8 @@ std::optional<Login> ScriptedDialogs::login(const QString& prompt, const QString
     }
     if (onCall)
         onCall(calls.back());
+    if (closer && !asker)
+        return std::nullopt;
     return l;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QFileDialog;
+class QObject;
 class QWidget;
 
 // Codes of the system's message box.
@@ -71,8 +72,10 @@ public:
     // nullopt on Cancel.
     virtual std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& def, QWidget* parent) = 0;
-    // A user name and a password (not shown as typed) for `prompt`; nullopt on Cancel.
-    virtual std::optional<Login> login(const QString& prompt, const QString& title, QWidget* parent) = 0;
+    // A user name and a password (not shown as typed) for `prompt`; nullopt on Cancel. With a
+    // `closer`, the box closes as a Cancel once `closer` is destroyed (whoever asked no longer waits).
+    virtual std::optional<Login> login(const QString& prompt, const QString& title, QWidget* parent,
+                                       QObject* closer = nullptr) = 0;
     // The chosen folder as the dialog gives it; "" on cancel.
     virtual QString pickFolder(const QString& title, const QString& start, QWidget* parent) = 0;
     // An existing file; "" on cancel. With `anyName` any name typed is taken as the file (a
@@ -93,7 +96,8 @@ public:
     void notify(const MessageRequest& r, std::function<void()> closed) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& def,
                                  QWidget* parent) override;
-    std::optional<Login> login(const QString& prompt, const QString& title, QWidget* parent) override;
+    std::optional<Login> login(const QString& prompt, const QString& title, QWidget* parent,
+                               QObject* closer = nullptr) override;
     QString pickFolder(const QString& title, const QString& start, QWidget* parent) override;
     QString pickFile(const QString& title, const QString& start, const QString& filter,
                      QWidget* parent, bool anyName = false) override;
@@ -105,7 +109,8 @@ public:
 };
 
 // Test double: records every call and answers from queues. Without a queued answer a
-// message box answers its default button, an input box and a login box cancel, a picker cancels. A box that
+// message box answers its default button, an input box and a login box cancel, a picker cancels; a
+// login box whose closer goes while onCall runs cancels too. A box that
 // nobody waits for is recorded as a message and stays open until closeNotices().
 class ScriptedDialogs : public Dialogs {
 public:
@@ -125,7 +130,8 @@ public:
     void notify(const MessageRequest& r, std::function<void()> closed) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& def,
                                  QWidget* parent) override;
-    std::optional<Login> login(const QString& prompt, const QString& title, QWidget* parent) override;
+    std::optional<Login> login(const QString& prompt, const QString& title, QWidget* parent,
+                               QObject* closer = nullptr) override;
     QString pickFolder(const QString& title, const QString& start, QWidget* parent) override;
     QString pickFile(const QString& title, const QString& start, const QString& filter,
                      QWidget* parent, bool anyName = false) override;

@@ -1,6 +1,7 @@
 #include "platform/PageLoads.h"
 #include "platform/AddressDisplay.h"
 #include "platform/Dialogs.h"
+#include "platform/GivenLogins.h"
 
 #include <QAuthenticator>
 #include <QUrl>
@@ -40,16 +41,37 @@ LoadEnd fromNetError(int code)
     return code <= -200 && code > -300 ? LoadEnd::Untrusted : LoadEnd::Failed;
 }
 
+// The address as the login rules compare it: without user part and fragment.
+QUrl plain(const QUrl& url) { return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment); }
+
 } // namespace
 
 PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
     : QObject(page), m_page(page), m_boxParent(boxParent)
 {
-    // Each load starts with no login asked and nothing downloaded.
+    // The engine's own time, not the program's: it measures how soon the engine answers.
+    m_startGuard.setSingleShot(true);
+    m_startGuard.setInterval(kStartMs);
+    connect(&m_startGuard, &QTimer::timeout, this, [this] { emit notStarted(m_starting); });
+    // A load starts, or the page moves within itself (the engine, not the call that set it).
+    connect(page, &QWebEnginePage::loadStarted, this, &PageLoads::started);
+    connect(page, &QWebEnginePage::urlChanged, this, [this] {
+        if (!m_handing)
+            started();
+    });
+    // Each load starts with no login asked and nothing downloaded; a login box for a load that
+    // ended goes with it.
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+            // The end of a load left for the one asked for is no sign of that one.
+            if (plain(info.url()) == plain(m_starting))
+                started();
+            if (m_box && plain(info.url()) == m_boxFor)
+                closeBox();
             return;
-        m_loginAsked = m_download = false;
+        }
+        started();
+        m_loginAsked = m_loginGiven = m_download = false;
         m_loginRefused.clear();
     });
     connect(page, &QWebEnginePage::authenticationRequired, this, &PageLoads::answerLogin);
@@ -64,33 +86,91 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
     });
 }
 
+void PageLoads::mainFrameNavigation(const QUrl& url)
+{
+    started();
+    const QUrl to = plain(url);
+    // A box still open for another address is for a navigation this one replaces.
+    if (m_box && to != m_boxFor)
+        closeBox();
+    m_mainFrame = to;
+}
+
+void PageLoads::navigate(const QUrl& url, const std::function<void()>& load)
+{
+    closeBox();
+    m_starting = url;
+    m_startSeen = false;
+    m_handing = true;
+    load();
+    m_handing = false;
+    if (!m_startSeen)
+        m_startGuard.start();
+}
+
+void PageLoads::started()
+{
+    m_startSeen = true;
+    m_startGuard.stop();
+}
+
+void PageLoads::stop()
+{
+    m_startSeen = true;
+    m_startGuard.stop();
+    closeBox();
+}
+
+void PageLoads::closeBox() { delete m_box.data(); }
+
 void PageLoads::answerLogin(const QUrl& url, QAuthenticator* login)
 {
+    const QUrl asked = plain(url);
+    if (asked != m_mainFrame) {
+        // A part of the page: no box, and no login it could collect for any site.
+        *login = QAuthenticator();
+        return;
+    }
     if (m_loginAsked) {
-        // The login given was refused: the engine is told to stop asking.
-        m_loginRefused = url.adjusted(QUrl::RemoveUserInfo);
+        // The login given was refused: the engine is told to stop asking, and the origin keeps none.
+        if (m_loginGiven)
+            GivenLogins::instance().drop(url);
+        m_loginGiven = false;
+        m_loginRefused = asked;
         *login = QAuthenticator();
         return;
     }
     m_loginAsked = true;
     QPointer<QWebEnginePage> page(m_page);
+    auto* box = new QObject(this);
+    m_box = box;
+    m_boxFor = asked;
     const std::optional<Login> typed = Dialogs::instance().login(
         QStringLiteral("The web page %1 needs a user name and password.").arg(AddressDisplay::shown(url.toString())),
-        QStringLiteral("Web Page Login"), m_boxParent);
+        QStringLiteral("Web Page Login"), m_boxParent, box);
+    const bool closed = !m_box;
     if (!page)
         return;
-    if (!typed) {
-        m_loginRefused = url.adjusted(QUrl::RemoveUserInfo);
+    delete m_box.data();
+    if (closed) {
+        // The load it was for has ended or was left: nothing is sent.
         *login = QAuthenticator();
         return;
     }
+    if (!typed) {
+        m_loginRefused = asked;
+        *login = QAuthenticator();
+        return;
+    }
+    GivenLogins::instance().keep(url, *typed);
+    m_loginGiven = true;
     login->setUser(typed->user);
     login->setPassword(typed->password);
 }
 
 LoadEnd PageLoads::verdict(const QWebEngineLoadingInfo& info) const
 {
-    if (!m_loginRefused.isEmpty() && m_loginRefused == info.url().adjusted(QUrl::RemoveUserInfo))
+    if (!m_loginRefused.isEmpty() && m_loginRefused == plain(info.url()))
         return LoadEnd::LoginNeeded;
     if (m_download)
         return LoadEnd::Download;

@@ -3,37 +3,72 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
 
 class QAuthenticator;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWidget;
 
-// The loads of one engine page, as the suite's browsers take them. A server's request for a login
-// is put to the user in the login box (Dialogs::login), at most once a load; what is typed goes
-// with one request, and is kept nowhere. A Cancel, or a second request for a login, has the engine
-// ask again for nothing; when it was the page's own address that asked, the load ends as
-// LoginNeeded (a picture of the page that asked leaves the page as it is). An address the engine would download instead
-// of showing is not downloaded and ends the load as Download. A certificate the engine does not
-// trust is refused (as the engine itself does): the load ends as Untrusted. The engine ends no load
-// for a download: downloadRefused() says when one was refused.
+// The loads of one engine page, as the suite's browsers take them.
+//
+// Only the navigation of the main frame may ask for a login: its request for one is put to the user
+// in the login box (Dialogs::login), at most once a load, naming the address that asked. What is
+// typed goes with one request and is kept for that origin for the program's run (GivenLogins),
+// in memory only. A Cancel, or a second request for a login, has the engine ask again for nothing,
+// and the load ends as LoginNeeded. A part of the page that asks (a picture, a frame, a script, of
+// the page's own origin or another) gets no box and no login: it fails as a part that cannot be
+// fetched, and the page stays as it is. (A part of the page's own origin in a realm that was
+// answered is sent the login given by the engine itself, unasked.) The box closes as a Cancel when
+// the load it is for ends, is stopped, or another navigation is started.
+//
+// An address the engine would download instead of showing is not downloaded and ends the load as
+// Download. A certificate the engine does not trust is refused (as the engine itself does): the
+// load ends as Untrusted. The engine ends no load for a download: downloadRefused() says when one
+// was refused. An address the engine drops without a word (one whose host it cannot read) ends
+// as notStarted() when the engine shows no sign of loading it within a few seconds.
 class PageLoads final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PageLoads)
 public:
+    // How long the engine may take to show that it loads an address it was given.
+    static constexpr int kStartMs = 5000;
+
     // Watches `page`, whose child it becomes; boxes go over `boxParent`.
     PageLoads(QWebEnginePage* page, QWidget* boxParent);
     // The verdict on the load that ended with `info` (one that has not just started).
     LoadEnd verdict(const QWebEngineLoadingInfo& info) const;
+    // The page's navigation hook let its main frame go to `url` (a server's redirect included):
+    // the one address that may ask for a login now.
+    void mainFrameNavigation(const QUrl& url);
+    // Has `load` tell the engine to load `url` (not a move within the page on show): a login box
+    // still open closes, and the engine has kStartMs to show that it took the address.
+    void navigate(const QUrl& url, const std::function<void()>& load);
+    // The browser is told to stop: a login box still open closes, and nothing more is awaited.
+    void stop();
 signals:
     // The page's navigation to `url` was a file to download, refused: it ends no other way.
     void downloadRefused(const QUrl& url);
+    // The engine showed no sign of loading `url` (given to navigate()) within kStartMs.
+    void notStarted(const QUrl& url);
 private:
     void answerLogin(const QUrl& url, QAuthenticator* login);
+    void closeBox();
+    // The engine shows that it took the address it was given last.
+    void started();
     QWebEnginePage* m_page;
     QPointer<QWidget> m_boxParent;
+    QUrl m_mainFrame;      // where the main frame goes, without user part and fragment
     bool m_loginAsked = false;
+    bool m_loginGiven = false;   // this load's box gave a login
     QUrl m_loginRefused;   // the address that got no login, without its user part
+    QUrl m_boxFor;         // the address the open login box asks for
+    QPointer<QObject> m_box;     // destroyed: the open login box closes
     bool m_download = false;
+    QTimer m_startGuard;
+    QUrl m_starting;             // the address given last
+    bool m_startSeen = true;
+    bool m_handing = false;      // inside the call that hands the engine an address
 };

@@ -64,7 +64,9 @@ void GuardedWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
                                               const QString& sourceID)
 {
     // Uncaught script errors arrive as error-level console messages; a page's own
-    // console.error() output is no script error.
+    // console.error() output is no script error. The engine's own pages' messages are not the page's.
+    if (WebPagePolicy::fromEngine(sourceID))
+        return;
     WebPagePolicy::logConsoleMessage(level, message, lineNumber, sourceID);
     if (level == ErrorMessageLevel && message.startsWith(QLatin1String("Uncaught")) && !m_toldThisLoad
         && ScriptErrorGuard::report(message, lineNumber, sourceID))

@@ -57,8 +57,18 @@ QString consoleLine(const QString& message, int line, const QString& source)
 
 Q_LOGGING_CATEGORY(pageConsole, "js")
 
+bool fromEngine(const QString& source)
+{
+    // The engine's pages are of schemes of its own: "chrome-error://chromewebdata/" for its error
+    // page, "chrome://", "devtools://" and the like for the rest.
+    const QString scheme = QUrl(source).scheme().toLower();
+    return scheme.startsWith(QLatin1String("chrome")) || scheme == QLatin1String("devtools");
+}
+
 void logConsoleMessage(int level, const QString& message, int line, const QString& source)
 {
+    if (fromEngine(source))
+        return;
     const QByteArray text = consoleLine(message, line, source).toUtf8();
     if (level >= 1)
         qCWarning(pageConsole, "%s", text.constData());

@@ -19,6 +19,10 @@ bool mainFrameAllowed(const QUrl& to);
 // included) are shown as \xNN, so a page can neither drive the terminal nor forge log lines;
 // addresses in it lose their user name and password first (a line end in a password goes too).
 QString consoleLine(const QString& message, int line, const QString& source);
-// Logs a page's console message (category "js"; level 0 info, 1 warning, 2 error).
+// Whether a console message from `source` is the engine's own (its error page, its internal
+// pages), not the web page's.
+bool fromEngine(const QString& source);
+// Logs a page's console message (category "js"; level 0 info, 1 warning, 2 error); the engine's
+// own messages are not logged.
 void logConsoleMessage(int level, const QString& message, int line, const QString& source);
 }

@@ -28,6 +28,7 @@ protected:
                             || type == NavigationTypeReload;
         if (!AddressPolicy::mayNavigate(url(), to, byUser))
             return false;
+        m_owner->m_loads->mainFrameNavigation(to);
         // The handler reads the control's own address: still the page being left.
         emit m_owner->beforeNavigate();
         return true;
@@ -59,6 +60,8 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
         m_state = Complete;
         emit navigateError(url.toString(), LoadEnd::Download, 0);
     });
+    connect(m_loads, &PageLoads::notStarted, this,
+            [this](const QUrl& url) { emit navigateError(url.toString(), LoadEnd::NotStarted, 0); });
     WebPagePolicy::apply(m_view);
     // The window the view is placed in gets the engine's surface before it is first shown.
     EngineSurface::prepare(m_view);
@@ -107,7 +110,7 @@ QWidget* WebEngineBrowser::widget()
 
 void WebEngineBrowser::navigate(const QUrl& url)
 {
-    m_page->load(url);
+    m_loads->navigate(url, [this, &url] { m_page->load(url); });
 }
 
 bool WebEngineBrowser::canGoBack() const
@@ -138,6 +141,7 @@ void WebEngineBrowser::refresh()
 void WebEngineBrowser::stop()
 {
     m_stopped = true;
+    m_loads->stop();
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 

@@ -12,8 +12,9 @@ class PageLoads;
 // The browser control on the real engine. Ready states are derived from the load signals:
 // 0 before the first load, 1 from its start, 3 when all is transferred, 4 when finished.
 // Local pages may not read other files or remote addresses, and a remote page never opens a
-// local file. A page asking for a login gets the login box, downloads and untrusted certificates
-// are refused (PageLoads); a load that shows nothing of its page is reported with its verdict.
+// local file. Only the page itself may ask for a login (the login box), downloads and untrusted
+// certificates are refused (PageLoads); a load that shows nothing of its page is reported with its
+// verdict, an address the engine drops without a word as NotStarted.
 class WebEngineBrowser : public BrowserEngine {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WebEngineBrowser)

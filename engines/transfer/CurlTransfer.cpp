@@ -31,6 +31,8 @@ namespace {
 // worker; the caller reads it again only after the worker has ended.
 struct Job {
     QByteArray url;
+    QByteArray user;       // empty with `password`: no login but the address's own
+    QByteArray password;
     QByteArray noProxy;
     int fd = -1;
     qint64 sizeCap = 0;
@@ -160,6 +162,13 @@ bool begin(Job& job, CURLM* multi)
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(job.maxRedirects));
+    // A login goes to the first scheme, host and port only: the library drops it on a redirect to
+    // another, as long as it is not told otherwise.
+    curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    if (!job.user.isEmpty() || !job.password.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_USERNAME, job.user.constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, job.password.constData());
+    }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(job.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(job.stallSeconds));
@@ -303,6 +312,10 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
 
     Job job;
     job.url = request.address.toEncoded();
+    if (request.address.userInfo().isEmpty()) {
+        job.user = request.user.toUtf8();
+        job.password = request.password.toUtf8();
+    }
     job.noProxy = noProxyList();
     job.fd = part.fd();
     job.sizeCap = request.sizeCap;

@@ -11,7 +11,9 @@
 //
 // fetch() refuses anything but http and https, and so does every redirect (a redirect to
 // file:// or another scheme ends as Refused); at most `maxRedirects` redirects are followed.
-// TLS peers and host names are verified. The body is written to a hidden temporary file (mode
+// TLS peers and host names are verified. A request's login (or the address's own) is sent as
+// Basic credentials to the address's scheme, host and port only: a redirect to another carries
+// none. The body is written to a hidden temporary file (mode
 // 0666 less the umask) in the target's folder and renamed over the target only when the
 // transfer is Done; otherwise the temporary file is removed and an existing file under the
 // target name is left as it was. HTTP status >= 400 and an empty body are Failed; a body beyond

@@ -14,6 +14,11 @@ struct TransferRequest {
     // false: the caller's wait delivers no user input until the fetch returns. true: input is
     // delivered too, and the caller decides what of it is handled (a stop button, say).
     bool deliverInput = false;
+    // A login for the server `address` names, sent as a login typed into the address is: to that
+    // scheme, host and port only, never to another a redirect leads to. Ignored when the address
+    // names a login of its own; none when both are empty.
+    QString user;
+    QString password;
     bool operator==(const TransferRequest&) const = default;
 };
 

@@ -31,6 +31,15 @@ void setTextAndTip(QLineEdit* e, const QString& s)
     e->setText(s);
     e->setToolTip(s);
 }
+
+// Whether the work list holds a file ("#" ends a queued site and is none).
+bool holdsAFile(const QListWidget* list)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() != QLatin1String("#"))
+            return true;
+    return false;
+}
 } // namespace
 
 void frmDownload::cmdDownload_Click()
@@ -67,7 +76,9 @@ void frmDownload::cmdDownload_Click()
     lstDownloaded->setEnabled(false);
     Timer2->setEnabled(true);
     AddressDisplay::setAddress(txtFrom, lstFoundFiles->currentItem() ? lstFoundFiles->currentItem()->text() : QString());
-    setWindowTitle(caption(QStringLiteral("Saving 1 Of ") + txtTotalImages->text()));
+    // The first file's number only when the run has a file to hand to a step.
+    if (indSkins == 0 && holdsAFile(lstFoundFiles))
+        setWindowTitle(caption(QStringLiteral("Saving 1 Of ") + txtTotalImages->text()));
     Pause(300);
     if (!loaded())
         return;
@@ -229,10 +240,10 @@ void frmDownload::endOfRun()
 {
     // However the last file ended (saved, dropped, refused), the run shows that it is over.
     // A run stopped after an error says so, though its last step had shown the finish; a run
-    // that had no file to save claims nothing.
+    // that saved no file (it had none to save, or every one failed) claims nothing.
     if (indNo == 1)
         setWindowTitle(caption(QStringLiteral("Download Stopped")));
-    else if (runFileNumber == 0)
+    else if (lstDownloaded->count() == 0)
         setWindowTitle(caption());
     else if (windowTitle() != caption(QStringLiteral("Finished Saving!")))
         setWindowTitle(caption(QStringLiteral("Finished Saving!")));

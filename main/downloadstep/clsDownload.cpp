@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/GivenLogins.h"
 #include "platform/InputGate.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
@@ -237,6 +238,12 @@ void clsDownload::transfer(const QString& url, const QString& save)
         throw Failure{QStringLiteral("cannot keep %1 aside").arg(save), error, save};
     TransferRequest request;
     request.address = QUrl(url);
+    // A login given in the login box for the file's site goes with it, as one typed into the
+    // address would.
+    if (const std::optional<Login> login = GivenLogins::instance().forAddress(request.address)) {
+        request.user = login->user;
+        request.password = login->password;
+    }
     request.target = save;
     request.deliverInput = true;
     TransferResult r;

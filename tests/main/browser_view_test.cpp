@@ -1,6 +1,7 @@
 // The browser control over the real engine, against a page served on the loopback.
 #include "platform/BrowserView.h"
 #include "platform/AddressPrivacy.h"
+#include "platform/PageLoads.h"
 #include "tests/support/LoopbackPages.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -81,6 +82,47 @@ TEST(BrowserViewIntegration, AnErrorPagesAddressWithAFragmentIsLoadedAgain)
     ASSERT_TRUE(failed.wait(60000));
     EXPECT_EQ(failed.last().at(0).toString(), url + QStringLiteral("#part"));
     EXPECT_EQ(complete.count(), 0);
+    delete view;
+}
+
+// An address whose host the engine cannot read reaches the view all the same, past every reading
+// of a typed address: the engine drops it without a word, and the view tells it failed (NotStarted),
+// named as it was given, and is idle. A load the engine started is never ended so, however long its
+// server keeps it waiting, also one started while another still loads; a page after them loads.
+TEST(BrowserViewIntegration, AnAddressTheEngineDropsFailsAndAStartedLoadNeverDoesSo)
+{
+    BrowserView* view = BrowserView::create(nullptr);
+    view->resize(400, 300);
+    view->show();
+    QSignalSpy failed(view, &BrowserView::navigateError);
+    QSignalSpy complete(view, &BrowserView::documentComplete);
+    for (const char* address : {"http://192.168.1.300/p.html", "http://1.2.3.4.5/", "http://256.0.0.1/",
+                                "http://foo.1/", "http://example.0/"}) {
+        SCOPED_TRACE(address);
+        failed.clear();
+        view->navigate(QString::fromLatin1(address));
+        ASSERT_TRUE(failed.wait(120000)) << "the navigation never ended";
+        EXPECT_EQ(failed.last().at(0).toString(), QString::fromLatin1(address));
+        EXPECT_EQ(failed.last().at(2).value<LoadEnd>(), LoadEnd::NotStarted);
+        EXPECT_FALSE(view->busy());
+    }
+
+    LoopbackServer server;
+    for (const char* mute : {"/mute1.html", "/mute2.html"})
+        server.serve(QString::fromLatin1(mute), LoopbackServer::silent());
+    server.serve(QStringLiteral("/p.html"), LoopbackServer::bytes("<html><body>p</body></html>", "text/html"));
+    failed.clear();
+    for (const char* mute : {"/mute1.html", "/mute2.html"}) {
+        view->navigate(server.url(QString::fromLatin1(mute)).toString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().contains(QString::fromLatin1(mute)); }, 120000));
+    }
+    QTest::qWait(2 * PageLoads::kStartMs);
+    for (const QList<QVariant>& error : failed)
+        EXPECT_NE(error.at(2).value<LoadEnd>(), LoadEnd::NotStarted) << error.at(0).toString().toStdString();
+    EXPECT_TRUE(view->busy());
+    view->navigate(server.url(QStringLiteral("/p.html")).toString());
+    ASSERT_TRUE(complete.wait(120000));
+    EXPECT_EQ(complete.last().at(0).toString(), server.url(QStringLiteral("/p.html")).toString());
     delete view;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "tests/support/AskingParts.h"
+#include "tests/support/ConsoleLines.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TypedHosts.h"
 #include "tests/support/TypedLogins.h"
@@ -387,12 +389,17 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
     ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete"); }));
 
     enum class Box { None, Cancel, Wrong, Right };
+    // An address whose host the engine cannot read, handed to the engine past the address box's
+    // reading: the engine drops it without a word.
+    const QString dropped = QStringLiteral("http://1.2.3.4.5/n.html");
+    const ConsoleLines console;
     const struct {
         const char* name;
         QString typed;
         QString status;
         Box box;
         QList<QByteArray> logins; // of the requests for the login page
+        bool straight = false;    // handed to the engine as it is
     } rows[] = {
         {"connection refused", refused,
          QStringLiteral("The web page %1 could not be opened: the server refused the connection.").arg(refused), Box::None, {}},
@@ -413,6 +420,9 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
          Box::Wrong, {"", "bob:SECRET", "u:wrong"}},
         {"the right login in the box", other.url(QStringLiteral("/auth/n.html")).toString(), QStringLiteral("Complete"),
          Box::Right, {"", "u:right"}},
+        {"an address the engine drops", dropped,
+         QStringLiteral("The web page %1 could not be opened: the browser did not start to load it.").arg(dropped),
+         Box::None, {}, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -426,8 +436,12 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
         LoopbackServer& asked = row.box == Box::Right ? other : server;
         const qsizetype before = asked.requests().size();
         form.statusPanel->clear();
-        form.url->setText(row.typed);
-        form.url_KeyDown(Qt::Key_Return);
+        if (row.straight) {
+            engine->navigate(QUrl(row.typed));
+        } else {
+            form.url->setText(row.typed);
+            form.url_KeyDown(Qt::Key_Return);
+        }
         ASSERT_TRUE(waitFor([&] { return form.statusText() == row.status; })) << form.statusText().toStdString();
         EXPECT_EQ(dialogs.loginPrompts().size(), row.box == Box::None ? 0 : 1);
         EXPECT_EQ(dialogs.messageTitles(), QStringList());
@@ -437,5 +451,36 @@ TEST(SmallBrowserEngine, APageTheEngineCannotShowIsToldOnTheStatusLine)
                 logins << asked.logins()[i];
         EXPECT_EQ(logins, row.logins);
         EXPECT_EQ(https.requests(), QStringList());
+    }
+    // The engine's own error pages log nothing of theirs.
+    for (const QString& line : ConsoleLines::lines())
+        EXPECT_FALSE(line.contains(QLatin1String("chrome"))) << line.toStdString();
+}
+
+// Only the page itself asks for a login. A picture, a frame or a script that asks, of another site
+// or of the page's own in a realm of its own, gets no box and no login, and the page is shown as it
+// is, with and without a login of its own; a picture of the page's own site in the realm the box
+// answered is sent the login given, unasked. The page's own console lines are logged.
+TEST(SmallBrowserEngine, OnlyThePageItselfAsksForALogin)
+{
+    for (const bool behindLogin : {false, true}) {
+        SCOPED_TRACE(behindLogin ? "a page behind the login box" : "an open page");
+        ScriptedDialogs dialogs;
+        const ConsoleLines console;
+        const AskingParts parts(behindLogin);
+        // A box for a part of the page would collect this login for it.
+        dialogs.queueLogin(Login{QStringLiteral("u"), QStringLiteral("right")});
+        auto* engine = new WebEngineBrowser;
+        Form1 form(engine);
+        form.url->setText(parts.page());
+        form.url_KeyDown(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete")
+                                         && form.windowTitle() == P + QLatin1String("Parts")
+                                         && parts.other.requests().contains(QStringLiteral("/realm2/s.js")); }))
+            << form.statusText().toStdString();
+        EXPECT_EQ(dialogs.loginPrompts().size(), behindLogin ? 1 : 0);
+        parts.expectLoginsOnlyWhereGiven(behindLogin);
+        EXPECT_TRUE(ConsoleLines::lines().join(QLatin1Char('\n')).contains(QLatin1String("the page says hello")))
+            << ConsoleLines::lines().join(QLatin1Char('\n')).toStdString();
     }
 }

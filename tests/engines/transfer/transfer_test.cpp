@@ -145,6 +145,52 @@ TEST_F(TransferTest, AddressesOutsideHttpAreRefusedUntouched)
     EXPECT_EQ(server.connections(), 0);
 }
 
+// A login handed with a request goes to the server its address names, as a login typed into the
+// address does: again after a redirect within that origin, never after one to another port or
+// another host name (the same server named otherwise), and not in place of the address's own.
+TEST_F(TransferTest, ALoginGoesOnlyToTheOriginItWasGivenFor)
+{
+    Server other;
+    Server::Response guarded = Server::bytes(picture(900));
+    guarded.authenticate = "Basic realm=\"files\"";
+    guarded.login = "u:Pw-271";
+    server.serve(QStringLiteral("/auth/a.jpg"), guarded);
+    Server::Response own = guarded;
+    own.login = "own:pw";
+    server.serve(QStringLiteral("/auth/own.jpg"), own);
+    server.serve(QStringLiteral("/to-self.jpg"), Server::redirect("/auth/a.jpg"));
+    server.serve(QStringLiteral("/to-port.jpg"), Server::redirect(other.url(QStringLiteral("/b.jpg")).toEncoded()));
+    server.serve(QStringLiteral("/to-host.jpg"),
+                 Server::redirect(QStringLiteral("http://localhost:%1/open.jpg").arg(server.port()).toUtf8()));
+    server.serve(QStringLiteral("/open.jpg"), Server::bytes(picture(700)));
+    other.serve(QStringLiteral("/b.jpg"), Server::bytes(picture(800)));
+    const QString ownAddress = QStringLiteral("http://own:pw@127.0.0.1:%1/auth/own.jpg").arg(server.port());
+
+    const struct {
+        const char* name;
+        QString address;
+        QList<QByteArray> here;    // the logins of the requests this server got
+        QList<QByteArray> there;   // of those the other server got
+    } rows[] = {
+        {"its own file", server.url(QStringLiteral("/auth/a.jpg")).toString(), {"u:Pw-271"}, {}},
+        {"a redirect within its origin", server.url(QStringLiteral("/to-self.jpg")).toString(), {"u:Pw-271", "u:Pw-271"}, {}},
+        {"a redirect to another port", server.url(QStringLiteral("/to-port.jpg")).toString(), {"u:Pw-271"}, {""}},
+        {"a redirect to another host name", server.url(QStringLiteral("/to-host.jpg")).toString(), {"u:Pw-271", ""}, {}},
+        {"an address with a login of its own", ownAddress, {"own:pw"}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype here = server.logins().size(), there = other.logins().size();
+        TransferRequest r = request(QStringLiteral("/x"));
+        r.address = QUrl(row.address);
+        r.user = QStringLiteral("u");
+        r.password = QStringLiteral("Pw-271");
+        EXPECT_TRUE(transfer.fetch(r).ok());
+        EXPECT_EQ(server.logins().mid(here), row.here);
+        EXPECT_EQ(other.logins().mid(there), row.there);
+    }
+}
+
 TEST_F(TransferTest, AnExistingFileIsReplacedOnlyBySuccessAndSavedFilesHaveTheModeTheUmaskGives)
 {
     const QString target = folder + QStringLiteral("/saved.jpg");

@@ -299,9 +299,33 @@ TEST_F(DownloadLoopbackTest, TheSavingCaptionsNumberEachFileByItsPlaceAndAnEmpty
     empty.Form_Load();
     EXPECT_FALSE(titles.contains(frmDownload::caption(QStringLiteral("Finished Saving!"))))
         << titles.join(QLatin1Char('|')).toStdString();
+    for (const QString& title : titles)
+        EXPECT_FALSE(title.contains(QLatin1String("Saving"))) << title.toStdString();
     EXPECT_EQ(server.requests().size(), 3);
     EXPECT_TRUE(empty.imgFinished->isHidden());
     empty.cmdExit_Click();
+}
+
+// A run in which every file failed, each error question answered Yes, saved nothing and never
+// says it finished saving; it ends under the window's plain caption with nothing in the folder.
+TEST_F(DownloadLoopbackTest, ARunWhoseEveryFileFailedNeverSaysItFinishedSaving)
+{
+    LoopbackServer server;
+    const QString folder = freshFolder(QStringLiteral("failed"));
+    frmDownload& d = prepare(server, {"/gone1.jpg", "/gone2.jpg"}, folder, true, false);
+    dialogs.queueAnswer(Mb::Yes);
+    dialogs.queueAnswer(Mb::Yes);
+    QStringList titles;
+    QObject::connect(&d, &QWidget::windowTitleChanged, [&titles](const QString& title) { titles << title; });
+    d.Form_Load();
+    ASSERT_EQ(server.requests(), (QStringList{"/gone1.jpg", "/gone2.jpg"}));
+    EXPECT_EQ(dialogs.messageTitles(), QStringList(2, QStringLiteral("Web Site Security Features Might Be ON")));
+    EXPECT_FALSE(titles.contains(frmDownload::caption(QStringLiteral("Finished Saving!"))))
+        << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d.windowTitle(), frmDownload::caption());
+    EXPECT_EQ(everything(folder), QStringList());
+    EXPECT_EQ(d.lstDownloaded->count(), 0);
+    d.cmdExit_Click();
 }
 
 // Three movies with a list file already there: each rewrite goes in whole, so a reader polling

@@ -2,19 +2,30 @@
 // do not exist, cut the connection, hold a certificate nobody trusts, ask for a login, answer
 // with a file to download, or lose the page's process: each search ends soon after the engine's
 // verdict, with one box that says what happened and names the address without its login, and
-// leaves the window idle, with nothing run and nothing logged. A login asked for goes to the user
-// in the login box and is sent once.
+// leaves the window idle, with nothing run and nothing logged. A login asked for by the page itself
+// goes to the user in the login box and is sent once, and its files are saved with it; a part of the
+// page that asks gets no box and no login.
 #include "tests/main/scan/ScanFixture.h"
 
 #include "main/scan/SiteLog.h"
+#include "platform/GivenLogins.h"
 #include "tests/main/download/Pictures.h"
+#include "tests/support/AskingParts.h"
+#include "tests/support/ConsoleLines.h"
 #include "tests/support/LoopbackServer.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMap>
+#include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -29,19 +40,72 @@ const QByteArray kChallenge = "Basic realm=\"private\"";
 // four minutes of the time-out question.
 constexpr int kBoundMs = 120000;
 
-LoopbackServer::Response withLogin(LoopbackServer::Response r, const QByteArray& login)
+LoopbackServer::Response withLogin(LoopbackServer::Response r, const QByteArray& login,
+                                   const QByteArray& challenge = kChallenge)
 {
-    r.authenticate = kChallenge;
+    r.authenticate = challenge;
     r.login = login;
     return r;
 }
+
+// The real browser view; an address a test names goes to the engine as another, past every
+// reading of a typed address.
+class HandedStraight : public WebBrowserView {
+public:
+    using WebBrowserView::WebBrowserView;
+    static inline QMap<QString, QString> instead;
+    void navigate(const QString& url) override { WebBrowserView::navigate(instead.value(url, url)); }
+};
+
+// The login box itself, every other box scripted by `rest`; `shown` runs from the event loop once
+// the login box is up, with the box.
+class RealLoginBox : public Dialogs {
+public:
+    explicit RealLoginBox(ScriptedDialogs& rest) : m_rest(rest) { Dialogs::setInstance(this); }
+    ~RealLoginBox() override { Dialogs::setInstance(&m_rest); }
+    std::function<void(QDialog*)> shown;
+    int shownBoxes = 0;
+
+    std::optional<Login> login(const QString& prompt, const QString& title, QWidget* parent,
+                               QObject* closer) override
+    {
+        ++shownBoxes;
+        QTimer::singleShot(0, [this] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()); box && shown)
+                shown(box);
+        });
+        return QtDialogs().login(prompt, title, parent, closer);
+    }
+    MessageAnswer message(const MessageRequest& r) override { return m_rest.message(r); }
+    void notify(const MessageRequest& r, std::function<void()> closed) override { m_rest.notify(r, std::move(closed)); }
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& def,
+                                 QWidget* parent) override
+    {
+        return m_rest.input(prompt, title, def, parent);
+    }
+    QString pickFolder(const QString& title, const QString& start, QWidget* parent) override
+    {
+        return m_rest.pickFolder(title, start, parent);
+    }
+    QString pickFile(const QString& title, const QString& start, const QString& filter, QWidget* parent,
+                     bool anyName = false) override
+    {
+        return m_rest.pickFile(title, start, filter, parent, anyName);
+    }
+    void beep() override { m_rest.beep(); }
+
+private:
+    ScriptedDialogs& m_rest;
+};
 
 class LoadFailures : public MainTest {
 protected:
     void SetUp() override
     {
         MainTest::SetUp();
-        BrowserView::setFactory({});
+        HandedStraight::instead.clear();
+        GivenLogins::instance().clear();
+        BrowserView::setFactory([](QWidget* parent) { return new HandedStraight(parent); });
         set(QStringLiteral("Tips"), QStringLiteral("1"));
         Settings::set(QStringLiteral("FirstSize"), QStringLiteral("2"));
         loadAndGrow();
@@ -74,6 +138,29 @@ protected:
         return list;
     }
 
+    // The requests `server` got from its `from`th on, and the login each carried; the icon of a
+    // page shown, which the engine may ask for meanwhile, left out.
+    struct Asked {
+        QStringList paths;
+        QList<QByteArray> logins;
+    };
+    static Asked askedSince(const LoopbackServer& server, qsizetype from)
+    {
+        Asked asked;
+        for (qsizetype i = from; i < server.requests().size(); ++i)
+            if (server.requests()[i] != QLatin1String("/favicon.ico")) {
+                asked.paths << server.requests()[i];
+                asked.logins << server.logins()[i];
+            }
+        return asked;
+    }
+
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
     static QString failed(const QString& address, const char* words)
     {
         return QStringLiteral("The web page ") + address + QStringLiteral(" could not be opened: ")
@@ -103,7 +190,12 @@ TEST_F(LoadFailures, EachWayAPageFailsEndsTheSearchWithOneBoxAndLeavesItIdle)
     const QString refused = QStringLiteral("http://127.0.0.1:%1/plain.html").arg(closed.serverPort());
     closed.close();
     const QString hostPort = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    // An address whose host the engine cannot read reaches it all the same: the engine drops it
+    // without a word.
+    const QString dropped = QStringLiteral("http://1.2.3.4.5/p.html");
+    HandedStraight::instead.insert(QStringLiteral("http://") + hostPort + QStringLiteral("/dropped.html"), dropped);
     Controls::setValue(f().chkAutoTarvek, 1);
+    const ConsoleLines console;
 
     enum class Then { Nothing, CancelLogin, WrongLogin, KillPage };
     const struct {
@@ -142,6 +234,8 @@ TEST_F(LoadFailures, EachWayAPageFailsEndsTheSearchWithOneBoxAndLeavesItIdle)
          QStringLiteral("http://") + hostPort + QStringLiteral("/auth/p.html"),
          "the web page needs a user name and password", Then::CancelLogin,
          {QStringLiteral("/auth/p.html"), QStringLiteral("/auth/p.html")}, {"", "bob:SECRET"}},
+        {"an address the engine drops", QStringLiteral("http://") + hostPort + QStringLiteral("/dropped.html"), dropped,
+         "the browser did not start to load it", Then::Nothing, {}, {}},
         {"the page's process ends", QStringLiteral("http://") + hostPort + QStringLiteral("/hangs.html"),
          QStringLiteral("http://") + hostPort + QStringLiteral("/hangs.html"), "the browser's page process ended",
          Then::KillPage, {QStringLiteral("/hangs.html"), QStringLiteral("/hang.jpg")}, {"", ""}},
@@ -169,68 +263,198 @@ TEST_F(LoadFailures, EachWayAPageFailsEndsTheSearchWithOneBoxAndLeavesItIdle)
         EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
         EXPECT_EQ(dialogs.messageTexts().value(0), failed(row.named, row.words));
         EXPECT_EQ(dialogs.loginPrompts().size(), row.then == Then::CancelLogin || row.then == Then::WrongLogin ? 1 : 0);
-        // What the search asked for, with the login of each request (a page shown before may
-        // have had its icon asked for meanwhile).
-        QStringList requests;
-        QList<QByteArray> logins;
-        for (qsizetype i = before; i < server.requests().size(); ++i)
-            if (server.requests()[i] != QLatin1String("/favicon.ico")) {
-                requests << server.requests()[i];
-                logins << server.logins()[i];
-            }
-        EXPECT_EQ(requests, row.requests);
-        EXPECT_EQ(logins, row.logins);
+        // What the search asked for, with the login of each request.
+        const Asked asked = askedSince(server, before);
+        EXPECT_EQ(asked.paths, row.requests);
+        EXPECT_EQ(asked.logins, row.logins);
         EXPECT_EQ(https.requests(), QStringList());
         EXPECT_TRUE(found().isEmpty());
         EXPECT_FALSE(frmDownload::exists() && !frmDownload::instance().isHidden()) << "a run started";
         EXPECT_FALSE(QFile::exists(SiteLog::path())) << "a site-log entry";
         EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize"));
     }
+    // The engine's own error pages log nothing of theirs.
+    for (const QString& line : ConsoleLines::lines())
+        EXPECT_FALSE(line.contains(QLatin1String("chrome"))) << line.toStdString();
 }
 
 // The login box's login opens the page: one request without a login, one with it, the page's
-// files listed; the login is kept in no file of the program's and shown in no box.
-TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequest)
+// files listed; Tarvek! saves them, byte for byte, sending that login with every file of the page's
+// origin and to no other server, also where a file of the origin is redirected to another port or
+// to another host name. The login is kept in no file of the program's and shown in no box.
+TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsFiles)
 {
-    LoopbackServer server;
-    server.serve(QStringLiteral("/auth/p.html"), withLogin(LoopbackServer::bytes(kGallery, "text/html"), "u:Pw-31415"));
-    dialogs.queueLogin(Login{QStringLiteral("u"), QStringLiteral("Pw-31415")});
+    const QByteArray password = "Pw-31415";
+    LoopbackServer server, other;
+    const QByteArray one = png(Qt::red), two = png(Qt::green), three = png(Qt::blue), four = png(Qt::yellow);
+    const QString elsewhere = other.url(QStringLiteral("/")).toString();
+    server.serve(QStringLiteral("/auth/p.html"),
+                 withLogin(LoopbackServer::bytes("<html><body><a href='big/one.jpg'><img src='t1.png'></a>"
+                                                 "<a href='big/two.jpg'><img src='t2.png'></a>"
+                                                 "<a href='big/three.jpg'><img src='t3.png'></a>"
+                                                 "<a href='" + elsewhere.toUtf8() + "four.jpg'><img src='t4.png'></a>"
+                                                 "</body></html>",
+                                                 "text/html"),
+                           "u:" + password));
+    server.serve(QStringLiteral("/auth/big/one.jpg"), withLogin(LoopbackServer::bytes(one, "image/png"), "u:" + password));
+    server.serve(QStringLiteral("/auth/big/two.jpg"), LoopbackServer::redirect(elsewhere.toUtf8() + "two.jpg"));
+    server.serve(QStringLiteral("/auth/big/three.jpg"),
+                 LoopbackServer::redirect(QStringLiteral("http://localhost:%1/open/three.jpg").arg(server.port()).toUtf8()));
+    server.serve(QStringLiteral("/open/three.jpg"), LoopbackServer::bytes(three, "image/png"));
+    other.serve(QStringLiteral("/two.jpg"), LoopbackServer::bytes(two, "image/png"));
+    other.serve(QStringLiteral("/four.jpg"), LoopbackServer::bytes(four, "image/png"));
+    Settings::set(QStringLiteral("FirstSize"), QStringLiteral("2")); // no first-use start picture
+    Settings::set(QStringLiteral("Loop"), QStringLiteral("0"));
+    const QString folder = f().txtToFolder->text();
+
+    dialogs.queueLogin(Login{QStringLiteral("u"), QString::fromLatin1(password)});
     const QString page = server.url(QStringLiteral("/auth/p.html")).toString();
     f().txtUrl->setText(page);
     f().Image1_Click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
     EXPECT_EQ(found(), QStringList({server.url(QStringLiteral("/auth/big/one.jpg")).toString(),
-                                    server.url(QStringLiteral("/auth/big/two.jpg")).toString()}));
+                                    server.url(QStringLiteral("/auth/big/two.jpg")).toString(),
+                                    server.url(QStringLiteral("/auth/big/three.jpg")).toString(),
+                                    other.url(QStringLiteral("/four.jpg")).toString()}));
     EXPECT_EQ(dialogs.loginPrompts(),
               QStringList{QStringLiteral("The web page ") + page + QStringLiteral(" needs a user name and password.")});
     EXPECT_EQ(server.requests().count(QStringLiteral("/auth/p.html")), 2);
-    EXPECT_EQ(server.logins().mid(0, 2), QList<QByteArray>({"", "u:Pw-31415"}));
+    EXPECT_EQ(server.logins().mid(0, 2), QList<QByteArray>({"", "u:" + password}));
+
+    const qsizetype asked = server.requests().size();
+    f().imgLoad_Click();
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return frmDownload::exists()
+            && frmDownload::instance().windowTitle() == frmDownload::caption(QStringLiteral("Finished Saving!"));
+    }, kBoundMs)) << "the run never finished";
+    QList<QByteArray> saved;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        saved << fileBytes(folder + QLatin1Char('/') + name);
+    std::sort(saved.begin(), saved.end());
+    QList<QByteArray> expected = {one, two, three, four};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(titles(), QStringList()) << "a file failed";
+    // The run's requests to the page's server, and the logins they carried.
+    const Asked run = askedSince(server, asked);
+    EXPECT_EQ(run.paths, QStringList({QStringLiteral("/auth/big/one.jpg"), QStringLiteral("/auth/big/two.jpg"),
+                                      QStringLiteral("/auth/big/three.jpg"), QStringLiteral("/open/three.jpg")}));
+    EXPECT_EQ(run.logins, QList<QByteArray>({"u:" + password, "u:" + password, "u:" + password, ""}));
+    EXPECT_EQ(other.requests(), QStringList({QStringLiteral("/two.jpg"), QStringLiteral("/four.jpg")}));
+    EXPECT_EQ(other.logins(), QList<QByteArray>({"", ""}));
+
     for (const QString& text : dialogs.messageTexts())
-        EXPECT_FALSE(text.contains(QLatin1String("Pw-31415"))) << text.toStdString();
-    for (const char* folder : {"TARVEK_CONFIG_DIR", "TARVEK_DATA_DIR"}) {
-        QDirIterator files(qEnvironmentVariable(folder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        EXPECT_FALSE(text.contains(QLatin1String(password))) << text.toStdString();
+    for (const char* place : {"TARVEK_CONFIG_DIR", "TARVEK_DATA_DIR"}) {
+        QDirIterator files(qEnvironmentVariable(place), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-            EXPECT_FALSE(file.readAll().contains("Pw-31415")) << file.fileName().toStdString();
+            EXPECT_FALSE(file.readAll().contains(password)) << file.fileName().toStdString();
         }
+    }
+    frmDownload::instance().cmdExit_Click();
+}
+
+// Only the page itself asks for a login. A picture, a frame or a script that asks, of another site
+// or of the page's own in a realm of its own, gets no box and no login: it fails as a part that
+// cannot be fetched, and the page is searched as it is, with and without a login of its own. A
+// picture of the page's own site in the realm the box answered is sent the login given, unasked.
+// The page's own console lines are logged.
+TEST_F(LoadFailures, OnlyThePageItselfAsksForALogin)
+{
+    for (const bool behindLogin : {false, true}) {
+        SCOPED_TRACE(behindLogin ? "a page behind the login box" : "an open page");
+        dialogs.clear();
+        const ConsoleLines console;
+        const AskingParts parts(behindLogin);
+        // A box for a part of the page would collect this login for it.
+        dialogs.queueLogin(Login{QStringLiteral("u"), QStringLiteral("right")});
+        f().txtUrl->setText(parts.page());
+        f().Image1_Click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
+        EXPECT_EQ(found(), QStringList{parts.server.url(QStringLiteral("/big.jpg")).toString()});
+        EXPECT_EQ(dialogs.loginPrompts().size(), behindLogin ? 1 : 0);
+        EXPECT_FALSE(titles().contains(QStringLiteral("Web Search Error")));
+        parts.expectLoginsOnlyWhereGiven(behindLogin);
+        EXPECT_TRUE(ConsoleLines::lines().join(QLatin1Char('\n')).contains(QLatin1String("the page says hello")))
+            << ConsoleLines::lines().join(QLatin1Char('\n')).toStdString();
+        dialogs.logins.clear();
+        f().imgNew_Click();
     }
 }
 
-// A picture of the page that asks for a login gets the box too; its Cancel leaves the page, which
-// loaded, to end its search as any page does.
-TEST_F(LoadFailures, APictureAskingForALoginLeavesThePageItsSearch)
+// The login box of a search whose server keeps it waiting closes with the search: the time-out
+// question's No stops the search and the box with it, and nothing it could have taken is sent.
+TEST_F(LoadFailures, ALoginBoxClosesWithItsStoppedSearch)
 {
     LoopbackServer server;
-    server.serve(QStringLiteral("/open.html"),
-                 LoopbackServer::bytes("<html><body><a href='big.jpg'><img src='/auth/t.png'></a></body></html>", "text/html"));
-    server.serve(QStringLiteral("/auth/t.png"), withLogin(LoopbackServer::bytes(png(Qt::green), "image/png"), "u:right"));
-    dialogs.queueLogin(std::nullopt);
-    f().txtUrl->setText(server.url(QStringLiteral("/open.html")).toString());
-    f().Image1_Click();
+    server.serve(QStringLiteral("/auth/p.html"), withLogin(LoopbackServer::bytes(kGallery, "text/html"), "u:right"));
+    dialogs.queueAnswer(Mb::No);
+    bool stillUp = false;
+    {
+        RealLoginBox boxes(dialogs);
+        boxes.shown = [&](QDialog* box) {
+            // Four minutes without the page: the time-out question, answered No.
+            clock->advance(4 * 60000);
+            stillUp = box->isVisible();
+            if (stillUp) {
+                box->findChild<QLineEdit*>(QStringLiteral("user"))->setText(QStringLiteral("u"));
+                box->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("right"));
+                box->accept();
+            }
+        };
+        f().txtUrl->setText(server.url(QStringLiteral("/auth/p.html")).toString());
+        f().Image1_Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shownBoxes > 0 && Controls::isShown(f().Image1); }, kBoundMs));
+        EXPECT_EQ(boxes.shownBoxes, 1);
+    }
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Time Out Error")});
+    EXPECT_FALSE(stillUp) << "the login box stayed up after the search stopped";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(found().isEmpty());
+    EXPECT_FALSE(server.logins().contains("u:right"));
+}
+
+// A page the user moves to from the result on show, which the browser cannot show, ends no search:
+// no box, and the result stays whole (its files, caption and Tarvek!).
+TEST_F(LoadFailures, APageThatFailsInThePaneLeavesTheResultOnShowWhole)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/gone.html").arg(closed.serverPort());
+    closed.close();
+    LoopbackServer server;
+    server.serve(QStringLiteral("/p.html"),
+                 LoopbackServer::bytes("<html><body><a id='gone' href='" + refused.toUtf8()
+                                           + "'>gone</a><a href='big.jpg'><img src='t.jpg'></a></body></html>",
+                                       "text/html"));
+    // The browser pane on screen, as the user sees it.
+    for (int i = 0; i < 3 && f().indPosition != 0; ++i)
+        f().Image2_Click();
+    ASSERT_EQ(f().indPosition, 0);
+    search(server.url(QStringLiteral("/p.html")).toString());
     ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
-    EXPECT_EQ(found(), QStringList{server.url(QStringLiteral("/big.jpg")).toString()});
-    EXPECT_EQ(dialogs.loginPrompts().size(), 1);
-    EXPECT_EQ(server.requests().count(QStringLiteral("/auth/t.png")), 1);
-    EXPECT_FALSE(titles().contains(QStringLiteral("Web Search Error")));
+    const QStringList result = found();
+    ASSERT_EQ(result, QStringList{server.url(QStringLiteral("/big.jpg")).toString()});
+    const QString caption = f().windowTitle();
+    dialogs.clear();
+
+    auto* view = dynamic_cast<WebBrowserView*>(f().web);
+    QSignalSpy failed(f().web, &BrowserView::navigateError);
+    QWidget* input = view->engine()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    bool focused = false;
+    view->engine()->page()->runJavaScript(QStringLiteral("document.getElementById('gone').focus();"),
+                                          [&focused](const QVariant&) { focused = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&focused] { return focused; }, kBoundMs));
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, kBoundMs)) << "the move never ended";
+    EXPECT_EQ(failed.last().at(0).toString(), refused);
+    EXPECT_EQ(failed.last().at(2).value<LoadEnd>(), LoadEnd::Refused);
+    EXPECT_EQ(titles(), QStringList());
+    EXPECT_EQ(found(), result);
+    EXPECT_EQ(f().windowTitle(), caption);
+    EXPECT_TRUE(Controls::isShown(f().imgNew));
+    EXPECT_TRUE(f().cmdLoad->isEnabled());
 }
