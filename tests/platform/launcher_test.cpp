@@ -408,6 +408,7 @@ TEST(SingleInstance, AnotherUsersLockFileIsTakenOverOnlyWhenNobodyHoldsIt)
         GTEST_SKIP() << "no temporary folder here lets user " << kUser << " through";
     QTemporaryDir base(reachable + QStringLiteral("/tarvek-other-user-XXXXXX"));
     ASSERT_TRUE(base.isValid()) << qPrintable(base.errorString());
+    TestEnv::alsoTakeAway(base.path());
     ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
     const QString run = base.path() + QStringLiteral("/run"), config = base.path() + QStringLiteral("/config");
     for (const QString& folder : {run, config}) {

@@ -1,4 +1,5 @@
 #include "tests/support/Leftovers.h"
+#include "tests/support/HangGuard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,11 +13,13 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <linux/loop.h>
+#include <poll.h>
 #include <set>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +29,8 @@ namespace {
 
 // The watcher's name among the processes.
 constexpr const char* kWatcherName = "test-leftovers";
+// The list of the folders alsoTakeAway names, in the binary's folder: each name ends with a NUL.
+constexpr const char* kElsewhereList = ".elsewhere";
 
 std::string readAll(const std::string& path)
 {
@@ -99,14 +104,28 @@ void removeFolder(const std::string& folder)
 
 namespace {
 
-// After the binary's end: takes away what holds its mark and what lies below its folder, and
-// says what it took when the binary did not end by itself (its folder is still there). A binary's
-// own end may leave what goes with it anyway: a session bus launched for its display.
-void takeAway(const std::string& run, const std::string& folder)
+// What the watcher took away, and whether the binary did not end by itself (its folder was still
+// there).
+struct Taken {
+    bool endedOutright = false;
+    std::vector<std::string> what;
+};
+
+bool isFolder(const std::string& path)
 {
     struct stat st {};
-    const bool endedOutright = ::lstat(folder.c_str(), &st) == 0;
-    std::vector<std::string> taken;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// After the binary's end: takes away what holds its mark, what lies below its folder and the
+// folders its list names elsewhere. A binary's own end may leave what goes with it anyway: a
+// session bus launched for its display.
+Taken takeAway(const std::string& run, const std::string& folder)
+{
+    struct stat st {};
+    Taken result;
+    result.endedOutright = ::lstat(folder.c_str(), &st) == 0;
+    std::vector<std::string>& taken = result.what;
     // The processes first: a FUSE daemon killed lets its mount go, and whoever waited on the mount
     // with it. A killed process holds its mark until it is gone; a few seconds only pass a process
     // that cannot die.
@@ -138,31 +157,55 @@ void takeAway(const std::string& run, const std::string& folder)
         if (fd >= 0)
             ::close(fd);
     }
+    const std::string list = readAll(folder + '/' + kElsewhereList);
+    for (size_t at = 0; at < list.size();) {
+        const size_t end = std::min(list.find('\0', at), list.size());
+        const std::string elsewhere = list.substr(at, end - at);
+        at = end + 1;
+        if (!elsewhere.empty() && isFolder(elsewhere) && mounts(elsewhere).empty()) {
+            removeFolder(elsewhere);
+            taken.push_back("folder " + elsewhere);
+        }
+    }
     if (mounts(folder).empty() && ::lstat(folder.c_str(), &st) == 0) {
         removeFolder(folder);
         taken.push_back("folder " + folder);
     }
-    if (taken.empty() || !endedOutright)
-        return;
-    std::string said = "LEFT BEHIND by the test binary, taken away after its end:";
-    for (const std::string& t : taken)
-        said += "\n  " + t;
-    said += '\n';
-    [[maybe_unused]] const ssize_t w = ::write(STDERR_FILENO, said.data(), said.size());
+    return result;
+}
+
+// The process `pidfd` refers to ends, or has ended; false when it still runs after a bound only a
+// hang reaches.
+bool starterEnds(int pidfd)
+{
+    pollfd ended{pidfd, POLLIN, 0};
+    const int boundMs = int(std::chrono::milliseconds(kLongestHang).count());
+    for (;;) {
+        const int n = ::poll(&ended, 1, boundMs);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n != 0;
+    }
 }
 
 // The watcher's life: waits until the binary's end closes the pipe's other end (however it ends:
-// its last descriptors close when it is gone), then takes away what it left.
-[[noreturn]] void watch(int end, const std::string& run, const std::string& folder)
+// its last descriptors close when it is gone), then takes away what it left, and once the starter
+// of `starters` has ended too, its folder where it left it; says what it took when the binary did
+// not end by itself.
+[[noreturn]] void watch(int end, const std::string& run, const std::string& folder, const StartersFolder& starters)
 {
     ::prctl(PR_SET_NAME, kWatcherName);
     // Holds nothing of the binary's (an open file keeps a mount busy) but the error output, for
-    // what it says.
+    // what it says; and the starter, to see it end (opened while it runs: it started the binary).
     ::dup2(end, 3);
+    const int starter = starters.folder.empty() ? -1 : int(::syscall(SYS_pidfd_open, starters.pid, 0));
+    const bool starterGone = starter < 0 && errno == ESRCH;
+    if (starter >= 0)
+        ::dup2(starter, 4);
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, STDIN_FILENO);
     ::dup2(null, STDOUT_FILENO);
-    ::close_range(4, ~0U, 0);
+    ::close_range(starter >= 0 ? 5 : 4, ~0U, 0);
     std::signal(SIGPIPE, SIG_IGN);
     for (char buffer[64];;) {
         const ssize_t n = ::read(3, buffer, sizeof buffer);
@@ -170,7 +213,20 @@ void takeAway(const std::string& run, const std::string& folder)
             continue;
         break;
     }
-    takeAway(run, folder);
+    Taken taken = takeAway(run, folder);
+    // The starter removes its folder at its own end, and fails when it finds it gone: it is left
+    // to it until it has ended.
+    if (!starters.folder.empty() && (starterGone || (starter >= 0 && starterEnds(4))) && isFolder(starters.folder)) {
+        removeFolder(starters.folder);
+        taken.what.push_back("folder " + starters.folder);
+    }
+    if (!taken.what.empty() && taken.endedOutright) {
+        std::string said = "LEFT BEHIND by the test binary, taken away after its end:";
+        for (const std::string& t : taken.what)
+            said += "\n  " + t;
+        said += '\n';
+        [[maybe_unused]] const ssize_t w = ::write(STDERR_FILENO, said.data(), said.size());
+    }
     ::_exit(0);
 }
 
@@ -256,7 +312,37 @@ std::vector<std::string> loops(const std::string& folder)
     return found;
 }
 
-void watchFromOutside(const std::string& folder, bool endWithStarter)
+StartersFolder startersFolder()
+{
+    const char* authority = std::getenv("XAUTHORITY");
+    if (!authority)
+        return {};
+    std::string folder(authority);
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return {};
+    folder.resize(slash);
+    const std::string name = folder.substr(folder.rfind('/') + 1);
+    const pid_t parent = ::getppid();
+    struct stat st {};
+    // Never the user's own authority file's folder: only the one xvfb-run made, while it runs.
+    if (name.rfind("xvfb-run.", 0) != 0 || firstLine(readAll("/proc/" + std::to_string(parent) + "/comm")) != "xvfb-run"
+        || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return {};
+    return {int(parent), folder};
+}
+
+void alsoTakeAway(const std::string& folder, const std::string& elsewhere)
+{
+    const int fd = ::open((folder + '/' + kElsewhereList).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string entry = elsewhere + '\0';
+    [[maybe_unused]] const ssize_t w = ::write(fd, entry.data(), entry.size());
+    ::close(fd);
+}
+
+void watchFromOutside(const std::string& folder, bool endWithStarter, const StartersFolder& starters)
 {
     const std::string root = canonical(folder);
     ::setenv(kMark, folder.c_str(), 1);
@@ -274,7 +360,7 @@ void watchFromOutside(const std::string& folder, bool endWithStarter)
         if (::fork() != 0)
             ::_exit(0);
         ::close(ends[1]);
-        watch(ends[0], folder, root);
+        watch(ends[0], folder, root, starters);
     }
     ::close(ends[0]);
     if (first < 0) {

@@ -6,7 +6,9 @@
 //
 // What is the binary's: the processes whose environment holds its mark (kMark=<its folder>: every
 // program it starts inherits it, a detached or daemonised one too), the mounts at or below its
-// temporary folder, the loop devices whose file lies below it, and the folder itself.
+// temporary folder, the loop devices whose file lies below it, the folder itself (every temporary
+// folder of the binary and of the programs it starts lies below it: TestEnv::leaveNothingBehind),
+// a folder a test needs elsewhere, and the folder xvfb-run made for it.
 // Plain POSIX: the watcher runs these in a forked process without the toolkit.
 #include <string>
 #include <vector>
@@ -31,13 +33,29 @@ std::vector<std::string> loops(const std::string& folder);
 // what is mounted below it.
 void removeFolder(const std::string& folder);
 
+// A folder the process that started the binary made for it, and removes at its own end: the
+// folder of xvfb-run's authority file (XAUTHORITY), where xvfb-run started the binary. None
+// (folder empty) otherwise.
+struct StartersFolder {
+    int pid = 0;
+    std::string folder;
+};
+StartersFolder startersFolder();
+
+// A folder outside `folder` (the binary's) that a test needs elsewhere, where another user can
+// reach it: the watcher of the binary whose folder is `folder` removes it too, where the binary
+// does not end by itself. Listed in a file in `folder`.
+void alsoTakeAway(const std::string& folder, const std::string& elsewhere);
+
 // Marks this process with kMark=`folder` and starts the watcher: a process outside the binary's
 // tree and session that, once the binary has ended, kills what holds the mark, unmounts lazily
-// what is mounted below `folder`, lets go of its loop devices and removes the folder; where the
-// binary did not end by itself (its folder still there), it says on the error output what it took
-// away. With `endWithStarter` it also ends the binary when the process that started it ends
-// (CTest or xvfb-run ended outright), so it never runs on alone; without, the binary runs on to
-// its result (started to outlive its starter). Called first in main(), before any thread.
-void watchFromOutside(const std::string& folder, bool endWithStarter);
+// what is mounted below `folder`, lets go of its loop devices and removes the folder and the
+// folders listed by alsoTakeAway; then, once the starter of `starters` has ended too (CTest ends
+// both at once), its folder where it left it. Where the binary did not end by itself (its folder
+// still there), the watcher says on the error output what it took away. With `endWithStarter` it
+// also ends the binary when the process that started it ends (CTest or xvfb-run ended outright),
+// so it never runs on alone; without, the binary runs on to its result (started to outlive its
+// starter). Called first in main(), before any thread.
+void watchFromOutside(const std::string& folder, bool endWithStarter, const StartersFolder& starters = {});
 
 } // namespace Leftovers

@@ -31,6 +31,7 @@ const std::vector<Program>& table()
         {"true", "coreutils", Use::Tests},
         {"ls", "coreutils", Use::Tests},
         {"nohup", "coreutils", Use::Tests},
+        {"mktemp", "coreutils", Use::Tests},
         {"dpkg-query", "dpkg", Use::Tests},
         // The test runner, to end a test at its bound as it does, and the build's own bounds.
         {"ctest", "cmake", Use::Tests},

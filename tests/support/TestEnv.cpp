@@ -98,7 +98,20 @@ void passQuitSignalsToChildren()
 
 void leaveNothingBehind()
 {
-    Leftovers::watchFromOutside(QFile::encodeName(root()).toStdString(), !startedToOutliveItsStarter());
+    Leftovers::watchFromOutside(QFile::encodeName(root()).toStdString(), !startedToOutliveItsStarter(),
+                                Leftovers::startersFolder());
+    // Every temporary file and folder made from now on lies below the watched folder: the test's
+    // own, its libraries' (the toolkit's runtime folder and the sound library's where
+    // XDG_RUNTIME_DIR is unset) and those of the programs it starts.
+    const QString temporary = root() + QStringLiteral("/tmp");
+    if (QDir().mkpath(temporary)
+        && QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+}
+
+void alsoTakeAway(const QString& folder)
+{
+    Leftovers::alsoTakeAway(QFile::encodeName(root()).toStdString(), QFile::encodeName(folder).toStdString());
 }
 
 void endBeforeTheBound()

@@ -29,11 +29,13 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -397,13 +399,48 @@ inline bool hasState(xcb_window_t window, const char* state)
     return std::find(first, last, atom(c, state)) != last;
 }
 
-// Waits until the window manager has handled every event the display gave it so far: it answers
-// a question (the frame it would give a new window) only after them. False when it does not
-// answer.
+// Waits until the window manager has handled every event the display gave it so far, this
+// program's requests included: it answers a question (the frame it would give a new window,
+// _NET_REQUEST_FRAME_EXTENTS) only after them. Waits for the answer however long a busy machine
+// keeps the window manager from it; false only when none has come within a bound only a hang
+// reaches (said on the error output). True at once without a window manager.
 inline bool syncWithWindowManager()
 {
-    QWidget probe;
-    return promisedFrame(probe.winId()).has_value();
+    constexpr qint64 kHangMs = 60000;
+    xcb_connection_t* c = applicationXConnection();
+    if (!c)
+        return false;
+    if (!managerRuns(c))
+        return true;
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(c), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = probe;
+    request.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    const auto answered = [&] {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+            &std::free);
+        return r && xcb_get_property_value_length(r.get()) > 0;
+    };
+    // The caller's state stays as it is meanwhile: no event of this program is handled.
+    QElapsedTimer waited;
+    waited.start();
+    bool done = false;
+    while (!(done = answered()) && waited.elapsed() < kHangMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    if (!done)
+        qWarning() << "the window manager did not answer within" << kHangMs / 1000 << "s";
+    return done;
 }
 
 // Runs xdotool, the X test tool that types and clicks as a user does, to its end: whether it did

@@ -1,14 +1,16 @@
 // A test binary ended in the middle of a case while it holds an exFAT card through FUSE on a loop
 // device, another program holding a folder's lock on the card, and a small disk mounted, or while
-// it stands on a display with its window manager: however it ends, nothing of it is left a little
-// later. Started by a script that ends at once, under nohup or as a background job, it runs on to
+// it stands on a display with its window manager and its temporary folders: however it ends,
+// nothing of it is left a little later. Started by a script that ends at once, under nohup or as a background job, it runs on to
 // its result.
+#include "platform/SoundPlayer.h"
 #include "tests/support/FolderLockHolder.h"
 #include "tests/support/FuseFolder.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/Leftovers.h"
 #include "tests/support/OutsidePrograms.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/StandInOpener.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
 
@@ -18,6 +20,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <cstdio>
@@ -79,6 +83,8 @@ std::string describe(const std::string& folder)
 const char* const kHolding = "Leftovers.DISABLED_HoldsACardALockAndADiskUntilEnded";
 const char* const kWaiting = "Leftovers.DISABLED_WaitsForItsWordThenPasses";
 const char* const kOnScreen = "Leftovers.DISABLED_StandsOnItsDisplayUntilEnded";
+// Where the on-screen binary makes its folder outside its own.
+const char* const kElsewhere = "TARVEK_TEST_ELSEWHERE";
 
 // The arguments that run one of the cases below alone.
 QStringList running(const char* test)
@@ -116,6 +122,32 @@ Ready readyIn(const QByteArray& text)
     if (!m.hasMatch())
         return {};
     return {QFile::encodeName(m.captured(1)).toStdString(), m.captured(2).toLongLong()};
+}
+
+// A second of silence as a wave file (16-bit mono at 8000 Hz) at `path`.
+bool writeSilence(const QString& path)
+{
+    constexpr quint32 kRate = 8000, kBytes = kRate * 2;
+    QByteArray wave;
+    const auto word = [&wave](quint32 v, int size) {
+        for (int i = 0; i < size; ++i)
+            wave += char((v >> (8 * i)) & 0xff);
+    };
+    wave += "RIFF";
+    word(36 + kBytes, 4);
+    wave += "WAVEfmt ";
+    word(16, 4);
+    word(1, 2); // plain samples
+    word(1, 2); // one channel
+    word(kRate, 4);
+    word(kRate * 2, 4);
+    word(2, 2);
+    word(16, 2);
+    wave += "data";
+    word(kBytes, 4);
+    wave += QByteArray(int(kBytes), '\0');
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(wave) == wave.size();
 }
 
 } // namespace
@@ -260,34 +292,60 @@ TEST(Leftovers, ATestBinaryLeftRunningByItsScriptFinishesWithItsResult)
     }
 }
 
-// A binary on a display of its own (xvfb-run) with its window manager up, killed outright or
-// ended by its own hang guard, leaves nothing in the temporary folder, the window manager's
-// settings included: what it made there goes with its folder.
+// A binary on a display of its own (xvfb-run) with its window manager up, where XDG_RUNTIME_DIR is
+// unset, makes temporary folders as tests do (its own, a stand-in opener's, a program's it starts,
+// the toolkit's runtime folder and the sound library's) and one elsewhere: killed outright, ended
+// by its own hang guard, ended with xvfb-run by CTest at its bound, or passing, it leaves nothing
+// in its private temporary folder, xvfb-run's own folder included, nor elsewhere.
 TEST(Leftovers, AnOnScreenTestBinaryLeavesNothingInTheTemporaryFolderHoweverItEnds)
 {
     struct Ending {
         const char* name;
         const char* told; // "" tells nothing: the test kills it
+        bool byCTest;
     };
-    const Ending endings[] = {{"killed outright, alone", ""}, {"ended by its own hang guard", "guard"}};
+    const Ending endings[] = {{"killed outright, alone", "", false},
+                              {"ended by its own hang guard", "guard", false},
+                              {"ended with xvfb-run by CTest at its bound", "wait", true},
+                              {"passing", "pass", false}};
+    const QString xvfbRun = OutsidePrograms::path(QStringLiteral("xvfb-run"));
+    const QStringList onDisplay = QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                              QStringLiteral("-screen 0 640x480x24"),
+                                              QCoreApplication::applicationFilePath()}
+                                  + running(kOnScreen);
     int n = 0;
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
-        const QString temporary = TestEnv::makeDir(QStringLiteral("on-screen-%1").arg(++n));
+        ++n;
+        // Private to the user, as many systems give each user theirs.
+        const QString temporary = TestEnv::makeDir(QStringLiteral("on-screen-%1").arg(n));
+        ASSERT_TRUE(QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString elsewhere = TestEnv::makeDir(QStringLiteral("on-screen-elsewhere-%1").arg(n));
         QProcessEnvironment env = withoutBound();
         env.insert(QStringLiteral("TMPDIR"), temporary);
-        // The toolkit's runtime folder, which all its programs share, is the user's: not there.
-        const QString runtime = TestEnv::makeDir(QStringLiteral("on-screen-runtime-%1").arg(n));
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QString::fromLatin1(kElsewhere), elsewhere);
         QProcess run;
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(OutsidePrograms::path(QStringLiteral("xvfb-run")),
-                  QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
-                              QCoreApplication::applicationFilePath()}
-                      + running(kOnScreen));
+        if (ending.byCTest) {
+            // CTest's own end of a test at its bound: a second after the binary says it waits.
+            const QString dir = TestEnv::makeDir(QStringLiteral("on-screen-ctest-%1").arg(n));
+            QFile file(dir + QStringLiteral("/CTestTestfile.cmake"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            QByteArray command = "\"" + QFile::encodeName(xvfbRun) + '"';
+            for (const QString& arg : onDisplay)
+                command += " \"" + QFile::encodeName(arg) + '"';
+            file.write("add_test([=[on-screen]=] " + command + ")\n"
+                       + "set_tests_properties([=[on-screen]=] PROPERTIES TIMEOUT 600 "
+                         "TIMEOUT_AFTER_MATCH \"1;waiting for the bound\")\n");
+            file.close();
+            run.start(OutsidePrograms::path(QStringLiteral("ctest")),
+                      {QStringLiteral("--test-dir"), dir, QStringLiteral("--verbose")});
+        } else {
+            run.start(xvfbRun, onDisplay);
+        }
         QByteArray said;
         const QString ready = lineMatching(run, QRegularExpression(QStringLiteral("(?:^|: )(ready .*|cannot .*)$")), said);
         ASSERT_TRUE(ready.startsWith(QLatin1String("ready "))) << "the binary did not get ready:\n" << said.constData();
@@ -301,11 +359,18 @@ TEST(Leftovers, AnOnScreenTestBinaryLeavesNothingInTheTemporaryFolderHoweverItEn
         }
         ASSERT_TRUE(run.waitForFinished(kHangMs)) << "the binary was not ended:\n" << said.constData();
         said += run.readAll();
-        const auto left = [&] {
-            return QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (QLatin1String(ending.told) == QLatin1String("pass")) {
+            EXPECT_EQ(run.exitCode(), 0) << said.constData();
+            EXPECT_TRUE(said.contains("[  PASSED  ] 1 test.")) << "no result:\n" << said.constData();
+        }
+        const auto left = [](const QString& folder) {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return left().isEmpty(); }, kHangMs))
-            << "left in the temporary folder: " << left().join(QLatin1Char(' ')).toStdString() << "\nthe run said:\n"
+        EXPECT_TRUE(QTest::qWaitFor([&] { return left(temporary).isEmpty(); }, kHangMs))
+            << "left in the temporary folder: " << left(temporary).join(QLatin1Char(' ')).toStdString()
+            << "\nthe run said:\n" << said.constData();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return left(elsewhere).isEmpty(); }, kHangMs))
+            << "left elsewhere: " << left(elsewhere).join(QLatin1Char(' ')).toStdString() << "\nthe run said:\n"
             << said.constData();
     }
 }
@@ -320,9 +385,10 @@ TEST(Leftovers, DISABLED_WaitsForItsWordThenPasses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(word); }, kHangMs));
 }
 
-// The binary the second test above starts: it starts its window manager, says "ready" with its
-// folder and its number, and waits for a word: "guard" starts a hang guard of a second; meanwhile
-// it is ended.
+// The binary the test above starts: it starts its window manager and makes its temporary folders
+// (one of them in the folder kElsewhere names), says "ready" with its folder and its number, and
+// waits for a word: "guard" starts a hang guard of a second, "pass" passes, any other word or none
+// says it waits for the bound; meanwhile it is ended.
 TEST(Leftovers, DISABLED_StandsOnItsDisplayUntilEnded)
 {
     const QString wm = TestX::startWindowManager();
@@ -330,15 +396,38 @@ TEST(Leftovers, DISABLED_StandsOnItsDisplayUntilEnded)
         std::printf("cannot start the window manager: %s\n", qPrintable(wm));
         FAIL();
     }
+    const QTemporaryDir own;
+    const StandInOpener opener("exit 0");
+    const QTemporaryDir outside(qEnvironmentVariable(kElsewhere) + QStringLiteral("/other-user-XXXXXX"));
+    TestEnv::alsoTakeAway(outside.path());
+    QByteArray made;
+    const bool programMade = TestEnv::run(OutsidePrograms::path(QStringLiteral("mktemp")), {QStringLiteral("-d")}, kHangMs,
+                                          {}, &made) == 0;
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // A sound through the sound server's client, which finds no server here and plays it into
+    // silence: once it has played, the client has looked for the server.
+    const QString sound = TestEnv::root() + QStringLiteral("/sound.wav");
+    SoundPlayer::setAudioOutput(QStringLiteral("pulse"));
+    const bool played = writeSilence(sound) && SoundPlayer::instance().play(sound)
+                        && QTest::qWaitFor([] { return SoundPlayer::instance().currentPath().isEmpty(); }, kHangMs);
+    if (!own.isValid() || !outside.isValid() || !programMade || runtime.isEmpty() || !played) {
+        std::printf("cannot make the temporary folders: %s %s %s %s %s\n", qPrintable(own.errorString()),
+                    qPrintable(outside.errorString()), made.constData(), qPrintable(runtime), played ? "" : "no sound");
+        FAIL();
+    }
     std::printf("ready %s %d\n", QFile::encodeName(TestEnv::root()).constData(), int(::getpid()));
     std::fflush(stdout);
     std::string word;
     std::getline(std::cin, word);
+    if (word == "pass")
+        return;
     if (word == "guard") {
         const HangGuard guard("a case the test ends by its guard", std::chrono::seconds(1));
         for (;;)
             ::pause();
     }
+    std::printf("waiting for the bound\n");
+    std::fflush(stdout);
     for (;;)
         ::pause();
 }
