@@ -54,9 +54,13 @@ void tell(const FailureBox& box, const QString& reason)
         MsgBoxNoWait(box.text + QStringLiteral("\n\n") + reason, box.style, box.title, {}, box.owner);
 }
 
-bool openOrTell(const QString& path, const FailureBox& box)
+bool openOrTell(const QString& path, const FailureBox& box, std::function<void()> takeBack)
 {
-    if (open(path, [box](const QString& reason) { tell(box, reason); }))
+    if (open(path, [box, takeBack](const QString& reason) {
+            if (takeBack)
+                takeBack();
+            tell(box, reason);
+        }))
         return true;
     tell(box);
     return false;

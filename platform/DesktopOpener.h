@@ -18,8 +18,9 @@ struct FailureBox {
 // available"), `failed` runs then with its reason; without `failed` the reason is only logged.
 bool open(const QString& path, std::function<void(const QString& reason)> failed = {});
 // Opens `path` and tells `box` when that fails: at once as the box stands, or when the opener
-// ends with a failure, with the opener's reason under the box's text (nothing waits for it).
-bool openOrTell(const QString& path, const FailureBox& box);
+// ends with a failure, with the opener's reason under the box's text (nothing waits for it). In
+// that later case `takeBack` runs first, so a caller takes back what it said of the opening.
+bool openOrTell(const QString& path, const FailureBox& box, std::function<void()> takeBack = {});
 // Shows the box: as it stands without a reason; with one, under its text, in a box nothing
 // waits for (it comes while the program goes on).
 void tell(const FailureBox& box, const QString& reason = {});

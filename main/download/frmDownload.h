@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class PictureLoader;
 class QAction;
@@ -289,6 +290,8 @@ public:
     void txtDuration_DblClick();
     void timerOperation_Timer();
     void showStatus(const QString& text);
+    // Takes `text` off the status lines if it still stands there (an opening that failed later).
+    std::function<void()> statusTakeBack(const QString& text);
     void cmdSize_Click();
     void cmdSize2_Click();
     void subCmdSize();

@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -26,6 +27,18 @@ void frmDownload::showStatus(const QString& text)
     lblInfo->setText(text);
     lblInfo->show();
     timerOperation->setEnabled(true);
+}
+
+std::function<void()> frmDownload::statusTakeBack(const QString& text)
+{
+    const QPointer<frmDownload> self(this);
+    return [self, text] {
+        if (!self)
+            return;
+        for (QLabel* line : {self->lblInfo, self->lblInfo2})
+            if (!line->isHidden() && line->text() == text)
+                line->hide();
+    };
 }
 
 void frmDownload::timerOperation_Timer()

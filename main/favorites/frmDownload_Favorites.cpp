@@ -447,12 +447,13 @@ void frmDownload::txtEnterName_KeyPress(int keyAscii)
 // ---- Folder buttons, general show and general add --------------------------------------------
 
 namespace {
-// Opens the favourites root in the file manager; false (after its box) when it cannot.
+// Opens the favourites root in the file manager; false (after its box) when it cannot. The status
+// line's "Favorites Folder Opening" goes again when the opener fails afterwards.
 bool openFavouritesFolder(frmDownload& w, const QString& root)
 {
     const DesktopOpener::FailureBox box = FolderBoxes::favouritesFolder(root, &w);
     if (Paths::isFolder(root))
-        return DesktopOpener::openOrTell(root, box);
+        return DesktopOpener::openOrTell(root, box, w.statusTakeBack(QStringLiteral("Favorites Folder Opening")));
     DesktopOpener::tell(box);
     return false;
 }

@@ -46,9 +46,9 @@ void frmDownload::Image18_Click()
     if (!loaded())
         return;
     const QString folder = KeyTable::readText(QStringLiteral("Destination"));
-    if (!DesktopOpener::openOrTell(folder, FolderBoxes::targetFolder(folder, this)))
-        return;
-    showStatus(QStringLiteral("Save To Folder Opening"));
+    const QString text = QStringLiteral("Save To Folder Opening");
+    if (DesktopOpener::openOrTell(folder, FolderBoxes::targetFolder(folder, this), statusTakeBack(text)))
+        showStatus(text);
 }
 
 void frmDownload::Image9_Click()

@@ -121,15 +121,12 @@ void frmMoviePlayer::openFolder(const QString& folder)
 void frmMoviePlayer::openFolderSaying(const QString& folder, const DesktopOpener::FailureBox& box, const QString& status)
 {
     const QPointer<frmMoviePlayer> self(this);
-    const bool started = DesktopOpener::open(folder, [self, box, status](const QString& reason) {
+    const bool started = DesktopOpener::openOrTell(folder, box, [self, status] {
         if (self && !self->lblInfo2->isHidden() && self->lblInfo2->text() == status)
             self->timerOperation_Timer();
-        DesktopOpener::tell(box, reason);
     });
     if (started)
         showStatus(status);
-    else
-        DesktopOpener::tell(box);
 }
 
 void frmMoviePlayer::Image18_Click()

@@ -2,6 +2,7 @@
 
 #include "main/download/frmDownload.h"
 #include "main/downloadstep/MovieList.h"
+#include "platform/Launcher.h"
 #include "platform/TextFiles.h"
 #include "shared/favorites/FavouritesStore.h"
 #include "tests/support/FolderLockHolder.h"
@@ -16,7 +17,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTest>
 #include <QTextDocument>
+
+#include <functional>
 
 // Opens the window's handlers without a download run.
 class frmDownloadProbe {
@@ -72,6 +76,15 @@ protected:
     }
     bool lit(int n) const { return w->lblSlot[n]->autoFillBackground(); }
     QString status() const { return w->lblInfo2->isHidden() ? QString() : w->lblInfo2->text(); }
+    // What both status lines show.
+    QStringList statusLines() const
+    {
+        QStringList out;
+        for (const QLabel* line : {w->lblInfo, w->lblInfo2})
+            if (!line->isHidden())
+                out << line->text();
+        return out;
+    }
     QStringList programs() const
     {
         QStringList out;
@@ -501,6 +514,45 @@ TEST_F(FavouritesTest, FolderButtonsOpenTheRootOrSayWhyNot)
     useRoot(QString());
     w->imgFavoritesFolder3_Click();
     EXPECT_EQ(titles().last(), QStringLiteral("Favorites Folder Not Set Yet"));
+}
+
+// The desktop's opener (the real xdg-open, with no handler for folders and no browser to fall back
+// on) starts, so the status line says the folder opens, and fails a moment later: the status line
+// takes that back as the box comes. The save folder and the favourites folder, on either line.
+TEST_F(FavouritesTest, AFolderTheOpenerFailsOnIsNotLeftOpeningOnTheStatusLine)
+{
+    set(QStringLiteral("Destination"), saved);
+    useRoot(root);
+    Launcher::setInstance(nullptr);   // the real starts
+    const TestEnv::EnvOverride display("DISPLAY", QByteArray()), wayland("WAYLAND_DISPLAY", QByteArray()),
+        desktop("XDG_CURRENT_DESKTOP", QByteArray()), browser("BROWSER", "false"),
+        data("XDG_DATA_HOME", QFile::encodeName(TestEnv::makeDir(QStringLiteral("no-handlers"))));
+    const struct {
+        const char* name;
+        std::function<void()> click;
+        QString status;
+        QString title;
+    } cases[] = {
+        {"save folder", [this] { w->Image18_Click(); }, QStringLiteral("Save To Folder Opening"),
+         QStringLiteral("Error Opening Target Folder")},
+        {"favourites folder", [this] { w->imgFavoritesFolder_Click(); }, QStringLiteral("Favorites Folder Opening"),
+         QStringLiteral("Error Opening Favorites Folder")},
+        {"favourites folder on the bar", [this] { w->imgFavoritesFolder2_Click(); }, QStringLiteral("Favorites Folder Opening"),
+         QStringLiteral("Error Opening Favorites Folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        dialogs.closeNotices();
+        w->timerOperation_Timer();
+        c.click();
+        EXPECT_EQ(statusLines(), QStringList{c.status});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !titles().isEmpty(); }, 120000)) << "the opener never failed";
+        EXPECT_EQ(titles(), QStringList{c.title});
+        EXPECT_TRUE(dialogs.messageTexts().value(0).contains(QStringLiteral("no method available")))
+            << dialogs.messageTexts().value(0).toStdString();
+        EXPECT_EQ(statusLines(), QStringList());
+    }
 }
 
 // ---- Highlight timers --------------------------------------------------------------------------------
