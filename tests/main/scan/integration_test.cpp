@@ -427,7 +427,10 @@ TEST_F(ScanIntegration, AHostTheEngineCannotReadIsRefusedAtOnceAndEveryFormItRea
         search(typedHost(h) + QStringLiteral(":%1/gallery.html").arg(server.port()));
         ASSERT_TRUE(waitResult()) << "the search's end";
         EXPECT_EQ(titles(), QStringList());
-        EXPECT_EQ(server.requests().mid(before).value(0), QStringLiteral("/gallery.html"));
+        // The icon of the page shown before may still be asked for meanwhile.
+        QStringList asked = server.requests().mid(before);
+        asked.removeAll(QStringLiteral("/favicon.ico"));
+        EXPECT_EQ(asked.value(0), QStringLiteral("/gallery.html"));
         EXPECT_EQ(found().size(), 3);
         f().imgNew_Click();
     }
