@@ -88,7 +88,8 @@ endfunction()
 
 # tarvek_x11_test(<name> SOURCES <files> LIBS <targets> [ENV <VAR=value>...] [RUN_TIME <s>] [OWN_MAIN]
 #                 [SCREENS <WxH[@dpi]>...] [SESSION_BUS])
-# An integration test on a private X display of its own (xvfb-run), a screen of 1280x1024, with a
+# An integration test on a private X display of its own (xvfb-run; the server never resets, so a
+# program connecting as the last client leaves is not refused), a screen of 1280x1024, with a
 # private session bus too (dbus-run-session) for SESSION_BUS, as a desktop session has. Without
 # OWN_MAIN it links the test support main, as tarvek_test does. With SCREENS it runs once on a
 # screen of each size given, at the font resolution given after an @ (QT_FONT_DPI), as the tests
@@ -115,7 +116,7 @@ function(tarvek_x11_test name)
     set(bus dbus-run-session --)
   endif()
   if(NOT A_SCREENS)
-    add_test(NAME ${name} COMMAND ${bus} xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${bus} xvfb-run -a -s "-noreset -screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${A_ENV}" LABELS integration)
     tarvek_test_bound(${name} ${A_RUN_TIME})
     return()
@@ -131,7 +132,7 @@ function(tarvek_x11_test name)
       list(APPEND env "QT_FONT_DPI=${dpi}")
       set(test ${test}_${dpi}dpi)
     endif()
-    add_test(NAME ${test} COMMAND ${bus} xvfb-run -a -s "-screen 0 ${size}x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${test} COMMAND ${bus} xvfb-run -a -s "-noreset -screen 0 ${size}x24" $<TARGET_FILE:${name}>)
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" LABELS integration)
     tarvek_test_bound(${test} ${A_RUN_TIME})
   endforeach()

@@ -28,7 +28,8 @@
 //                              does not start or end within a minute
 //   open FOLDER [companion]    starts as the programs do (AppStart) and hands FOLDER to the desktop's
 //                              opener as the folder buttons do; with "companion", starts itself as
-//                              a program of the suite to do so, as a companion of a program would
+//                              another program of the suite to do so ("as-companion"), as a
+//                              companion of a program would
 //   envall FILE [ARGS...]      writes its whole environment to FILE, each NAME=value ended by a
 //                              null byte (whole, once it is there)
 #include "platform/AppStart.h"
@@ -89,10 +90,11 @@ QByteArray descriptorsOf(const std::string& pid, const char* prefix)
     return lines;
 }
 
-// What the programs of the suite do at start, then `work` from the event loop.
-int asAProgram(int argc, char** argv, const std::function<int(const QString& self)>& work)
+// What the programs of the suite do at start, as program `name`, then `work` from the event loop.
+int asAProgram(int argc, char** argv, const std::function<int(const QString& self)>& work,
+               const QString& name = QStringLiteral("tarvek_platform_tool"))
 {
-    auto app = AppStart::create(argc, argv, QStringLiteral("tarvek_platform_tool"));
+    auto app = AppStart::create(argc, argv, name);
     const QString self = QCoreApplication::applicationFilePath();
     QTimer::singleShot(0, [&] { QCoreApplication::exit(work(self)); });
     return AppStart::exec();
@@ -152,14 +154,24 @@ int main(int argc, char** argv)
         f.close();
         return f.rename(file) ? 0 : 2;
     }
-    if ((argc == 3 || (argc == 4 && std::strcmp(argv[3], "companion") == 0)) && std::strcmp(argv[1], "open") == 0) {
+    if ((argc == 3 || (argc == 4 && (std::strcmp(argv[3], "companion") == 0 || std::strcmp(argv[3], "as-companion") == 0)))
+        && std::strcmp(argv[1], "open") == 0) {
         const QString folder = QString::fromLocal8Bit(argv[2]);
-        const bool companion = argc == 4;
-        return asAProgram(argc, argv, [folder, companion](const QString&) {
-            if (companion)
-                return Launcher::instance().start(QStringLiteral("tarvek_platform_tool"), {QStringLiteral("open"), folder}) ? 0 : 1;
-            return DesktopOpener::open(folder) ? 0 : 1;
-        });
+        const bool starter = argc == 4 && std::strcmp(argv[3], "companion") == 0;
+        const bool companion = argc == 4 && !starter;
+        // A companion is a program of its own, as the suite's are: the copy that started it may
+        // still hold the lock of one running copy as it starts.
+        return asAProgram(
+            argc, argv,
+            [folder, starter](const QString&) {
+                if (starter)
+                    return Launcher::instance().start(QStringLiteral("tarvek_platform_tool"),
+                                                      {QStringLiteral("open"), folder, QStringLiteral("as-companion")})
+                               ? 0
+                               : 1;
+                return DesktopOpener::open(folder) ? 0 : 1;
+            },
+            companion ? QStringLiteral("tarvek_platform_tool_companion") : QStringLiteral("tarvek_platform_tool"));
     }
     if (argc == 2 && std::strcmp(argv[1], "stuck") == 0) {
         return asAProgram(argc, argv, [](const QString&) {

@@ -12,9 +12,11 @@ public:
     // `screen`: Xvfb's screen, "WxHxDepth".
     explicit PrivateDisplay(const QString& screen)
     {
+        // Without -noreset the server resets as its last client leaves, and a program connecting
+        // meanwhile (a companion started by one that ends) is refused.
         m_server.start(OutsidePrograms::path(QStringLiteral("Xvfb")),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-screen"), QStringLiteral("0"), screen});
+                        QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
         if (!m_server.waitForStarted(kHangMs)) {
             m_problem = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
             return;
