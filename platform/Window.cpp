@@ -192,13 +192,20 @@ public:
 
     // As a window that fitsScreen is shown: one that nobody placed, or placed directly, is cut to
     // the free area of its screen; the window manager places it (a placing asked for fits it).
+    // A window manager that has not told its frame by then (a busy one) has the window fitted
+    // again once it has framed it, with the frame it drew.
     void fitAsShown()
     {
+        m_fitOnceFramed = false;
         if (m_request)
             return;
         const QScreen* s = m_top->screen() ? m_top->screen() : QGuiApplication::primaryScreen();
-        if (s)
-            fitInto(m_top, s->availableGeometry(), (applicationXConnection() ? margins() : frameOffX()).room);
+        if (!s)
+            return;
+        const bool onX = applicationXConnection();
+        const Frame frame = onX ? margins() : frameOffX();
+        m_fitOnceFramed = onX && !m_frame;
+        fitInto(m_top, s->availableGeometry(), frame.room);
     }
 
     bool eventFilter(QObject* o, QEvent* e) override
@@ -213,6 +220,13 @@ public:
         case QEvent::Expose:
         case QEvent::Move:
         case QEvent::Resize:
+            if (m_fitOnceFramed && framed(m_top)) {
+                m_fitOnceFramed = false;
+                QTimer::singleShot(0, this, [this] {
+                    if (framed(m_top) && fitsScreen(m_top))
+                        fitAsShown();
+                });
+            }
             settleLater();
             break;
         case QEvent::Hide:
@@ -392,6 +406,7 @@ private:
     std::optional<Frame> m_frame;
     int m_corrections = 0;
     bool m_settling = false;
+    bool m_fitOnceFramed = false; // fitted as shown without the frame
     bool m_framed = false; // framed since the place was asked for
     std::optional<QRect> m_asked;  // the frame asked for: place and outer size
     std::optional<QRect> m_fitted; // where the window was put for it (QWidget::geometry)

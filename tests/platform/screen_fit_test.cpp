@@ -16,6 +16,7 @@
 #include "platform/Settings.h"
 #include "platform/Window.h"
 #include "shared/favorites/FavouritesStore.h"
+#include "tests/support/LateWindowManager.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
 
@@ -139,29 +140,38 @@ TEST_F(ScreenFit, EachWindowOpensWithItsWholeFrameWithinTheFreeArea)
 
 // A window of each kind that takes a frame and whose size the user can change (a window, a dialog
 // such as a file picker, a tool window), made twice as large as the screen by its program: it opens
-// with its whole frame within the free area.
+// with its whole frame within the free area, also where the window manager tells its frame only
+// a second after the window is shown, as a busy one does.
 TEST_F(ScreenFit, EveryKindOfResizableWindowOpensWithinTheFreeArea)
 {
     Window::keepWithinScreens(qApp);
+    const pid_t manager = TestX::windowManagerProcess();
+    ASSERT_GT(manager, 0) << "the window manager's process is not below this one";
     const QSize twice = QGuiApplication::primaryScreen()->size() * 2;
     const struct { const char* name; Qt::WindowType type; } kinds[] = {
         {"a window", Qt::Window}, {"a dialog", Qt::Dialog}, {"a tool window", Qt::Tool}};
-    for (const auto& kind : kinds) {
-        SCOPED_TRACE(kind.name);
-        QWidget w(nullptr, kind.type);
-        w.setWindowTitle(QString::fromLatin1(kind.name));
-        w.resize(twice);
-        w.show();
-        QString outside = QStringLiteral("never shown");
-        // The window manager may place a window a moment after it maps it: only a frame that never
-        // comes within the area waits to the bound.
-        static_cast<void>(QTest::qWaitFor([&] {
-            if (!TestX::viewable(&w))
-                return false;
-            outside = outsideTheArea(TestX::xid(&w));
-            return outside.isEmpty();
-        }, kHangMs));
-        EXPECT_EQ(outside, QString());
+    for (const int lateMs : {0, 1000}) {
+        SCOPED_TRACE(lateMs ? "a window manager that answers a second late" : "a window manager that answers at once");
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(kind.name);
+            QWidget w(nullptr, kind.type);
+            w.setWindowTitle(QString::fromLatin1(kind.name));
+            w.resize(twice);
+            std::optional<TestX::LateWindowManager> late;
+            if (lateMs)
+                late.emplace(manager, lateMs);
+            w.show();
+            QString outside = QStringLiteral("never shown");
+            // The window manager may place a window a moment after it maps it: only a frame that never
+            // comes within the area waits to the bound.
+            static_cast<void>(QTest::qWaitFor([&] {
+                if (!TestX::viewable(&w))
+                    return false;
+                outside = outsideTheArea(TestX::xid(&w));
+                return outside.isEmpty();
+            }, kHangMs));
+            EXPECT_EQ(outside, QString());
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The on-screen helpers of the tests against a real window manager (openbox) that answers late,
 // as one does on a busy machine: a click the helper makes is taken once the helper returns,
 // however long the window manager took to handle it.
-#include "tests/support/ProcessTree.h"
+#include "tests/support/LateWindowManager.h"
 #include "tests/support/WindowManager.h"
 
 #include <QGuiApplication>
@@ -16,40 +16,6 @@ namespace {
 
 constexpr int kHangMs = 60000;
 
-// The window manager this binary started (TestX::startWindowManager), or 0.
-pid_t windowManager()
-{
-    for (const ProcessTree::Process& p : ProcessTree::running(::getpid()))
-        if (p.exe.endsWith(QLatin1String("/openbox")))
-            return p.pid;
-    return 0;
-}
-
-// Holds the window manager stopped from now until `lateMs` have passed (a wait of a thread of its
-// own: the caller may block meanwhile), as a busy machine keeps it from a core.
-class LateWindowManager {
-public:
-    LateWindowManager(pid_t wm, int lateMs) : m_wm(wm)
-    {
-        ::kill(m_wm, SIGSTOP);
-        m_thread = std::thread([this, lateMs] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
-            ::kill(m_wm, SIGCONT);
-        });
-    }
-    ~LateWindowManager()
-    {
-        m_thread.join();
-        ::kill(m_wm, SIGCONT);
-    }
-    LateWindowManager(const LateWindowManager&) = delete;
-    LateWindowManager& operator=(const LateWindowManager&) = delete;
-
-private:
-    pid_t m_wm;
-    std::thread m_thread;
-};
-
 // A click into a window that another covers in part: the window manager raises it as it takes
 // the click. When the click helper returns, it has, whether the window manager answered at once
 // or seconds later.
@@ -58,7 +24,7 @@ TEST(WindowManagerHelpers, AClickIsTakenWhenTheHelperReturnsHoweverLateTheWindow
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
     const QString wm = TestX::startWindowManager();
     ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
-    const pid_t manager = windowManager();
+    const pid_t manager = TestX::windowManagerProcess();
     ASSERT_GT(manager, 0) << "the window manager's process is not below this one";
     for (const int lateMs : {0, 2000}) {
         SCOPED_TRACE(lateMs ? "a window manager that answers two seconds late" : "a window manager that answers at once");
@@ -77,7 +43,7 @@ TEST(WindowManagerHelpers, AClickIsTakenWhenTheHelperReturnsHoweverLateTheWindow
                                     kHangMs));
         bool clicked = false;
         {
-            const LateWindowManager late(manager, lateMs);
+            const TestX::LateWindowManager late(manager, lateMs);
             clicked = TestX::clickAt(uncovered);
         }
         EXPECT_TRUE(clicked) << "the helper took the click for not taken";
