@@ -1,7 +1,6 @@
 // The on-screen helpers of the tests against a real window manager (openbox) that answers late,
 // as one does on a busy machine: a click the helper makes is taken once the helper returns,
 // however long the window manager took to handle it.
-#include "tests/support/ProcessTree.h"
 #include "tests/support/WindowManager.h"
 
 #include <QGuiApplication>
@@ -15,15 +14,6 @@
 namespace {
 
 constexpr int kHangMs = 60000;
-
-// The window manager this binary started (TestX::startWindowManager), or 0.
-pid_t windowManager()
-{
-    for (const ProcessTree::Process& p : ProcessTree::running(::getpid()))
-        if (p.exe.endsWith(QLatin1String("/openbox")))
-            return p.pid;
-    return 0;
-}
 
 // Holds the window manager stopped from now until `lateMs` have passed (a wait of a thread of its
 // own: the caller may block meanwhile), as a busy machine keeps it from a core.
@@ -58,7 +48,7 @@ TEST(WindowManagerHelpers, AClickIsTakenWhenTheHelperReturnsHoweverLateTheWindow
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
     const QString wm = TestX::startWindowManager();
     ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
-    const pid_t manager = windowManager();
+    const pid_t manager = TestX::windowManagerProcess();
     ASSERT_GT(manager, 0) << "the window manager's process is not below this one";
     for (const int lateMs : {0, 2000}) {
         SCOPED_TRACE(lateMs ? "a window manager that answers two seconds late" : "a window manager that answers at once");
