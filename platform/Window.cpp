@@ -348,6 +348,13 @@ private:
             fittedAt(m_top->geometry());
             return;
         }
+        // The size of a window the user cannot resize is its program's. Another size the toolkit
+        // has heard is the window manager's late answer to an earlier resize, and so is the place
+        // heard with it: the display may stand where a later one put the window already, and
+        // the answers to those are still on their way.
+        if (m_top->minimumSize() == m_top->maximumSize()
+            && (lateSize(m_top->size()) || lateSize(handle->geometry().size())))
+            return;
         if (handle->geometry() != m_top->geometry()) {
             // The display's answer to what the toolkit sent comes as a move or resize. But the
             // native window may have heard of a place the widget never took (one the window
@@ -398,6 +405,13 @@ private:
         if (!placed.isValid() || scale == std::floor(scale))
             return false;
         return qAbs(now.width() - placed.width()) <= 1 && qAbs(now.height() - placed.height()) <= 1;
+    }
+
+    // Whether `heard` is not the size of a window whose size is fixed, as the display rounds it.
+    bool lateSize(QSize heard) const
+    {
+        const QSize own = m_top->minimumSize();
+        return heard != own && !roundedFrom(heard, own);
     }
 
     static constexpr int kCorrections = 20;

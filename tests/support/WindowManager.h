@@ -7,6 +7,7 @@
 #include "platform/XDisplay.h"
 #include "tests/support/Leftovers.h"
 #include "tests/support/OutsidePrograms.h"
+#include "tests/support/ProcessTree.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -397,6 +398,16 @@ inline bool hasState(xcb_window_t window, const char* state)
     const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
     const auto* last = first + xcb_get_property_value_length(r.get()) / int(sizeof(xcb_atom_t));
     return std::find(first, last, atom(c, state)) != last;
+}
+
+// The window manager this process started (startWindowManager), or 0: a test stops it a moment
+// (SIGSTOP) to answer late, as a busy machine keeps it from a core.
+inline pid_t windowManagerProcess()
+{
+    for (const ProcessTree::Process& p : ProcessTree::running(::getpid()))
+        if (p.exe.endsWith(QLatin1String("/openbox")))
+            return p.pid;
+    return 0;
 }
 
 // Waits until the window manager has handled every event the display gave it so far, this
