@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -76,7 +77,8 @@ void setTransient(QWidget* box, QWindow* owner)
 // keeps it above, raising it in the same step as any window of the program that a click raises
 // (as the transient of one window, another window of the program clicked would stand over it
 // until it came back); a box whose owner is a box stays that box's, and a box beside a window
-// of the program shown full-screen becomes that window's, whose band it then shares. Once shown,
+// of the program shown full-screen becomes that window's, whose band it then shares; a box that
+// opens while a dialog of the program is modal is that dialog's while it is up. Once shown,
 // it is also raised, for a manager that stacks a window it declines to focus under the focused
 // one.
 class AboveProgram final : public QObject, public QAbstractNativeEventFilter {
@@ -130,21 +132,29 @@ private:
         return w.keptOnTop && Paths::suitePrograms().contains(QString::fromUtf8(w.program));
     }
 
-    // Whether the box's owner is a box of the suite itself, which the box stays the transient of.
+    // Whether the box's owner is a box of the suite itself, which the box stays the transient of:
+    // its own owner, or the dialog of the program that was modal as it opened, while that is up.
     bool ownedByBox() const
     {
+        if (m_modalOwner && m_modalOwner->isVisible())
+            return true;
         const QWidget* owner = m_box->parentWidget() ? m_box->parentWidget()->window() : nullptr;
         return owner && attachedIfAny<AboveProgram>(owner);
     }
 
-    // Whether a shown window is the box's own transient (a box it opened). Made the transient of
-    // its group after such a window showed, the box would be taken by the window manager for a
-    // transient of that window too, and kept above it for good.
+    // Whether a shown window is the box's own transient (a box it opened, or one that opened while
+    // it was modal). Made the transient of its group after such a window showed, the box would be
+    // taken by the window manager for a transient of that window too, and kept above it for good.
     bool ownsShownWindow() const
     {
         const QWidgetList tops = QApplication::topLevelWidgets();
-        return std::any_of(tops.begin(), tops.end(), [this](const QWidget* w) {
-            return w != m_box && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == m_box;
+        const QWindow* own = m_box->windowHandle();
+        return std::any_of(tops.begin(), tops.end(), [this, own](const QWidget* w) {
+            if (w == m_box || !w->isVisible())
+                return false;
+            const QWindow* handle = w->windowHandle();
+            return (w->parentWidget() && w->parentWidget()->window() == m_box) ||
+                   (own && handle && handle->transientParent() == own);
         });
     }
 
@@ -174,13 +184,37 @@ private:
             setTopMost(m_box, true);
         if (m_painted)
             belong();
-        else
+        else if (!ownedByBox())
             setTransient(m_box, w.program == m_program ? ownWindow(w.id) : nullptr);
     }
 
     // Before the window manager shows the box: its band and owner as it opens.
     void shown()
     {
+        // A box that opens while a dialog of the program is modal (a picker the program waits
+        // for) is that dialog's, as a box the dialog opened is: the toolkit blocks every other
+        // window of the program, a box of its main window too, until the dialog closes.
+        QWindow* handle = m_box->windowHandle();
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (handle && m_modalOwner && handle->transientParent() == m_modalOwner) // shown again
+            handle->setTransientParent(m_box->parentWidget() ? m_box->parentWidget()->window()->windowHandle() : nullptr);
+        const bool overModal = handle && modal && modal != handle && modal->isVisible() &&
+                               !modal->isAncestorOf(handle, QWindow::IncludeTransients);
+        m_modalOwner = overModal ? modal : nullptr;
+        QObject::disconnect(m_modalClosed);
+        if (overModal) {
+            handle->setTransientParent(modal);
+            // Told in the same breath as the dialog goes: a click that comes before the window
+            // manager has heard of both would raise another window of the program over the box.
+            m_modalClosed = connect(modal, &QWindow::visibleChanged, this, [this](bool visible) {
+                if (visible)
+                    return;
+                if (m_painted)
+                    belong();
+                else
+                    setTransient(m_box, m_box->parentWidget() ? m_box->parentWidget()->window()->windowHandle() : nullptr);
+            });
+        }
         m_program = programOf(id());
         const std::vector<StackedWindow> stacked = stackedWindows();
         const auto kept = std::find_if(stacked.rbegin(), stacked.rend(),
@@ -232,6 +266,8 @@ private:
     int m_raises = 0;             // raises over them since
     bool m_painted = false;
     std::optional<quintptr> m_belongs; // the X window the shown box was told it belongs above
+    QPointer<QWindow> m_modalOwner;    // the modal dialog the box opened over, if any
+    QMetaObject::Connection m_modalClosed; // told when that dialog closes
     bool m_looking = false; // a look at the stacking order is on its way
 };
 } // namespace

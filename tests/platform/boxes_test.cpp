@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -733,6 +735,86 @@ TEST_F(BoxesTest, ABoxOfADialogStaysAboveThatDialog)
             return QString();
         });
         EXPECT_EQ(seen, QString());
+    }
+}
+
+// A folder the user asked to open cannot be opened, told a while later (the desktop's opener
+// failed), while the folder picker that the program waits for is up: the box opens over the
+// picker. The user clicks into the picker again and again, and the box stays above it at every
+// moment and takes a click on its OK at once, whether the program waits for the box or not. A
+// box still up when the picker is cancelled stays above the program's window from then on.
+TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    ASSERT_TRUE(showInUse(main, screen));
+
+    const QString prompt = QStringLiteral("Cannot open the folder.\n\nxdg-open ended with status 4.");
+    const QString title = QStringLiteral("Error Opening Target Folder");
+    const auto noWait = [&](bool& closed) {
+        MsgBoxNoWait(prompt, Mb::OKOnly | Mb::Critical, title, [&closed] { closed = true; }, &main);
+    };
+    const auto waited = [&](bool& closed) {
+        MsgBox(prompt, Mb::OKOnly | Mb::Critical, title, &main);
+        closed = true;
+    };
+    const struct {
+        const char* name;
+        std::function<void(bool&)> open;
+        bool pickerCancelled; // before the box is answered
+    } boxes[] = {
+        {"a box nothing waits for", noWait, false},
+        {"a box the program waits for", waited, false},
+        {"a box nothing waits for, the picker cancelled", noWait, true},
+    };
+    const QString pickerTitle = QStringLiteral("Select Save To Folder Location");
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        QString seen = QStringLiteral("the picker never showed");
+        bool pickerUpAfterAnswer = false;
+        const QStringList pickers = TestX::dialogsOf<QFileDialog>(
+            [&] { Dialogs::instance().pickFolder(pickerTitle, QDir::homePath(), &main); },
+            [&](QFileDialog* picker) {
+                seen = whileBoxIsUp(title, b.open, [&](ExtendedMessageBox* box) {
+                    QPushButton* ok = box->buttonFor(Mb::OK);
+                    // The window manager may restack a moment after it maps a window or takes a click.
+                    const auto above = [&](QWidget* under) {
+                        return QTest::qWaitFor([&] { return TestX::stackedAbove(box, under) && TestX::onTopAtItsCentre(ok); },
+                                               kHangMs);
+                    };
+                    if (!above(picker))
+                        return QStringLiteral("the box did not open above the picker");
+                    QWidget* into = picker;
+                    StackingWatch::Named under{{TestX::xid(picker), QStringLiteral("the picker")},
+                                               {TestX::xid(&main), QStringLiteral("the program's window")}};
+                    if (b.pickerCancelled) {
+                        picker->reject();
+                        if (!QTest::qWaitFor([&] { return !TestX::viewable(picker); }, kHangMs))
+                            return QStringLiteral("the picker did not close");
+                        into = &main;
+                        under.erase(under.begin());
+                    }
+                    StackingWatch watch(TestX::xid(box), under);
+                    constexpr int kClicks = 6;
+                    for (int i = 0; i < kClicks; ++i) {
+                        // The window manager raises a window as it passes a click on to it.
+                        if (!TestX::clickAt(TestX::onRoot(into, QPoint(10, 10))))
+                            return QStringLiteral("no click");
+                        if (!above(into))
+                            return QStringLiteral("the box is not above %1 after a click into it")
+                                .arg(b.pickerCancelled ? QStringLiteral("the program's window") : QStringLiteral("the picker"));
+                    }
+                    if (watch.ordersRead() < 2)
+                        return QStringLiteral("the window manager told no change of its stacking order");
+                    if (const QString wrong = watch.firstWrongOrder(); !wrong.isEmpty())
+                        return QStringLiteral("for a moment the window manager stacked, bottom to top: ") + wrong;
+                    return QString();
+                });
+                pickerUpAfterAnswer = TestX::viewable(picker);
+            });
+        EXPECT_EQ(pickers, QStringList{pickerTitle});
+        EXPECT_EQ(seen, QString());
+        EXPECT_EQ(pickerUpAfterAnswer, !b.pickerCancelled) << "the box was answered while the picker was up";
     }
 }
 
