@@ -63,8 +63,9 @@ bool fitsScreen(const QWidget* w);
 // size and its size are cut to what that area holds with the frame the window manager gives it
 // (what lies beyond is reached by the window's own scroll bars), and a window placed with
 // placeFrame has its whole frame put within the area; one placed by nobody is left to the
-// window manager, which places a window that fits on the screen. Once for the program, on the
-// application object (AppStart does it).
+// window manager, which places a window that fits on the screen. A window the user can resize
+// that is shown maximised has its least size and the size it is restored to cut the same way.
+// Once for the program, on the application object (AppStart does it).
 void keepWithinScreens(QObject* app);
 
 // Keeps a dialog above every window of the suite that could cover it while it is up, whether
