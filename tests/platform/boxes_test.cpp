@@ -489,15 +489,12 @@ TEST_F(BoxesTest, EveryDialogShowsItsWholeTitle)
     EXPECT_EQ(cut, QString()) << "the chooser";
 }
 
-// Opens a box titled `title` with `open`, which sets its flag once the box has closed (a box the
-// program waits for holds `open` till then), and runs `look` on the box once the display shows
-// it, also inside the loop of a box the program waits for. Then a user clicks the box's OK button
-// where `look` saw all well; else the box is closed. What `look` saw (empty when all was well), or
-// why the box never showed, took no click or never closed.
-QString whileBoxIsUp(const QString& title, const std::function<void(bool&)>& open,
-                     const std::function<QString(ExtendedMessageBox*)>& look)
+// Runs `look` on the box titled `title`, opened or opening, once the display shows it, also inside
+// the loop of a box the program waits for, until `closed` says the box has closed. A user clicks
+// the box's OK button where `look` saw all well; else the box is closed. What `look` saw (empty
+// when all was well), or why the box never showed, took no click or never closed.
+QString answerBox(const QString& title, const bool& closed, const std::function<QString(ExtendedMessageBox*)>& look)
 {
-    bool closed = false;
     QString seen = QStringLiteral("the box never showed");
     QTimer shown;
     shown.setInterval(20);
@@ -513,14 +510,26 @@ QString whileBoxIsUp(const QString& title, const std::function<void(bool&)>& ope
         seen = look(box);
         if (!seen.isEmpty())
             ok->click();
-        else if (!TestX::clickCentre(ok) || !QTest::qWaitFor([&] { return closed || !box || !box->isVisible(); }, kHangMs))
+        else if (!TestX::clickCentre(ok) || !QTest::qWaitFor([&] { return closed || !box || !box->isVisible(); }, kHangMs)) {
             seen = QStringLiteral("the box's OK took no click");
+            if (box)
+                ok->click();
+        }
     });
     shown.start();
-    QTimer::singleShot(0, [&] { open(closed); });
     if (!QTest::qWaitFor([&] { return closed; }, kHangMs) && seen.isEmpty())
         seen = QStringLiteral("the box did not close");
     return seen;
+}
+
+// Opens a box titled `title` with `open`, which sets its flag once the box has closed (a box the
+// program waits for holds `open` till then), and answers it as answerBox does.
+QString whileBoxIsUp(const QString& title, const std::function<void(bool&)>& open,
+                     const std::function<QString(ExtendedMessageBox*)>& look)
+{
+    bool closed = false;
+    QTimer::singleShot(0, [&] { open(closed); });
+    return answerBox(title, closed, look);
 }
 
 // A page's script error is told in a box that nothing waits for. A download then starts: the
@@ -740,9 +749,10 @@ TEST_F(BoxesTest, ABoxOfADialogStaysAboveThatDialog)
 
 // A folder the user asked to open cannot be opened, told a while later (the desktop's opener
 // failed), while the folder picker that the program waits for is up: the box opens over the
-// picker. The user clicks into the picker again and again, and the box stays above it at every
-// moment and takes a click on its OK at once, whether the program waits for the box or not. A
-// box still up when the picker is cancelled stays above the program's window from then on.
+// picker, also at the moment the picker opens, before the display shows it, or it was up before
+// the picker opened. The user clicks into the picker again and again, and the box stays above it
+// at every moment and takes a click on its OK at once, whether the program waits for the box or
+// not. A box still up when the picker is cancelled stays above the program's window from then on.
 TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -758,24 +768,49 @@ TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
         MsgBox(prompt, Mb::OKOnly | Mb::Critical, title, &main);
         closed = true;
     };
+    enum Opens { OverThePicker, AsThePickerOpens, BeforeThePicker };
     const struct {
         const char* name;
         std::function<void(bool&)> open;
+        Opens opens;
         bool pickerCancelled; // before the box is answered
     } boxes[] = {
-        {"a box nothing waits for", noWait, false},
-        {"a box the program waits for", waited, false},
-        {"a box nothing waits for, the picker cancelled", noWait, true},
+        {"a box nothing waits for", noWait, OverThePicker, false},
+        {"a box the program waits for", waited, OverThePicker, false},
+        {"a box nothing waits for, the picker cancelled", noWait, OverThePicker, true},
+        {"a box nothing waits for, opened as the picker opens", noWait, AsThePickerOpens, false},
+        {"a box nothing waits for, up before the picker opens", noWait, BeforeThePicker, false},
     };
     const QString pickerTitle = QStringLiteral("Select Save To Folder Location");
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.name);
+        bool closed = false;
+        if (b.opens == BeforeThePicker) {
+            b.open(closed);
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                const QWidgetList tops = QApplication::topLevelWidgets();
+                return std::any_of(tops.begin(), tops.end(),
+                                   [&](const QWidget* w) { return w->windowTitle() == title && TestX::viewable(w); });
+            }, kHangMs));
+        }
         QString seen = QStringLiteral("the picker never showed");
         bool pickerUpAfterAnswer = false;
+        QPointer<ExtendedMessageBox> early; // a box up as the look for the picker began
         const QStringList pickers = TestX::dialogsOf<QFileDialog>(
-            [&] { Dialogs::instance().pickFolder(pickerTitle, QDir::homePath(), &main); },
+            [&] {
+                if (b.opens == AsThePickerOpens)
+                    QTimer::singleShot(0, [&] { b.open(closed); });
+                Dialogs::instance().pickFolder(pickerTitle, QDir::homePath(), &main);
+            },
             [&](QFileDialog* picker) {
-                seen = whileBoxIsUp(title, b.open, [&](ExtendedMessageBox* box) {
+                const auto check = [&](ExtendedMessageBox* box) {
+                    if (b.opens != OverThePicker) {
+                        // That look goes on through the windows up as it began: the box, answered,
+                        // goes once it is over.
+                        early = box;
+                        box->setAttribute(Qt::WA_DeleteOnClose, false);
+                        QObject::connect(box, &QDialog::finished, [&closed] { closed = true; });
+                    }
                     QPushButton* ok = box->buttonFor(Mb::OK);
                     // The window manager may restack a moment after it maps a window or takes a click.
                     const auto above = [&](QWidget* under) {
@@ -809,9 +844,11 @@ TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
                     if (const QString wrong = watch.firstWrongOrder(); !wrong.isEmpty())
                         return QStringLiteral("for a moment the window manager stacked, bottom to top: ") + wrong;
                     return QString();
-                });
+                };
+                seen = b.opens == OverThePicker ? whileBoxIsUp(title, b.open, check) : answerBox(title, closed, check);
                 pickerUpAfterAnswer = TestX::viewable(picker);
             });
+        delete early;
         EXPECT_EQ(pickers, QStringList{pickerTitle});
         EXPECT_EQ(seen, QString());
         EXPECT_EQ(pickerUpAfterAnswer, !b.pickerCancelled) << "the box was answered while the picker was up";
