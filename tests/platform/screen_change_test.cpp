@@ -425,9 +425,10 @@ TEST(ScreenChange, AWindowStartedMaximisedOnASmallScreenIsRestoredWithinIt)
             << (step == Maximised ? "never shown maximised" : "never restored by the double click") << " "
             << run.output.toStdString();
         EXPECT_TRUE(screen.contains(restored)) << "restored to " << describe(restored).toStdString();
-        if (least)
+        if (least) {
             EXPECT_TRUE(least->width() <= kSmall.width() && least->height() <= kSmall.height())
                 << "its least frame " << least->width() << "x" << least->height() << " is larger than the screen";
+        }
     }
 }
 
