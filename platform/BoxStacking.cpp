@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -66,6 +67,10 @@ void setTransient(QWidget* box, QWindow* owner)
         setXTransientForNone(handle->winId());
 }
 
+class AboveProgram;
+// The helper of the shown dialog whose window is `window`, if it has one.
+AboveProgram* helperOf(const QWindow* window);
+
 // Keeps a box above every window of the suite that could cover it while it is up: a window of
 // its own program, or one that another program of the suite keeps on top (in the always-on-top
 // band); never another box. The window manager's stacking order tells when such a window stands
@@ -76,9 +81,12 @@ void setTransient(QWidget* box, QWindow* owner)
 // keeps it above, raising it in the same step as any window of the program that a click raises
 // (as the transient of one window, another window of the program clicked would stand over it
 // until it came back); a box whose owner is a box stays that box's, and a box beside a window
-// of the program shown full-screen becomes that window's, whose band it then shares. Once shown,
-// it is also raised, for a manager that stacks a window it declines to focus under the focused
-// one.
+// of the program shown full-screen becomes that window's, whose band it then shares. A box that
+// opens while a dialog of the program is modal, or that nothing waits for and is up as one becomes
+// modal, is that dialog's while it is up, and the dialog is then the transient of its group: a
+// manager raises a modal dialog that is the transient of one window with that window, its modal
+// transients above their others, a box that waits for nothing under the dialog. Once shown, it is
+// also raised, for a manager that stacks a window it declines to focus under the focused one.
 class AboveProgram final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
@@ -94,6 +102,15 @@ public:
             setWindowRole(id(), kBoxRole);
             belong();
             QTimer::singleShot(0, m_box, [box = m_box] { box->raise(); });
+        } else if (e->type() == QEvent::WindowBlocked) {
+            // A dialog became modal while the box is up: a box nothing waits for takes its answer
+            // all the same. The dialog, once shown, tells the window manager that the box is its.
+            QWindow* modal = QGuiApplication::modalWindow();
+            if (m_box->isVisible() && m_box->windowModality() == Qt::NonModal && modal &&
+                modal != m_box->windowHandle()) {
+                m_belongs.reset();
+                adopt(modal);
+            }
         } else if (e->type() == QEvent::Hide) {
             QCoreApplication::instance()->removeNativeEventFilter(this);
             m_painted = false;
@@ -130,31 +147,33 @@ private:
         return w.keptOnTop && Paths::suitePrograms().contains(QString::fromUtf8(w.program));
     }
 
-    // Whether the box's owner is a box of the suite itself, which the box stays the transient of.
+    // Whether the box's owner is a box of the suite itself, which the box stays the transient of:
+    // its own owner, or the dialog of the program that was modal as it opened, while that is up.
     bool ownedByBox() const
     {
+        if (m_modalOwner && m_modalOwner->isVisible())
+            return true;
         const QWidget* owner = m_box->parentWidget() ? m_box->parentWidget()->window() : nullptr;
         return owner && attachedIfAny<AboveProgram>(owner);
     }
 
-    // Whether a shown window is the box's own transient (a box it opened). Made the transient of
-    // its group after such a window showed, the box would be taken by the window manager for a
-    // transient of that window too, and kept above it for good.
-    bool ownsShownWindow() const
+    // The window the toolkit has the box belong to by its owner: its owner's window, or none.
+    QWindow* ownerWindow() const
     {
-        const QWidgetList tops = QApplication::topLevelWidgets();
-        return std::any_of(tops.begin(), tops.end(), [this](const QWidget* w) {
-            return w != m_box && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == m_box;
-        });
+        return m_box->parentWidget() ? m_box->parentWidget()->window()->windowHandle() : nullptr;
     }
 
     // The shown box's owner from now on, as the class says; told to the window manager when it
-    // changes. While a window it owns is shown, the box stays as it is.
+    // changes. The shown windows that are the box's own transients (a box it opened, or one that
+    // is its while it is modal) are told so again after it: a manager that had them for
+    // transients of the box's window of before takes the box for a transient of theirs instead,
+    // and keeps it above them for good.
     void belong()
     {
-        if (ownedByBox() || (!m_belongs && ownsShownWindow()))
+        if (ownedByBox())
             return;
-        QWindow* full = fullScreenWindow(m_box->windowHandle());
+        QWindow* own = m_box->windowHandle();
+        QWindow* full = fullScreenWindow(own);
         const quintptr owner = full ? full->winId() : 0; // 0: the whole group
         if (m_belongs == owner)
             return;
@@ -163,6 +182,31 @@ private:
             setXTransientFor(id(), owner);
         else
             setXTransientForGroup(id());
+        for (const QWindow* w : QGuiApplication::topLevelWindows())
+            if (w != own && w->handle() && w->isVisible() && w->transientParent() == own &&
+                !w->flags().testFlag(Qt::BypassWindowManagerHint))
+                setXTransientFor(w->winId(), id());
+    }
+
+    // Makes the box the modal dialog `modal`'s while that is up, which the toolkit then no longer
+    // blocks it for; the owner it had comes back as the dialog goes.
+    void adopt(QWindow* modal)
+    {
+        m_modalOwner = modal;
+        QObject::disconnect(m_modalClosed);
+        m_box->windowHandle()->setTransientParent(modal);
+        // Told in the same breath as the dialog goes: a click that comes before the window
+        // manager has heard of both would raise another window of the program over the box.
+        m_modalClosed = connect(modal, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible)
+                return;
+            if (!m_painted || ownedByBox()) {
+                setTransient(m_box, ownerWindow());
+                return;
+            }
+            m_box->windowHandle()->setTransientParent(ownerWindow());
+            belong();
+        });
     }
 
     // Over `w` from now on: in its band when it is kept on top. Until the window manager shows
@@ -172,15 +216,32 @@ private:
     {
         if (w.keptOnTop)
             setTopMost(m_box, true);
-        if (m_painted)
+        if (m_painted || m_belongs)
             belong();
-        else
+        else if (!ownedByBox())
             setTransient(m_box, w.program == m_program ? ownWindow(w.id) : nullptr);
     }
 
     // Before the window manager shows the box: its band and owner as it opens.
     void shown()
     {
+        // A box that opens while a dialog of the program is modal (a picker the program waits
+        // for) is that dialog's, as a box the dialog opened is: the toolkit blocks every other
+        // window of the program, a box of its main window too, until the dialog closes. The
+        // dialog is told its owner of the group first, so that the window manager has the box
+        // for its transient as it shows it.
+        QWindow* handle = m_box->windowHandle();
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (handle && m_modalOwner && handle->transientParent() == m_modalOwner) // shown again
+            handle->setTransientParent(ownerWindow());
+        m_modalOwner = nullptr;
+        QObject::disconnect(m_modalClosed);
+        if (handle && modal && modal != handle && modal->isVisible() &&
+            !modal->isAncestorOf(handle, QWindow::IncludeTransients)) {
+            if (AboveProgram* dialog = helperOf(modal))
+                dialog->belong();
+            adopt(modal);
+        }
         m_program = programOf(id());
         const std::vector<StackedWindow> stacked = stackedWindows();
         const auto kept = std::find_if(stacked.rbegin(), stacked.rend(),
@@ -232,8 +293,18 @@ private:
     int m_raises = 0;             // raises over them since
     bool m_painted = false;
     std::optional<quintptr> m_belongs; // the X window the shown box was told it belongs above
+    QPointer<QWindow> m_modalOwner;    // the modal dialog the box opened over, if any
+    QMetaObject::Connection m_modalClosed; // told when that dialog closes
     bool m_looking = false; // a look at the stacking order is on its way
 };
+
+AboveProgram* helperOf(const QWindow* window)
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    const auto found =
+        std::find_if(tops.begin(), tops.end(), [window](const QWidget* w) { return w->windowHandle() == window; });
+    return found == tops.end() ? nullptr : attachedIfAny<AboveProgram>(*found);
+}
 } // namespace
 
 void stackAboveProgram(QWidget* dialog)

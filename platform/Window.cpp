@@ -151,8 +151,9 @@ Frame fromDisplay(const QMargins& m, const QWidget* top)
             {up(m.left()), up(m.top()), up(m.right()), up(m.bottom())}};
 }
 
-// Whether `top` is kept within the screen: a window that fitsScreen, once the program keeps its
-// windows within the screens (keepWithinScreens).
+// Whether `top` is kept within the screen, once the program keeps its windows within the screens
+// (keepWithinScreens): a window that fitsScreen, or one the user can resize shown maximised, which
+// the window manager restores to the frame it was put at.
 bool keptWithin(const QWidget* top);
 
 // Where a frame goes, and its outer size when that changes too.
@@ -190,7 +191,7 @@ public:
         settleLater();
     }
 
-    // As a window that fitsScreen is shown: one that nobody placed, or placed directly, is cut to
+    // As a window the keeper fits is shown: one that nobody placed, or placed directly, is cut to
     // the free area of its screen; the window manager places it (a placing asked for fits it).
     // A window manager that has not told its frame by then (a busy one) has the window fitted
     // again once it has framed it, with the frame it drew.
@@ -300,14 +301,21 @@ private:
             top->setAttribute(Qt::WA_Resized, false);
     }
 
+    // The frame of the window in no state (as it is restored from maximised).
     Frame margins()
     {
-        if (framed(m_top)) {
+        const bool maximised = m_top->isMaximized();
+        if (framed(m_top) && !maximised) {
             QWindow* handle = m_top->windowHandle();
             const std::optional<QMargins> drawn = currentFrame(handle->winId());
             m_frame = drawn ? fromDisplay(*drawn, m_top) : sameFrame(handle->frameMargins());
         } else if (!m_frame) {
-            if (const std::optional<QMargins> promised = promisedFrame(m_top->winId()))
+            // What the manager promises a maximised window is for that state (without borders, as
+            // some draw it): the frame it promises a window of the same kind in no state is the one.
+            std::optional<QWidget> probe;
+            if (maximised)
+                probe.emplace(nullptr, m_top->windowType());
+            if (const std::optional<QMargins> promised = promisedFrame(probe ? probe->winId() : m_top->winId()))
                 m_frame = fromDisplay(*promised, m_top);
         }
         return m_frame.value_or(Frame());
@@ -338,7 +346,8 @@ private:
     // it was asked for.
     void settle()
     {
-        if (!m_request || !framed(m_top))
+        // The window manager places a maximised window: it is put at its place once restored.
+        if (!m_request || !framed(m_top) || m_top->isMaximized())
             return;
         m_framed = true;
         QWindow* handle = m_top->windowHandle();
@@ -471,19 +480,24 @@ std::optional<QPoint> shownPlace(const QWidget* w)
     return reachable(frame.topLeft(), frame.size(), false);
 }
 
-bool fitsScreen(const QWidget* w)
+namespace {
+// Whether `top` is a window the user can resize, of the kinds that take a frame, neither maximised
+// nor full-screen (`maximised`: or maximised).
+bool resizableFramed(const QWidget* top, bool maximised)
 {
-    const QWidget* top = w ? w->window() : nullptr;
     if (!top || top->minimumSize() == top->maximumSize())
         return false;
     const Qt::WindowType type = top->windowType();
     if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)
         return false;
-    return !(top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    return !(top->windowState() & (maximised ? Qt::WindowFullScreen : Qt::WindowMaximized | Qt::WindowFullScreen));
 }
+} // namespace
+
+bool fitsScreen(const QWidget* w) { return resizableFramed(w ? w->window() : nullptr, false); }
 
 namespace {
-// Fits each window that fitsScreen as it is shown.
+// Fits each window it keeps within the screens as it is shown.
 class ScreenKeeper final : public QObject {
 public:
     using QObject::QObject;
@@ -491,7 +505,7 @@ public:
     {
         if (e->type() == QEvent::Show && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
-            if (w->isWindow() && fitsScreen(w))
+            if (w->isWindow() && resizableFramed(w, true))
                 attached<FramePlacer>(w)->fitAsShown();
         }
         return false;
@@ -501,7 +515,7 @@ public:
 // The program's keeper, once keepWithinScreens installed it; gone with the application.
 QPointer<ScreenKeeper> g_keeper;
 
-bool keptWithin(const QWidget* top) { return g_keeper && fitsScreen(top); }
+bool keptWithin(const QWidget* top) { return g_keeper && resizableFramed(top, true); }
 } // namespace
 
 void keepWithinScreens(QObject* app)

@@ -63,8 +63,9 @@ bool fitsScreen(const QWidget* w);
 // size and its size are cut to what that area holds with the frame the window manager gives it
 // (what lies beyond is reached by the window's own scroll bars), and a window placed with
 // placeFrame has its whole frame put within the area; one placed by nobody is left to the
-// window manager, which places a window that fits on the screen. Once for the program, on the
-// application object (AppStart does it).
+// window manager, which places a window that fits on the screen. A window the user can resize
+// that is shown maximised has its least size and the size it is restored to cut the same way.
+// Once for the program, on the application object (AppStart does it).
 void keepWithinScreens(QObject* app);
 
 // Keeps a dialog above every window of the suite that could cover it while it is up, whether
@@ -72,7 +73,10 @@ void keepWithinScreens(QObject* app);
 // top and a tool window included), and above the windows the suite's other programs keep on top,
 // also those that open after it and whatever the user clicks. It joins the always-on-top band
 // where such a window is in it, and is raised as it opens, in front of another program's window
-// that keeps the focus. Call it before the dialog is shown.
+// that keeps the focus. One that opens while another dialog of the program is modal, or that the
+// program does not wait for and is up as one becomes modal, belongs to that dialog as long as it
+// is up, as a dialog of its own would: it takes the user's answer at once, and stays above it.
+// Call it before the dialog is shown.
 void stackAboveProgram(QWidget* dialog);
 // The width a window's frame needs to show `title` whole under the usual window managers: the
 // title in the bold application font (at the display's resolution where that is finer), with a

@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -487,15 +489,12 @@ TEST_F(BoxesTest, EveryDialogShowsItsWholeTitle)
     EXPECT_EQ(cut, QString()) << "the chooser";
 }
 
-// Opens a box titled `title` with `open`, which sets its flag once the box has closed (a box the
-// program waits for holds `open` till then), and runs `look` on the box once the display shows
-// it, also inside the loop of a box the program waits for. Then a user clicks the box's OK button
-// where `look` saw all well; else the box is closed. What `look` saw (empty when all was well), or
-// why the box never showed, took no click or never closed.
-QString whileBoxIsUp(const QString& title, const std::function<void(bool&)>& open,
-                     const std::function<QString(ExtendedMessageBox*)>& look)
+// Runs `look` on the box titled `title`, opened or opening, once the display shows it, also inside
+// the loop of a box the program waits for, until `closed` says the box has closed. A user clicks
+// the box's OK button where `look` saw all well; else the box is closed. What `look` saw (empty
+// when all was well), or why the box never showed, took no click or never closed.
+QString answerBox(const QString& title, const bool& closed, const std::function<QString(ExtendedMessageBox*)>& look)
 {
-    bool closed = false;
     QString seen = QStringLiteral("the box never showed");
     QTimer shown;
     shown.setInterval(20);
@@ -511,14 +510,26 @@ QString whileBoxIsUp(const QString& title, const std::function<void(bool&)>& ope
         seen = look(box);
         if (!seen.isEmpty())
             ok->click();
-        else if (!TestX::clickCentre(ok) || !QTest::qWaitFor([&] { return closed || !box || !box->isVisible(); }, kHangMs))
+        else if (!TestX::clickCentre(ok) || !QTest::qWaitFor([&] { return closed || !box || !box->isVisible(); }, kHangMs)) {
             seen = QStringLiteral("the box's OK took no click");
+            if (box)
+                ok->click();
+        }
     });
     shown.start();
-    QTimer::singleShot(0, [&] { open(closed); });
     if (!QTest::qWaitFor([&] { return closed; }, kHangMs) && seen.isEmpty())
         seen = QStringLiteral("the box did not close");
     return seen;
+}
+
+// Opens a box titled `title` with `open`, which sets its flag once the box has closed (a box the
+// program waits for holds `open` till then), and answers it as answerBox does.
+QString whileBoxIsUp(const QString& title, const std::function<void(bool&)>& open,
+                     const std::function<QString(ExtendedMessageBox*)>& look)
+{
+    bool closed = false;
+    QTimer::singleShot(0, [&] { open(closed); });
+    return answerBox(title, closed, look);
 }
 
 // A page's script error is told in a box that nothing waits for. A download then starts: the
@@ -733,6 +744,114 @@ TEST_F(BoxesTest, ABoxOfADialogStaysAboveThatDialog)
             return QString();
         });
         EXPECT_EQ(seen, QString());
+    }
+}
+
+// A folder the user asked to open cannot be opened, told a while later (the desktop's opener
+// failed), while the folder picker that the program waits for is up: the box opens over the
+// picker, also at the moment the picker opens, before the display shows it, or it was up before
+// the picker opened. The user clicks into the picker again and again, and the box stays above it
+// at every moment and takes a click on its OK at once, whether the program waits for the box or
+// not. A box still up when the picker is cancelled stays above the program's window from then on.
+TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    ASSERT_TRUE(showInUse(main, screen));
+
+    const QString prompt = QStringLiteral("Cannot open the folder.\n\nxdg-open ended with status 4.");
+    const QString title = QStringLiteral("Error Opening Target Folder");
+    const auto noWait = [&](bool& closed) {
+        MsgBoxNoWait(prompt, Mb::OKOnly | Mb::Critical, title, [&closed] { closed = true; }, &main);
+    };
+    const auto waited = [&](bool& closed) {
+        MsgBox(prompt, Mb::OKOnly | Mb::Critical, title, &main);
+        closed = true;
+    };
+    enum Opens { OverThePicker, AsThePickerOpens, BeforeThePicker };
+    const struct {
+        const char* name;
+        std::function<void(bool&)> open;
+        Opens opens;
+        bool pickerCancelled; // before the box is answered
+    } boxes[] = {
+        {"a box nothing waits for", noWait, OverThePicker, false},
+        {"a box the program waits for", waited, OverThePicker, false},
+        {"a box nothing waits for, the picker cancelled", noWait, OverThePicker, true},
+        {"a box nothing waits for, opened as the picker opens", noWait, AsThePickerOpens, false},
+        {"a box nothing waits for, up before the picker opens", noWait, BeforeThePicker, false},
+    };
+    const QString pickerTitle = QStringLiteral("Select Save To Folder Location");
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        bool closed = false;
+        if (b.opens == BeforeThePicker) {
+            b.open(closed);
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                const QWidgetList tops = QApplication::topLevelWidgets();
+                return std::any_of(tops.begin(), tops.end(),
+                                   [&](const QWidget* w) { return w->windowTitle() == title && TestX::viewable(w); });
+            }, kHangMs));
+        }
+        QString seen = QStringLiteral("the picker never showed");
+        bool pickerUpAfterAnswer = false;
+        QPointer<ExtendedMessageBox> early; // a box up as the look for the picker began
+        const QStringList pickers = TestX::dialogsOf<QFileDialog>(
+            [&] {
+                if (b.opens == AsThePickerOpens)
+                    QTimer::singleShot(0, [&] { b.open(closed); });
+                Dialogs::instance().pickFolder(pickerTitle, QDir::homePath(), &main);
+            },
+            [&](QFileDialog* picker) {
+                const auto check = [&](ExtendedMessageBox* box) {
+                    if (b.opens != OverThePicker) {
+                        // That look goes on through the windows up as it began: the box, answered,
+                        // goes once it is over.
+                        early = box;
+                        box->setAttribute(Qt::WA_DeleteOnClose, false);
+                        QObject::connect(box, &QDialog::finished, [&closed] { closed = true; });
+                    }
+                    QPushButton* ok = box->buttonFor(Mb::OK);
+                    // The window manager may restack a moment after it maps a window or takes a click.
+                    const auto above = [&](QWidget* under) {
+                        return QTest::qWaitFor([&] { return TestX::stackedAbove(box, under) && TestX::onTopAtItsCentre(ok); },
+                                               kHangMs);
+                    };
+                    if (!above(picker))
+                        return QStringLiteral("the box did not open above the picker");
+                    QWidget* into = picker;
+                    StackingWatch::Named under{{TestX::xid(picker), QStringLiteral("the picker")},
+                                               {TestX::xid(&main), QStringLiteral("the program's window")}};
+                    if (b.pickerCancelled) {
+                        picker->reject();
+                        if (!QTest::qWaitFor([&] { return !TestX::viewable(picker); }, kHangMs))
+                            return QStringLiteral("the picker did not close");
+                        into = &main;
+                        under.erase(under.begin());
+                    }
+                    StackingWatch watch(TestX::xid(box), under);
+                    constexpr int kClicks = 6;
+                    for (int i = 0; i < kClicks; ++i) {
+                        // The window manager raises a window as it passes a click on to it.
+                        if (!TestX::clickAt(TestX::onRoot(into, QPoint(10, 10))))
+                            return QStringLiteral("no click");
+                        if (!above(into))
+                            return QStringLiteral("the box is not above %1 after a click into it")
+                                .arg(b.pickerCancelled ? QStringLiteral("the program's window") : QStringLiteral("the picker"));
+                    }
+                    if (watch.ordersRead() < 2)
+                        return QStringLiteral("the window manager told no change of its stacking order");
+                    if (const QString wrong = watch.firstWrongOrder(); !wrong.isEmpty())
+                        return QStringLiteral("for a moment the window manager stacked, bottom to top: ") + wrong;
+                    return QString();
+                };
+                seen = b.opens == OverThePicker ? whileBoxIsUp(title, b.open, check) : answerBox(title, closed, check);
+                pickerUpAfterAnswer = TestX::viewable(picker);
+            });
+        delete early;
+        EXPECT_EQ(pickers, QStringList{pickerTitle});
+        EXPECT_EQ(seen, QString());
+        EXPECT_EQ(pickerUpAfterAnswer, !b.pickerCancelled) << "the box was answered while the picker was up";
     }
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -64,8 +65,12 @@ public:
     QString name() const { return m_server.name(); }
     xcb_connection_t* connection() const { return m_c; }
 
-    // A shown window titled `title`, in openbox's frame; none when there is none.
-    xcb_window_t windowTitled(const QString& title) const { return search(m_root, title.toUtf8(), 2); }
+    // A shown window titled `title` (or, with `prefix`, whose title begins so), in openbox's frame;
+    // none when there is none.
+    xcb_window_t windowTitled(const QString& title, bool prefix = false) const
+    {
+        return search(m_root, title.toUtf8(), prefix, 2);
+    }
 
     // The frame around `window`, as a user sees it.
     QRect frameRect(xcb_window_t window) const
@@ -88,6 +93,47 @@ public:
         return TestX::dragTitleBar(frameRect(window), by, {QStringLiteral("DISPLAY=") + name()});
     }
 
+    // Double-clicks the frame's title bar, as a user does to maximise a window or restore it.
+    bool doubleClickTitle(xcb_window_t window) const
+    {
+        const QRect frame = frameRect(window);
+        return TestEnv::run(OutsidePrograms::path(QStringLiteral("xdotool")),
+                            {QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.top() + 8),
+                             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")},
+                            kHangMs, {QStringLiteral("DISPLAY=") + name()})
+               == 0;
+    }
+
+    // Whether the window manager shows `window` maximised, both ways.
+    bool maximised(xcb_window_t window) const
+    {
+        const auto r = reply(xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr));
+        if (!r)
+            return false;
+        const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
+        const auto* last = first + xcb_get_property_value_length(r.get()) / int(sizeof(xcb_atom_t));
+        return std::find(first, last, atom("_NET_WM_STATE_MAXIMIZED_VERT")) != last &&
+               std::find(first, last, atom("_NET_WM_STATE_MAXIMIZED_HORZ")) != last;
+    }
+
+    // The least size of the frame around `window`: the least size the window asks the window
+    // manager to keep it at (WM_NORMAL_HINTS) with the frame the manager draws now; none when it
+    // asks for none.
+    std::optional<QSize> leastFrame(xcb_window_t window) const
+    {
+        const auto r = reply(xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr));
+        constexpr uint32_t kMinSize = 1u << 4;
+        if (!r || xcb_get_property_value_length(r.get()) < int(7 * sizeof(uint32_t)))
+            return std::nullopt;
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+        const auto g = reply(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr));
+        if (!(v[0] & kMinSize) || !g)
+            return std::nullopt;
+        return QSize(int(v[5]), int(v[6])) + frameRect(window).size() - QSize(g->width, g->height);
+    }
+
 private:
     xcb_atom_t atom(const char* name) const
     {
@@ -107,7 +153,7 @@ private:
         return {};
     }
 
-    xcb_window_t search(xcb_window_t parent, const QByteArray& wanted, int depth) const
+    xcb_window_t search(xcb_window_t parent, const QByteArray& wanted, bool prefix, int depth) const
     {
         const auto tree = reply(xcb_query_tree_reply(m_c, xcb_query_tree(m_c, parent), nullptr));
         if (!tree)
@@ -117,10 +163,10 @@ private:
             const auto a = reply(xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, kids[i]), nullptr));
             if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
-            if (title(kids[i]) == wanted)
+            if (const QByteArray t = title(kids[i]); prefix ? t.startsWith(wanted) : t == wanted)
                 return kids[i];
             if (depth > 0)
-                if (const xcb_window_t found = search(kids[i], wanted, depth - 1); found != XCB_WINDOW_NONE)
+                if (const xcb_window_t found = search(kids[i], wanted, prefix, depth - 1); found != XCB_WINDOW_NONE)
                     return found;
         }
         return XCB_WINDOW_NONE;
@@ -325,6 +371,65 @@ std::vector<Row> rows()
         {"cinvor, brought onto the screen", "cinvor", movies, playerPlace, playerKeys, {}},
         {"cinvor, moved there", "cinvor", movies, playerPlace, playerKeys, {-80, -60}},
     };
+}
+
+// A window that the user can resize, started maximised on the small screen (the viewer closed so,
+// a program started so): a double click on its title restores it within the screen, with a least
+// size (where it has one) that the screen holds, so that the user can make it smaller still.
+TEST(ScreenChange, AWindowStartedMaximisedOnASmallScreenIsRestoredWithinIt)
+{
+    const SmallScreen small;
+    ASSERT_TRUE(small.problem().isEmpty()) << small.problem().toStdString();
+    const struct {
+        const char* name;
+        const char* program;
+        QString title;
+        QStringList env;
+    } rows[] = {
+        {"tarvekviewer, closed maximised", "tarvekviewer", kViewer, {}},
+        {"navello, started maximised", "navello", QStringLiteral("Web Tarvek Browser"), {QStringLiteral("TARVEK_SHOW=maximized")}},
+    };
+    const QRect screen(QPoint(0, 0), kSmall);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TestEnv::FreshUser user = TestEnv::FreshUser::named(QString::fromLatin1(row.name));
+        Store(user).set({viewer("State")}, {QStringLiteral("2")});
+        enum { Maximised, Restoring, Closing, Closed } step = Maximised;
+        QRect maximisedFrame, restored;
+        std::optional<QSize> least;
+        const TestEnv::Watched run = TestEnv::watch(
+            TestEnv::programDir() + QLatin1Char('/') + QLatin1String(row.program), {},
+            user.environment(QStringList{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY=") + small.name()} + row.env),
+            [&] {
+                // The page it shows goes into the browser's title.
+                const xcb_window_t w = step == Closed ? xcb_window_t(XCB_WINDOW_NONE) : small.windowTitled(row.title, true);
+                if (w == XCB_WINDOW_NONE)
+                    return false;
+                const QRect frame = small.frameRect(w);
+                if (step == Maximised && small.maximised(w)) {
+                    maximisedFrame = frame;
+                    step = small.doubleClickTitle(w) ? Restoring : Closing;
+                } else if (step == Restoring && !small.maximised(w) && frame != maximisedFrame) {
+                    restored = frame;
+                    least = small.leastFrame(w);
+                    step = Closing;
+                }
+                if (step == Closing) {
+                    TestX::askToClose(w, small.connection());
+                    step = Closed;
+                }
+                return false;
+            },
+            kHangMs);
+        ASSERT_TRUE(run.ended && step == Closed && restored.isValid())
+            << (step == Maximised ? "never shown maximised" : "never restored by the double click") << " "
+            << run.output.toStdString();
+        EXPECT_TRUE(screen.contains(restored)) << "restored to " << describe(restored).toStdString();
+        if (least) {
+            EXPECT_TRUE(least->width() <= kSmall.width() && least->height() <= kSmall.height())
+                << "its least frame " << least->width() << "x" << least->height() << " is larger than the screen";
+        }
+    }
 }
 
 TEST(ScreenChange, ChosenFrameOutlivesASmallScreenUnlessMovedThere)
