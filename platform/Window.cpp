@@ -224,7 +224,7 @@ public:
             if (m_fitOnceFramed && framed(m_top)) {
                 m_fitOnceFramed = false;
                 QTimer::singleShot(0, this, [this] {
-                    if (framed(m_top) && fitsScreen(m_top))
+                    if (framed(m_top) && keptWithin(m_top))
                         fitAsShown();
                 });
             }
