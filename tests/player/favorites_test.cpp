@@ -14,6 +14,7 @@
 #include "tests/support/HangGuard.h"
 #include "tests/support/InkLines.h"
 #include "tests/support/LongCopyStatus.h"
+#include "tests/support/StandInOpener.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QAction>
@@ -890,9 +891,7 @@ TEST_F(PlayerFavouritesTest, AFolderTheOpenerFailsOnIsNotLeftOpeningOnTheStatusL
     Settings::set(QStringLiteral("Destination"), target);
     QDir().mkpath(root);
     Launcher::setInstance(nullptr);   // the real starts
-    const TestEnv::EnvOverride display("DISPLAY", QByteArray()), wayland("WAYLAND_DISPLAY", QByteArray()),
-        desktop("XDG_CURRENT_DESKTOP", QByteArray()), browser("BROWSER", "false"),
-        data("XDG_DATA_HOME", QFile::encodeName(TestEnv::makeDir(QStringLiteral("no-handlers"))));
+    const OpenerWithoutFolderHandler opener;
     const struct {
         const char* name;
         std::function<void()> click;

@@ -1,6 +1,8 @@
 #pragma once
 // A stand-in for the desktop's opener (xdg-open), first on PATH while it lives: a shell script
 // with the given body, started for real as the programs start the opener.
+#include "tests/support/TestEnv.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,4 +26,13 @@ public:
 private:
     QTemporaryDir m_bin;
     QByteArray m_path;
+};
+
+// The real desktop's opener where it can open no folder: no display and no desktop named, no
+// handler for folders in the user's data and a browser to fall back on that fails. It starts,
+// and fails a moment later.
+struct OpenerWithoutFolderHandler {
+    TestEnv::EnvOverride display{"DISPLAY", QByteArray()}, wayland{"WAYLAND_DISPLAY", QByteArray()},
+        desktop{"XDG_CURRENT_DESKTOP", QByteArray()}, browser{"BROWSER", "false"},
+        data{"XDG_DATA_HOME", QFile::encodeName(TestEnv::makeDir(QStringLiteral("no-handlers")))};
 };

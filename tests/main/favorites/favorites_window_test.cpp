@@ -9,6 +9,7 @@
 #include "tests/support/FuseFolder.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/LongCopyStatus.h"
+#include "tests/support/StandInOpener.h"
 
 #include <QAction>
 #include <QDir>
@@ -524,9 +525,7 @@ TEST_F(FavouritesTest, AFolderTheOpenerFailsOnIsNotLeftOpeningOnTheStatusLine)
     set(QStringLiteral("Destination"), saved);
     useRoot(root);
     Launcher::setInstance(nullptr);   // the real starts
-    const TestEnv::EnvOverride display("DISPLAY", QByteArray()), wayland("WAYLAND_DISPLAY", QByteArray()),
-        desktop("XDG_CURRENT_DESKTOP", QByteArray()), browser("BROWSER", "false"),
-        data("XDG_DATA_HOME", QFile::encodeName(TestEnv::makeDir(QStringLiteral("no-handlers"))));
+    const OpenerWithoutFolderHandler opener;
     const struct {
         const char* name;
         std::function<void()> click;
