@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -51,6 +52,22 @@ QString makeDir(const QString& name)
     removeTree(p);
     QDir().mkpath(p);
     return p;
+}
+
+void keepBusServicesPrivate()
+{
+    if (qEnvironmentVariable("TARVEK_TEST_BUS") != QLatin1String("private"))
+        return;
+    const QString runtime = makeDir(QStringLiteral("bus-runtime"));
+    QFile(runtime).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess send;
+    send.start(QStringLiteral("dbus-send"),
+               {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.UpdateActivationEnvironment"),
+                QStringLiteral("dict:string:string:XDG_RUNTIME_DIR,") + runtime});
+    if (!send.waitForFinished(60000) || send.exitStatus() != QProcess::NormalExit || send.exitCode() != 0)
+        std::fprintf(stderr, "the test's session bus kept its services' environment: %s\n",
+                     send.readAllStandardError().constData());
 }
 
 void resetStore()

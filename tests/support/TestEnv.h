@@ -13,6 +13,12 @@ QString runtimeDir();
 QString programDir();           // where the built programs are
 // A new empty folder below root().
 QString makeDir(const QString& name);
+
+// Where the session bus is the test's own (TARVEK_TEST_BUS=private: dbus-run-session started it
+// for this binary), the services it starts get a runtime folder below root(): the accessibility
+// bus would otherwise put its socket at the same place ($HOME/.cache/at-spi/bus) for every test
+// run beside this one, and take it from them. Before anything asks the bus for a service.
+void keepBusServicesPrivate();
 // Empties the settings store and the data folder (between tests that need a clean slate).
 void resetStore();
 // For a child's modifier (QProcess::setChildProcessModifier): the program started runs as an

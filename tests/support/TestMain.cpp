@@ -10,6 +10,7 @@ int main(int argc, char** argv)
 {
     TestEnv::passQuitSignalsToChildren();
     TestEnv::leaveNothingBehind();
+    TestEnv::keepBusServicesPrivate();
     ::testing::InitGoogleMock(&argc, argv);
     TestEnv::endBeforeTheBound();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
