@@ -36,8 +36,6 @@ void GivenLogins::drop(const QUrl& page) { m_logins.remove(originOf(page)); }
 
 std::optional<Login> GivenLogins::forAddress(const QUrl& address) const
 {
-    if (!address.userInfo().isEmpty())
-        return std::nullopt;
     const auto it = m_logins.constFind(originOf(address));
     if (it == m_logins.constEnd())
         return std::nullopt;

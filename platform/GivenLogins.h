@@ -19,8 +19,8 @@ public:
     void keep(const QUrl& page, const Login& login);
     // The origin of `page` refused the login it was given: it has none from now on.
     void drop(const QUrl& page);
-    // The login given for the origin of `address`; none when the address names a login of its own
-    // (that one is sent), when it is no http or https address, or when its origin was given none.
+    // The login given for the origin of `address`; none when it is no http or https address, or
+    // when its origin was given none. (The transfer sends an address's own login in its place.)
     std::optional<Login> forAddress(const QUrl& address) const;
     void clear() { m_logins.clear(); }
 

@@ -116,8 +116,7 @@ void PageLoads::started()
 
 void PageLoads::stop()
 {
-    m_startSeen = true;
-    m_startGuard.stop();
+    started(); // nothing more is awaited
     closeBox();
 }
 

@@ -4,6 +4,7 @@
 // hears the answer to an earlier one. The window ends at its place, not at the place the earlier
 // step had (with its later size, past the screen's edge).
 #include "platform/Window.h"
+#include "tests/support/LateWindowManager.h"
 #include "tests/support/WindowManager.h"
 
 #include <QCoreApplication>
@@ -20,18 +21,6 @@
 namespace {
 
 constexpr int kHangMs = 60000;
-
-// Keeps the window manager from running while held, as a busy machine keeps it from a core.
-class StoppedWindowManager {
-public:
-    explicit StoppedWindowManager(pid_t wm) : m_wm(wm) { ::kill(m_wm, SIGSTOP); }
-    ~StoppedWindowManager() { ::kill(m_wm, SIGCONT); }
-    StoppedWindowManager(const StoppedWindowManager&) = delete;
-    StoppedWindowManager& operator=(const StoppedWindowManager&) = delete;
-
-private:
-    pid_t m_wm;
-};
 
 // Runs `then` at the first move or resize the display reports for a native window, before the
 // window's own handling of it.
@@ -83,7 +72,7 @@ TEST(LateWindowManagerAnswer, AGrowingWindowEndsAtItsPlaceWhenAnEarlierStepIsHea
         {
             // ... and the next, which the manager does as the toolkit hears the answer to the
             // first, and answers while the manager is kept from running again.
-            std::optional<StoppedWindowManager> stopped(wm);
+            std::optional<TestX::StoppedWindowManager> stopped(wm);
             grow(width + 10);
             AtFirstReport late([&] {
                 stopped.reset();
