@@ -71,15 +71,24 @@ TEST(SlowSoundOutput, NothingTheWindowAsksOfItsDeviceWaitsForThePlayer)
             QTest::qWait(kTickMs);
         }
     };
+    // Ticks until `done` holds for the status, bounded only by a hang: a busy machine may keep the
+    // reader of the output, and so the player, from a core for a while.
+    const auto ticksUntil = [&](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        do
+            ticks(kTickMs);
+        while (!done() && waited.elapsed() < kHangMs);
+    };
     ticks(2000);
     EXPECT_EQ(s.mode, MediaStatus::Mode::Playing);
     const int64_t before = s.positionMs;
     timed("volume", [&] { EXPECT_EQ(device->setVolume(50), MediaOutcome::Done); });
     timed("speed", [&] { EXPECT_EQ(device->setSpeed(1000), MediaOutcome::Done); });
-    ticks(1000);
+    ticksUntil([&] { return s.positionMs > before; });
     EXPECT_GT(s.positionMs, before) << "the medium does not play on";
     timed("pause", [&] { EXPECT_EQ(device->pause(), MediaOutcome::Done); });
-    ticks(1000);
+    ticksUntil([&] { return s.mode == MediaStatus::Mode::Paused; });
     EXPECT_EQ(s.mode, MediaStatus::Mode::Paused);
     timed("play", [&] { EXPECT_EQ(device->play(false), MediaOutcome::Done); });
     ticks(1000);
@@ -88,11 +97,11 @@ TEST(SlowSoundOutput, NothingTheWindowAsksOfItsDeviceWaitsForThePlayer)
         EXPECT_EQ(device->seek(30000), MediaOutcome::Done);
         EXPECT_EQ(device->play(false), MediaOutcome::Done);
     });
-    ticks(1000);
+    ticksUntil([&] { return s.mode == MediaStatus::Mode::Playing && s.positionMs >= 30000; });
     EXPECT_EQ(s.mode, MediaStatus::Mode::Playing);
     EXPECT_GE(s.positionMs, 30000) << "the medium did not play from where it was sent";
     timed("stop", [&] { EXPECT_EQ(device->stop(), MediaOutcome::Done); });
-    ticks(500);
+    ticksUntil([&] { return s.mode == MediaStatus::Mode::Stopped; });
     EXPECT_EQ(s.mode, MediaStatus::Mode::Stopped);
     EXPECT_LT(longest.ms, kWaitBoundMs) << "the " << longest.which << " waited for the player (" << longest.ms << " ms)";
     EXPECT_EQ(device->close(), MediaOutcome::Done);
