@@ -238,12 +238,16 @@ void clsDownload::transfer(const QString& url, const QString& save)
         throw Failure{QStringLiteral("cannot keep %1 aside").arg(save), error, save};
     TransferRequest request;
     request.address = QUrl(url);
-    // A login given in the login box for the file's site goes with it, as one typed into the
-    // address would.
-    if (const std::optional<Login> login = GivenLogins::instance().forAddress(request.address)) {
+    // The logins given in the login box for the file's site: the one of the area the file lies
+    // in goes with it, as one typed into the address would; the others answer the realm the
+    // server names.
+    const GivenLogins& given = GivenLogins::instance();
+    if (const std::optional<Login> login = given.forAddress(request.address)) {
         request.user = login->user;
         request.password = login->password;
     }
+    for (const GivenLogins::RealmLogin& area : given.ofOrigin(request.address))
+        request.realmLogins << TransferRequest::RealmLogin{area.realm, area.login.user, area.login.password};
     request.target = save;
     request.deliverInput = true;
     TransferResult r;

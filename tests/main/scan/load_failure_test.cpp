@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -353,6 +354,206 @@ TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsF
             EXPECT_FALSE(file.readAll().contains(password)) << file.fileName().toStdString();
         }
     }
+    frmDownload::instance().cmdExit_Click();
+}
+
+// Two protected areas of one site, /r1/ (realm "r1", user u1) and /r2/ (realm "r2", user u2), each
+// given its login once through the login box: every file of each area is saved byte for byte in
+// whatever order the areas are searched, by Auto Tarvek, by Tarvek! in the download window and by
+// a queue run of both pages. A picture of an area outside its page's folder is asked for without
+// a login and gets the area's when its server names the realm. No request of one area carries the
+// other's login, and the box comes once for each area.
+TEST_F(LoadFailures, EachProtectedAreaOfASiteGetsItsOwnLoginInEveryRun)
+{
+    LoopbackServer server;
+    struct Area {
+        QString realm;
+        Login login;
+        QMap<QString, QByteArray> files;   // by path
+        QString page() const { return QLatin1Char('/') + realm + QStringLiteral("/g.html"); }
+        bool holds(const QString& path) const
+        {
+            return path.startsWith(QLatin1Char('/') + realm + QLatin1Char('/'))
+                || path.startsWith(QStringLiteral("/pics-") + realm + QLatin1Char('/'));
+        }
+    };
+    const QList<Area> areas = {
+        {QStringLiteral("r1"), {QStringLiteral("u1"), QStringLiteral("Pw-one")}, {}},
+        {QStringLiteral("r2"), {QStringLiteral("u2"), QStringLiteral("Pw-two")}, {}},
+    };
+    QList<Area> served;
+    int shade = 0;
+    for (Area area : areas) {
+        const QByteArray realm = area.realm.toUtf8();
+        const QByteArray login = (area.login.user + QLatin1Char(':') + area.login.password).toUtf8();
+        const QByteArray challenge = "Basic realm=\"" + realm + "\"";
+        // The page links two pictures in its folder and one in a folder of the area's elsewhere.
+        const QStringList big = {QLatin1Char('/') + area.realm + QStringLiteral("/big/a.jpg"),
+                                 QLatin1Char('/') + area.realm + QStringLiteral("/big/b.jpg"),
+                                 QStringLiteral("/pics-") + area.realm + QStringLiteral("/c.jpg")};
+        QByteArray page = "<html><body>";
+        for (int i = 0; i < big.size(); ++i) {
+            const QString thumb = QLatin1Char('/') + area.realm + QStringLiteral("/t/%1.png").arg(i);
+            page += "<a href='" + big[i].toUtf8() + "'><img src='" + thumb.toUtf8() + "'></a>";
+            server.serve(thumb, withLogin(LoopbackServer::bytes(png(Qt::gray), "image/png"), login, challenge));
+            area.files.insert(big[i], png(QColor::fromHsv(shade++ * 50, 200, 200)));
+            server.serve(big[i], withLogin(LoopbackServer::bytes(area.files[big[i]], "image/png"), login, challenge));
+        }
+        server.serve(area.page(), withLogin(LoopbackServer::bytes(page + "</body></html>", "text/html"), login, challenge));
+        served << area;
+    }
+    Settings::set(QStringLiteral("FirstSize"), QStringLiteral("2")); // no first-use start picture
+    Settings::set(QStringLiteral("Loop"), QStringLiteral("0"));
+    RealLoginBox boxes(dialogs);
+    QList<Login> toType;
+    boxes.shown = [&](QDialog* box) {
+        const Login login = toType.isEmpty() ? Login{} : toType.takeFirst();
+        box->findChild<QLineEdit*>(QStringLiteral("user"))->setText(login.user);
+        box->findChild<QLineEdit*>(QStringLiteral("password"))->setText(login.password);
+        box->accept();
+    };
+    const auto savedIn = [](const QString& folder) {
+        QList<QByteArray> bytes;
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+            bytes << fileBytes(folder + QLatin1Char('/') + name);
+        std::sort(bytes.begin(), bytes.end());
+        return bytes;
+    };
+    const auto filesOf = [](const QList<const Area*>& some) {
+        QList<QByteArray> bytes;
+        for (const Area* area : some)
+            bytes += area->files.values();
+        std::sort(bytes.begin(), bytes.end());
+        return bytes;
+    };
+    const auto searched = [&](const Area& area) {
+        search(server.url(area.page()).toString());
+        return QTest::qWaitFor([this] {
+            return Controls::isShown(f().imgNew) || frmDownload::exists() || !titles().isEmpty();
+        }, kBoundMs) && titles().isEmpty();
+    };
+    // The run in the download window ends; its files are those of `some`, and Return.
+    const auto runSaves = [&](const QString& folder, const QList<const Area*>& some) {
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            return frmDownload::exists()
+                && frmDownload::instance().windowTitle() == frmDownload::caption(QStringLiteral("Finished Saving!"));
+        }, kBoundMs)) << "the run never finished: " << frmDownload::exists() << " "
+                      << (frmDownload::exists() ? frmDownload::instance().windowTitle().toStdString() : std::string());
+        EXPECT_EQ(savedIn(folder), filesOf(some));
+        EXPECT_EQ(titles(), QStringList()) << "a file failed";
+        frmDownload::instance().cmdExit_Click();
+        clock->advance(2000);
+        ASSERT_TRUE(waitIdle()) << "the main window never came back";
+        dialogs.clear();
+    };
+    const Area& r1 = served[0];
+    const Area& r2 = served[1];
+
+    // Auto Tarvek: each area given its login, then each again in another order, with no box.
+    Controls::setValue(f().chkAutoTarvek, 1);
+    int run = 0;
+    for (const Area* area : {&r1, &r2, &r1, &r2}) {
+        SCOPED_TRACE(("Auto Tarvek, " + area->realm + QStringLiteral(", run %1").arg(++run)).toStdString());
+        if (run <= 2)
+            toType << area->login;
+        const QString folder = TestEnv::makeDir(QStringLiteral("auto%1").arg(run));
+        f().txtToFolder->setText(folder);
+        ASSERT_TRUE(searched(*area)) << "the search or its run failed: " << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_NO_FATAL_FAILURE(runSaves(folder, {area}));
+    }
+    EXPECT_EQ(boxes.shownBoxes, 2);
+
+    // Tarvek! in the download window.
+    Controls::setValue(f().chkAutoTarvek, 0);
+    for (const Area* area : {&r1, &r2}) {
+        SCOPED_TRACE(("Tarvek!, " + area->realm).toStdString());
+        const QString folder = TestEnv::makeDir(QStringLiteral("tarvek-") + area->realm);
+        f().txtToFolder->setText(folder);
+        ASSERT_TRUE(searched(*area)) << "the search or its run failed: " << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(Controls::isShown(f().imgNew));
+        f().imgLoad_Click();
+        ASSERT_NO_FATAL_FAILURE(runSaves(folder, {area}));
+    }
+
+    // A queue of both pages, in one run.
+    {
+        SCOPED_TRACE("a queue run");
+        const QString folder = TestEnv::makeDir(QStringLiteral("queue"));
+        f().txtToFolder->setText(folder);
+        for (const Area* area : {&r2, &r1}) {
+            ASSERT_TRUE(searched(*area)) << "the search or its run failed: " << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(Controls::isShown(f().cmdQ));
+            f().cmdQ_Click();
+        }
+        ASSERT_EQ(f().lstQ->count(), 2);
+        f().imgLoadQ_Click();
+        ASSERT_NO_FATAL_FAILURE(runSaves(folder, {&r1, &r2}));
+    }
+    EXPECT_EQ(boxes.shownBoxes, 2);
+
+    // What each request carried: its own area's login or none.
+    const QStringList paths = server.requests();
+    const QList<QByteArray> logins = server.logins();
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        for (const Area& area : served)
+            if (area.holds(paths[i]))
+                EXPECT_TRUE(logins[i].isEmpty() || logins[i] == (area.login.user + QLatin1Char(':') + area.login.password).toUtf8())
+                    << paths[i].toStdString() << " was sent " << logins[i].toStdString();
+}
+
+// A login the site refuses is dropped before any download: the area it was typed for keeps none,
+// so no file is sent it, while the login of another area of the same site stays and goes with that
+// area's files.
+TEST_F(LoadFailures, ARefusedLoginIsDroppedForItsAreaAloneBeforeTheDownloads)
+{
+    LoopbackServer server;
+    const QByteArray mine = png(Qt::red), open = png(Qt::blue);
+    server.serve(QStringLiteral("/r1/g.html"),
+                 withLogin(LoopbackServer::bytes(kGallery, "text/html"), "u1:right", "Basic realm=\"r1\""));
+    server.serve(QStringLiteral("/r1/big/a.jpg"), withLogin(LoopbackServer::bytes(mine, "image/png"), "u1:right", "Basic realm=\"r1\""));
+    server.serve(QStringLiteral("/r2/g.html"),
+                 withLogin(LoopbackServer::bytes(kGallery, "text/html"), "u2:right", "Basic realm=\"r2\""));
+    server.serve(QStringLiteral("/r2/big/open.jpg"), LoopbackServer::bytes(open, "image/png"));
+    server.serve(QStringLiteral("/open.html"),
+                 LoopbackServer::bytes("<html><body><a href='/r1/big/a.jpg'><img src='/t1.png'></a>"
+                                       "<a href='/r2/big/open.jpg'><img src='/t2.png'></a></body></html>",
+                                       "text/html"));
+    Settings::set(QStringLiteral("FirstSize"), QStringLiteral("2")); // no first-use start picture
+    Settings::set(QStringLiteral("Loop"), QStringLiteral("0"));
+
+    dialogs.queueLogin(Login{QStringLiteral("u1"), QStringLiteral("right")});
+    search(server.url(QStringLiteral("/r1/g.html")).toString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
+    f().imgNew_Click();
+    dialogs.queueLogin(Login{QStringLiteral("u2"), QStringLiteral("wrong")});
+    search(server.url(QStringLiteral("/r2/g.html")).toString());
+    ASSERT_TRUE(waitIdle()) << "the search never ended";
+    ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
+    EXPECT_FALSE(GivenLogins::instance().forAddress(server.url(QStringLiteral("/r2/big/open.jpg"))))
+        << "the login the site refused is still kept: a refused login is dropped at once";
+    dialogs.clear();
+
+    const qsizetype before = server.requests().size();
+    search(server.url(QStringLiteral("/open.html")).toString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
+    f().imgLoad_Click();
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return frmDownload::exists()
+            && frmDownload::instance().windowTitle() == frmDownload::caption(QStringLiteral("Finished Saving!"));
+    }, kBoundMs)) << "the run never finished";
+    EXPECT_EQ(titles(), QStringList()) << "a file failed: the refusal of one area's login took another's";
+    const QString folder = f().txtToFolder->text();
+    QList<QByteArray> saved;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        saved << fileBytes(folder + QLatin1Char('/') + name);
+    std::sort(saved.begin(), saved.end());
+    QList<QByteArray> expected = {mine, open};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(saved, expected);
+    const Asked run = askedSince(server, before);
+    for (qsizetype i = 0; i < run.paths.size(); ++i)
+        EXPECT_NE(run.logins[i], QByteArray("u2:wrong"))
+            << run.paths[i].toStdString() << " was sent the login the site refused: a refused login is dropped before the downloads";
     frmDownload::instance().cmdExit_Click();
 }
 
