@@ -1,8 +1,8 @@
 #include "engines/transfer/CurlTransfer.h"
 #include "engines/files/SystemFacts.h"
-#include "engines/transfer/AuthChallenges.h"
 #include "engines/files/PartFile.h"
 #include "engines/show/LocalNames.h"
+#include "engines/transfer/AuthChallenges.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

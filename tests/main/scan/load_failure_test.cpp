@@ -3,8 +3,9 @@
 // with a file to download, or lose the page's process: each search ends soon after the engine's
 // verdict, with one box that says what happened and names the address without its login, and
 // leaves the window idle, with nothing run and nothing logged. A login asked for by the page itself
-// goes to the user in the login box and is sent once, and its files are saved with it; a part of the
-// page that asks gets no box and no login.
+// goes to the user in the login box and is sent once, and its files are saved with it, each
+// protected area of a site with its own; a login refused is dropped; a part of the page that asks
+// gets no box and no login.
 #include "tests/main/scan/ScanFixture.h"
 
 #include "main/scan/SiteLog.h"
