@@ -281,9 +281,9 @@ TEST_F(LoadFailures, EachWayAPageFailsEndsTheSearchWithOneBoxAndLeavesItIdle)
 }
 
 // The login box's login opens the page: one request without a login, one with it, the page's
-// files listed; Tarvek! saves them, byte for byte, sending that login with every file of the page's
-// origin and to no other server, also where a file of the origin is redirected to another port or
-// to another host name. The login is kept in no file of the program's and shown in no box.
+// files listed; Tarvek! saves them, byte for byte, sending that login to a file of the page's
+// origin that asks for it (over http never unasked) and to no other server, also where a file of
+// the origin is redirected to another port or to another host name. The login is kept in no file of the program's and shown in no box.
 TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsFiles)
 {
     const QByteArray password = "Pw-31415";
@@ -339,9 +339,10 @@ TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsF
     EXPECT_EQ(titles(), QStringList()) << "a file failed";
     // The run's requests to the page's server, and the logins they carried.
     const Asked run = askedSince(server, asked);
-    EXPECT_EQ(run.paths, QStringList({QStringLiteral("/auth/big/one.jpg"), QStringLiteral("/auth/big/two.jpg"),
-                                      QStringLiteral("/auth/big/three.jpg"), QStringLiteral("/open/three.jpg")}));
-    EXPECT_EQ(run.logins, QList<QByteArray>({"u:" + password, "u:" + password, "u:" + password, ""}));
+    EXPECT_EQ(run.paths, QStringList({QStringLiteral("/auth/big/one.jpg"), QStringLiteral("/auth/big/one.jpg"),
+                                      QStringLiteral("/auth/big/two.jpg"), QStringLiteral("/auth/big/three.jpg"),
+                                      QStringLiteral("/open/three.jpg")}));
+    EXPECT_EQ(run.logins, QList<QByteArray>({"", "u:" + password, "", "", ""}));
     EXPECT_EQ(other.requests(), QStringList({QStringLiteral("/two.jpg"), QStringLiteral("/four.jpg")}));
     EXPECT_EQ(other.logins(), QList<QByteArray>({"", ""}));
 
@@ -492,14 +493,23 @@ TEST_F(LoadFailures, EachProtectedAreaOfASiteGetsItsOwnLoginInEveryRun)
     }
     EXPECT_EQ(boxes.shownBoxes, 2);
 
-    // What each request carried: its own area's login or none.
+    // What each request carried: its own area's login or none; a download over http carries one
+    // only once its server asked for it, the request before it going without.
     const QStringList paths = server.requests();
     const QList<QByteArray> logins = server.logins();
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        for (const Area& area : served)
-            if (area.holds(paths[i]))
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        for (const Area& area : served) {
+            if (area.holds(paths[i])) {
                 EXPECT_TRUE(logins[i].isEmpty() || logins[i] == (area.login.user + QLatin1Char(':') + area.login.password).toUtf8())
                     << paths[i].toStdString() << " was sent " << logins[i].toStdString();
+            }
+        }
+        const bool download = paths[i].contains(QLatin1String("/big/")) || paths[i].startsWith(QLatin1String("/pics-"));
+        if (download && !logins[i].isEmpty()) {
+            EXPECT_TRUE(i > 0 && paths[i - 1] == paths[i] && logins[i - 1].isEmpty())
+                << paths[i].toStdString() << " was sent a login unasked over http";
+        }
+    }
 }
 
 // A login the site refuses is dropped before any download: the area it was typed for keeps none,
