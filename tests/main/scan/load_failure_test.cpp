@@ -670,3 +670,35 @@ TEST_F(LoadFailures, APageThatFailsInThePaneLeavesTheResultOnShowWhole)
     EXPECT_TRUE(Controls::isShown(f().imgNew));
     EXPECT_TRUE(f().cmdLoad->isEnabled());
 }
+
+// The login that goes unasked with a download over https: that of the area whose answered page lies
+// in the file's folder or above it, the deepest where several do, of the file's own origin alone; a
+// refused area's goes, its neighbour's stays.
+TEST(GivenLoginsRules, TheLoginSentUnaskedIsThatOfTheDeepestAnsweredFolderOfTheOrigin)
+{
+    GivenLogins logins;
+    const Login one{QStringLiteral("u1"), QStringLiteral("p1")}, two{QStringLiteral("u2"), QStringLiteral("p2")},
+        three{QStringLiteral("u3"), QStringLiteral("p3")};
+    logins.keep(QUrl(QStringLiteral("https://h.test/a/p.html")), QStringLiteral("r1"), one);
+    logins.keep(QUrl(QStringLiteral("https://h.test/a/b/q.html")), QStringLiteral("r2"), two);
+    logins.keep(QUrl(QStringLiteral("http://h.test/x.html")), QStringLiteral("r3"), three);
+    const struct {
+        const char* address;
+        std::optional<Login> sent;
+    } rows[] = {
+        {"https://h.test/a/z.jpg", one},
+        {"https://H.TEST:443/a/z.jpg", one},
+        {"https://h.test/a/b/c/z.jpg", two},
+        {"https://h.test/a/bz/z.jpg", one},
+        {"https://h.test/z.jpg", std::nullopt},
+        {"https://h.test:8443/a/z.jpg", std::nullopt},
+        {"https://other.test/a/z.jpg", std::nullopt},
+        {"http://h.test/a/z.jpg", three},
+        {"ftp://h.test/a/z.jpg", std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(logins.forAddress(QUrl(QString::fromLatin1(row.address))), row.sent) << row.address;
+    logins.drop(QUrl(QStringLiteral("https://h.test/a/other.html")), QStringLiteral("r1"));
+    EXPECT_EQ(logins.forAddress(QUrl(QStringLiteral("https://h.test/a/z.jpg"))), std::nullopt);
+    EXPECT_EQ(logins.forAddress(QUrl(QStringLiteral("https://h.test/a/b/z.jpg"))), two);
+}
