@@ -1,5 +1,7 @@
 #include "platform/GivenLogins.h"
 
+#include <algorithm>
+
 namespace {
 
 // "scheme://host:port", the port written out when the address leaves it to its scheme: the same
@@ -17,6 +19,14 @@ QString originOf(const QUrl& url)
     return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
 }
 
+// The folder the address's path lies in, ending in "/", as the address spells it.
+QString folderOf(const QUrl& url)
+{
+    const QString path = url.path(QUrl::FullyEncoded);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QStringLiteral("/") : path.left(slash + 1);
+}
+
 } // namespace
 
 GivenLogins& GivenLogins::instance()
@@ -25,19 +35,54 @@ GivenLogins& GivenLogins::instance()
     return logins;
 }
 
-void GivenLogins::keep(const QUrl& page, const Login& login)
+void GivenLogins::keep(const QUrl& page, const QString& realm, const Login& login)
 {
     const QString origin = originOf(page);
-    if (!origin.isEmpty())
-        m_logins.insert(origin, login);
+    if (origin.isEmpty())
+        return;
+    QList<Area>& areas = m_areas[origin];
+    auto area = std::find_if(areas.begin(), areas.end(), [&](const Area& a) { return a.realm == realm; });
+    if (area == areas.end())
+        area = areas.insert(areas.end(), Area{realm, login, {}});
+    area->login = login;
+    const QString folder = folderOf(page);
+    if (!area->folders.contains(folder))
+        area->folders << folder;
 }
 
-void GivenLogins::drop(const QUrl& page) { m_logins.remove(originOf(page)); }
+void GivenLogins::drop(const QUrl& page, const QString& realm)
+{
+    const auto areas = m_areas.find(originOf(page));
+    if (areas == m_areas.end())
+        return;
+    areas->removeIf([&](const Area& a) { return a.realm == realm; });
+    if (areas->isEmpty())
+        m_areas.erase(areas);
+}
 
 std::optional<Login> GivenLogins::forAddress(const QUrl& address) const
 {
-    const auto it = m_logins.constFind(originOf(address));
-    if (it == m_logins.constEnd())
+    const auto areas = m_areas.constFind(originOf(address));
+    if (areas == m_areas.constEnd())
         return std::nullopt;
-    return *it;
+    const QString folder = folderOf(address);
+    const Area* best = nullptr;
+    qsizetype bestLength = -1;
+    for (const Area& area : *areas)
+        for (const QString& f : area.folders)
+            if (folder.startsWith(f) && f.size() > bestLength) {
+                best = &area;
+                bestLength = f.size();
+            }
+    if (!best)
+        return std::nullopt;
+    return best->login;
+}
+
+QList<GivenLogins::RealmLogin> GivenLogins::ofOrigin(const QUrl& address) const
+{
+    QList<RealmLogin> logins;
+    for (const Area& area : m_areas.value(originOf(address)))
+        logins << RealmLogin{area.realm, area.login};
+    return logins;
 }

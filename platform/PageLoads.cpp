@@ -131,9 +131,10 @@ void PageLoads::answerLogin(const QUrl& url, QAuthenticator* login)
         return;
     }
     if (m_loginAsked) {
-        // The login given was refused: the engine is told to stop asking, and the origin keeps none.
+        // The login given was refused: the engine is told to stop asking, and the area it was given
+        // for keeps none.
         if (m_loginGiven)
-            GivenLogins::instance().drop(url);
+            GivenLogins::instance().drop(m_loginPage, m_loginRealm);
         m_loginGiven = false;
         m_loginRefused = asked;
         *login = QAuthenticator();
@@ -161,7 +162,9 @@ void PageLoads::answerLogin(const QUrl& url, QAuthenticator* login)
         *login = QAuthenticator();
         return;
     }
-    GivenLogins::instance().keep(url, *typed);
+    m_loginPage = url;
+    m_loginRealm = login->realm();
+    GivenLogins::instance().keep(m_loginPage, m_loginRealm, *typed);
     m_loginGiven = true;
     login->setUser(typed->user);
     login->setPassword(typed->password);

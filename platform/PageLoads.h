@@ -16,9 +16,10 @@ class QWidget;
 //
 // Only the navigation of the main frame may ask for a login: its request for one is put to the user
 // in the login box (Dialogs::login), at most once a load, naming the address that asked. What is
-// typed goes with one request and is kept for that origin for the program's run (GivenLogins),
-// in memory only. A Cancel, or a second request for a login, has the engine ask again for nothing,
-// and the load ends as LoginNeeded. A part of the page that asks (a picture, a frame, a script, of
+// typed goes with one request and is kept for the protected area that asked (the origin and the
+// realm its server named) for the program's run (GivenLogins), in memory only. A Cancel, or a
+// second request for a login, has the engine ask again for nothing, and the load ends as
+// LoginNeeded; a login so refused leaves its area with none, and other areas as they were. A part of the page that asks (a picture, a frame, a script, of
 // the page's own origin or another) gets no box and no login: it fails as a part that cannot be
 // fetched, and the page stays as it is. (A part of the page's own origin in a realm that was
 // answered is sent the login given by the engine itself, unasked.) The box closes as a Cancel when
@@ -63,6 +64,8 @@ private:
     QUrl m_mainFrame;      // where the main frame goes, without user part and fragment
     bool m_loginAsked = false;
     bool m_loginGiven = false;   // this load's box gave a login
+    QUrl m_loginPage;            // for this page's origin
+    QString m_loginRealm;        // and this realm
     QUrl m_loginRefused;   // the address that got no login, without its user part
     QUrl m_boxFor;         // the address the open login box asks for
     QPointer<QObject> m_box;     // destroyed: the open login box closes

@@ -2,6 +2,7 @@
 #include "engines/files/SystemFacts.h"
 #include "engines/files/PartFile.h"
 #include "engines/show/LocalNames.h"
+#include "engines/transfer/AuthChallenges.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/socket.h>
 #include <thread>
@@ -33,6 +35,7 @@ struct Job {
     QByteArray url;
     QByteArray user;       // empty with `password`: no login but the address's own
     QByteArray password;
+    unsigned long auth = CURLAUTH_BASIC;   // the scheme `user` is sent by
     QByteArray noProxy;
     int fd = -1;
     qint64 sizeCap = 0;
@@ -166,6 +169,8 @@ bool begin(Job& job, CURLM* multi)
     // another, as long as it is not told otherwise.
     curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
     if (!job.user.isEmpty() || !job.password.isEmpty()) {
+        // Basic alone goes with the first request; Digest answers the server's challenge.
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, job.auth);
         curl_easy_setopt(easy, CURLOPT_USERNAME, job.user.constData());
         curl_easy_setopt(easy, CURLOPT_PASSWORD, job.password.constData());
     }
@@ -250,6 +255,60 @@ TransferResult finish(Job& job, CURLM* multi)
     if (job.bodyBytes == 0)
         return end(TransferOutcome::Failed, QStringLiteral("empty body"));
     return end(TransferOutcome::Done, QString());
+}
+
+// "scheme://host:port", the port written out where the address leaves it to its scheme.
+QString originOf(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+// The challenges of every "WWW-Authenticate" field of the last response.
+QList<AuthChallenges::Challenge> lastChallenges(CURL* easy)
+{
+    QList<AuthChallenges::Challenge> challenges;
+    curl_header* field = nullptr;
+    for (size_t index = 0, amount = 1; index < amount; ++index) {
+        if (curl_easy_header(easy, "WWW-Authenticate", index, CURLH_HEADER, -1, &field) != CURLHE_OK)
+            break;
+        amount = field->amount;
+        challenges += AuthChallenges::parse(QByteArray(field->value));
+    }
+    return challenges;
+}
+
+struct SentLogin {
+    QByteArray user;
+    QByteArray password;
+    unsigned long auth = CURLAUTH_BASIC;
+    bool operator==(const SentLogin&) const = default;
+};
+
+// After a 401 of the request's own origin: the login of a realm its challenges name that was not
+// sent yet by that scheme, Digest before Basic.
+std::optional<SentLogin> loginForChallenge(CURL* easy, const TransferRequest& request, const QList<SentLogin>& sent)
+{
+    const char* effective = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    // An origin a redirect led to gets none of the logins of the address's.
+    if (!effective || originOf(QUrl::fromEncoded(effective)) != originOf(request.address))
+        return std::nullopt;
+    const QList<AuthChallenges::Challenge> challenges = lastChallenges(easy);
+    for (const auto& [scheme, auth] : {std::pair{QByteArray("digest"), CURLAUTH_DIGEST},
+                                       std::pair{QByteArray("basic"), CURLAUTH_BASIC}}) {
+        for (const AuthChallenges::Challenge& challenge : challenges) {
+            if (challenge.scheme != scheme)
+                continue;
+            for (const TransferRequest::RealmLogin& login : request.realmLogins) {
+                const SentLogin next{login.user.toUtf8(), login.password.toUtf8(), auth};
+                if (login.realm == challenge.realm && !sent.contains(next))
+                    return next;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -341,9 +400,14 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
         emit progress(r, t);
     };
 
-    if (!begin(job, m_handles->multi)) {
-        result = {TransferOutcome::Failed, QStringLiteral("the transfer could not start"), 0, 0};
-    } else {
+    QList<SentLogin> sent;
+    if (!job.user.isEmpty() || !job.password.isEmpty())
+        sent << SentLogin{job.user, job.password, job.auth};
+    for (;;) {
+        if (!begin(job, m_handles->multi)) {
+            result = {TransferOutcome::Failed, QStringLiteral("the transfer could not start"), 0, 0};
+            break;
+        }
         if (!drive(job, m_handles->multi, m_cancel, kInlineMs)) {
             if (QCoreApplication::instance()) {
                 // The caller's windows keep painting while the worker transfers; input waits.
@@ -371,6 +435,21 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
             }
         }
         result = finish(job, m_handles->multi);
+        // A 401 that names a realm with a login of its own is asked once more with that login; an
+        // address's own login stands alone.
+        if (result.outcome != TransferOutcome::Failed || result.httpStatus != 401 || job.cancelled
+            || job.bodyBytes > 0 || !request.address.userInfo().isEmpty())
+            break;
+        const std::optional<SentLogin> next = loginForChallenge(job.easy, request, sent);
+        if (!next)
+            break;
+        sent << *next;
+        job.user = next->user;
+        job.password = next->password;
+        job.auth = next->auth;
+        job.discardedBytes = 0;
+        job.code = CURLE_OK;
+        job.error[0] = '\0';
     }
 
     // A failed or cancelled body goes with `part`.

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -14,11 +15,22 @@ struct TransferRequest {
     // false: the caller's wait delivers no user input until the fetch returns. true: input is
     // delivered too, and the caller decides what of it is handled (a stop button, say).
     bool deliverInput = false;
-    // A login for the server `address` names, sent as a login typed into the address is: to that
-    // scheme, host and port only, never to another a redirect leads to. Ignored when the address
-    // names a login of its own; none when both are empty.
+    // A login for the server `address` names, sent with the first request as a login typed into
+    // the address is: to that scheme, host and port only, never to another a redirect leads to.
+    // Ignored when the address names a login of its own; none when both are empty.
     QString user;
     QString password;
+    // Logins of protected areas of the origin (scheme, host and port) `address` names, each for
+    // its realm. When that origin answers 401 and names a realm of these in its challenge
+    // (Basic or Digest), the request is made once more with that realm's login, unless that login
+    // was just sent. Never sent to another origin, nor in place of the address's own login.
+    struct RealmLogin {
+        QString realm;
+        QString user;
+        QString password;
+        bool operator==(const RealmLogin&) const = default;
+    };
+    QList<RealmLogin> realmLogins;
     bool operator==(const TransferRequest&) const = default;
 };
 

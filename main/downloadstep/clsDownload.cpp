@@ -238,12 +238,19 @@ void clsDownload::transfer(const QString& url, const QString& save)
         throw Failure{QStringLiteral("cannot keep %1 aside").arg(save), error, save};
     TransferRequest request;
     request.address = QUrl(url);
-    // A login given in the login box for the file's site goes with it, as one typed into the
-    // address would.
-    if (const std::optional<Login> login = GivenLogins::instance().forAddress(request.address)) {
+    // The logins given in the login box for the file's site answer the realm its server names.
+    // Over https, the one of the area the file lies in also goes with the first request, as one
+    // typed into the address would; over http it waits for the server to ask, which may want it
+    // by Digest: the engine may have sent it so, and a Basic login sent unasked is the password
+    // in the clear.
+    const GivenLogins& given = GivenLogins::instance();
+    const bool secure = request.address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    if (const std::optional<Login> login = secure ? given.forAddress(request.address) : std::nullopt) {
         request.user = login->user;
         request.password = login->password;
     }
+    for (const GivenLogins::RealmLogin& area : given.ofOrigin(request.address))
+        request.realmLogins << TransferRequest::RealmLogin{area.realm, area.login.user, area.login.password};
     request.target = save;
     request.deliverInput = true;
     TransferResult r;

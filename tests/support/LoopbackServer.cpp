@@ -1,5 +1,6 @@
 #include "tests/support/LoopbackServer.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
@@ -7,6 +8,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -36,6 +38,7 @@ struct LoopbackServer::State {
 namespace {
 
 constexpr qint64 kChunk = 1 << 20;
+constexpr char kNonce[] = "4f0c2b9e7d";
 constexpr qint64 kHighWater = 4 << 20;
 
 QByteArray reasonPhrase(int status)
@@ -51,6 +54,39 @@ QByteArray reasonPhrase(int status)
     case 500: return "Internal Server Error";
     default: return "Status";
     }
+}
+
+QByteArray md5(const QByteArray& text) { return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex(); }
+
+// The parameters of Digest credentials, by name.
+QHash<QByteArray, QByteArray> digestParams(const QByteArray& credentials)
+{
+    QHash<QByteArray, QByteArray> params;
+    static const QRegularExpression param(QStringLiteral(R"re((\w+)\s*=\s*(?:"((?:[^"\\]|\\.)*)"|([^,\s]*)))re"));
+    for (auto it = param.globalMatch(QString::fromLatin1(credentials)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString value = m.capturedStart(2) >= 0 ? m.captured(2) : m.captured(3);
+        value.replace(QRegularExpression(QStringLiteral(R"(\\(.))")), QStringLiteral("\\1"));
+        params.insert(m.captured(1).toLatin1().toLower(), value.toLatin1());
+    }
+    return params;
+}
+
+// Whether Digest `credentials` answer the server's challenge for `realm` with `login`
+// ("user:password") for the request `method` `path`.
+bool digestAdmits(const QByteArray& credentials, const QByteArray& method, const QByteArray& path,
+                  const QByteArray& realm, const QByteArray& login)
+{
+    const QHash<QByteArray, QByteArray> p = digestParams(credentials);
+    const qsizetype colon = login.indexOf(':');
+    const QByteArray user = login.left(colon), password = login.mid(colon + 1);
+    if (p.value("username") != user || p.value("realm") != realm || p.value("nonce") != kNonce || p.value("uri") != path)
+        return false;
+    const QByteArray ha1 = md5(user + ':' + realm + ':' + password), ha2 = md5(method + ':' + path);
+    const QByteArray expected = p.contains("qop")
+        ? md5(ha1 + ':' + kNonce + ':' + p.value("nc") + ':' + p.value("cnonce") + ':' + p.value("qop") + ':' + ha2)
+        : md5(ha1 + ':' + kNonce + ':' + ha2);
+    return p.value("response") == expected;
 }
 
 // One client connection: parses requests one after another and plays their responses.
@@ -104,17 +140,26 @@ private:
         {
             QMutexLocker lock(&m_state->mutex);
             m_state->requests << path;
-            m_state->logins << (authorization.startsWith("Basic ") ? QByteArray::fromBase64(authorization.mid(6))
-                                                                    : QByteArray());
+            QByteArray login;
+            if (authorization.startsWith("Basic "))
+                login = QByteArray::fromBase64(authorization.mid(6));
+            else if (authorization.startsWith("Digest "))
+                login = "digest:" + digestParams(authorization.mid(7)).value("username");
+            m_state->logins << login;
             m_state->lastUserAgent = agent;
             if (!authorization.isEmpty())
                 m_state->lastAuthorization = authorization;
             r = m_state->routes.value(path, LoopbackServer::status(404, "<html>not found</html>"));
         }
-        const bool admitted = !authorization.isEmpty()
-                              && (r.login.isEmpty() || authorization == "Basic " + r.login.toBase64());
-        if (!r.authenticate.isEmpty() && !admitted) {
-            const QByteArray challenge = r.authenticate;
+        bool admitted = !authorization.isEmpty() && (r.login.isEmpty() || authorization == "Basic " + r.login.toBase64());
+        if (!r.digestRealm.isEmpty())
+            admitted = authorization.startsWith("Digest ")
+                       && digestAdmits(authorization.mid(7), requestLine.value(0), requestLine.value(1), r.digestRealm, r.login);
+        if ((!r.authenticate.isEmpty() || !r.digestRealm.isEmpty()) && !admitted) {
+            QByteArray challenge = r.authenticate;
+            if (!r.digestRealm.isEmpty())
+                challenge += QByteArray(challenge.isEmpty() ? "" : "\n") + "Digest realm=\"" + r.digestRealm
+                             + "\", nonce=\"" + kNonce + "\", qop=\"auth\", algorithm=MD5";
             r = LoopbackServer::status(401, "<html>who are you?</html>");
             r.authenticate = challenge;
         }
@@ -140,7 +185,8 @@ private:
         if (!r.location.isEmpty())
             header += "Location: " + r.location + "\r\n";
         if (!r.authenticate.isEmpty())
-            header += "WWW-Authenticate: " + r.authenticate + "\r\n";
+            for (const QByteArray& challenge : r.authenticate.split('\n'))
+                header += "WWW-Authenticate: " + challenge + "\r\n";
         if (r.mode == Mode::Unsized)
             header += "Connection: close\r\n";
         else

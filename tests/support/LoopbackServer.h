@@ -32,11 +32,16 @@ public:
         QByteArray contentType = "application/octet-stream";
         QByteArray location;
         // A "WWW-Authenticate" challenge: a request without an "Authorization" header is answered
-        // 401 with it, and only a request that carries one gets this response.
+        // 401 with it, and only a request that carries one gets this response. Lines of it
+        // (separated by "\n") go in "WWW-Authenticate" fields of their own.
         QByteArray authenticate;
-        // With `authenticate`: the "user:password" a request must carry (as Basic credentials) to
-        // get this response; a request with other ones is answered 401 with the challenge too.
+        // With `authenticate` or `digestRealm`: the "user:password" a request must carry (as Basic
+        // credentials, or Digest ones with `digestRealm`) to get this response; a request with
+        // other ones is answered 401 with the challenge too.
         QByteArray login;
+        // The request must carry Digest credentials (MD5, "auth") of `login` for this realm; the
+        // 401 names it in a Digest challenge with a nonce of the server's, after `authenticate`.
+        QByteArray digestRealm;
         Mode mode = Mode::Whole;
         qint64 sentFirst = 0;
         int chunkBytes = 0;
@@ -74,8 +79,8 @@ public:
     qint64 bodyBytesSent(const QString& path) const;
     QByteArray lastUserAgent() const;
     QByteArray lastAuthorization() const; // of the last request that carried one
-    // Of every request, in arrival order: the "user:password" its Basic credentials carried, ""
-    // when it carried none.
+    // Of every request, in arrival order: the "user:password" its Basic credentials carried,
+    // "digest:user" for Digest ones, "" when it carried none.
     QList<QByteArray> logins() const;
     // TLS: the handshakes the client broke off (as one that refuses the certificate does).
     int handshakesRefused() const;

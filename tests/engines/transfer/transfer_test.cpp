@@ -1,4 +1,5 @@
 #include "engines/transfer/CurlTransfer.h"
+#include "engines/transfer/AuthChallenges.h"
 #include "engines/files/PartFile.h"
 #include "platform/FormTimer.h"
 #include "platform/TimerHold.h"
@@ -189,6 +190,131 @@ TEST_F(TransferTest, ALoginGoesOnlyToTheOriginItWasGivenFor)
         EXPECT_EQ(server.logins().mid(here), row.here);
         EXPECT_EQ(other.logins().mid(there), row.there);
     }
+}
+
+// Several protected areas of one origin, each with its realm and login: a file is asked for with
+// the login sent up front, or none; a 401 that names a realm with a login of its own is asked once
+// more with that one, by Digest where the server offers it. A login refused, a realm nobody
+// answered, another origin a redirect leads to (another port, or the same server named
+// otherwise), and an address with a login of its own get no other login.
+TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
+{
+    Server other;
+    const QByteArray escaped = "q \"x\" \\";   // a realm with a quote and a backslash
+    const auto guarded = [](const QByteArray& body, const QByteArray& challenge, const QByteArray& login) {
+        Server::Response r = Server::bytes(body);
+        r.authenticate = challenge;
+        r.login = login;
+        return r;
+    };
+    const QByteArray one = picture(900, '1'), two = picture(901, '2'), three = picture(902, '3'), four = picture(903, '4');
+    server.serve(QStringLiteral("/r1/a.jpg"), guarded(one, "Basic realm=\"r1\"", "u1:p1"));
+    server.serve(QStringLiteral("/r2/a.jpg"), guarded(two, "Basic realm=\"r2\"", "u2:p2"));
+    server.serve(QStringLiteral("/r3/a.jpg"), guarded(two, "Basic realm=\"r3\"", "u3:p3"));
+    server.serve(QStringLiteral("/moved/a.jpg"), guarded(two, "Basic realm=\"r1\"", "u1:changed"));
+    Server::Response digest = Server::bytes(three);
+    digest.digestRealm = "dg";
+    digest.login = "ud:pd";
+    server.serve(QStringLiteral("/dg/a.jpg"), digest);
+    // A scheme of no use first, whose title reads like another realm, then the one to answer, in
+    // a field of its own.
+    server.serve(QStringLiteral("/many/a.jpg"),
+                 guarded(four, "Newauth realm=\"apps\", type=1, title=\"Basic realm=\\\"r1\\\"\"\nBasic realm=\"q \\\"x\\\" \\\\\"",
+                         "ue:pe"));
+    server.serve(QStringLiteral("/to-r1.jpg"), Server::redirect("/r1/a.jpg"));
+    server.serve(QStringLiteral("/to-port.jpg"), Server::redirect(other.url(QStringLiteral("/r1/a.jpg")).toEncoded()));
+    server.serve(QStringLiteral("/to-host.jpg"),
+                 Server::redirect(QStringLiteral("http://localhost:%1/r1/a.jpg").arg(server.port()).toUtf8()));
+    other.serve(QStringLiteral("/r1/a.jpg"), guarded(one, "Basic realm=\"r1\"", "u1:p1"));
+    const QList<TransferRequest::RealmLogin> areas = {
+        {QStringLiteral("apps"), QStringLiteral("ua"), QStringLiteral("pa")},
+        {QStringLiteral("r1"), QStringLiteral("u1"), QStringLiteral("p1")},
+        {QStringLiteral("r2"), QStringLiteral("u2"), QStringLiteral("p2")},
+        {QStringLiteral("dg"), QStringLiteral("ud"), QStringLiteral("pd")},
+        {QString::fromLatin1(escaped), QStringLiteral("ue"), QStringLiteral("pe")},
+    };
+
+    const struct {
+        const char* name;
+        QString address;
+        QByteArray upFront;        // "user:password" sent with the first request, or none
+        QByteArray saved;          // none: the transfer fails with 401
+        QList<QByteArray> here;    // the logins of the requests this server got
+        QList<QByteArray> there;   // of those the other server got
+    } rows[] = {
+        {"none up front", server.url(QStringLiteral("/r1/a.jpg")).toString(), {}, one, {"", "u1:p1"}, {}},
+        {"its own up front", server.url(QStringLiteral("/r1/a.jpg")).toString(), "u1:p1", one, {"u1:p1"}, {}},
+        {"another area's up front", server.url(QStringLiteral("/r2/a.jpg")).toString(), "u1:p1", two,
+         {"u1:p1", "u2:p2"}, {}},
+        {"a realm nobody answered", server.url(QStringLiteral("/r3/a.jpg")).toString(), "u1:p1", {}, {"u1:p1"}, {}},
+        {"the realm's login refused", server.url(QStringLiteral("/moved/a.jpg")).toString(), {}, {}, {"", "u1:p1"}, {}},
+        {"Digest", server.url(QStringLiteral("/dg/a.jpg")).toString(), {}, three, {"", "", "digest:ud"}, {}},
+        {"Digest after the same login by Basic", server.url(QStringLiteral("/dg/a.jpg")).toString(), "ud:pd", three,
+         {"ud:pd", "", "digest:ud"}, {}},
+        {"several challenges, an escaped realm", server.url(QStringLiteral("/many/a.jpg")).toString(), {}, four,
+         {"", "ue:pe"}, {}},
+        {"a redirect within the origin", server.url(QStringLiteral("/to-r1.jpg")).toString(), {}, one,
+         {"", "", "u1:p1", "u1:p1"}, {}},
+        {"a redirect to another port", server.url(QStringLiteral("/to-port.jpg")).toString(), {}, {}, {""}, {""}},
+        {"a redirect to another host name", server.url(QStringLiteral("/to-host.jpg")).toString(), {}, {}, {"", ""}, {}},
+        {"an address with a login of its own",
+         QStringLiteral("http://own:pw@127.0.0.1:%1/r1/a.jpg").arg(server.port()), {}, {}, {"own:pw"}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        folder = TestEnv::makeDir(QStringLiteral("save"));
+        const qsizetype here = server.logins().size(), there = other.logins().size();
+        TransferRequest r = request(QStringLiteral("/x"));
+        r.address = QUrl(row.address);
+        if (!row.upFront.isEmpty()) {
+            r.user = QString::fromLatin1(row.upFront.split(':').at(0));
+            r.password = QString::fromLatin1(row.upFront.split(':').at(1));
+        }
+        r.realmLogins = areas;
+        const TransferResult result = transfer.fetch(r);
+        if (row.saved.isEmpty()) {
+            EXPECT_EQ(result.outcome, TransferOutcome::Failed);
+            EXPECT_EQ(result.httpStatus, 401);
+            EXPECT_EQ(filesIn(folder), QStringList());
+        } else {
+            EXPECT_TRUE(result.ok()) << result.reason.toStdString();
+            EXPECT_EQ(contents(r.target), row.saved);
+        }
+        EXPECT_EQ(server.logins().mid(here), row.here);
+        EXPECT_EQ(other.logins().mid(there), row.there);
+    }
+}
+
+// The challenges of "WWW-Authenticate" fields as servers write them, and as they may.
+TEST(AuthChallenges, EachChallengeWithItsRealm)
+{
+    using AuthChallenges::Challenge;
+    const struct {
+        QByteArray field;
+        QList<Challenge> challenges;
+    } rows[] = {
+        {"Basic realm=\"r1\"", {{"basic", "r1"}}},
+        {"Digest realm=\"dg\", nonce=\"n\", qop=\"auth,auth-int\", algorithm=MD5", {{"digest", "dg"}}},
+        {"Newauth realm=\"apps\", type=1, title=\"Login to \\\"apps\\\"\", Basic realm=\"simple\"",
+         {{"newauth", "apps"}, {"basic", "simple"}}},
+        {"Basic realm=\"a \\\"quoted\\\" \\\\ back\"", {{"basic", "a \"quoted\" \\ back"}}},
+        {"BASIC REALM=plain", {{"basic", "plain"}}},
+        {"Basic realm = \"spaced\" , charset=\"UTF-8\"", {{"basic", "spaced"}}},
+        {"Basic charset=\"UTF-8\", realm=\"second\"", {{"basic", "second"}}},
+        {"Basic realm=\"r1\", realm=\"r2\"", {{"basic", "r1"}}},
+        {"Digest title=\"realm=\\\"fake\\\", Basic realm=\\\"fake\\\"\", realm=\"real\"", {{"digest", "real"}}},
+        {"Negotiate, Basic realm=\"x\"", {{"negotiate", ""}, {"basic", "x"}}},
+        {"Negotiate abc123/+==, Basic realm=\"x\"", {{"negotiate", ""}, {"basic", "x"}}},
+        {"Basic", {{"basic", ""}}},
+        {", , Basic realm=\"x\",", {{"basic", "x"}}},
+        {"Basic realm=\"x\"junk, Digest realm=\"y\"", {{"basic", "x"}, {"digest", "y"}}},
+        {"Basic realm=\"unclosed", {{"basic", "unclosed"}}},
+        {"Basic realm=\"caf\xc3\xa9\"", {{"basic", QStringLiteral("caf\u00e9")}}},
+        {"Basic realm=\"caf\xe9\"", {{"basic", QStringLiteral("caf\u00e9")}}},
+        {"", {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AuthChallenges::parse(row.field), row.challenges) << row.field.toStdString();
 }
 
 TEST_F(TransferTest, AnExistingFileIsReplacedOnlyBySuccessAndSavedFilesHaveTheModeTheUmaskGives)

@@ -3,8 +3,9 @@
 // with a file to download, or lose the page's process: each search ends soon after the engine's
 // verdict, with one box that says what happened and names the address without its login, and
 // leaves the window idle, with nothing run and nothing logged. A login asked for by the page itself
-// goes to the user in the login box and is sent once, and its files are saved with it; a part of the
-// page that asks gets no box and no login.
+// goes to the user in the login box and is sent once, and its files are saved with it, each
+// protected area of a site with its own; a login refused is dropped; a part of the page that asks
+// gets no box and no login.
 #include "tests/main/scan/ScanFixture.h"
 
 #include "main/scan/SiteLog.h"
@@ -19,6 +20,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -279,9 +281,9 @@ TEST_F(LoadFailures, EachWayAPageFailsEndsTheSearchWithOneBoxAndLeavesItIdle)
 }
 
 // The login box's login opens the page: one request without a login, one with it, the page's
-// files listed; Tarvek! saves them, byte for byte, sending that login with every file of the page's
-// origin and to no other server, also where a file of the origin is redirected to another port or
-// to another host name. The login is kept in no file of the program's and shown in no box.
+// files listed; Tarvek! saves them, byte for byte, sending that login to a file of the page's
+// origin that asks for it (over http never unasked) and to no other server, also where a file of
+// the origin is redirected to another port or to another host name. The login is kept in no file of the program's and shown in no box.
 TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsFiles)
 {
     const QByteArray password = "Pw-31415";
@@ -337,9 +339,10 @@ TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsF
     EXPECT_EQ(titles(), QStringList()) << "a file failed";
     // The run's requests to the page's server, and the logins they carried.
     const Asked run = askedSince(server, asked);
-    EXPECT_EQ(run.paths, QStringList({QStringLiteral("/auth/big/one.jpg"), QStringLiteral("/auth/big/two.jpg"),
-                                      QStringLiteral("/auth/big/three.jpg"), QStringLiteral("/open/three.jpg")}));
-    EXPECT_EQ(run.logins, QList<QByteArray>({"u:" + password, "u:" + password, "u:" + password, ""}));
+    EXPECT_EQ(run.paths, QStringList({QStringLiteral("/auth/big/one.jpg"), QStringLiteral("/auth/big/one.jpg"),
+                                      QStringLiteral("/auth/big/two.jpg"), QStringLiteral("/auth/big/three.jpg"),
+                                      QStringLiteral("/open/three.jpg")}));
+    EXPECT_EQ(run.logins, QList<QByteArray>({"", "u:" + password, "", "", ""}));
     EXPECT_EQ(other.requests(), QStringList({QStringLiteral("/two.jpg"), QStringLiteral("/four.jpg")}));
     EXPECT_EQ(other.logins(), QList<QByteArray>({"", ""}));
 
@@ -353,6 +356,215 @@ TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsF
             EXPECT_FALSE(file.readAll().contains(password)) << file.fileName().toStdString();
         }
     }
+    frmDownload::instance().cmdExit_Click();
+}
+
+// Two protected areas of one site, /r1/ (realm "r1", user u1) and /r2/ (realm "r2", user u2), each
+// given its login once through the login box: every file of each area is saved byte for byte in
+// whatever order the areas are searched, by Auto Tarvek, by Tarvek! in the download window and by
+// a queue run of both pages. A picture of an area outside its page's folder is asked for without
+// a login and gets the area's when its server names the realm. No request of one area carries the
+// other's login, and the box comes once for each area.
+TEST_F(LoadFailures, EachProtectedAreaOfASiteGetsItsOwnLoginInEveryRun)
+{
+    LoopbackServer server;
+    struct Area {
+        QString realm;
+        Login login;
+        QMap<QString, QByteArray> files;   // by path
+        QString page() const { return QLatin1Char('/') + realm + QStringLiteral("/g.html"); }
+        bool holds(const QString& path) const
+        {
+            return path.startsWith(QLatin1Char('/') + realm + QLatin1Char('/'))
+                || path.startsWith(QStringLiteral("/pics-") + realm + QLatin1Char('/'));
+        }
+    };
+    const QList<Area> areas = {
+        {QStringLiteral("r1"), {QStringLiteral("u1"), QStringLiteral("Pw-one")}, {}},
+        {QStringLiteral("r2"), {QStringLiteral("u2"), QStringLiteral("Pw-two")}, {}},
+    };
+    QList<Area> served;
+    int shade = 0;
+    for (Area area : areas) {
+        const QByteArray realm = area.realm.toUtf8();
+        const QByteArray login = (area.login.user + QLatin1Char(':') + area.login.password).toUtf8();
+        const QByteArray challenge = "Basic realm=\"" + realm + "\"";
+        // The page links two pictures in its folder and one in a folder of the area's elsewhere.
+        const QStringList big = {QLatin1Char('/') + area.realm + QStringLiteral("/big/a.jpg"),
+                                 QLatin1Char('/') + area.realm + QStringLiteral("/big/b.jpg"),
+                                 QStringLiteral("/pics-") + area.realm + QStringLiteral("/c.jpg")};
+        QByteArray page = "<html><body>";
+        for (int i = 0; i < big.size(); ++i) {
+            const QString thumb = QLatin1Char('/') + area.realm + QStringLiteral("/t/%1.png").arg(i);
+            page += "<a href='" + big[i].toUtf8() + "'><img src='" + thumb.toUtf8() + "'></a>";
+            server.serve(thumb, withLogin(LoopbackServer::bytes(png(Qt::gray), "image/png"), login, challenge));
+            area.files.insert(big[i], png(QColor::fromHsv(shade++ * 50, 200, 200)));
+            server.serve(big[i], withLogin(LoopbackServer::bytes(area.files[big[i]], "image/png"), login, challenge));
+        }
+        server.serve(area.page(), withLogin(LoopbackServer::bytes(page + "</body></html>", "text/html"), login, challenge));
+        served << area;
+    }
+    Settings::set(QStringLiteral("FirstSize"), QStringLiteral("2")); // no first-use start picture
+    Settings::set(QStringLiteral("Loop"), QStringLiteral("0"));
+    RealLoginBox boxes(dialogs);
+    QList<Login> toType;
+    boxes.shown = [&](QDialog* box) {
+        const Login login = toType.isEmpty() ? Login{} : toType.takeFirst();
+        box->findChild<QLineEdit*>(QStringLiteral("user"))->setText(login.user);
+        box->findChild<QLineEdit*>(QStringLiteral("password"))->setText(login.password);
+        box->accept();
+    };
+    const auto savedIn = [](const QString& folder) {
+        QList<QByteArray> bytes;
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+            bytes << fileBytes(folder + QLatin1Char('/') + name);
+        std::sort(bytes.begin(), bytes.end());
+        return bytes;
+    };
+    const auto filesOf = [](const QList<const Area*>& some) {
+        QList<QByteArray> bytes;
+        for (const Area* area : some)
+            bytes += area->files.values();
+        std::sort(bytes.begin(), bytes.end());
+        return bytes;
+    };
+    const auto searched = [&](const Area& area) {
+        search(server.url(area.page()).toString());
+        return QTest::qWaitFor([this] {
+            return Controls::isShown(f().imgNew) || frmDownload::exists() || !titles().isEmpty();
+        }, kBoundMs) && titles().isEmpty();
+    };
+    // The run in the download window ends; its files are those of `some`, and Return.
+    const auto runSaves = [&](const QString& folder, const QList<const Area*>& some) {
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            return frmDownload::exists()
+                && frmDownload::instance().windowTitle() == frmDownload::caption(QStringLiteral("Finished Saving!"));
+        }, kBoundMs)) << "the run never finished: " << frmDownload::exists() << " "
+                      << (frmDownload::exists() ? frmDownload::instance().windowTitle().toStdString() : std::string());
+        EXPECT_EQ(savedIn(folder), filesOf(some));
+        EXPECT_EQ(titles(), QStringList()) << "a file failed";
+        frmDownload::instance().cmdExit_Click();
+        clock->advance(2000);
+        ASSERT_TRUE(waitIdle()) << "the main window never came back";
+        dialogs.clear();
+    };
+    const Area& r1 = served[0];
+    const Area& r2 = served[1];
+
+    // Auto Tarvek: each area given its login, then each again in another order, with no box.
+    Controls::setValue(f().chkAutoTarvek, 1);
+    int run = 0;
+    for (const Area* area : {&r1, &r2, &r1, &r2}) {
+        SCOPED_TRACE(("Auto Tarvek, " + area->realm + QStringLiteral(", run %1").arg(++run)).toStdString());
+        if (run <= 2)
+            toType << area->login;
+        const QString folder = TestEnv::makeDir(QStringLiteral("auto%1").arg(run));
+        f().txtToFolder->setText(folder);
+        ASSERT_TRUE(searched(*area)) << "the search or its run failed: " << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_NO_FATAL_FAILURE(runSaves(folder, {area}));
+    }
+    EXPECT_EQ(boxes.shownBoxes, 2);
+
+    // Tarvek! in the download window.
+    Controls::setValue(f().chkAutoTarvek, 0);
+    for (const Area* area : {&r1, &r2}) {
+        SCOPED_TRACE(("Tarvek!, " + area->realm).toStdString());
+        const QString folder = TestEnv::makeDir(QStringLiteral("tarvek-") + area->realm);
+        f().txtToFolder->setText(folder);
+        ASSERT_TRUE(searched(*area)) << "the search or its run failed: " << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(Controls::isShown(f().imgNew));
+        f().imgLoad_Click();
+        ASSERT_NO_FATAL_FAILURE(runSaves(folder, {area}));
+    }
+
+    // A queue of both pages, in one run.
+    {
+        SCOPED_TRACE("a queue run");
+        const QString folder = TestEnv::makeDir(QStringLiteral("queue"));
+        f().txtToFolder->setText(folder);
+        for (const Area* area : {&r2, &r1}) {
+            ASSERT_TRUE(searched(*area)) << "the search or its run failed: " << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(Controls::isShown(f().cmdQ));
+            f().cmdQ_Click();
+        }
+        ASSERT_EQ(f().lstQ->count(), 2);
+        f().imgLoadQ_Click();
+        ASSERT_NO_FATAL_FAILURE(runSaves(folder, {&r1, &r2}));
+    }
+    EXPECT_EQ(boxes.shownBoxes, 2);
+
+    // What each request carried: its own area's login or none; a download over http carries one
+    // only once its server asked for it, the request before it going without.
+    const QStringList paths = server.requests();
+    const QList<QByteArray> logins = server.logins();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        for (const Area& area : served) {
+            if (area.holds(paths[i])) {
+                EXPECT_TRUE(logins[i].isEmpty() || logins[i] == (area.login.user + QLatin1Char(':') + area.login.password).toUtf8())
+                    << paths[i].toStdString() << " was sent " << logins[i].toStdString();
+            }
+        }
+        const bool download = paths[i].contains(QLatin1String("/big/")) || paths[i].startsWith(QLatin1String("/pics-"));
+        if (download && !logins[i].isEmpty()) {
+            EXPECT_TRUE(i > 0 && paths[i - 1] == paths[i] && logins[i - 1].isEmpty())
+                << paths[i].toStdString() << " was sent a login unasked over http";
+        }
+    }
+}
+
+// A login the site refuses is dropped before any download: the area it was typed for keeps none,
+// so no file is sent it, while the login of another area of the same site stays and goes with that
+// area's files.
+TEST_F(LoadFailures, ARefusedLoginIsDroppedForItsAreaAloneBeforeTheDownloads)
+{
+    LoopbackServer server;
+    const QByteArray mine = png(Qt::red), open = png(Qt::blue);
+    server.serve(QStringLiteral("/r1/g.html"),
+                 withLogin(LoopbackServer::bytes(kGallery, "text/html"), "u1:right", "Basic realm=\"r1\""));
+    server.serve(QStringLiteral("/r1/big/a.jpg"), withLogin(LoopbackServer::bytes(mine, "image/png"), "u1:right", "Basic realm=\"r1\""));
+    server.serve(QStringLiteral("/r2/g.html"),
+                 withLogin(LoopbackServer::bytes(kGallery, "text/html"), "u2:right", "Basic realm=\"r2\""));
+    server.serve(QStringLiteral("/r2/big/open.jpg"), LoopbackServer::bytes(open, "image/png"));
+    server.serve(QStringLiteral("/open.html"),
+                 LoopbackServer::bytes("<html><body><a href='/r1/big/a.jpg'><img src='/t1.png'></a>"
+                                       "<a href='/r2/big/open.jpg'><img src='/t2.png'></a></body></html>",
+                                       "text/html"));
+    Settings::set(QStringLiteral("FirstSize"), QStringLiteral("2")); // no first-use start picture
+    Settings::set(QStringLiteral("Loop"), QStringLiteral("0"));
+
+    dialogs.queueLogin(Login{QStringLiteral("u1"), QStringLiteral("right")});
+    search(server.url(QStringLiteral("/r1/g.html")).toString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
+    f().imgNew_Click();
+    dialogs.queueLogin(Login{QStringLiteral("u2"), QStringLiteral("wrong")});
+    search(server.url(QStringLiteral("/r2/g.html")).toString());
+    ASSERT_TRUE(waitIdle()) << "the search never ended";
+    ASSERT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
+    EXPECT_FALSE(GivenLogins::instance().forAddress(server.url(QStringLiteral("/r2/big/open.jpg"))))
+        << "the login the site refused is still kept: a refused login is dropped at once";
+    dialogs.clear();
+
+    const qsizetype before = server.requests().size();
+    search(server.url(QStringLiteral("/open.html")).toString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
+    f().imgLoad_Click();
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return frmDownload::exists()
+            && frmDownload::instance().windowTitle() == frmDownload::caption(QStringLiteral("Finished Saving!"));
+    }, kBoundMs)) << "the run never finished";
+    EXPECT_EQ(titles(), QStringList()) << "a file failed: the refusal of one area's login took another's";
+    const QString folder = f().txtToFolder->text();
+    QList<QByteArray> saved;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        saved << fileBytes(folder + QLatin1Char('/') + name);
+    std::sort(saved.begin(), saved.end());
+    QList<QByteArray> expected = {mine, open};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(saved, expected);
+    const Asked run = askedSince(server, before);
+    for (qsizetype i = 0; i < run.paths.size(); ++i)
+        EXPECT_NE(run.logins[i], QByteArray("u2:wrong"))
+            << run.paths[i].toStdString() << " was sent the login the site refused: a refused login is dropped before the downloads";
     frmDownload::instance().cmdExit_Click();
 }
 
@@ -457,4 +669,36 @@ TEST_F(LoadFailures, APageThatFailsInThePaneLeavesTheResultOnShowWhole)
     EXPECT_EQ(f().windowTitle(), caption);
     EXPECT_TRUE(Controls::isShown(f().imgNew));
     EXPECT_TRUE(f().cmdLoad->isEnabled());
+}
+
+// The login that goes unasked with a download over https: that of the area whose answered page lies
+// in the file's folder or above it, the deepest where several do, of the file's own origin alone; a
+// refused area's goes, its neighbour's stays.
+TEST(GivenLoginsRules, TheLoginSentUnaskedIsThatOfTheDeepestAnsweredFolderOfTheOrigin)
+{
+    GivenLogins logins;
+    const Login one{QStringLiteral("u1"), QStringLiteral("p1")}, two{QStringLiteral("u2"), QStringLiteral("p2")},
+        three{QStringLiteral("u3"), QStringLiteral("p3")};
+    logins.keep(QUrl(QStringLiteral("https://h.test/a/p.html")), QStringLiteral("r1"), one);
+    logins.keep(QUrl(QStringLiteral("https://h.test/a/b/q.html")), QStringLiteral("r2"), two);
+    logins.keep(QUrl(QStringLiteral("http://h.test/x.html")), QStringLiteral("r3"), three);
+    const struct {
+        const char* address;
+        std::optional<Login> sent;
+    } rows[] = {
+        {"https://h.test/a/z.jpg", one},
+        {"https://H.TEST:443/a/z.jpg", one},
+        {"https://h.test/a/b/c/z.jpg", two},
+        {"https://h.test/a/bz/z.jpg", one},
+        {"https://h.test/z.jpg", std::nullopt},
+        {"https://h.test:8443/a/z.jpg", std::nullopt},
+        {"https://other.test/a/z.jpg", std::nullopt},
+        {"http://h.test/a/z.jpg", three},
+        {"ftp://h.test/a/z.jpg", std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(logins.forAddress(QUrl(QString::fromLatin1(row.address))), row.sent) << row.address;
+    logins.drop(QUrl(QStringLiteral("https://h.test/a/other.html")), QStringLiteral("r1"));
+    EXPECT_EQ(logins.forAddress(QUrl(QStringLiteral("https://h.test/a/z.jpg"))), std::nullopt);
+    EXPECT_EQ(logins.forAddress(QUrl(QStringLiteral("https://h.test/a/b/z.jpg"))), two);
 }
