@@ -287,6 +287,7 @@ private:
     void stepC();
     void endOfMedia(bool downloadedList);
     void paceTicks(bool playing);
+    void tickSoon();
     void noteLoad(bool loaded);
     void showLoadError(bool downloadedList);
     bool loadErrorShown() const;
