@@ -111,9 +111,12 @@ void SoundPlayer::readEvents()
             m_entry = e->error >= 0 ? playlistEntryOf(static_cast<const mpv_event_command*>(e->data)->result) : -1;
             if (m_entry < 0)
                 m_path.clear();
-        } else if (e->event_id == MPV_EVENT_END_FILE && m_entry >= 0
-                   && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == m_entry) {
-            m_entry = -1; // the player let the sound's file go
+        } else if ((e->event_id == MPV_EVENT_END_FILE && m_entry >= 0
+                    && static_cast<const mpv_event_end_file*>(e->data)->playlist_entry_id == m_entry)
+                   || (e->event_id == MPV_EVENT_IDLE && m_loads == 0)) {
+            // The player let the sound's file go, or holds none after the last load: a stop that
+            // reached it before the sound started ends a sound it never tells the end of.
+            m_entry = -1;
             m_path.clear();
         }
         m_sound.take(e);

@@ -55,7 +55,8 @@ struct MediaOutputs {
 // status never wait for a playing player, which a sound output that takes its sound slowly holds
 // up: they return once the player is asked, each taking effect after the calls before it, and the
 // status tells what they asked for until the player tells otherwise (a seek's target until the
-// medium plays from there). The medium plays on by itself.
+// medium plays from there). The medium plays on by itself. A device takes one call at a time, from
+// whichever thread makes it (a caller may hand an open or a close to a thread of its own).
 class MediaDevice {
 public:
     virtual ~MediaDevice() = default;

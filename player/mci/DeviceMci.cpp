@@ -3,6 +3,7 @@
 #include "platform/DirectRendering.h"
 #include "engines/media/MediaDevice.h"
 #include "platform/Dialogs.h"
+#include "platform/InputGate.h"
 #include "platform/Launcher.h"
 #include "platform/TimerHold.h"
 
@@ -10,16 +11,20 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <future>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace {
 MciService* g_instance = nullptr;
 
 DeviceMci::Reply fail(const QString& why, const QString& file = QString()) { return {false, QString(), why, file}; }
 DeviceMci::Reply done(const QString& text = QString()) { return {true, text, QString(), QString()}; }
+DeviceMci::Reply busy() { return fail(QStringLiteral("The movie is still being opened or closed.")); }
 
 QString modeName(MediaStatus::Mode m)
 {
@@ -116,6 +121,8 @@ struct DeviceMci::Alias {
     bool disc = false;
     bool repeat = false;        // the last play asked for the device's repeat
     bool hidePending = false;   // closed while its window showed; nothing has played in it since
+    bool busy = false;          // a command waits for the player on another thread (awaitPlayer)
+    bool hideAfterWait = false; // the look whether to hide the window came during that wait
     QString drive;
 };
 
@@ -267,7 +274,10 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
     std::shared_ptr<Alias>& slot = m_aliases[alias.toLower()];
     if (!slot)
         slot = std::make_shared<Alias>();
-    Alias& a = *slot;
+    const std::shared_ptr<Alias> held = slot;   // the table may change while the open waits
+    Alias& a = *held;
+    if (a.busy)
+        return busy();
     if (bool ok = false; !parent.isEmpty()) {
         const qulonglong id = parent.toULongLong(&ok);
         if (ok && id != 0)
@@ -282,7 +292,11 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
         return fail(QStringLiteral("The player does not know this kind of device."), target);
     std::optional<MediaOutcome> early;
     if (a.prepared.valid()) {
-        Alias::Prepared p = a.prepared.get();
+        Alias::Prepared p;
+        awaitPlayer(held, [&] {
+            p = a.prepared.get();
+            return p.outcome;
+        });
         a.device = std::move(p.device);
         if (!disc && target == a.preparedFile)
             early = p.outcome;
@@ -290,7 +304,10 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
     }
     if (!a.device)
         a.device = m_factory(videoWindow(a, disc));
-    const MediaOutcome o = early ? *early : disc ? a.device->openDisc(target) : a.device->open(target);
+    MediaDevice* device = a.device.get();
+    const MediaOutcome o = early ? *early : awaitPlayer(held, [device, disc, target] {
+        return disc ? device->openDisc(target) : device->open(target);
+    });
     if (o != MediaOutcome::Done)
         return fail(openFailureText(o), target);
     a.open = true;
@@ -321,10 +338,67 @@ void DeviceMci::hideUnlessPlayedAgain(const std::shared_ptr<Alias>& a)
     if (!a || !a->video || a->video->isHidden())
         return;
     a->hidePending = true;
+    checkHideSoon(a);
+}
+
+// The handler runs on through its waits for the player (the open of the next movie), so a look
+// that comes during one is taken again after it.
+void DeviceMci::checkHideSoon(const std::shared_ptr<Alias>& a)
+{
+    if (!a->video)
+        return;
     QTimer::singleShot(0, a->video.data(), [weak = std::weak_ptr<Alias>(a)] {
-        if (const std::shared_ptr<Alias> alias = weak.lock(); alias && alias->hidePending)
+        const std::shared_ptr<Alias> alias = weak.lock();
+        if (!alias || !alias->hidePending)
+            return;
+        if (alias->busy)
+            alias->hideAfterWait = true;
+        else
             hideVideo(*alias);
     });
+}
+
+// The device's command runs on a thread of its own while this thread takes its events, bar the
+// input held and the form timers' ticks; a quit meanwhile waits for the command's end. The
+// player is never left to a thread that is not waited for: the device is in use until then.
+MediaOutcome DeviceMci::awaitPlayer(const std::shared_ptr<Alias>& a, const std::function<MediaOutcome()>& call)
+{
+    if (!QCoreApplication::instance())
+        return call();
+    a->busy = true;
+    MediaOutcome outcome = MediaOutcome::Failed;
+    {
+        QList<QWidget*> through;
+        for (const QPointer<QWidget>& w : std::as_const(m_inputWhileWaiting))
+            if (w)
+                through << w.data();
+        const TimerHold hold;
+        const InputGate gate(through);
+        // The media library reads numbers the C way; set here, before its thread starts.
+        std::setlocale(LC_NUMERIC, "C");
+        std::atomic<bool> finished{false};
+        std::thread worker([&] {
+            outcome = call();
+            finished.store(true);
+            // Wakes the wait below, which may sleep for events.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        });
+        // Not a loop of its own: a program's quit ends every loop, and this wait still lasts.
+        while (!finished.load())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        worker.join();
+    }
+    a->busy = false;
+    if (std::exchange(a->hideAfterWait, false))
+        checkHideSoon(a);
+    return outcome;
+}
+
+void DeviceMci::setInputWhileWaiting(const QList<QWidget*>& through)
+{
+    m_inputWhileWaiting.clear();
+    for (QWidget* w : through)
+        m_inputWhileWaiting << QPointer<QWidget>(w);
 }
 
 // A medium with a picture plays in a window of its own, made on the window thread.
@@ -393,7 +467,10 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
         return openCommand(words, quotedAt);
     if (quotedAt >= 0 || words.size() < 2)
         return fail(QStringLiteral("The command is not understood."));
-    Alias* a = find(words[1]);
+    const std::shared_ptr<Alias> held = m_aliases.value(words[1].toLower());
+    Alias* a = held.get();
+    if (a && a->busy)
+        return busy();
     if (!a || !a->open)
         return fail(QStringLiteral("No movie is open."));
     MediaDevice& d = *a->device;
@@ -410,10 +487,10 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
         // its player never draws a frame of it again.
         if (a->video)
             a->video->setCovered(true);
-        const Reply r = outcome(d.close());
+        const Reply r = outcome(awaitPlayer(held, [&d] { return d.close(); }));
         if (a->video)
             a->video->setCovered(false);
-        hideUnlessPlayedAgain(m_aliases.value(words[1].toLower()));
+        hideUnlessPlayedAgain(held);
         return r;
     }
     if (verb == QLatin1String("play")) {
@@ -428,8 +505,9 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
             // medium stands on it until the player has drawn it there again.
             if (a->video->isHidden()) {
                 d.holdPicture(true);
-                a->video->showBlack([weak = std::weak_ptr<Alias>(m_aliases.value(words[1].toLower()))] {
-                    if (const std::shared_ptr<Alias> alias = weak.lock(); alias && alias->device)
+                // A close or an open under way lets the hold go itself.
+                a->video->showBlack([weak = std::weak_ptr<Alias>(held)] {
+                    if (const std::shared_ptr<Alias> alias = weak.lock(); alias && alias->device && !alias->busy)
                         alias->device->holdPicture(false);
                 });
             } else {

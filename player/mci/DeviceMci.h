@@ -20,6 +20,10 @@ class VideoWindow;
 // black from the close until the new movie's first picture; a window shown again after a step
 // that played nothing in it is black from its first moment on screen until its movie's first
 // picture, and the movie stands on that picture until the player has drawn it there.
+// A command that waits for the player (an open, a close) hands the device to a thread of its own
+// and waits in the event loop: the windows repaint, a quit signal is taken, the controls named by
+// setInputWhileWaiting take their clicks, and every other input and form timer tick waits for the
+// command's end. Meanwhile the device's other commands fail ("busy"), so no two run at once.
 class DeviceMci final : public MciService {
 public:
     // Makes a device drawing into `window` (0: none).
@@ -33,6 +37,7 @@ public:
     // Makes the alias's device (and its hidden video window) and opens the file on another
     // thread at once; the open command for that file takes the result.
     void prepareOpen(const QString& alias, const QString& path) override;
+    void setInputWhileWaiting(const QList<QWidget*>& through) override;
     // Ends every device and removes the video windows (before the application goes).
     void shutdown();
 
@@ -56,11 +61,14 @@ private:
     Reply status(Alias& a, const QStringList& words);
     Reply openCommand(const QStringList& words, int quotedAt);
     quintptr videoWindow(Alias& a, bool disc);
+    MediaOutcome awaitPlayer(const std::shared_ptr<Alias>& a, const std::function<MediaOutcome()>& call);
     static void hideVideo(Alias& a);
     static void hideUnlessPlayedAgain(const std::shared_ptr<Alias>& a);
+    static void checkHideSoon(const std::shared_ptr<Alias>& a);
     static QString openAlias(const QStringList& words);
     Factory m_factory;
     bool m_videoWindows;
+    QList<QPointer<QWidget>> m_inputWhileWaiting;
     QHash<QString, std::shared_ptr<Alias>> m_aliases;   // by alias in lower case
     long m_nextHandle = 1001;
 };

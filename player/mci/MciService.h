@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -19,6 +20,11 @@ public:
     // Lets the service start opening `path` for `alias` ahead of the open command that will
     // name it; nothing is shown or told before that command. A service may ignore it.
     virtual void prepareOpen(const QString& alias, const QString& path) { Q_UNUSED(alias) Q_UNUSED(path) }
+    // The controls whose input is taken while a command waits for the player (an open, a close):
+    // their handlers run inside the wait; the rest of the input is held and handled after it, and
+    // the form timers hold their ticks. None until set; an empty list ends it. A service that
+    // never waits may ignore it.
+    virtual void setInputWhileWaiting(const QList<QWidget*>& through) { Q_UNUSED(through) }
 
     static MciService& instance();
     static void setInstance(MciService* s); // not owned; nullptr restores the real one

@@ -287,6 +287,7 @@ private:
     void stepC();
     void endOfMedia(bool downloadedList);
     void paceTicks(bool playing);
+    void tickSoon();
     void noteLoad(bool loaded);
     void showLoadError(bool downloadedList);
     bool loadErrorShown() const;
@@ -303,6 +304,9 @@ private:
     // other change of List1.
     std::optional<MovieList::Stamp> m_list1Stamp;
     int m_failedLoads = 0;     // loads in a row that left nothing to play
+    bool m_changing = false;   // List1_Click changes the movie (it may wait for the player)
+    bool m_changeAsked = false; // another change was asked meanwhile: it replaces that one
+    bool m_unloaded = false;   // Form_Unload ran: a change under way goes no further
     bool m_listMoved = false;  // a panel moved List1 from varListTop / varListHeight
     bool m_showing = false;    // a favourites show is under way
     int m_widthTw = 5835;

@@ -1,6 +1,7 @@
 // frmMoviePlayer: the two play lists, their clicks, pop-up menus and list commands.
 #include "player/window/frmMoviePlayer.h"
 
+#include "player/mci/MciService.h"
 #include "player/mci/MediaCommands.h"
 #include "player/window/MovieList.h"
 #include "platform/Controls.h"
@@ -144,11 +145,29 @@ void frmMoviePlayer::List1_Click()
         return;
     Timer1->setEnabled(false);
     timerListOpen->setEnabled(false);
-    CloseMedia(kAlias);
-    strCurrentFile = selectedText(List1);
-    Command5_Click();
-    Command3_Click();
-    rereadList1();
+    // Next and Previous are clicked while the change waits for the player (MciService): a change
+    // asked meanwhile replaces the one under way, which goes no further than the step it waits in,
+    // so only the last movie asked for is opened and played. A quit ends it there too.
+    if (m_changing) {
+        m_changeAsked = true;
+        return;
+    }
+    m_changing = true;
+    MciService::instance().setInputWhileWaiting({cmdNext, cmdPrevious});
+    do {
+        m_changeAsked = false;
+        CloseMedia(kAlias);
+        if (m_changeAsked || m_unloaded)
+            continue;
+        strCurrentFile = selectedText(List1);
+        Command5_Click();
+        if (m_changeAsked || m_unloaded)
+            continue;
+        Command3_Click();
+        rereadList1();
+    } while (m_changeAsked && !m_unloaded);
+    MciService::instance().setInputWhileWaiting({});
+    m_changing = false;
 }
 
 void frmMoviePlayer::listOpen_Click()

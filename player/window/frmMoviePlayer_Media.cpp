@@ -173,7 +173,7 @@ void frmMoviePlayer::Command3_Click()
     Controls::setValue(HScroll3, 255);
     WindowRoutines::CenterWindowOnScreen(MciService::instance().window(GetMediaWindow(kAlias)));
     PlayMedia(kAlias, Controls::value(chkRepeat) == 1, indR);
-    paceTicks(true);
+    tickSoon();
     ShowPlayingCount();
     Timer2->setEnabled(true);
 }
@@ -355,6 +355,15 @@ void frmMoviePlayer::paceTicks(bool playing)
     for (FormTimer* t : {Timer1, timerListOpen})
         if (t->interval() != ms)
             t->setInterval(ms);
+}
+
+// The first tick after a play comes at once, as the timers' design interval has it: the time
+// shown is the new medium's from its start, not the last one's until a tick at the pace comes.
+// That tick sets the pace again.
+void frmMoviePlayer::tickSoon()
+{
+    for (FormTimer* t : {Timer1, timerListOpen})
+        t->setInterval(1);
 }
 
 void frmMoviePlayer::Timer2_Timer()

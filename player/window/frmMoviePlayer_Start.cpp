@@ -52,6 +52,7 @@ void frmMoviePlayer::prepareFirstMovie()
 
 void frmMoviePlayer::Form_Load()
 {
+    m_unloaded = false;
     indSkipListClick = 0;
     indR = 0;
     varFNN = 0;
@@ -116,6 +117,7 @@ void frmMoviePlayer::cmdExit_Click() { Form_Unload(); }
 
 void frmMoviePlayer::Form_Unload()
 {
+    m_unloaded = true;
     // A place brought onto a small screen keeps the one asked for, as long as nobody moved it.
     const QPoint place = Window::askedFrame(this).value_or(frameGeometry()).topLeft();
     PlayerSettings::write(PlayerSettings::Top, QString::number(toTwips(place.y())));

@@ -32,6 +32,7 @@ public:
     }
     QWidget* window(long h) override { return m_inner.window(h); }
     void prepareOpen(const QString& alias, const QString& path) override { m_inner.prepareOpen(alias, path); }
+    void setInputWhileWaiting(const QList<QWidget*>& through) override { m_inner.setInputWhileWaiting(through); }
     QStringList log;
 
 private:

@@ -131,13 +131,12 @@ TEST_F(MciIntegrationTest, AnOpenPreparedAheadIsTakenByTheOpenCommandAndAnswersA
         ASSERT_TRUE(watch.waitForOpen(r.prepared, kHangMs)) << "the prepared file was not opened ahead";
         EXPECT_FALSE(IsMediaPresent(QStringLiteral("zelvideo")));   // nothing is open before the command
         OpenMedia(r.opened, QStringLiteral("zelvideo"), r.type, 1);
-        std::vector<std::pair<QString, bool>> opens;
+        QStringList opens;
         for (const OpenWatch::Open& o : watch.opens())
-            opens.emplace_back(o.path, o.onTheCallersThread);
-        std::vector<std::pair<QString, bool>> expected;
-        expected.emplace_back(r.prepared, false);
+            opens << o.path;
+        QStringList expected{r.prepared};
         if (r.opened != r.prepared)
-            expected.emplace_back(r.opened, true);
+            expected << r.opened;
         EXPECT_EQ(opens, expected);
         EXPECT_EQ(IsMediaPresent(QStringLiteral("zelvideo")), r.plays);
         ASSERT_EQ(dialogs.messages().size(), r.boxes);

@@ -226,6 +226,13 @@ TEST_F(PlayerWindowTest, PositionDisplayFollowsTheDevice)
     EXPECT_EQ(openedFile(), a);
     finishMedium();
     EXPECT_EQ(openedFile(), b);
+    // A change of movie: the time shown is the new one's from the tick right after its play.
+    device->playTo(3000);
+    tick();
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("00:03 - 00:05"));
+    w->cmdPrevious_Click();
+    clock->advance(1);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("00:00 - 03:45"));
 }
 
 TEST_F(PlayerWindowTest, EndOfMediaRepeatsStopsAdvancesOrLoops)
