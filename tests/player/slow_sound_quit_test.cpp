@@ -1,27 +1,25 @@
 // The player program while a movie plays through a sound output that takes its sound slowly (a
-// real ALSA device writing into a pipe that a reader empties at half the sound's pace, which holds
-// the media library up while it takes what it is given): each quit signal ends it without the
-// window thread waiting on the library, so the quit costs little more than the library's own end
-// on that output.
+// real ALSA device writing into a pipe that a reader empties at half the sound's pace): each quit
+// signal is taken while the output holds the media library up, so the window thread never waits on
+// the library for it; the program ends once the library ends.
 #include "tests/engines/media/MediaFixtures.h"
 #include "tests/engines/media/SlowSound.h"
 #include "tests/platform/ProcessWatch.h"
 #include "tests/support/TestEnv.h"
 
-#include <QElapsedTimer>
+#include "platform/Settings.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
 constexpr int kHangMs = 120000;
-// Far above a quit on this output (the library's own end takes about a second here, the program's
-// a few tenths more), below what the waits on the library cost (several seconds).
-constexpr qint64 kQuitBoundMs = 3000;
+const QString kApp = QStringLiteral("Tarvek32");
+const QString kSection = QStringLiteral("MoviePlayerSettings");
 } // namespace
 
 TEST(PlayerOnASlowSoundOutput, EachQuitSignalEndsItWhileAMoviePlays)
@@ -48,15 +46,19 @@ TEST(PlayerOnASlowSoundOutput, EachQuitSignalEndsItWhileAMoviePlays)
         // The movie plays: the output has taken a second of its sound.
         ASSERT_TRUE(QTest::qWaitFor([&] { return output.taken() > before + SlowSound::kRealTime; }, kHangMs))
             << "the movie's sound never reached the output: " << ProcessWatch::said(player);
-        QTest::qWait(1000);
-        QElapsedTimer quit;
-        quit.start();
+        // The library is held in a write to the output; the quit writes the window's place first.
+        ASSERT_TRUE(output.hold(kHangMs, player.processId())) << "the output was never written to: " << ProcessWatch::said(player);
+        user.inSettings([] { Settings::remove(kApp, kSection, QStringLiteral("Top")); });
         ::kill(pid_t(player.processId()), signal);
+        bool placeWritten = false;
+        const bool taken = QTest::qWaitFor([&] {
+            user.inSettings([&] { placeWritten = Settings::contains(kApp, kSection, QStringLiteral("Top")); });
+            return placeWritten || player.state() == QProcess::NotRunning;
+        }, kHangMs);
+        output.release();
+        EXPECT_TRUE(taken && placeWritten) << "the quit waited on the held media library: " << ProcessWatch::said(player);
         ASSERT_TRUE(ProcessWatch::ends(player));
-        const qint64 took = quit.elapsed();
         EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << ProcessWatch::said(player);
         EXPECT_EQ(player.exitCode(), 0) << ProcessWatch::said(player);
-        EXPECT_LT(took, kQuitBoundMs) << "the quit waited on the media library";
-        std::printf("quit by %s: %lld ms\n", strsignal(signal), static_cast<long long>(took));
     }
 }

@@ -28,36 +28,38 @@ struct Output {
         QFile f(count);
         return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
     }
-    // Stops the output taking sound and returns once a thread of this process waits in a write to
-    // it: the media library of this process that gives it sound is held up from then on. Only while
-    // something of this process gives it sound; the wait (the event loop runs) is bounded by
-    // `hangMs`, which only a hang reaches: false then.
-    bool hold(int hangMs) const
+    // Stops the output taking sound and returns once a thread of the process `pid` (0: this one)
+    // waits in a write to it: the media library of that process that gives it sound is held up
+    // from then on. Only while something of that process gives it sound; the wait (the event loop
+    // runs) is bounded by `hangMs`, which only a hang reaches: false then.
+    bool hold(int hangMs, qint64 pid = 0) const
     {
         QFile f(count + QStringLiteral(".hold"));
         if (!f.open(QIODevice::WriteOnly))
             return false;
         f.close();
-        return QTest::qWaitFor([&] { return writerWaits(); }, hangMs);
+        const QString process = pid > 0 ? QStringLiteral("/proc/%1").arg(pid) : QStringLiteral("/proc/self");
+        return QTest::qWaitFor([&] { return writerWaits(process); }, hangMs);
     }
     // Takes sound again, at its pace from now on.
     void release() const { QFile::remove(count + QStringLiteral(".hold")); }
 
 private:
-    // A thread of this process waits in a write into the pipe the output's reader reads.
-    bool writerWaits() const
+    // A thread of `process` (its /proc folder) waits in a write into the pipe the output's reader
+    // reads.
+    bool writerWaits(const QString& process) const
     {
         QFile named(count + QStringLiteral(".pipe"));
         const QByteArray pipe = named.open(QIODevice::ReadOnly) ? named.readAll() : QByteArray();
         if (pipe.isEmpty())
             return false;
-        const QDir tasks(QStringLiteral("/proc/self/task"));
+        const QDir tasks(process + QStringLiteral("/task"));
         for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile call(tasks.filePath(task) + QStringLiteral("/syscall"));
             const QList<QByteArray> words = call.open(QIODevice::ReadOnly) ? call.readAll().split(' ') : QList<QByteArray>();
             if (words.size() < 2 || (words[0].toLong() != SYS_write && words[0].toLong() != SYS_writev))
                 continue;
-            const QByteArray fd = "/proc/self/fd/" + QByteArray::number(words[1].toLongLong(nullptr, 0));
+            const QByteArray fd = QFile::encodeName(process) + "/fd/" + QByteArray::number(words[1].toLongLong(nullptr, 0));
             char target[64] = {};
             const ssize_t n = ::readlink(fd.constData(), target, sizeof target - 1);
             if (n > 0 && QByteArray(target, int(n)) == pipe)
