@@ -521,8 +521,8 @@ void frmLightBar::cmdHelp_Click()
 void frmLightBar::cmdWebTarvek_Click()
 {
     // The desktop's browsers only; never a program at a guessed path.
-    if (WebOpener::succeeded(WebOpener::open(T::productAddress(), false))) return;
-    MsgBox(T::browserErrorText(), Mb::OKOnly | Mb::Critical, T::kBrowserErrorTitle, this);
+    WebOpener::openOrTell(T::productAddress(), {T::browserErrorText(), T::kBrowserErrorTitle, Mb::OKOnly | Mb::Critical, this},
+                          false);
 }
 
 // ---------------------------------------------------------------- ending

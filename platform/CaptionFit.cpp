@@ -17,6 +17,7 @@
 #include <QAbstractScrollArea>
 #include <QProgressBar>
 #include <QLabel>
+#include <QLayout>
 #include <QMargins>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +56,24 @@ QString shown(const QString& caption)
 bool isRich(const QLabel* l)
 {
     return l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+}
+
+// Whether `layout`, or one nested in it, places `w`.
+bool places(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && places(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+// Whether its container's layout places `w` (a box's text, a dialog's buttons, a tool bar's).
+bool laidOut(const QWidget* w)
+{
+    const QWidget* container = w->parentWidget();
+    return container && container->layout() && places(container->layout(), w);
 }
 
 // The widest of the lines, or with wrapping the widest word (a word is never broken).
@@ -678,8 +697,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         // Shown too: a control that its scroll area shows only once scrolled to is whole then.
+        // Not one a layout places: it is shown still in the size of its last text, and its
+        // layout gives it the room the new one needs only then; a font fitted to the old room
+        // would size the layout, and a box with it, to the smaller font for good.
         if ((e->type() == QEvent::Paint || e->type() == QEvent::Show) && o->isWidgetType()
-            && (qobject_cast<QLabel*>(o) || qobject_cast<QAbstractButton*>(o)))
+            && (qobject_cast<QLabel*>(o) || qobject_cast<QAbstractButton*>(o))
+            && !(e->type() == QEvent::Show && laidOut(static_cast<QWidget*>(o))))
             fit(static_cast<QWidget*>(o));
         return false;
     }

@@ -199,8 +199,6 @@ private:
             const ssize_t got = ::pread(m_errors, kept.data(), kept.size(), from);
             kept.resize(int(std::max<ssize_t>(got, 0)));
             ending.errorOutput = kept;
-            // What the program wrote goes where it would have gone.
-            [[maybe_unused]] const ssize_t w = ::write(STDERR_FILENO, kept.constData(), kept.size());
             // Whatever a program it started writes later takes no memory for what was read.
             [[maybe_unused]] const int t = ::ftruncate(m_errors, 0);
         }

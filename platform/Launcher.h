@@ -32,8 +32,9 @@ public:
     static constexpr int kKeptErrorBytes = 4096;
     // Starts an outside program as startExternal does (it outlives this program) and, once it
     // has ended, runs `ended` on this thread with how; never when the start failed (false).
-    // The program's error output is kept for `ended` and written on this program's error output
-    // then. This base starts it with startExternal and never reports.
+    // The program's error output is kept for `ended` alone, which says what of it is logged: it
+    // may name what the program was given (an address with its login), and never reaches this
+    // program's error output. This base starts it with startExternal and never reports.
     virtual bool startWatched(const QString& program, const QStringList& args, std::function<void(const Ending&)> ended);
 
     static Launcher& instance();

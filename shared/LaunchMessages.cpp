@@ -6,6 +6,9 @@
 #include "platform/WebOpener.h"
 #include "shared/SuiteInfo.h"
 
+#include <QLabel>
+#include <QPointer>
+
 namespace LaunchMessages {
 
 namespace {
@@ -57,13 +60,21 @@ bool startOrSay(Program p, QWidget* owner, const QString& ownTitle)
     return false;
 }
 
-bool openPictureInBrowser(const QString& path, QWidget* owner)
+std::function<void()> takeBackOpening(QLabel* status)
 {
-    if (WebOpener::succeeded(WebOpener::open(path, false)))
-        return true;
-    MsgBox(QStringLiteral("Error opening the picture using IE Browser. The path to the picture or the browser can not be found. Try using file explorer to locate the files!"),
-           Mb::Critical, QStringLiteral("Information About Files Not Found"), owner);
-    return false;
+    return [status = QPointer<QLabel>(status)] {
+        if (status && !status->isHidden() && status->text() == QLatin1String("Open Using IE"))
+            status->hide();
+    };
+}
+
+bool openPictureInBrowser(const QString& path, QWidget* owner, std::function<void()> takeBack)
+{
+    const DesktopOpener::FailureBox box{
+        QStringLiteral("Error opening the picture using IE Browser. The path to the picture or the browser can not be "
+                       "found. Try using file explorer to locate the files!"),
+        QStringLiteral("Information About Files Not Found"), Mb::Critical, owner};
+    return WebOpener::succeeded(WebOpener::openOrTell(path, box, false, std::move(takeBack)));
 }
 
 } // namespace LaunchMessages

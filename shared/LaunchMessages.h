@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <functional>
 
+class QLabel;
 class QWidget;
 
 // Starts a program of the suite in a normal window; a failed start shows that program's box.
@@ -16,6 +18,9 @@ int style(Program p);
 // caller's own ("Movie Player Load Error 3456").
 bool startOrSay(Program p, QWidget* owner, const QString& ownTitle = {});
 // Opens a picture in the web browser, its path as one argument; a failure shows the box
-// "Information About Files Not Found". True when a browser started.
-bool openPictureInBrowser(const QString& path, QWidget* owner);
+// "Information About Files Not Found". True when a browser started; should it fail after all,
+// `takeBack` runs, then the box comes.
+bool openPictureInBrowser(const QString& path, QWidget* owner, std::function<void()> takeBack = {});
+// Hides the status "Open Using IE" where `status` still shows it.
+std::function<void()> takeBackOpening(QLabel* status);
 }

@@ -17,10 +17,8 @@ QString errorText(const QString& address)
 
 bool open(const QString& address, int number, QWidget* parent)
 {
-    if (WebOpener::succeeded(WebOpener::open(address)))
-        return true;
-    MsgBox(errorText(address), Mb::Critical | Mb::OKOnly, errorTitle(number), parent);
-    return false;
+    return WebOpener::succeeded(
+        WebOpener::openOrTell(address, {errorText(address), errorTitle(number), Mb::Critical | Mb::OKOnly, parent}));
 }
 
 } // namespace WebLink

@@ -116,11 +116,9 @@ void frmSkin2::imgIE_Click()
     const std::optional<QString> page = AddressDisplay::webPage(address, this);
     if (!page)
         return;
-    if (!WebOpener::succeeded(WebOpener::open(*page))) {
-        MsgBox(QStringLiteral("The internet browser program is not installed, corrupt or not in the "
-                              "correct location!"),
-               Mb::Critical | Mb::OKOnly, QStringLiteral("Browser Search Error 121"), this);
-    }
+    WebOpener::openOrTell(*page, {QStringLiteral("The internet browser program is not installed, corrupt or not in the "
+                                                 "correct location!"),
+                                  QStringLiteral("Browser Search Error 121"), Mb::Critical | Mb::OKOnly, this});
 }
 
 void frmSkin2::lblError_Click()

@@ -402,12 +402,15 @@ void frmDownload::buildControls()
         w->raise();
     lblInfo2->raise();
     // The run panel's link label and the show panel's last option lie over the top edge of
-    // the controls panel below them.
+    // the controls panel below them; the files panel's last button and option over the top
+    // edge of the show panel below it.
     Frame1->raise();
     Frame3->raise();
+    Frame4->raise();
     // Where they lie over it they hide its frame's top edge, which would cross their captions.
     Frame1->setAutoFillBackground(true);
     Frame3->setAutoFillBackground(true);
+    Frame4->setAutoFillBackground(true);
     // The "Power Show" box lies in front of the delay box's arrows, which it covers while shown.
     txtPowershow->raise();
     // The list panel lies over the top edge of the address panel: the saved count at its foot

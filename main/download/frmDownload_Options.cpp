@@ -265,13 +265,12 @@ void frmDownload::mnuOnTop_Click()
 namespace {
 void openProductSite(QWidget* parent, const QString& tail, const QString& title)
 {
-    if (WebOpener::succeeded(WebOpener::open(frmDownload::productAddress())))
-        return;
-    MsgBox(QStringLiteral("The internet browser program is not installed, corrupt or not in the correct "
-                          "location! Visit ") +
-               frmDownload::productAddress() + tail +
-               QStringLiteral(" for detailed information on using the program."),
-           Mb::Critical, title, parent);
+    WebOpener::openOrTell(frmDownload::productAddress(),
+                          {QStringLiteral("The internet browser program is not installed, corrupt or not in the correct "
+                                          "location! Visit ")
+                               + frmDownload::productAddress() + tail
+                               + QStringLiteral(" for detailed information on using the program."),
+                           title, Mb::Critical, parent});
 }
 } // namespace
 

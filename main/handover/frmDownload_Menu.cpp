@@ -100,17 +100,17 @@ void frmDownload::Image1_DblClick()
     const QString file = txtFileName->text();
     if (file.isEmpty())
         return;
-    const WebOpener::Result r = WebOpener::open(file);
-    if (r == WebOpener::Result::Opened) {
+    const QPointer<frmDownload> self(this);
+    const WebOpener::Result r = WebOpener::openOrTell(
+        file,
+        {QStringLiteral("The Internet Explorer browser or the files are corrupt or not in the correct locations!"),
+         QStringLiteral("File Read Error 968"), Mb::Critical | Mb::OKOnly, this},
+        true, statusTakeBack(QStringLiteral("Opening Current Picture")), [self] {
+            if (self && self->loaded())
+                self->showStatus(QStringLiteral("Error Opening Picture!"));
+        });
+    if (r == WebOpener::Result::Opened)
         showStatus(QStringLiteral("Opening Current Picture"));
-        return;
-    }
-    if (r == WebOpener::Result::OpenedInSmallBrowser)
-        return;
-    MsgBox(QStringLiteral("The Internet Explorer browser or the files are corrupt or not in the correct locations!"),
-           Mb::Critical | Mb::OKOnly, QStringLiteral("File Read Error 968"), this);
-    if (loaded())
-        showStatus(QStringLiteral("Error Opening Picture!"));
 }
 
 void frmDownload::imgViewImage_Click()
@@ -134,8 +134,6 @@ void frmDownload::lstDownloaded_DblClick()
     const QListWidgetItem* item = lstDownloaded->currentItem();
     if (!item)
         return;
-    if (WebOpener::succeeded(WebOpener::open(item->text())))
-        return;
-    MsgBox(QStringLiteral("Internet Explorer browser is corrupt or not in the correct location!"),
-           Mb::Critical | Mb::OKOnly, QStringLiteral("File Read Error 3"), this);
+    WebOpener::openOrTell(item->text(), {QStringLiteral("Internet Explorer browser is corrupt or not in the correct location!"),
+                                         QStringLiteral("File Read Error 3"), Mb::Critical | Mb::OKOnly, this});
 }

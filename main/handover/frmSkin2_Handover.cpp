@@ -303,9 +303,9 @@ void frmSkin2::mnuHelpFile_Click() { Image9_Click(); }
 void frmSkin2::mnuOnline_Click()
 {
     const QString address = SuiteInfo::programHelpAddress(kProgram);
-    if (WebOpener::succeeded(WebOpener::open(address)))
-        return;
-    MsgBox(QStringLiteral("The internet browser program is not installed, corrupt or not in the correct location! Visit ")
-               + address + QStringLiteral(" for detailed information on using the program."),
-           Mb::Critical | Mb::OKOnly, QStringLiteral("Browser Search Error 2"), this);
+    WebOpener::openOrTell(address,
+                          {QStringLiteral("The internet browser program is not installed, corrupt or not in the correct "
+                                          "location! Visit ")
+                               + address + QStringLiteral(" for detailed information on using the program."),
+                           QStringLiteral("Browser Search Error 2"), Mb::Critical | Mb::OKOnly, this});
 }

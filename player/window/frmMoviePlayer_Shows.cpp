@@ -154,9 +154,9 @@ void frmMoviePlayer::Image9_Click()
 void frmMoviePlayer::mnuOnline_Click()
 {
     const QString address = SuiteInfo::helpAddress();
-    if (WebOpener::succeeded(WebOpener::open(address)))
-        return;
-    MsgBox(QStringLiteral("The internet browser program is not installed, corrupt or not in the correct location! Visit ")
-               + address + QStringLiteral(" for detailed information on using the program."),
-           Mb::OKOnly | Mb::Critical, QStringLiteral("Browser Search Error 2"), this);
+    WebOpener::openOrTell(address,
+                          {QStringLiteral("The internet browser program is not installed, corrupt or not in the correct "
+                                          "location! Visit ")
+                               + address + QStringLiteral(" for detailed information on using the program."),
+                           QStringLiteral("Browser Search Error 2"), Mb::OKOnly | Mb::Critical, this});
 }

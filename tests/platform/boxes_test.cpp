@@ -1,5 +1,7 @@
 // Message boxes and the other dialogs on a real X display with a window manager: where they
 // open, what stays in front, and whether the frame shows their whole title.
+#include "platform/AddressDisplay.h"
+#include "platform/CaptionFit.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
@@ -8,6 +10,7 @@
 #include "platform/Window.h"
 #include "shared/clsOpenWith.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TypedHosts.h"
 #include "tests/support/WindowManager.h"
 
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -487,6 +491,43 @@ TEST_F(BoxesTest, EveryDialogShowsItsWholeTitle)
                                                [&](OpenWithDialog* d) { cut = titleShownWhole(d, wholeChooser); }),
               QStringList{"Open With"});
     EXPECT_EQ(cut, QString()) << "the chooser";
+}
+
+// A box sizes itself to its text in the program's font, whatever the text: an address that breaks
+// nowhere (a numeric host) or anywhere, with the captions fitted as every program fits them.
+TEST_F(BoxesTest, ABoxDrawsEveryTextInTheSameFontAndWhole)
+{
+    static const bool fitted = [] {
+        CaptionFit::installOnPaint(qApp);
+        return true;
+    }();
+    static_cast<void>(fitted);
+    const auto textFont = [](ExtendedMessageBox* box) {
+        (void)box->grab(); // painted, and so fitted
+        const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        return text ? text->font().toString() : QStringLiteral("no text");
+    };
+    QString design;
+    ASSERT_EQ(TestX::boxesOf([] { AddressDisplay::tellNotValid(QStringLiteral("http://x"), nullptr); },
+                             [&](ExtendedMessageBox* box) { design = textFont(box); }),
+              QStringList{"Web Address Error"});
+    int row = 0;
+    for (const TypedHost& h : kTypedHosts) {
+        const QString address = QStringLiteral("http://%1:41234/row%2.html").arg(typedHost(h)).arg(++row);
+        SCOPED_TRACE(address.toStdString());
+        QString font;
+        QStringList cut{QStringLiteral("not looked at")};
+        ASSERT_EQ(TestX::boxesOf([&] { AddressDisplay::tellNotValid(address, nullptr); },
+                                 [&](ExtendedMessageBox* box) {
+                                     font = textFont(box);
+                                     cut.clear();
+                                     for (const CaptionFit::Overflow& o : CaptionFit::overflows(box))
+                                         cut << CaptionFit::describe(o);
+                                 }),
+                  QStringList{"Web Address Error"});
+        EXPECT_EQ(font, design);
+        EXPECT_EQ(cut, QStringList());
+    }
 }
 
 // Runs `look` on the box titled `title`, opened or opening, once the display shows it, also inside

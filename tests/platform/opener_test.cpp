@@ -1,9 +1,13 @@
 // The desktop's opener as the programs start it: a stand-in xdg-open first on PATH, started
 // for real, that ends as a desktop's opener does (with nothing to open folders: "no method
-// available").
+// available"); and the real one where it finds no browser.
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "platform/Paths.h"
+#include "platform/TextFiles.h"
+#include "platform/WebOpener.h"
+#include "tests/support/ErrorOutput.h"
 #include "tests/support/StandInOpener.h"
 
 #include <QDir>
@@ -95,5 +99,60 @@ TEST(DesktopOpener, AnOpenerThatFailsGivesItsBoxWithTheReason)
         EXPECT_EQ(dialogs.messageTitles(), QStringList{box.title});
         EXPECT_EQ(dialogs.messageTexts(), QStringList{box.text});
         EXPECT_TRUE(dialogs.calls.first().waited);
+    }
+}
+
+// A web address the real desktop's opener finds no browser for (it starts, then fails: "no method
+// available"), nor the second outside browser, goes on to the small browser, with the address in
+// the address file; where the small browser cannot start, the caller hears of it then, once, and
+// the file keeps the address without its login. What the openers wrote, the address with its
+// login, never reaches the error output; their reasons are logged without it.
+TEST(WebOpener, AnOpenerThatEndsInFailureCountsAsNoBrowser)
+{
+    const DesktopWithoutBrowser desktop;
+    const QString address = QStringLiteral("http://me:SECRET@127.0.0.1:9/p.html");
+    const QString prefs = Paths::dataFile(QStringLiteral("prefs.txt"));
+    for (const bool smallBrowserStarts : {true, false}) {
+        SCOPED_TRACE(smallBrowserStarts ? "the small browser starts" : "the small browser cannot start");
+        RecordedSuiteStarts launcher;
+        launcher.starts = smallBrowserStarts;
+        QFile::remove(prefs);
+        std::optional<WebOpener::Result> result;
+        int toldLater = 0;
+        const QByteArray said = errorOutputOf([&] {
+            result = WebOpener::open(address, true, [&] { ++toldLater; });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !launcher.started.isEmpty(); }, kHangMs))
+                << "the small browser was never tried";
+        });
+        EXPECT_EQ(result, WebOpener::Result::Opened) << "the desktop's opener did not start";
+        EXPECT_EQ(launcher.started, QStringList{QStringLiteral("navello")});
+        EXPECT_EQ(toldLater, smallBrowserStarts ? 0 : 1);
+        EXPECT_EQ(TextFiles::readLines(prefs).value_or(QStringList()),
+                  QStringList{smallBrowserStarts ? address : QStringLiteral("http://127.0.0.1:9/p.html")});
+        EXPECT_TRUE(said.contains("no method available for opening 'http://127.0.0.1:9/p.html'")) << said.toStdString();
+        EXPECT_TRUE(said.contains("cannot open display to show http://127.0.0.1:9/p.html")) << said.toStdString();
+        EXPECT_FALSE(said.contains("SECRET")) << said.toStdString();
+    }
+}
+
+// An opener's reason in the log: without the login of the address it was given, nor of any other
+// address it names; where the password is left all the same, only the opener's status.
+TEST(WebOpener, AReasonIsLoggedWithoutTheLogin)
+{
+    const QString address = QStringLiteral("http://me:S%40CRET@h.test/p");
+    const struct {
+        const char* said;
+        const char* shown;
+    } cases[] = {
+        {"xdg-open: no method available for opening 'http://me:S%40CRET@h.test/p'\n",
+         "xdg-open: no method available for opening 'http://h.test/p'"},
+        {"redirected to https://me:S%40CRET@h.test/login\n", "redirected to https://h.test/login"},
+        {"", "xdg-open ended with status 3."},
+        {"user me, password S@CRET refused\n", "xdg-open ended with status 3."},
+        {"password S%40CRET refused\n", "xdg-open ended with status 3."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(WebOpener::reasonShown(QStringLiteral("xdg-open"), 3, c.said, address), QString::fromLatin1(c.shown));
     }
 }

@@ -1,18 +1,22 @@
 #pragma once
-// A stand-in for the desktop's opener (xdg-open), first on PATH while it lives: a shell script
-// with the given body, started for real as the programs start the opener.
+// A stand-in for the desktop's opener (xdg-open), or another outside program by name, first on
+// PATH while it lives: a shell script with the given body, started for real as the programs
+// start the opener.
+#include "platform/Launcher.h"
 #include "tests/support/TestEnv.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 class StandInOpener {
 public:
-    explicit StandInOpener(const QByteArray& body) : m_path(qgetenv("PATH"))
+    explicit StandInOpener(const QByteArray& body, const QString& name = QStringLiteral("xdg-open"))
+        : m_path(qgetenv("PATH"))
     {
-        QFile f(m_bin.filePath(QStringLiteral("xdg-open")));
+        QFile f(m_bin.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\n" + body + "\n");
         f.close();
@@ -35,4 +39,33 @@ struct OpenerWithoutFolderHandler {
     TestEnv::EnvOverride display{"DISPLAY", QByteArray()}, wayland{"WAYLAND_DISPLAY", QByteArray()},
         desktop{"XDG_CURRENT_DESKTOP", QByteArray()}, browser{"BROWSER", "false"},
         data{"XDG_DATA_HOME", QFile::encodeName(TestEnv::makeDir(QStringLiteral("no-handlers")))};
+};
+
+// A desktop where no browser opens a web address: the real desktop's opener as above, and the
+// second outside browser (x-www-browser) one that cannot start either, as without a display.
+// Each names the address it was given on its error output.
+struct DesktopWithoutBrowser {
+    OpenerWithoutFolderHandler opener;
+    StandInOpener browser{"echo \"x-www-browser: cannot open display to show $1\" >&2; exit 1",
+                          QStringLiteral("x-www-browser")};
+};
+
+// Outside programs start for real; a program of the suite is only recorded, and starts as
+// `starts` says. The launcher before it comes back when it ends.
+class RecordedSuiteStarts final : public ProcessLauncher {
+public:
+    RecordedSuiteStarts() : m_before(&Launcher::instance()) { Launcher::setInstance(this); }
+    ~RecordedSuiteStarts() override { Launcher::setInstance(m_before); }
+    RecordedSuiteStarts(const RecordedSuiteStarts&) = delete;
+    RecordedSuiteStarts& operator=(const RecordedSuiteStarts&) = delete;
+    bool start(const QString& name, const QStringList&, Show) override
+    {
+        started << name;
+        return starts;
+    }
+    QStringList started;
+    bool starts = true;
+
+private:
+    Launcher* m_before;
 };

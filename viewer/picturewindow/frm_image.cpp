@@ -96,7 +96,7 @@ void frm_image::imgViewImage_Click()
     if (!self) return;
     if (!strPicturePath.isEmpty()) {
         // The picture goes to the browser as one argument, never through a shell.
-        if (!LaunchMessages::openPictureInBrowser(strPicturePath, this)) return;
+        if (!LaunchMessages::openPictureInBrowser(strPicturePath, this, LaunchMessages::takeBackOpening(lblInfo))) return;
     }
     showStatus(QStringLiteral("Open Using IE"));
 }

@@ -60,7 +60,7 @@ void frm_slideshow::tlb_control_ButtonClick(const QString& key)
         stop_slideshow();
     } else if (key == QLatin1String("view")) {
         const QString path = currentPicture();
-        if (!path.isEmpty() && !LaunchMessages::openPictureInBrowser(path, this)) return;
+        if (!path.isEmpty() && !LaunchMessages::openPictureInBrowser(path, this, LaunchMessages::takeBackOpening(lblInfo))) return;
         lblInfo->setText(QStringLiteral("Open Using IE"));
         lblInfo->show();
         timerOperation->setEnabled(true);

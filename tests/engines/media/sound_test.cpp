@@ -9,17 +9,15 @@
 #include "tests/engines/media/MediaFixtures.h"
 #include "tests/engines/media/SoundHere.h"
 #include "tests/platform/ProcessWatch.h"
+#include "tests/support/ErrorOutput.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
-#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,23 +40,6 @@ QStringList tonesOfFourFormats()
         tones << MediaFixtures::makeFrom(folder, QStringLiteral("tone-%1-%2.wav").arg(rate, channels), 0.6, QString(),
                                          {QStringLiteral("-ar"), QLatin1String(rate), QStringLiteral("-ac"), QLatin1String(channels)});
     return tones;
-}
-
-// What this process writes on its error output while `work` runs.
-QByteArray errorOutputOf(const std::function<void()>& work)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return "[no file to take the error output]";
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(file.handle(), STDERR_FILENO);
-    work();
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    file.seek(0);
-    return file.readAll();
 }
 
 // Plays `path` with the programs' sound player to its end.

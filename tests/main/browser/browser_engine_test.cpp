@@ -3,10 +3,13 @@
 
 #include "platform/AddressReading.h"
 #include "platform/Controls.h"
+#include "platform/TextFiles.h"
 #include "platform/WebOpener.h"
+#include "tests/support/ErrorOutput.h"
 #include "tests/support/LoopbackPages.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ProcessTree.h"
+#include "tests/support/StandInOpener.h"
 #include "tests/support/TypedHosts.h"
 
 #include <QDeadlineTimer>
@@ -139,9 +142,10 @@ TEST_F(BrowserEngineTest, TheBrowserPaneRefusesAHostTheEngineCannotReadAtOnce)
     }
 }
 
-// Handed to the real small browser (no outside browser installed), a page behind a login opens
-// with it, and the address file keeps the page without the login once the small browser has
-// ended: nothing of it stays on disk.
+// Handed to the real small browser (no outside browser installed, or a desktop whose opener
+// finds no browser), a page behind a login opens with it, and the address file keeps the page
+// without the login once the small browser has ended: nothing of it stays on disk, and nothing of
+// it reaches the error output.
 TEST_F(BrowserEngineTest, AHandOverToTheSmallBrowserLeavesNoLoginOnDisk)
 {
     ASSERT_TRUE(ProcessTree::adoptOrphans());
@@ -153,17 +157,9 @@ TEST_F(BrowserEngineTest, AHandOverToTheSmallBrowserLeavesNoLoginOnDisk)
     server.serve(QStringLiteral("/auth/p.html"), page);
     const QString plain = QStringLiteral("http://127.0.0.1:%1/auth/p.html").arg(server.port());
     const QString prefs = Paths::dataFile(QStringLiteral("prefs.txt"));
-    QFile::remove(prefs);
     QTemporaryDir noBrowser;
-    const TestEnv::EnvOverride path("PATH", QFile::encodeName(noBrowser.path()));
     Launcher::setInstance(nullptr);
     const auto fake = qScopeGuard([this] { Launcher::setInstance(&launcher); });
-
-    f().txtAddress->setText(QStringLiteral("http://me:SECRET@") + plain.mid(7));
-    f().imgIE_Click();
-    EXPECT_EQ(titles(), QStringList());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.logins().contains("me:SECRET"); }, kHangMs))
-        << "the small browser's load with the login";
     const QString exe = QFileInfo(Paths::program(QStringLiteral("navello"))).canonicalFilePath();
     const auto smallBrowsers = [&] {
         std::vector<pid_t> found;
@@ -172,13 +168,85 @@ TEST_F(BrowserEngineTest, AHandOverToTheSmallBrowserLeavesNoLoginOnDisk)
                 found.push_back(p.pid);
         return found;
     };
-    ASSERT_EQ(smallBrowsers().size(), 1u) << ProcessTree::describe(ProcessTree::below(::getpid()));
-    ::kill(smallBrowsers()[0], SIGTERM);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return smallBrowsers().empty(); }, kHangMs)) << "the small browser's end";
 
-    QFile file(prefs);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), plain.toUtf8() + "\r\n");
+    for (const bool desktopOpener : {false, true}) {
+        SCOPED_TRACE(desktopOpener ? "the desktop's opener finds no browser" : "no outside browser");
+        std::optional<TestEnv::EnvOverride> path;
+        std::optional<DesktopWithoutBrowser> desktop;
+        if (desktopOpener)
+            desktop.emplace();
+        else
+            path.emplace("PATH", QFile::encodeName(noBrowser.path()));
+        QFile::remove(prefs);
+        dialogs.clear();
+        const qsizetype loginsBefore = server.logins().count("me:SECRET");
+        const QByteArray said = errorOutputOf([&] {
+            f().txtAddress->setText(QStringLiteral("http://me:SECRET@") + plain.mid(7));
+            f().imgIE_Click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.logins().count("me:SECRET") > loginsBefore; }, kHangMs))
+                << "the small browser's load with the login";
+            ASSERT_EQ(smallBrowsers().size(), 1u) << ProcessTree::describe(ProcessTree::below(::getpid()));
+            ::kill(smallBrowsers()[0], SIGTERM);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return smallBrowsers().empty(); }, kHangMs)) << "the small browser's end";
+        });
+        EXPECT_EQ(titles(), QStringList());
+        QFile file(prefs);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), plain.toUtf8() + "\r\n");
+        EXPECT_FALSE(said.contains("SECRET")) << said.toStdString();
+    }
+}
+
+// The pane's outside-browser button and the download window's site link on a desktop whose
+// opener finds no browser: the opener starts and fails a moment later, and the small browser
+// opens the address then; where it cannot start, the link's box comes then, nothing waiting for
+// it. Nothing of a login typed into the address reaches the error output.
+TEST_F(BrowserEngineTest, ALinkNoBrowserTakesGoesToTheSmallBrowserOrItsBox)
+{
+    const DesktopWithoutBrowser desktop;
+    const QString typed = QStringLiteral("http://me:SECRET@127.0.0.1:9/p.html");
+    const QString prefs = Paths::dataFile(QStringLiteral("prefs.txt"));
+    const struct {
+        const char* name;
+        std::function<void()> click;
+        QString address;
+        QString title;
+    } links[] = {
+        {"the pane's outside-browser button",
+         [&] {
+             f().txtAddress->setText(typed);
+             f().imgIE_Click();
+         },
+         typed, QStringLiteral("Browser Search Error 121")},
+        {"the download window's site link", [] { frmDownload::instance().lblTarvek1_Click(); },
+         frmDownload::productAddress(), QStringLiteral("Browser Search Error 2")},
+    };
+    for (const auto& link : links) {
+        for (const bool smallBrowserStarts : {true, false}) {
+            SCOPED_TRACE(std::string(link.name) + (smallBrowserStarts ? ", the small browser starts" : ", it cannot start"));
+            RecordedSuiteStarts starts;
+            starts.starts = smallBrowserStarts;
+            QFile::remove(prefs);
+            dialogs.closeNotices();
+            dialogs.clear();
+            const QByteArray said = errorOutputOf([&] {
+                link.click();
+                EXPECT_EQ(titles(), QStringList()) << "told before the opener ended";
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !starts.started.isEmpty(); }, kHangMs))
+                    << "the small browser was never tried";
+            });
+            EXPECT_EQ(starts.started, QStringList{QStringLiteral("navello")});
+            if (smallBrowserStarts) {
+                EXPECT_EQ(titles(), QStringList());
+                EXPECT_EQ(TextFiles::readLines(prefs).value_or(QStringList()), QStringList{link.address});
+            } else {
+                ASSERT_EQ(titles(), QStringList{link.title});
+                EXPECT_FALSE(dialogs.calls.first().waited);
+            }
+            EXPECT_TRUE(said.contains("no method available")) << said.toStdString();
+            EXPECT_FALSE(said.contains("SECRET")) << said.toStdString();
+        }
+    }
 }
 
 TEST_F(BrowserEngineTest, AddressBoxAndButtonsOnLoopbackPages)

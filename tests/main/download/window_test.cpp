@@ -8,6 +8,7 @@
 #include "main/startup/KeyTable.h"
 #include "platform/CaptionFit.h"
 #include "platform/Controls.h"
+#include "platform/ImageButton.h"
 #include "platform/TextFiles.h"
 
 #include <optional>
@@ -762,6 +763,32 @@ TEST_F(DownloadTest, EachHelpMarkerStandsBesideTheDrawnFirstLineOfItsSentence)
         view ? d.imgViewFavorites2_Click() : d.cmdCancelRename_Click();
         EXPECT_FALSE(help->isVisible());
     }
+}
+
+// The panels of the right column overlap at their edges: every picture button a panel shows
+// lies in front of the other panels wherever it stands within its own (the files panel's globe
+// over the show panel's top edge).
+TEST_F(DownloadTest, EachPanelsPictureButtonsLieInFrontOfTheOtherPanels)
+{
+    frmDownload& d = open({});
+    ASSERT_TRUE(d.isVisible());
+    int looked = 0;
+    for (QWidget* panel : std::initializer_list<QWidget*>{d.Frame1, d.Frame2, d.Frame3, d.Frame4, d.Frame5, d.Frame6}) {
+        for (ImageButton* c : panel->findChildren<ImageButton*>(Qt::FindDirectChildrenOnly)) {
+            if (c->isHidden())
+                continue;
+            ++looked;
+            const QRect within = c->geometry() & panel->rect();
+            for (const QPoint& corner : {within.topLeft(), within.topRight(), within.bottomLeft(), within.bottomRight()}) {
+                const QWidget* front = d.childAt(panel->mapTo(&d, corner));
+                EXPECT_TRUE(front == panel || panel->isAncestorOf(front))
+                    << c->objectName().toStdString() << " of " << panel->objectName().toStdString() << " at "
+                    << corner.x() << "," << corner.y() << " lies under "
+                    << (front ? front->objectName().toStdString() : std::string("nothing"));
+            }
+        }
+    }
+    EXPECT_GE(looked, 12);
 }
 
 TEST_F(DownloadTest, DelayBoxAndSizeSwitchKeepTheirSettings)

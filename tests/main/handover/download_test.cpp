@@ -10,6 +10,7 @@
 #include "platform/TextFiles.h"
 #include "shared/HandoverLists.h"
 #include "tests/main/handover/Files.h"
+#include "tests/support/StandInOpener.h"
 
 #include <QAction>
 #include <QApplication>
@@ -789,4 +790,30 @@ TEST_F(DownloadHandoverTest, SavedFilesOpenInTheBrowserChain)
     d->Image1_DblClick();
     EXPECT_TRUE(launcher.calls.isEmpty());
     EXPECT_EQ(status(), QStringLiteral("Open Picture Disabled"));
+}
+
+// A saved picture on a desktop whose opener finds no browser, where the small browser cannot
+// start either: the opener starts ("Opening Current Picture"), fails a moment later, and then
+// the status is taken back, the picture's box comes, nothing waiting for it, and once it is
+// closed, the failure status.
+TEST_F(DownloadHandoverTest, APictureNoBrowserTakesIsToldOnceTheOpenerHasFailed)
+{
+    const QString file = TestEnv::makeDir(QStringLiteral("dl-web")) + QStringLiteral("/a.jpg");
+    ASSERT_TRUE(TextFiles::writeLines(file, {QStringLiteral("a picture")}));
+    fill(d->lstDownloaded, {file});
+    d->Picture1->hide();
+    d->txtFileName->setText(file);
+    const DesktopWithoutBrowser desktop;
+    RecordedSuiteStarts starts;
+    starts.starts = false;
+    d->Image1_DblClick();
+    EXPECT_EQ(status(), QStringLiteral("Opening Current Picture"));
+    EXPECT_EQ(titles(), QStringList());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !titles().isEmpty(); }, 120000)) << "the opener's failure was never told";
+    EXPECT_EQ(starts.started, QStringList{QStringLiteral("navello")});
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("File Read Error 968")});
+    EXPECT_FALSE(dialogs.calls.first().waited);
+    EXPECT_EQ(status(), QString());
+    dialogs.closeNotices();
+    EXPECT_EQ(status(), QStringLiteral("Error Opening Picture!"));
 }
