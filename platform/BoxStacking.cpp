@@ -1,4 +1,5 @@
 // Keeping a box above every window of the suite that could cover it: Window::stackAboveProgram.
+#include "platform/BoxStacking.h"
 #include "platform/Window.h"
 
 #include <algorithm>

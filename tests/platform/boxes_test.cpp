@@ -1,5 +1,6 @@
 // Message boxes and the other dialogs on a real X display with a window manager: where they
 // open, what stays in front, and whether the frame shows their whole title.
+#include "platform/BoxStacking.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtendedMessageBox.h"
