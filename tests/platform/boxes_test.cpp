@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/Window.h"
 #include "shared/clsOpenWith.h"
+#include "tests/support/StackingWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
 
@@ -28,12 +29,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include <poll.h>
-
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -81,20 +77,6 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
 };
 
-// The changes of the window manager's stacking order told on the connection `c` (one that listens
-// to the root window's properties, `stacking` its atom _NET_CLIENT_LIST_STACKING) since it was
-// last asked; its other events are dropped.
-int stackingChangesTold(xcb_connection_t* c, xcb_atom_t stacking)
-{
-    int count = 0;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == stacking)
-            ++count;
-        std::free(e);
-    }
-    return count;
-}
-
 // A window that another program of the suite shows full-screen and keeps on top (the player's
 // class, in those states from its mapping), in use: a client of its own on the display. The
 // window manager keeps it above every other window while it is in use, a box too.
@@ -127,7 +109,7 @@ public:
     FullScreenOfAnotherProgram& operator=(const FullScreenOfAnotherProgram&) = delete;
     bool inUse() const { return m_window != XCB_WINDOW_NONE && TestX::activeWindow() == m_window; }
     // The changes of the stacking order told since the last call.
-    int stackingChanges() { return stackingChangesTold(m_c, m_stacking); }
+    int stackingChanges() { return TestX::stackingChangesTold(m_c, m_stacking); }
 
 private:
     xcb_connection_t* m_c;
@@ -135,84 +117,6 @@ private:
     xcb_atom_t m_stacking = XCB_ATOM_NONE;
 };
 
-
-// Watches the window manager's stacking order (_NET_CLIENT_LIST_STACKING) on a connection and a
-// thread of its own, read at once at every change it tells, so that an order that lasts a moment
-// is seen too: the orders in which one of the windows `under` (each with a name) stood above `box`.
-class StackingWatch {
-public:
-    using Named = std::vector<std::pair<xcb_window_t, QString>>;
-    StackingWatch(xcb_window_t box, Named under)
-        : m_box(box), m_under(std::move(under)), m_c(xcb_connect(nullptr, nullptr))
-    {
-        if (xcb_connection_has_error(m_c))
-            return;
-        m_stacking = TestX::atom(m_c, "_NET_CLIENT_LIST_STACKING");
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(m_c, TestX::root(m_c), XCB_CW_EVENT_MASK, &mask);
-        read(); // the order it starts from
-        m_thread = std::thread([this] { run(); });
-    }
-    ~StackingWatch()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        xcb_disconnect(m_c);
-    }
-    StackingWatch(const StackingWatch&) = delete;
-    StackingWatch& operator=(const StackingWatch&) = delete;
-    int ordersRead() const { return m_read; }
-    // The first order read with a window of `under` above the box, bottom to top; empty while
-    // there was none.
-    QString firstWrongOrder() const
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        return m_wrong;
-    }
-
-private:
-    void read()
-    {
-        const std::vector<xcb_window_t> order = TestX::stackingOrder(m_c, m_stacking);
-        if (order.empty())
-            return;
-        ++m_read;
-        const auto box = std::find(order.begin(), order.end(), m_box);
-        const auto named = [this](xcb_window_t w) {
-            return std::find_if(m_under.begin(), m_under.end(), [w](const auto& n) { return n.first == w; });
-        };
-        const bool wrong = box != order.end() && std::any_of(box, order.end(), [&](xcb_window_t w) { return named(w) != m_under.end(); });
-        const std::lock_guard<std::mutex> lock(m_lock);
-        if (!wrong || !m_wrong.isEmpty())
-            return;
-        QStringList names;
-        for (const xcb_window_t w : order)
-            names << (w == m_box ? QStringLiteral("the box") : named(w) != m_under.end() ? named(w)->second : QStringLiteral("another"));
-        m_wrong = names.join(QLatin1String(", "));
-    }
-
-    void run()
-    {
-        pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
-        while (!m_stop && !xcb_connection_has_error(m_c)) {
-            if (stackingChangesTold(m_c, m_stacking) > 0)
-                read();
-            else
-                poll(&fd, 1, 100); // a pace for the stop flag only; events wake it at once
-        }
-    }
-
-    const xcb_window_t m_box;
-    const Named m_under;
-    xcb_connection_t* const m_c;
-    xcb_atom_t m_stacking = XCB_ATOM_NONE;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_read{0};
-    mutable std::mutex m_lock;
-    QString m_wrong;
-    std::thread m_thread;
-};
 
 // The player, another program of the suite, which keeps its window on top from its first start,
 // started for `user` with its window over the middle of the screen and right of it, where the
@@ -490,6 +394,21 @@ TEST_F(BoxesTest, EveryDialogShowsItsWholeTitle)
     EXPECT_EQ(cut, QString()) << "the chooser";
 }
 
+// Where a dialog the program waits for is up beside the box `box`, the rule such a box keeps, which
+// a fault at it breaks: it is that dialog's, which would otherwise block it and stand over it.
+QString ruleOfTheDialogUp(const QWidget* box)
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    const auto modal = std::find_if(tops.begin(), tops.end(), [box](const QWidget* w) {
+        return w != box && w->isVisible() && w->windowModality() != Qt::NonModal;
+    });
+    if (modal == tops.end())
+        return {};
+    return QStringLiteral(" (a box up while a dialog its program waits for is up belongs to that dialog: it takes its "
+                          "answer at once and stays above it; here \"%1\")")
+        .arg((*modal)->windowTitle());
+}
+
 // Runs `look` on the box titled `title`, opened or opening, once the display shows it, also inside
 // the loop of a box the program waits for, until `closed` says the box has closed. A user clicks
 // the box's OK button where `look` saw all well; else the box is closed. What `look` saw (empty
@@ -509,10 +428,11 @@ QString answerBox(const QString& title, const bool& closed, const std::function<
         shown.stop();
         QPushButton* ok = box->buttonFor(Mb::OK);
         seen = look(box);
-        if (!seen.isEmpty())
+        if (!seen.isEmpty()) {
             ok->click();
-        else if (!TestX::clickCentre(ok) || !QTest::qWaitFor([&] { return closed || !box || !box->isVisible(); }, kHangMs)) {
-            seen = QStringLiteral("the box's OK took no click");
+        } else if (const QString why = TestX::clickTakenAtOnce(ok, [&] { return closed || !box || !box->isVisible(); });
+                   !why.isEmpty()) {
+            seen = QStringLiteral("the box's OK took no click: ") + why + ruleOfTheDialogUp(box);
             if (box)
                 ok->click();
         }
@@ -652,7 +572,7 @@ TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
             // From then on neither window stands above the box at any moment: the user clicks
             // into each in turn, again and again, as a window over the box for a moment showed at
             // most clicks.
-            StackingWatch watch(TestX::xid(box), {{TestX::xid(&main), QStringLiteral("the program's window")},
+            TestX::StackingWatch watch(TestX::xid(box), {{TestX::xid(&main), QStringLiteral("the program's window")},
                                                   {TestX::xid(&locator), QStringLiteral("the tool window")}});
             const struct { const char* step; QWidget* into; } clicks[] = {
                 {"a click into the program's window", &main},
@@ -728,7 +648,7 @@ TEST_F(BoxesTest, ABoxOfADialogStaysAboveThatDialog)
             };
             if (!QTest::qWaitFor(above, kHangMs))
                 return QStringLiteral("the box did not open above the dialog");
-            StackingWatch watch(TestX::xid(box), {{TestX::xid(&chooser), QStringLiteral("the dialog")},
+            TestX::StackingWatch watch(TestX::xid(box), {{TestX::xid(&chooser), QStringLiteral("the dialog")},
                                                   {TestX::xid(&main), QStringLiteral("the program's window")}});
             constexpr int kClicks = 6;
             for (int i = 0; i < kClicks; ++i) {
@@ -821,7 +741,7 @@ TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
                     if (!above(picker))
                         return QStringLiteral("the box did not open above the picker");
                     QWidget* into = picker;
-                    StackingWatch::Named under{{TestX::xid(picker), QStringLiteral("the picker")},
+                    TestX::StackingWatch::Named under{{TestX::xid(picker), QStringLiteral("the picker")},
                                                {TestX::xid(&main), QStringLiteral("the program's window")}};
                     if (b.pickerCancelled) {
                         picker->reject();
@@ -830,7 +750,7 @@ TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
                         into = &main;
                         under.erase(under.begin());
                     }
-                    StackingWatch watch(TestX::xid(box), under);
+                    TestX::StackingWatch watch(TestX::xid(box), under);
                     constexpr int kClicks = 6;
                     for (int i = 0; i < kClicks; ++i) {
                         // The window manager raises a window as it passes a click on to it.
