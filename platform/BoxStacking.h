@@ -11,7 +11,8 @@ namespace Window {
 // where such a window is in it, and is raised as it opens, in front of another program's window
 // that keeps the focus. One that opens while another dialog of the program is modal, or that the
 // program does not wait for and is up as one becomes modal, belongs to that dialog as long as it
-// is up, as a dialog of its own would: it takes the user's answer at once, and stays above it.
+// is up, as a dialog of its own would: it takes the user's answer at once, and stays above it
+// whatever the user clicks, a click into another window of the program included.
 // Call it before the dialog is shown.
 void stackAboveProgram(QWidget* dialog);
 }

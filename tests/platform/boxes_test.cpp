@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/Window.h"
 #include "shared/clsOpenWith.h"
+#include "tests/support/BoxOverPicker.h"
 #include "tests/support/StackingWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
@@ -30,6 +31,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -671,9 +673,10 @@ TEST_F(BoxesTest, ABoxOfADialogStaysAboveThatDialog)
 // A folder the user asked to open cannot be opened, told a while later (the desktop's opener
 // failed), while the folder picker that the program waits for is up: the box opens over the
 // picker, also at the moment the picker opens, before the display shows it, or it was up before
-// the picker opened. The user clicks into the picker again and again, and the box stays above it
-// at every moment and takes a click on its OK at once, whether the program waits for the box or
-// not. A box still up when the picker is cancelled stays above the program's window from then on.
+// the picker opened. The user clicks into the picker and into the program's window beside it, in
+// turn, again and again, and the box stays above both at every moment and takes a click on its OK
+// at once, whether the program waits for the box or not. A box still up when the picker is
+// cancelled stays above the program's window from then on.
 TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -733,37 +736,51 @@ TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
                         QObject::connect(box, &QDialog::finished, [&closed] { closed = true; });
                     }
                     QPushButton* ok = box->buttonFor(Mb::OK);
-                    // The window manager may restack a moment after it maps a window or takes a click.
-                    const auto above = [&](QWidget* under) {
-                        return QTest::qWaitFor([&] { return TestX::stackedAbove(box, under) && TestX::onTopAtItsCentre(ok); },
-                                               kHangMs);
-                    };
-                    if (!above(picker))
-                        return QStringLiteral("the box did not open above the picker");
-                    QWidget* into = picker;
+                    // Once the window manager has had what the program told it of both, its own
+                    // rules stack the box above the picker.
+                    if (!TestX::syncWithWindowManager() || !TestX::stackedAbove(box, picker) || !TestX::onTopAtItsCentre(ok))
+                        return QStringLiteral("the box did not open above the picker") + ruleOfTheDialogUp(box);
                     TestX::StackingWatch::Named under{{TestX::xid(picker), QStringLiteral("the picker")},
                                                {TestX::xid(&main), QStringLiteral("the program's window")}};
                     if (b.pickerCancelled) {
                         picker->reject();
                         if (!QTest::qWaitFor([&] { return !TestX::viewable(picker); }, kHangMs))
                             return QStringLiteral("the picker did not close");
-                        into = &main;
                         under.erase(under.begin());
                     }
                     TestX::StackingWatch watch(TestX::xid(box), under);
+                    const auto aboveAll = [&] {
+                        return TestX::onTopAtItsCentre(ok) && std::all_of(under.begin(), under.end(), [&](const auto& w) {
+                                   return TestX::stackedAbove(box, w.first == TestX::xid(&main) ? &main : picker);
+                               });
+                    };
+                    // Into the picker and into the program's window beside it, in turn; into the
+                    // program's window alone once the picker is gone.
+                    struct Click {
+                        QString into;
+                        QWidget* window;
+                        QStringList labels;
+                    };
+                    std::vector<Click> clicks{{QStringLiteral("the program's window"), &main, {}}};
+                    if (!b.pickerCancelled)
+                        clicks.insert(clicks.begin(), {QStringLiteral("the picker"), picker, TestX::kPickerLabels});
                     constexpr int kClicks = 6;
                     for (int i = 0; i < kClicks; ++i) {
-                        // The window manager raises a window as it passes a click on to it.
-                        if (!TestX::clickAt(TestX::onRoot(into, QPoint(10, 10))))
-                            return QStringLiteral("no click");
-                        if (!above(into))
-                            return QStringLiteral("the box is not above %1 after a click into it")
-                                .arg(b.pickerCancelled ? QStringLiteral("the program's window") : QStringLiteral("the picker"));
+                        const Click& c = clicks[std::size_t(i) % clicks.size()];
+                        const std::optional<QPoint> at = TestX::shownPointOf(c.window, c.labels);
+                        if (!at || !TestX::clickAt(*at))
+                            return QStringLiteral("no click into ") + c.into;
+                        // The window manager raises a window as it passes a click on to it, and may
+                        // restack a moment after; a window over the box for a moment is told at once.
+                        static_cast<void>(QTest::qWaitFor([&] { return aboveAll() || !watch.firstWrongOrder().isEmpty(); }, kHangMs));
+                        if (const QString wrong = watch.firstWrongOrder(); !wrong.isEmpty())
+                            return QStringLiteral("after a click into %1 the window manager stacked, bottom to top: %2%3")
+                                .arg(c.into, wrong, ruleOfTheDialogUp(box));
+                        if (!aboveAll())
+                            return QStringLiteral("the box is not above after a click into ") + c.into + ruleOfTheDialogUp(box);
                     }
                     if (watch.ordersRead() < 2)
                         return QStringLiteral("the window manager told no change of its stacking order");
-                    if (const QString wrong = watch.firstWrongOrder(); !wrong.isEmpty())
-                        return QStringLiteral("for a moment the window manager stacked, bottom to top: ") + wrong;
                     return QString();
                 };
                 seen = b.opens == OverThePicker ? whileBoxIsUp(title, b.open, check) : answerBox(title, closed, check);
