@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -88,11 +87,12 @@ inline QString clickAroundTheBox(QWidget* main, QFileDialog* picker, ExtendedMes
     constexpr int kHangMs = 60000;
     const QPointer<ExtendedMessageBox> box(shown);
     QPushButton* ok = box->buttonFor(Mb::OK);
-    // The window manager may restack a moment after it maps a window or takes a click.
     const auto above = [&] {
         return stackedAbove(box, picker) && stackedAbove(box, main) && onTopAtItsCentre(ok);
     };
-    if (!QTest::qWaitFor(above, kHangMs))
+    // Once the window manager has had what the program told it of the box, its own rules stack the
+    // box above the picker.
+    if (!syncWithWindowManager() || !above())
         return QStringLiteral("the box did not open above the picker");
     StackingWatch watch(xid(box), {{xid(picker), QStringLiteral("the picker")},
                                    {xid(main), QStringLiteral("the program's window")}});
@@ -108,7 +108,8 @@ inline QString clickAroundTheBox(QWidget* main, QFileDialog* picker, ExtendedMes
                 return QStringLiteral("nothing shows to give ") + QLatin1String(c.step);
             if (!clickAt(*at))
                 return QStringLiteral("no ") + QLatin1String(c.step);
-            // A window over the box for a moment is told at once; else the box comes (back) above.
+            // The window manager may restack a moment after it takes a click; a window over the box
+            // for a moment is told at once.
             static_cast<void>(QTest::qWaitFor([&] { return above() || !watch.firstWrongOrder().isEmpty(); }, kHangMs));
             if (const QString wrong = watch.firstWrongOrder(); !wrong.isEmpty())
                 return QStringLiteral("after %1 the window manager stacked, bottom to top: %2").arg(QLatin1String(c.step), wrong);
