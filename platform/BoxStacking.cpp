@@ -1,4 +1,5 @@
 // Keeping a box above every window of the suite that could cover it: Window::stackAboveProgram.
+#include "platform/BoxStacking.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -83,10 +84,14 @@ AboveProgram* helperOf(const QWindow* window);
 // until it came back); a box whose owner is a box stays that box's, and a box beside a window
 // of the program shown full-screen becomes that window's, whose band it then shares. A box that
 // opens while a dialog of the program is modal, or that nothing waits for and is up as one becomes
-// modal, is that dialog's while it is up, and the dialog is then the transient of its group: a
-// manager raises a modal dialog that is the transient of one window with that window, its modal
-// transients above their others, a box that waits for nothing under the dialog. Once shown, it is
-// also raised, for a manager that stacks a window it declines to focus under the focused one.
+// modal, is that dialog's while it is up, modal to it in the window manager's eyes, and the dialog
+// is then the transient of its group: a manager raises a modal dialog that is the transient of one
+// window with that window, its modal transients above their others, a box that waits for nothing
+// under the dialog; and at a click into another window of the program it raises the group's
+// transients with that window, the modal ones above the others, a box that is not modal under
+// the dialog. Such a box opens in the dialog's band and joins it itself once shown. Once shown,
+// a box is also raised, for a manager that stacks a window it declines to focus under the
+// focused one.
 class AboveProgram final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit AboveProgram(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
@@ -113,6 +118,7 @@ public:
             }
         } else if (e->type() == QEvent::Hide) {
             QCoreApplication::instance()->removeNativeEventFilter(this);
+            beModal(false);
             m_painted = false;
             m_belongs.reset();
             m_over.clear();
@@ -195,11 +201,13 @@ private:
         m_modalOwner = modal;
         QObject::disconnect(m_modalClosed);
         m_box->windowHandle()->setTransientParent(modal);
+        beModal(true);
         // Told in the same breath as the dialog goes: a click that comes before the window
         // manager has heard of both would raise another window of the program over the box.
         m_modalClosed = connect(modal, &QWindow::visibleChanged, this, [this](bool visible) {
             if (visible)
                 return;
+            beModal(false);
             if (!m_painted || ownedByBox()) {
                 setTransient(m_box, ownerWindow());
                 return;
@@ -207,6 +215,16 @@ private:
             m_box->windowHandle()->setTransientParent(ownerWindow());
             belong();
         });
+    }
+
+    // Modal in the window manager's eyes while the box belongs to a modal dialog (a box the program
+    // waits for is so already), as the class says.
+    void beModal(bool on)
+    {
+        if (on == m_madeModal || (on && m_box->windowModality() != Qt::NonModal))
+            return;
+        m_madeModal = on;
+        setXModal(id(), on);
     }
 
     // Over `w` from now on: in its band when it is kept on top. Until the window manager shows
@@ -234,6 +252,7 @@ private:
         QWindow* modal = QGuiApplication::modalWindow();
         if (handle && m_modalOwner && handle->transientParent() == m_modalOwner) // shown again
             handle->setTransientParent(ownerWindow());
+        beModal(false);
         m_modalOwner = nullptr;
         QObject::disconnect(m_modalClosed);
         if (handle && modal && modal != handle && modal->isVisible() &&
@@ -246,7 +265,10 @@ private:
         const std::vector<StackedWindow> stacked = stackedWindows();
         const auto kept = std::find_if(stacked.rbegin(), stacked.rend(),
                                        [this](const StackedWindow& w) { return covers(w) && w.keptOnTop; });
-        if (kept != stacked.rend())
+        // A band changed before the box shows makes the toolkit make its native window anew as it
+        // shows it, without the modal state it was told: a box of a modal dialog opens in the
+        // dialog's band as its transient, and joins the band itself once shown (look).
+        if (kept != stacked.rend() && !m_modalOwner)
             comeOver(*kept);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -296,6 +318,7 @@ private:
     QPointer<QWindow> m_modalOwner;    // the modal dialog the box opened over, if any
     QMetaObject::Connection m_modalClosed; // told when that dialog closes
     bool m_looking = false; // a look at the stacking order is on its way
+    bool m_madeModal = false; // told the window manager it is modal, as the toolkit would not
 };
 
 AboveProgram* helperOf(const QWindow* window)

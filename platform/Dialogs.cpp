@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/BoxStacking.h"
 #include "platform/ExtendedMessageBox.h"
 #include "platform/Window.h"
 

@@ -1,5 +1,6 @@
 #include "platform/ExtendedMessageBox.h"
 
+#include "platform/BoxStacking.h"
 #include "platform/FormTimer.h"
 #include "platform/Window.h"
 

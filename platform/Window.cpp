@@ -1,5 +1,5 @@
 // Where a window's frame goes (the frame placer), windows kept within the screens (the screen
-// keeper), the always-on-top band, opacity and titles. A box's stacking is in BoxStacking.cpp.
+// keeper), the always-on-top band, opacity and titles. A box's stacking is in BoxStacking.h.
 #include "platform/Window.h"
 
 #include <algorithm>

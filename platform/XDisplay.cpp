@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <QGuiApplication>
 #include <xcb/xcb.h>
@@ -236,3 +237,39 @@ void setXTransientForGroup(quintptr window)
     if ((v[0] & kWindowGroupHint) && v[8] != XCB_WINDOW_NONE)
         setXTransientFor(window, rootOf(c));
 }
+
+void setXModal(quintptr window, bool modal)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window)
+        return;
+    const auto w = xcb_window_t(window);
+    const xcb_atom_t state = stackingAtoms(c).state;
+    const xcb_atom_t modalState = atom(c, "_NET_WM_STATE_MODAL");
+    // A window the manager does not manage yet reads the property as it is mapped; one it manages
+    // is changed by asking the manager. Both are done: the window may be between the two.
+    const Reply now = property(c, w, state, XCB_ATOM_ATOM, 64);
+    std::vector<xcb_atom_t> atoms;
+    if (now) {
+        const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(now.get()));
+        atoms.assign(first, first + xcb_get_property_value_length(now.get()) / int(sizeof(xcb_atom_t)));
+    }
+    const auto found = std::find(atoms.begin(), atoms.end(), modalState);
+    if (modal && found == atoms.end())
+        atoms.push_back(modalState);
+    else if (!modal && found != atoms.end())
+        atoms.erase(found);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = w;
+    request.type = state;
+    request.data.data32[0] = modal ? 1 : 0; // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    request.data.data32[1] = modalState;
+    request.data.data32[3] = 1; // asked for by a program, not by a pager
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+}
+

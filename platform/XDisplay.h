@@ -62,3 +62,8 @@ void setXTransientForNone(quintptr window);
 // as managers read it for a window of a group. Also while it is shown. Nothing off X, nor for a
 // window of no group.
 void setXTransientForGroup(quintptr window);
+// Tells the window manager whether the X window `window` is modal (_NET_WM_STATE_MODAL): one that
+// the window it is the transient of waits for, which a manager keeps above that window's other
+// transients. Also while it is shown, where the toolkit says so only as it shows a window its
+// program waits for; said before it shows, the toolkit keeps it. Nothing off X.
+void setXModal(quintptr window, bool modal);

@@ -1,8 +1,8 @@
 #include "shared/clsOpenWith.h"
 
+#include "platform/BoxStacking.h"
 #include "platform/OpenWithDialog.h"
 #include "platform/Paths.h"
-#include "platform/Window.h"
 
 #include <exception>
 

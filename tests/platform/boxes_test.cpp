@@ -1,6 +1,7 @@
 // Message boxes and the other dialogs on a real X display with a window manager: where they
 // open, what stays in front, and whether the frame shows their whole title.
 #include "platform/AddressDisplay.h"
+#include "platform/BoxStacking.h"
 #include "platform/CaptionFit.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Dialogs.h"
@@ -9,6 +10,8 @@
 #include "platform/Settings.h"
 #include "platform/Window.h"
 #include "shared/clsOpenWith.h"
+#include "tests/support/BoxOverPicker.h"
+#include "tests/support/StackingWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TypedHosts.h"
 #include "tests/support/WindowManager.h"
@@ -31,12 +34,8 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include <poll.h>
-
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -84,20 +83,6 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
 };
 
-// The changes of the window manager's stacking order told on the connection `c` (one that listens
-// to the root window's properties, `stacking` its atom _NET_CLIENT_LIST_STACKING) since it was
-// last asked; its other events are dropped.
-int stackingChangesTold(xcb_connection_t* c, xcb_atom_t stacking)
-{
-    int count = 0;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == stacking)
-            ++count;
-        std::free(e);
-    }
-    return count;
-}
-
 // A window that another program of the suite shows full-screen and keeps on top (the player's
 // class, in those states from its mapping), in use: a client of its own on the display. The
 // window manager keeps it above every other window while it is in use, a box too.
@@ -130,7 +115,7 @@ public:
     FullScreenOfAnotherProgram& operator=(const FullScreenOfAnotherProgram&) = delete;
     bool inUse() const { return m_window != XCB_WINDOW_NONE && TestX::activeWindow() == m_window; }
     // The changes of the stacking order told since the last call.
-    int stackingChanges() { return stackingChangesTold(m_c, m_stacking); }
+    int stackingChanges() { return TestX::stackingChangesTold(m_c, m_stacking); }
 
 private:
     xcb_connection_t* m_c;
@@ -138,84 +123,6 @@ private:
     xcb_atom_t m_stacking = XCB_ATOM_NONE;
 };
 
-
-// Watches the window manager's stacking order (_NET_CLIENT_LIST_STACKING) on a connection and a
-// thread of its own, read at once at every change it tells, so that an order that lasts a moment
-// is seen too: the orders in which one of the windows `under` (each with a name) stood above `box`.
-class StackingWatch {
-public:
-    using Named = std::vector<std::pair<xcb_window_t, QString>>;
-    StackingWatch(xcb_window_t box, Named under)
-        : m_box(box), m_under(std::move(under)), m_c(xcb_connect(nullptr, nullptr))
-    {
-        if (xcb_connection_has_error(m_c))
-            return;
-        m_stacking = TestX::atom(m_c, "_NET_CLIENT_LIST_STACKING");
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(m_c, TestX::root(m_c), XCB_CW_EVENT_MASK, &mask);
-        read(); // the order it starts from
-        m_thread = std::thread([this] { run(); });
-    }
-    ~StackingWatch()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        xcb_disconnect(m_c);
-    }
-    StackingWatch(const StackingWatch&) = delete;
-    StackingWatch& operator=(const StackingWatch&) = delete;
-    int ordersRead() const { return m_read; }
-    // The first order read with a window of `under` above the box, bottom to top; empty while
-    // there was none.
-    QString firstWrongOrder() const
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        return m_wrong;
-    }
-
-private:
-    void read()
-    {
-        const std::vector<xcb_window_t> order = TestX::stackingOrder(m_c, m_stacking);
-        if (order.empty())
-            return;
-        ++m_read;
-        const auto box = std::find(order.begin(), order.end(), m_box);
-        const auto named = [this](xcb_window_t w) {
-            return std::find_if(m_under.begin(), m_under.end(), [w](const auto& n) { return n.first == w; });
-        };
-        const bool wrong = box != order.end() && std::any_of(box, order.end(), [&](xcb_window_t w) { return named(w) != m_under.end(); });
-        const std::lock_guard<std::mutex> lock(m_lock);
-        if (!wrong || !m_wrong.isEmpty())
-            return;
-        QStringList names;
-        for (const xcb_window_t w : order)
-            names << (w == m_box ? QStringLiteral("the box") : named(w) != m_under.end() ? named(w)->second : QStringLiteral("another"));
-        m_wrong = names.join(QLatin1String(", "));
-    }
-
-    void run()
-    {
-        pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
-        while (!m_stop && !xcb_connection_has_error(m_c)) {
-            if (stackingChangesTold(m_c, m_stacking) > 0)
-                read();
-            else
-                poll(&fd, 1, 100); // a pace for the stop flag only; events wake it at once
-        }
-    }
-
-    const xcb_window_t m_box;
-    const Named m_under;
-    xcb_connection_t* const m_c;
-    xcb_atom_t m_stacking = XCB_ATOM_NONE;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_read{0};
-    mutable std::mutex m_lock;
-    QString m_wrong;
-    std::thread m_thread;
-};
 
 // The player, another program of the suite, which keeps its window on top from its first start,
 // started for `user` with its window over the middle of the screen and right of it, where the
@@ -530,6 +437,21 @@ TEST_F(BoxesTest, ABoxDrawsEveryTextInTheSameFontAndWhole)
     }
 }
 
+// Where a dialog the program waits for is up beside the box `box`, the rule such a box keeps, which
+// a fault at it breaks: it is that dialog's, which would otherwise block it and stand over it.
+QString ruleOfTheDialogUp(const QWidget* box)
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    const auto modal = std::find_if(tops.begin(), tops.end(), [box](const QWidget* w) {
+        return w != box && w->isVisible() && w->windowModality() != Qt::NonModal;
+    });
+    if (modal == tops.end())
+        return {};
+    return QStringLiteral(" (a box up while a dialog its program waits for is up belongs to that dialog: it takes its "
+                          "answer at once and stays above it; here \"%1\")")
+        .arg((*modal)->windowTitle());
+}
+
 // Runs `look` on the box titled `title`, opened or opening, once the display shows it, also inside
 // the loop of a box the program waits for, until `closed` says the box has closed. A user clicks
 // the box's OK button where `look` saw all well; else the box is closed. What `look` saw (empty
@@ -549,10 +471,11 @@ QString answerBox(const QString& title, const bool& closed, const std::function<
         shown.stop();
         QPushButton* ok = box->buttonFor(Mb::OK);
         seen = look(box);
-        if (!seen.isEmpty())
+        if (!seen.isEmpty()) {
             ok->click();
-        else if (!TestX::clickCentre(ok) || !QTest::qWaitFor([&] { return closed || !box || !box->isVisible(); }, kHangMs)) {
-            seen = QStringLiteral("the box's OK took no click");
+        } else if (const QString why = TestX::clickTakenAtOnce(ok, [&] { return closed || !box || !box->isVisible(); });
+                   !why.isEmpty()) {
+            seen = QStringLiteral("the box's OK took no click: ") + why + ruleOfTheDialogUp(box);
             if (box)
                 ok->click();
         }
@@ -692,7 +615,7 @@ TEST_F(BoxesTest, ABoxStaysAboveAToolWindowKeptOnTopOpenedBeforeOrAfterIt)
             // From then on neither window stands above the box at any moment: the user clicks
             // into each in turn, again and again, as a window over the box for a moment showed at
             // most clicks.
-            StackingWatch watch(TestX::xid(box), {{TestX::xid(&main), QStringLiteral("the program's window")},
+            TestX::StackingWatch watch(TestX::xid(box), {{TestX::xid(&main), QStringLiteral("the program's window")},
                                                   {TestX::xid(&locator), QStringLiteral("the tool window")}});
             const struct { const char* step; QWidget* into; } clicks[] = {
                 {"a click into the program's window", &main},
@@ -768,7 +691,7 @@ TEST_F(BoxesTest, ABoxOfADialogStaysAboveThatDialog)
             };
             if (!QTest::qWaitFor(above, kHangMs))
                 return QStringLiteral("the box did not open above the dialog");
-            StackingWatch watch(TestX::xid(box), {{TestX::xid(&chooser), QStringLiteral("the dialog")},
+            TestX::StackingWatch watch(TestX::xid(box), {{TestX::xid(&chooser), QStringLiteral("the dialog")},
                                                   {TestX::xid(&main), QStringLiteral("the program's window")}});
             constexpr int kClicks = 6;
             for (int i = 0; i < kClicks; ++i) {
@@ -791,9 +714,10 @@ TEST_F(BoxesTest, ABoxOfADialogStaysAboveThatDialog)
 // A folder the user asked to open cannot be opened, told a while later (the desktop's opener
 // failed), while the folder picker that the program waits for is up: the box opens over the
 // picker, also at the moment the picker opens, before the display shows it, or it was up before
-// the picker opened. The user clicks into the picker again and again, and the box stays above it
-// at every moment and takes a click on its OK at once, whether the program waits for the box or
-// not. A box still up when the picker is cancelled stays above the program's window from then on.
+// the picker opened. The user clicks into the picker and into the program's window beside it, in
+// turn, again and again, and the box stays above both at every moment and takes a click on its OK
+// at once, whether the program waits for the box or not. A box still up when the picker is
+// cancelled stays above the program's window from then on.
 TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -853,37 +777,51 @@ TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
                         QObject::connect(box, &QDialog::finished, [&closed] { closed = true; });
                     }
                     QPushButton* ok = box->buttonFor(Mb::OK);
-                    // The window manager may restack a moment after it maps a window or takes a click.
-                    const auto above = [&](QWidget* under) {
-                        return QTest::qWaitFor([&] { return TestX::stackedAbove(box, under) && TestX::onTopAtItsCentre(ok); },
-                                               kHangMs);
-                    };
-                    if (!above(picker))
-                        return QStringLiteral("the box did not open above the picker");
-                    QWidget* into = picker;
-                    StackingWatch::Named under{{TestX::xid(picker), QStringLiteral("the picker")},
+                    // Once the window manager has had what the program told it of both, its own
+                    // rules stack the box above the picker.
+                    if (!TestX::syncWithWindowManager() || !TestX::stackedAbove(box, picker) || !TestX::onTopAtItsCentre(ok))
+                        return QStringLiteral("the box did not open above the picker") + ruleOfTheDialogUp(box);
+                    TestX::StackingWatch::Named under{{TestX::xid(picker), QStringLiteral("the picker")},
                                                {TestX::xid(&main), QStringLiteral("the program's window")}};
                     if (b.pickerCancelled) {
                         picker->reject();
                         if (!QTest::qWaitFor([&] { return !TestX::viewable(picker); }, kHangMs))
                             return QStringLiteral("the picker did not close");
-                        into = &main;
                         under.erase(under.begin());
                     }
-                    StackingWatch watch(TestX::xid(box), under);
+                    TestX::StackingWatch watch(TestX::xid(box), under);
+                    const auto aboveAll = [&] {
+                        return TestX::onTopAtItsCentre(ok) && std::all_of(under.begin(), under.end(), [&](const auto& w) {
+                                   return TestX::stackedAbove(box, w.first == TestX::xid(&main) ? &main : picker);
+                               });
+                    };
+                    // Into the picker and into the program's window beside it, in turn; into the
+                    // program's window alone once the picker is gone.
+                    struct Click {
+                        QString into;
+                        QWidget* window;
+                        QStringList labels;
+                    };
+                    std::vector<Click> clicks{{QStringLiteral("the program's window"), &main, {}}};
+                    if (!b.pickerCancelled)
+                        clicks.insert(clicks.begin(), {QStringLiteral("the picker"), picker, TestX::kPickerLabels});
                     constexpr int kClicks = 6;
                     for (int i = 0; i < kClicks; ++i) {
-                        // The window manager raises a window as it passes a click on to it.
-                        if (!TestX::clickAt(TestX::onRoot(into, QPoint(10, 10))))
-                            return QStringLiteral("no click");
-                        if (!above(into))
-                            return QStringLiteral("the box is not above %1 after a click into it")
-                                .arg(b.pickerCancelled ? QStringLiteral("the program's window") : QStringLiteral("the picker"));
+                        const Click& c = clicks[std::size_t(i) % clicks.size()];
+                        const std::optional<QPoint> at = TestX::shownPointOf(c.window, c.labels);
+                        if (!at || !TestX::clickAt(*at))
+                            return QStringLiteral("no click into ") + c.into;
+                        // The window manager raises a window as it passes a click on to it, and may
+                        // restack a moment after; a window over the box for a moment is told at once.
+                        static_cast<void>(QTest::qWaitFor([&] { return aboveAll() || !watch.firstWrongOrder().isEmpty(); }, kHangMs));
+                        if (const QString wrong = watch.firstWrongOrder(); !wrong.isEmpty())
+                            return QStringLiteral("after a click into %1 the window manager stacked, bottom to top: %2%3")
+                                .arg(c.into, wrong, ruleOfTheDialogUp(box));
+                        if (!aboveAll())
+                            return QStringLiteral("the box is not above after a click into ") + c.into + ruleOfTheDialogUp(box);
                     }
                     if (watch.ordersRead() < 2)
                         return QStringLiteral("the window manager told no change of its stacking order");
-                    if (const QString wrong = watch.firstWrongOrder(); !wrong.isEmpty())
-                        return QStringLiteral("for a moment the window manager stacked, bottom to top: ") + wrong;
                     return QString();
                 };
                 seen = b.opens == OverThePicker ? whileBoxIsUp(title, b.open, check) : answerBox(title, closed, check);

@@ -1,8 +1,11 @@
 // The player on a real X display with a window manager: its slots as a user clicks them.
 #include "tests/player/PlayerFixture.h"
+#include "tests/support/BoxOverPicker.h"
 #include "tests/support/LockWaitClicks.h"
 
 #include "platform/ImageButton.h"
+#include "platform/Settings.h"
+#include "player/window/PlayerSettings.h"
 
 #include <QLabel>
 #include <QTest>
@@ -37,6 +40,21 @@ TEST_F(PlayerScreenTest, AClickMadeWhileACopyWaitsForTheFoldersLockIsCarriedOutA
     w->strCurrentFile = mediaFile(QStringLiteral("clip.avi"), 5000);
     expectTheClickDuringALockWaitCarriedOutAfterItsBox(card, w->lblSlot[4], w->lblSlot[5], 5, QStringLiteral("clip.avi"));
     EXPECT_EQ(w->lblInfo2->text(), QStringLiteral("Favorite Movies Updated"));
+}
+
+// The target folder's button, then at once Open: the desktop's opener fails on the folder while
+// the Open picker is up. Its box opens over the picker and stays above it and the player's window
+// whatever the user clicks, and one click on its OK answers it.
+TEST_F(PlayerScreenTest, TheFolderBoxOverTheOpenPickerStaysAboveWhateverIsClicked)
+{
+    const TestX::HeldFailingOpener opener;
+    Settings::set(QLatin1String(PlayerSettings::kDestination), TestEnv::makeDir(QStringLiteral("target")));
+    Launcher::setInstance(nullptr); // the real starts
+    const QString seen = TestX::boxOverPickerAfterClicks(w.get(), opener, [this] { w->Image18_Click(); },
+                                                         [this] { w->cmdOpen_Click(); },
+                                                         QStringLiteral("Error Opening Target Folder"));
+    Launcher::setInstance(&launcher);
+    EXPECT_EQ(seen, QString());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tests/support/ProcessTree.h"
 #include "tests/support/TestEnv.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
@@ -477,6 +478,77 @@ inline bool clickAt(QPoint p)
 
 // A click in the middle of `w`, as a user gives it.
 inline bool clickCentre(const QWidget* w) { return clickAt(centreOnRoot(w)); }
+
+// The releases of the pointer's buttons the program has had from the display while it lives, by
+// the X window each was over, as they come (core and XInput 2 events alike): before the toolkit
+// decides what to do with one, as it drops a click into a window that a modal dialog blocks.
+class ButtonReleases final : public QAbstractNativeEventFilter {
+public:
+    ButtonReleases() : m_c(applicationXConnection())
+    {
+        if (m_c) {
+            const char* name = "XInputExtension";
+            std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> r(
+                xcb_query_extension_reply(m_c, xcb_query_extension(m_c, uint16_t(strlen(name)), name), nullptr), &std::free);
+            if (r && r->present)
+                m_input = r->major_opcode;
+        }
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~ButtonReleases() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ButtonReleases(const ButtonReleases&) = delete;
+    ButtonReleases& operator=(const ButtonReleases&) = delete;
+    // The windows the releases were over, in order.
+    const std::vector<xcb_window_t>& over() const { return m_over; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = e->response_type & 0x7f;
+        if (kind == XCB_BUTTON_RELEASE) {
+            m_over.push_back(reinterpret_cast<const xcb_button_release_event_t*>(e)->event);
+        } else if (kind == XCB_GE_GENERIC && m_input != 0) {
+            // An XInput 2 device event: its extension at byte 1, its type at 8, its window at 24.
+            const auto* bytes = static_cast<const uint8_t*>(message);
+            constexpr uint16_t kButtonRelease = 5;
+            uint16_t eventType = 0;
+            xcb_window_t window = XCB_WINDOW_NONE;
+            std::memcpy(&eventType, bytes + 8, sizeof eventType);
+            std::memcpy(&window, bytes + 24, sizeof window);
+            if (bytes[1] == m_input && eventType == kButtonRelease)
+                m_over.push_back(window);
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t* m_c;
+    uint8_t m_input = 0; // the major opcode of XInput, 0 without it
+    std::vector<xcb_window_t> m_over;
+};
+
+// Clicks the centre of `button` as a user does, once, and waits until the program has had the
+// click's release and handled it: empty when `taken` then holds (what the click does), else what
+// became of the click (over another window, or had by the button's window and not taken in: a
+// window a modal dialog blocks drops it). Never waits for a click that will not come.
+inline QString clickTakenAtOnce(QWidget* button, const std::function<bool()>& taken)
+{
+    constexpr int kHangMs = 60000;
+    const xcb_window_t window = xid(button->window());
+    const ButtonReleases releases;
+    if (!clickCentre(button))
+        return QStringLiteral("the click could not be given");
+    if (!QTest::qWaitFor([&] { return taken() || !releases.over().empty(); }, kHangMs))
+        return QStringLiteral("the program never had the click");
+    if (taken())
+        return {};
+    if (std::find(releases.over().begin(), releases.over().end(), window) == releases.over().end())
+        return QStringLiteral("the click went to another window");
+    // The click's release was handled as it came: whatever it does is done by now.
+    return QStringLiteral("its window had the click and did not take it in");
+}
 
 // Drags a window's frame standing at `frame` by its title bar, by `by`, as a user moves a window
 // (xdotool, in a few steps); `extraEnv` names another display. Whether xdotool did its part.

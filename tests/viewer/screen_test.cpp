@@ -6,6 +6,7 @@
 #include "viewer/picturewindow/frm_image.h"
 #include "viewer/startup/frmStartup.h"
 #include "viewer/startup/frm_loading.h"
+#include "viewer/startup/ViewerKeys.h"
 
 #include "engines/files/PartFile.h"
 #include "platform/Dialogs.h"
@@ -15,6 +16,7 @@
 #include "platform/Launcher.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
+#include "tests/support/BoxOverPicker.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/LockWaitClicks.h"
 #include "tests/support/TestEnv.h"
@@ -256,6 +258,20 @@ TEST_F(ViewerScreenTest, ASlotWhoseFolderAnotherProgramKeepsLockedSaysSoWithinAB
 
     expectTheClickDuringALockWaitCarriedOutAfterItsBox(card, w->lblSlot[4], w->lblSlot[5], 5, QStringLiteral("small.jpg"));
     EXPECT_EQ(w->lblInfo->text(), QStringLiteral("Favorite Pictures Updated"));
+}
+
+// Ctrl+I, then at once Ctrl+O: the desktop's opener fails on the downloaded pictures' folder while
+// the picker of File > View Image is up. Its box opens over the picker and stays above it and the
+// viewer's window whatever the user clicks, and one click on its OK answers it.
+TEST_F(ViewerScreenTest, TheFolderBoxOverTheOpenPickerStaysAboveWhateverIsClicked)
+{
+    const TestX::HeldFailingOpener opener;
+    Settings::set(ViewerKeys::Destination, TestEnv::makeDir(QStringLiteral("downloaded")));
+    frm_main* main = frm_main::instance();
+    EXPECT_EQ(TestX::boxOverPickerAfterClicks(main, opener, [main] { main->mnuOpenDownloaded_Click(); },
+                                              [main] { main->men_file_open_Click(); },
+                                              QStringLiteral("Windows / Downloaded Folder Not Found")),
+              QString());
 }
 
 // The viewer at the size it opens with.
