@@ -49,10 +49,8 @@ QUrl plain(const QUrl& url) { return url.adjusted(QUrl::RemoveUserInfo | QUrl::R
 PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
     : QObject(page), m_page(page), m_boxParent(boxParent)
 {
-    // The engine's own time, not the program's: it measures how soon the engine answers.
     m_startGuard.setSingleShot(true);
-    m_startGuard.setInterval(kStartMs);
-    connect(&m_startGuard, &QTimer::timeout, this, [this] { emit notStarted(m_starting); });
+    connect(&m_startGuard, &QTimer::timeout, this, &PageLoads::startGuardDue);
     // A load starts, or the page moves within itself (the engine, not the call that set it).
     connect(page, &QWebEnginePage::loadStarted, this, &PageLoads::started);
     connect(page, &QWebEnginePage::urlChanged, this, [this] {
@@ -104,8 +102,36 @@ void PageLoads::navigate(const QUrl& url, const std::function<void()>& load)
     m_handing = true;
     load();
     m_handing = false;
-    if (!m_startSeen)
-        m_startGuard.start();
+    if (m_startSeen)
+        return;
+    // The engine drops an address within the call, keeping nothing of it; one it took is its
+    // requested address now. (Another spelling of an address it took is told only by its signs.)
+    if (m_page->requestedUrl() == url) {
+        started();
+        return;
+    }
+    m_startOwnTime.start();
+    m_overdueAt = -1;
+    m_startGuard.start(kStartMs);
+}
+
+void PageLoads::startGuardDue()
+{
+    // The signs of a start come through this program's event loop: while the machine kept the
+    // program from running, the engine could not show them either; and what it queued while the
+    // program was held up comes in once the loop runs, before the second look.
+    const int own = int(m_startOwnTime.elapsed().count());
+    if (own < kStartMs) {
+        m_startGuard.start(kStartMs - own);
+        return;
+    }
+    if (m_overdueAt < 0 || own - m_overdueAt < kSecondLookMs) {
+        if (m_overdueAt < 0)
+            m_overdueAt = own;
+        m_startGuard.start(kSecondLookMs - (own - m_overdueAt));
+        return;
+    }
+    emit notStarted(m_starting);
 }
 
 void PageLoads::started()
