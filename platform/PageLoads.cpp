@@ -2,6 +2,7 @@
 #include "platform/AddressDisplay.h"
 #include "platform/Dialogs.h"
 #include "platform/GivenLogins.h"
+#include "platform/PageWatch.h"
 
 #include <QAuthenticator>
 #include <QUrl>
@@ -51,6 +52,8 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
 {
     m_startGuard.setSingleShot(true);
     connect(&m_startGuard, &QTimer::timeout, this, &PageLoads::startGuardDue);
+    m_watch = new PageWatch(page, this);
+    connect(m_watch, &PageWatch::stoppedAnswering, this, [this] { m_unanswered = true; });
     // A load starts, or the page moves within itself (the engine, not the call that set it).
     connect(page, &QWebEnginePage::loadStarted, this, &PageLoads::started);
     connect(page, &QWebEnginePage::urlChanged, this, [this] {
@@ -66,10 +69,14 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
                 started();
             if (m_box && plain(info.url()) == m_boxFor)
                 closeBox();
+            if (m_startSeen)
+                setLoadAwaited(false);
             return;
         }
         started();
+        setLoadAwaited(true);
         m_loginAsked = m_loginGiven = m_download = false;
+        m_unanswered = false;
         m_loginRefused.clear();
     });
     connect(page, &QWebEnginePage::authenticationRequired, this, &PageLoads::answerLogin);
@@ -99,9 +106,11 @@ void PageLoads::navigate(const QUrl& url, const std::function<void()>& load)
     closeBox();
     m_starting = url;
     m_startSeen = false;
+    m_unanswered = false;
     m_handing = true;
     load();
     m_handing = false;
+    setLoadAwaited(true);
     if (m_startSeen)
         return;
     // The engine drops an address within the call, keeping nothing of it; one it took is its
@@ -131,6 +140,7 @@ void PageLoads::startGuardDue()
         m_startGuard.start(kSecondLookMs - (own - m_overdueAt));
         return;
     }
+    setLoadAwaited(false);
     emit notStarted(m_starting);
 }
 
@@ -143,7 +153,20 @@ void PageLoads::started()
 void PageLoads::stop()
 {
     started(); // nothing more is awaited
+    setLoadAwaited(false);
     closeBox();
+}
+
+void PageLoads::setLoadAwaited(bool awaited)
+{
+    m_loadAwaited = awaited;
+    m_watch->setAwaited(m_loadAwaited || m_snapshotsAwaited);
+}
+
+void PageLoads::setSnapshotsAwaited(bool awaited)
+{
+    m_snapshotsAwaited = awaited;
+    m_watch->setAwaited(m_loadAwaited || m_snapshotsAwaited);
 }
 
 void PageLoads::closeBox() { delete m_box.data(); }
@@ -195,6 +218,8 @@ void PageLoads::answerLogin(const QUrl& url, QAuthenticator* login)
 
 LoadEnd PageLoads::verdict(const QWebEngineLoadingInfo& info) const
 {
+    if (m_unanswered)
+        return LoadEnd::NotAnswering;
     if (!m_loginRefused.isEmpty() && m_loginRefused == plain(info.url()))
         return LoadEnd::LoginNeeded;
     if (m_download)

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <functional>
 
+class PageWatch;
 class QAuthenticator;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -35,6 +36,9 @@ class QWidget;
 // loop, so neither a busy machine that keeps the program from running nor a program held up
 // meanwhile tells a started load that it did not start. An address the engine names as its
 // requested one after the call has been taken: nothing is awaited of it.
+//
+// While a load or a snapshot is awaited, the page's process is watched (PageWatch): one stuck in a
+// script of the page is ended, and the load ends as NotAnswering.
 class PageLoads final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PageLoads)
@@ -58,6 +62,11 @@ public:
     void navigate(const QUrl& url, const std::function<void()>& load);
     // The browser is told to stop: a login box still open closes, and nothing more is awaited.
     void stop();
+    // Whether snapshots of the page are awaited (the page's process is watched meanwhile).
+    void setSnapshotsAwaited(bool awaited);
+    // How the page's process ended: NotAnswering when the watch ended it since the last load
+    // began, ProcessEnded otherwise.
+    LoadEnd processEnd() const { return m_unanswered ? LoadEnd::NotAnswering : LoadEnd::ProcessEnded; }
 signals:
     // The page's navigation to `url` was a file to download, refused: it ends no other way.
     void downloadRefused(const QUrl& url);
@@ -69,6 +78,7 @@ private:
     // The engine shows that it took the address it was given last.
     void started();
     void startGuardDue();
+    void setLoadAwaited(bool awaited);
     QWebEnginePage* m_page;
     QPointer<QWidget> m_boxParent;
     QUrl m_mainFrame;      // where the main frame goes, without user part and fragment
@@ -84,4 +94,8 @@ private:
     QUrl m_starting;             // the address given last
     bool m_startSeen = true;
     bool m_handing = false;      // inside the call that hands the engine an address
+    PageWatch* m_watch;
+    bool m_loadAwaited = false;
+    bool m_snapshotsAwaited = false;
+    bool m_unanswered = false;   // the watch ended the page's process since the last load began
 };
