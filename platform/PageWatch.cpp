@@ -1,4 +1,5 @@
 #include "platform/PageWatch.h"
+#include "engines/scan/PageSnapshot.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -10,6 +11,8 @@
 namespace {
 // How often the watch looks; its verdict counts processor time, not these ticks.
 constexpr int kTickMs = 500;
+// A question put while the snapshot's walk runs waits for it.
+static_assert(PageWatch::kStuck.count() > PageSnapshot::kMaxWalkMillis);
 } // namespace
 
 PageWatch::PageWatch(QWebEnginePage* page, QObject* parent) : QObject(parent), m_page(page)

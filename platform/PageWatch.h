@@ -24,7 +24,7 @@ class PageWatch final : public QObject {
 public:
     // Above what a page's main thread does in one go for the program (the snapshot's walk is
     // bounded at 3 s) or for a large page of its own.
-    static constexpr std::chrono::milliseconds kStuck{8000};
+    static constexpr std::chrono::milliseconds kStuck{5000};
 
     PageWatch(QWebEnginePage* page, QObject* parent);
     // Whether something of the page is awaited now.

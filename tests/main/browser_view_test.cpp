@@ -414,7 +414,7 @@ TEST(BrowserViewIntegration, APageProcessThatStopsAnsweringIsEnded)
             ASSERT_TRUE(StuckPage::loops(*process, kHangMs)) << "the page's loop";
         }
         if (row.nextFails) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, kHangMs)) << "the load never ended";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, StuckPage::kHangMs)) << "the load never ended";
             EXPECT_EQ(failed.first().at(2).value<LoadEnd>(), LoadEnd::NotAnswering);
             EXPECT_TRUE(complete.isEmpty());
             EXPECT_FALSE(view->busy());

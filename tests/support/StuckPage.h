@@ -1,12 +1,17 @@
 #pragma once
 // A page whose script never stops, and the waits of a test around its process.
 #include "platform/WatchedProcess.h"
+#include "tests/support/HangGuard.h"
 
 #include <QByteArray>
 #include <QTest>
 #include <chrono>
 
 namespace StuckPage {
+
+// The bound of a wait for the looping process's end: it is ended after seconds of its own processor
+// time, which a busy machine gives it slowly.
+inline constexpr int kHangMs = int(std::chrono::milliseconds(kLongestHang).count());
 
 // Shown and searched as any page; a moment later its script loops for ever, and its process
 // answers nothing more.

@@ -515,7 +515,7 @@ TEST(SmallBrowserEngine, APageProcessThatStopsAnsweringIsEndedAndToldOnTheStatus
     const QString told = LoadEnds::failedText(next, LoadEnd::NotAnswering);
     form.url->setText(next);
     form.url_KeyDown(Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return form.statusText() == told; })) << form.statusText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == told; }, StuckPage::kHangMs)) << form.statusText().toStdString();
     EXPECT_TRUE(StuckPage::ends(*looping, kHangMs)) << "the looping process goes on";
     EXPECT_EQ(dialogs.messageTitles(), QStringList());
 

@@ -481,7 +481,8 @@ TEST_F(LoadFailures, ASearchOfAPageWhoseProcessStoppedAnsweringEndsWithABox)
 
     const QString next = other.url(QStringLiteral("/p.html")).toString();
     search(next);
-    ASSERT_TRUE(waitIdle()) << "the search never ended";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().Image1) && !Controls::isShown(f().imgStop); },
+                                StuckPage::kHangMs)) << "the search never ended";
     EXPECT_TRUE(idle());
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
     EXPECT_EQ(dialogs.messageTexts().value(0), failed(next, "the browser's page process stopped answering"));
