@@ -23,6 +23,7 @@
 
 namespace {
 const QString kProcessEnded = QStringLiteral("Page Not Readable - The Browser's Page Process Ended");
+const QString kNotAnswering = QStringLiteral("Page Not Readable - The Browser's Page Process Stopped Answering");
 
 BrowserView::Factory& factory()
 {
@@ -146,8 +147,10 @@ QWebEngineView* WebBrowserView::ensureView()
         m_processEnded = false;
     });
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            m_loading = info.url();
             return;
+        }
         // A page whose process ended is reported by the end of the process.
         if (m_processEnded)
             return;
@@ -166,17 +169,20 @@ QWebEngineView* WebBrowserView::ensureView()
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 if (status == QWebEnginePage::NormalTerminationStatus)
                     return;
-                // The page is gone (a hostile page can crash it): whatever waits for it ends.
+                // The page is gone (a hostile page can crash it, or its process stopped answering
+                // and was ended): whatever waits for it ends.
                 const bool loading = m_busy;
+                const LoadEnd end = m_loads ? m_loads->processEnd() : LoadEnd::ProcessEnded;
                 m_processEnded = true;
                 m_busy = false;
-                failSnapshots(kProcessEnded);
+                failSnapshots(end == LoadEnd::NotAnswering ? kNotAnswering : kProcessEnded);
                 // Reported from the event loop, not from inside the engine's signal.
-                QTimer::singleShot(0, this, [this, loading] {
+                QTimer::singleShot(0, this, [this, loading, end] {
                     if (!m_view || !m_processEnded)
                         return;
+                    // Named as the load that failed: the page on show may be the one before it.
                     if (loading)
-                        emit navigateError(m_view->url().toString(), 0, LoadEnd::ProcessEnded);
+                        emit navigateError(m_loading.toString(), 0, end);
                     else
                         emit documentComplete(m_view->url().toString());
                 });
@@ -246,6 +252,7 @@ void WebBrowserView::snapshot(SnapshotDone done)
     }
     const uint64_t id = ++m_lastSnapshot;
     m_pending.emplace(id, Pending{std::move(done), m_view->url()});
+    m_loads->setSnapshotsAwaited(true);
     QPointer<WebBrowserView> self(this);
     m_view->page()->runJavaScript(PageSnapshot::walkScript(), QWebEngineScript::ApplicationWorld,
                                   [self, id](const QVariant& reply) {
@@ -261,6 +268,8 @@ void WebBrowserView::snapshotRead(uint64_t id, const QVariant& reply)
         return;
     Pending p = std::move(it->second);
     m_pending.erase(it);
+    if (m_loads)
+        m_loads->setSnapshotsAwaited(!m_pending.empty());
     // A script that did not run (the page's process is gone) answers nothing.
     const PageSnapshot page = reply.typeId() == QMetaType::QString
         ? PageSnapshot::fromWalk(reply.toString().toUtf8(), p.address)
@@ -272,6 +281,8 @@ void WebBrowserView::failSnapshots(const QString& why)
 {
     std::map<uint64_t, Pending> pending;
     pending.swap(m_pending);
+    if (m_loads)
+        m_loads->setSnapshotsAwaited(false);
     QPointer<WebBrowserView> self(this);
     for (auto& [id, p] : pending) {
         if (!self)

@@ -77,7 +77,9 @@ signals:
 // read from the live document by a script in a world of its own (page scripts neither see nor
 // change it), also while the page is still loading and after stop(). When the page's process
 // ends, pending and later snapshots are handed over empty, marked unreadable; a page that was
-// still loading then has failed (ProcessEnded), one that had loaded counts as complete. The
+// still loading then has failed (ProcessEnded, or NotAnswering where the process stopped answering
+// while a load or a snapshot was awaited and was ended: PageLoads), named as the load that began
+// last, and one that had loaded counts as complete. The
 // engine's view and page go when the application's event loop ends, before the engine itself.
 class WebBrowserView : public BrowserView {
     Q_OBJECT
@@ -120,6 +122,7 @@ private:
     bool m_processEnded = false;   // the page's process died; until the next load
     bool m_errorPage = false;      // the engine's own error page is on show
     QString m_given;               // the address navigate() was given last
+    QUrl m_loading;                // the address of the load that began last
     // Running while the user's last click or key in the page may still lead somewhere.
     QDeadlineTimer m_userActs;
     uint64_t m_lastSnapshot = 0;

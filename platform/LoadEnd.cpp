@@ -11,6 +11,7 @@ QString LoadEnds::words(LoadEnd end, int code)
     case LoadEnd::LoginNeeded: return QStringLiteral("the web page needs a user name and password");
     case LoadEnd::Download: return QStringLiteral("the address is a file to download, not a web page");
     case LoadEnd::ProcessEnded: return QStringLiteral("the browser's page process ended");
+    case LoadEnd::NotAnswering: return QStringLiteral("the browser's page process stopped answering");
     case LoadEnd::NotStarted: return QStringLiteral("the browser did not start to load it");
     case LoadEnd::Shown:
     case LoadEnd::Stopped:

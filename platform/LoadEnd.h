@@ -13,6 +13,7 @@ enum class LoadEnd {
     LoginNeeded,  // the page asks for a login, and none it was given let it in
     Download,     // the address is a file to download, not a page
     ProcessEnded, // the page's process died while it loaded
+    NotAnswering, // the page's process stopped answering (a script of the page never stopped): ended
     NotStarted,   // the engine showed no sign of loading the address (it drops one it cannot read)
     Failed,       // any other failure that shows nothing of the page
 };

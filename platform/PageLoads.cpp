@@ -2,6 +2,7 @@
 #include "platform/AddressDisplay.h"
 #include "platform/Dialogs.h"
 #include "platform/GivenLogins.h"
+#include "platform/PageWatch.h"
 
 #include <QAuthenticator>
 #include <QUrl>
@@ -49,10 +50,10 @@ QUrl plain(const QUrl& url) { return url.adjusted(QUrl::RemoveUserInfo | QUrl::R
 PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
     : QObject(page), m_page(page), m_boxParent(boxParent)
 {
-    // The engine's own time, not the program's: it measures how soon the engine answers.
     m_startGuard.setSingleShot(true);
-    m_startGuard.setInterval(kStartMs);
-    connect(&m_startGuard, &QTimer::timeout, this, [this] { emit notStarted(m_starting); });
+    connect(&m_startGuard, &QTimer::timeout, this, &PageLoads::startGuardDue);
+    m_watch = new PageWatch(page, this);
+    connect(m_watch, &PageWatch::stoppedAnswering, this, [this] { m_unanswered = true; });
     // A load starts, or the page moves within itself (the engine, not the call that set it).
     connect(page, &QWebEnginePage::loadStarted, this, &PageLoads::started);
     connect(page, &QWebEnginePage::urlChanged, this, [this] {
@@ -68,10 +69,14 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
                 started();
             if (m_box && plain(info.url()) == m_boxFor)
                 closeBox();
+            if (m_startSeen)
+                setLoadAwaited(false);
             return;
         }
         started();
+        setLoadAwaited(true);
         m_loginAsked = m_loginGiven = m_download = false;
+        m_unanswered = false;
         m_loginRefused.clear();
     });
     connect(page, &QWebEnginePage::authenticationRequired, this, &PageLoads::answerLogin);
@@ -101,11 +106,42 @@ void PageLoads::navigate(const QUrl& url, const std::function<void()>& load)
     closeBox();
     m_starting = url;
     m_startSeen = false;
+    m_unanswered = false;
     m_handing = true;
     load();
     m_handing = false;
-    if (!m_startSeen)
-        m_startGuard.start();
+    setLoadAwaited(true);
+    if (m_startSeen)
+        return;
+    // The engine drops an address within the call, keeping nothing of it; one it took is its
+    // requested address now. (Another spelling of an address it took is told only by its signs.)
+    if (m_page->requestedUrl() == url) {
+        started();
+        return;
+    }
+    m_startOwnTime.start();
+    m_overdueAt = -1;
+    m_startGuard.start(kStartMs);
+}
+
+void PageLoads::startGuardDue()
+{
+    // The signs of a start come through this program's event loop: while the machine kept the
+    // program from running, the engine could not show them either; and what it queued while the
+    // program was held up comes in once the loop runs, before the second look.
+    const int own = int(m_startOwnTime.elapsed().count());
+    if (own < kStartMs) {
+        m_startGuard.start(kStartMs - own);
+        return;
+    }
+    if (m_overdueAt < 0 || own - m_overdueAt < kSecondLookMs) {
+        if (m_overdueAt < 0)
+            m_overdueAt = own;
+        m_startGuard.start(kSecondLookMs - (own - m_overdueAt));
+        return;
+    }
+    setLoadAwaited(false);
+    emit notStarted(m_starting);
 }
 
 void PageLoads::started()
@@ -117,7 +153,20 @@ void PageLoads::started()
 void PageLoads::stop()
 {
     started(); // nothing more is awaited
+    setLoadAwaited(false);
     closeBox();
+}
+
+void PageLoads::setLoadAwaited(bool awaited)
+{
+    m_loadAwaited = awaited;
+    m_watch->setAwaited(m_loadAwaited || m_snapshotsAwaited);
+}
+
+void PageLoads::setSnapshotsAwaited(bool awaited)
+{
+    m_snapshotsAwaited = awaited;
+    m_watch->setAwaited(m_loadAwaited || m_snapshotsAwaited);
 }
 
 void PageLoads::closeBox() { delete m_box.data(); }
@@ -172,6 +221,8 @@ void PageLoads::answerLogin(const QUrl& url, QAuthenticator* login)
 
 LoadEnd PageLoads::verdict(const QWebEngineLoadingInfo& info) const
 {
+    if (m_unanswered)
+        return LoadEnd::NotAnswering;
     if (!m_loginRefused.isEmpty() && m_loginRefused == plain(info.url()))
         return LoadEnd::LoginNeeded;
     if (m_download)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/LoadEnd.h"
+#include "platform/OwnTime.h"
 
 #include <QObject>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QUrl>
 #include <functional>
 
+class PageWatch;
 class QAuthenticator;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -29,13 +31,25 @@ class QWidget;
 // Download. A certificate the engine does not trust is refused (as the engine itself does): the
 // load ends as Untrusted. The engine ends no load for a download: downloadRefused() says when one
 // was refused. An address the engine drops without a word (one whose host it cannot read) ends
-// as notStarted() when the engine shows no sign of loading it within a few seconds.
+// as notStarted() when the engine shows no sign of loading it within kStartMs of the program's own
+// time (OwnTime), looked at twice with the event loop free in between: the engine drops an address
+// within the call that hands it over, and shows that it took one through this program's own event
+// loop, so neither a busy machine that keeps the program from running nor a program held up
+// meanwhile tells a started load that it did not start. An address the engine names as its
+// requested one after the call has been taken: nothing is awaited of it.
+//
+// While a load or a snapshot is awaited, the page's process is watched (PageWatch): one stuck in a
+// script of the page is ended, and the load ends as NotAnswering.
 class PageLoads final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PageLoads)
 public:
-    // How long the engine may take to show that it loads an address it was given.
+    // How long the engine may take to show that it loads an address it was given: as much of the
+    // wall clock and as much of the program's own time (OwnTime).
     static constexpr int kStartMs = 5000;
+    // The second look at a start overdue, after the event loop had this much of the program's own
+    // time to take in what the engine queued meanwhile.
+    static constexpr int kSecondLookMs = 250;
 
     // Watches `page`, whose child it becomes; boxes go over `boxParent`.
     PageLoads(QWebEnginePage* page, QWidget* boxParent);
@@ -49,6 +63,11 @@ public:
     void navigate(const QUrl& url, const std::function<void()>& load);
     // The browser is told to stop: a login box still open closes, and nothing more is awaited.
     void stop();
+    // Whether snapshots of the page are awaited (the page's process is watched meanwhile).
+    void setSnapshotsAwaited(bool awaited);
+    // How the page's process ended: NotAnswering when the watch ended it since the last load
+    // began, ProcessEnded otherwise.
+    LoadEnd processEnd() const { return m_unanswered ? LoadEnd::NotAnswering : LoadEnd::ProcessEnded; }
 signals:
     // The page's navigation to `url` was a file to download, refused: it ends no other way.
     void downloadRefused(const QUrl& url);
@@ -59,6 +78,8 @@ private:
     void closeBox();
     // The engine shows that it took the address it was given last.
     void started();
+    void startGuardDue();
+    void setLoadAwaited(bool awaited);
     QWebEnginePage* m_page;
     QPointer<QWidget> m_boxParent;
     QUrl m_mainFrame;      // where the main frame goes, without user part and fragment
@@ -71,7 +92,13 @@ private:
     QPointer<QObject> m_box;     // destroyed: the open login box closes
     bool m_download = false;
     QTimer m_startGuard;
+    OwnTime m_startOwnTime;      // since the address was handed over
+    int m_overdueAt = -1;        // the program's own time when the start was first found overdue
     QUrl m_starting;             // the address given last
     bool m_startSeen = true;
     bool m_handing = false;      // inside the call that hands the engine an address
+    PageWatch* m_watch;
+    bool m_loadAwaited = false;
+    bool m_snapshotsAwaited = false;
+    bool m_unanswered = false;   // the watch ended the page's process since the last load began
 };

@@ -1,9 +1,11 @@
 // The browser control over the real engine, against a page served on the loopback.
 #include "platform/BrowserView.h"
 #include "platform/AddressPrivacy.h"
+#include "platform/OwnTime.h"
 #include "platform/PageLoads.h"
 #include "tests/support/LoopbackPages.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/StuckPage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +20,7 @@
 #include <cctype>
 #include <iostream>
 #include <optional>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,10 +90,18 @@ TEST(BrowserViewIntegration, AnErrorPagesAddressWithAFragmentIsLoadedAgain)
 
 // An address whose host the engine cannot read reaches the view all the same, past every reading
 // of a typed address: the engine drops it without a word, and the view tells it failed (NotStarted),
-// named as it was given, and is idle. A load the engine started is never ended so, however long its
-// server keeps it waiting, also one started while another still loads; a page after them loads.
+// named as it was given, and is idle, once the program has had PageLoads::kStartMs of its own time.
+// A load the engine started is never ended so, however long its server keeps it waiting, also one
+// started while another still loads, one the engine names in a spelling of its own, and one whose
+// program was held up right after it handed the address over; a page after them loads.
 TEST(BrowserViewIntegration, AnAddressTheEngineDropsFailsAndAStartedLoadNeverDoesSo)
 {
+    constexpr int kHangMs = 120000;
+    // Past the start guard's bound and its second look, in the program's own time: a busy machine
+    // that keeps the program from running makes it no shorter.
+    const auto guardHadItsTime = [](const OwnTime& since) {
+        return since.elapsed() >= std::chrono::milliseconds(2 * PageLoads::kStartMs);
+    };
     BrowserView* view = BrowserView::create(nullptr);
     view->resize(400, 300);
     view->show();
@@ -100,28 +111,43 @@ TEST(BrowserViewIntegration, AnAddressTheEngineDropsFailsAndAStartedLoadNeverDoe
                                 "http://foo.1/", "http://example.0/"}) {
         SCOPED_TRACE(address);
         failed.clear();
+        OwnTime handed;
+        handed.start();
         view->navigate(QString::fromLatin1(address));
-        ASSERT_TRUE(failed.wait(120000)) << "the navigation never ended";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty() || guardHadItsTime(handed); }, kHangMs));
+        ASSERT_FALSE(failed.isEmpty()) << "the start guard: an address the engine shows no sign of taking fails "
+                                          "as NotStarted once the program has had kStartMs of its own time";
         EXPECT_EQ(failed.last().at(0).toString(), QString::fromLatin1(address));
         EXPECT_EQ(failed.last().at(2).value<LoadEnd>(), LoadEnd::NotStarted);
         EXPECT_FALSE(view->busy());
     }
 
     LoopbackServer server;
-    for (const char* mute : {"/mute1.html", "/mute2.html"})
+    for (const char* mute : {"/mute1.html", "/mute2.html", "/held.html"})
         server.serve(QString::fromLatin1(mute), LoopbackServer::silent());
     server.serve(QStringLiteral("/p.html"), LoopbackServer::bytes("<html><body>p</body></html>", "text/html"));
     failed.clear();
-    for (const char* mute : {"/mute1.html", "/mute2.html"}) {
-        view->navigate(server.url(QString::fromLatin1(mute)).toString());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().contains(QString::fromLatin1(mute)); }, 120000));
+    // The host with a final dot: the engine names the address without it.
+    const QString spelled = QStringLiteral("http://127.0.0.1.:%1").arg(server.port());
+    OwnTime handed;
+    handed.start();
+    for (const QString& mute : {server.url(QStringLiteral("/mute1.html")).toString(), spelled + QStringLiteral("/mute2.html")}) {
+        view->navigate(mute);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().contains(QUrl(mute).path()); }, kHangMs));
     }
-    QTest::qWait(2 * PageLoads::kStartMs);
+    // Held up right after the hand-over, past the guard's bound: the engine's signs of the start
+    // wait in the event loop meanwhile.
+    view->navigate(spelled + QStringLiteral("/held.html"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(PageLoads::kStartMs + 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().contains(QStringLiteral("/held.html")); }, kHangMs));
+    handed.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guardHadItsTime(handed); }, kHangMs));
     for (const QList<QVariant>& error : failed)
-        EXPECT_NE(error.at(2).value<LoadEnd>(), LoadEnd::NotStarted) << error.at(0).toString().toStdString();
+        EXPECT_NE(error.at(2).value<LoadEnd>(), LoadEnd::NotStarted)
+            << "the start guard told a started load it did not start: " << error.at(0).toString().toStdString();
     EXPECT_TRUE(view->busy());
     view->navigate(server.url(QStringLiteral("/p.html")).toString());
-    ASSERT_TRUE(complete.wait(120000));
+    ASSERT_TRUE(complete.wait(kHangMs));
     EXPECT_EQ(complete.last().at(0).toString(), server.url(QStringLiteral("/p.html")).toString());
     delete view;
 }
@@ -328,4 +354,79 @@ TEST(BrowserViewIntegration, ATypedLoginGoesOnlyToTheHostItNames)
         delete view;
     }
     EXPECT_EQ(elsewhere.connections(), 0);
+}
+
+// A page whose script never stops keeps its process from answering. A load of its site goes to that
+// process: the process is ended, the load fails as NotAnswering, and the next load shows its page
+// from a fresh process. So for a page that loops while it loads. A page of another site loads at
+// once, and the looping process the view left ends too: nothing goes on running the loop.
+TEST(BrowserViewIntegration, APageProcessThatStopsAnsweringIsEnded)
+{
+    constexpr int kHangMs = 120000;
+    LoopbackServer server;
+    server.serve(QStringLiteral("/busy.html"), LoopbackServer::bytes(StuckPage::html(), "text/html"));
+    server.serve(QStringLiteral("/loads.html"),
+                 LoopbackServer::bytes("<html><body><script>while (true) {}</script></body></html>", "text/html"));
+    server.serve(QStringLiteral("/p.html"),
+                 LoopbackServer::bytes("<html><head><title>Next</title></head><body>p</body></html>", "text/html"));
+    auto* view = dynamic_cast<WebBrowserView*>(BrowserView::create(nullptr));
+    ASSERT_NE(view, nullptr);
+    view->resize(400, 300);
+    view->show();
+    QSignalSpy complete(view, &BrowserView::documentComplete);
+    QSignalSpy failed(view, &BrowserView::navigateError);
+    const QString home = server.url(QStringLiteral("/p.html")).toString();
+    const QString elsewhere = QStringLiteral("http://localhost:%1/p.html").arg(server.port());
+    const struct {
+        const char* name;
+        const char* looping;  // the page that loops
+        QString next;         // then asked for
+        bool nextFails;
+    } rows[] = {
+        {"a page of its site next", "/busy.html", home, true},
+        {"a page of another site next", "/busy.html", elsewhere, false},
+        {"a page that loops while it loads", "/loads.html", home, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        complete.clear();
+        failed.clear();
+        const QString looping = server.url(QString::fromLatin1(row.looping)).toString();
+        std::optional<WatchedProcess> process;
+        if (QLatin1String(row.looping) == QLatin1String("/busy.html")) {
+            view->navigate(looping);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.isEmpty(); }, kHangMs)) << "the busy page";
+            process = WatchedProcess::hold(pid_t(view->engine()->page()->renderProcessPid()));
+            ASSERT_TRUE(process);
+            ASSERT_TRUE(StuckPage::loops(*process, kHangMs)) << "the page's loop";
+            complete.clear();
+            view->navigate(row.next);
+        } else {
+            // Its process is a fresh one, as the page is of another site than the one on show.
+            const qint64 before = view->engine()->page()->renderProcessPid();
+            view->navigate(looping);
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                const qint64 now = view->engine()->page()->renderProcessPid();
+                return now != 0 && now != before;
+            }, kHangMs)) << "the page's process";
+            process = WatchedProcess::hold(pid_t(view->engine()->page()->renderProcessPid()));
+            ASSERT_TRUE(process);
+            ASSERT_TRUE(StuckPage::loops(*process, kHangMs)) << "the page's loop";
+        }
+        if (row.nextFails) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, StuckPage::kHangMs)) << "the load never ended";
+            EXPECT_EQ(failed.first().at(2).value<LoadEnd>(), LoadEnd::NotAnswering);
+            EXPECT_TRUE(complete.isEmpty());
+            EXPECT_FALSE(view->busy());
+            ASSERT_TRUE(StuckPage::ends(*process, kHangMs)) << "the looping process goes on";
+            failed.clear();
+            view->navigate(row.next);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.isEmpty() || !failed.isEmpty(); }, kHangMs));
+        EXPECT_EQ(failed.count(), 0);
+        EXPECT_EQ(view->title(), QStringLiteral("Next"));
+        EXPECT_NE(view->engine()->page()->renderProcessPid(), process->pid());
+        EXPECT_TRUE(StuckPage::ends(*process, kHangMs)) << "the looping process goes on";
+    }
+    delete view;
 }

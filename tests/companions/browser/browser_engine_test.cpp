@@ -7,6 +7,7 @@
 #include "tests/support/AskingParts.h"
 #include "tests/support/ConsoleLines.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/StuckPage.h"
 #include "tests/support/TypedHosts.h"
 #include "tests/support/TypedLogins.h"
 
@@ -483,4 +484,44 @@ TEST(SmallBrowserEngine, OnlyThePageItselfAsksForALogin)
         EXPECT_TRUE(ConsoleLines::lines().join(QLatin1Char('\n')).contains(QLatin1String("the page says hello")))
             << ConsoleLines::lines().join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A page whose script never stops keeps its process from answering. A page of its site asked for
+// next goes to that process: the process is ended, the status line says so, naming the address, and
+// the page asked for again opens, from a fresh process.
+TEST(SmallBrowserEngine, APageProcessThatStopsAnsweringIsEndedAndToldOnTheStatusLine)
+{
+    ScriptedDialogs dialogs;
+    LoopbackServer server, other;
+    server.serve(QStringLiteral("/busy.html"), LoopbackServer::bytes(StuckPage::html(), "text/html"));
+    other.serve(QStringLiteral("/p.html"),
+                LoopbackServer::bytes("<html><head><title>Next</title></head><body>p</body></html>", "text/html"));
+    QFile::remove(Paths::dataFile(QStringLiteral("prefs.txt"))); // the start page
+    auto* engine = new WebEngineBrowser;
+    Form1 form(engine);
+    form.Form_Load();
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete"); }));
+
+    form.url->setText(server.url(QStringLiteral("/busy.html")).toString());
+    form.url_KeyDown(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete") && form.windowTitle() == P + "Busy"; }))
+        << form.statusText().toStdString();
+    const auto looping = WatchedProcess::hold(pid_t(engine->view()->page()->renderProcessPid()));
+    ASSERT_TRUE(looping);
+    ASSERT_TRUE(StuckPage::loops(*looping, kHangMs)) << "the page's loop";
+
+    // Another port of the same host: the same site, and the same process.
+    const QString next = other.url(QStringLiteral("/p.html")).toString();
+    const QString told = LoadEnds::failedText(next, LoadEnd::NotAnswering);
+    form.url->setText(next);
+    form.url_KeyDown(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == told; }, StuckPage::kHangMs)) << form.statusText().toStdString();
+    EXPECT_TRUE(StuckPage::ends(*looping, kHangMs)) << "the looping process goes on";
+    EXPECT_EQ(dialogs.messageTitles(), QStringList());
+
+    form.url->setText(next);
+    form.url_KeyDown(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete") && form.windowTitle() == P + "Next"; }))
+        << form.statusText().toStdString();
+    EXPECT_NE(engine->view()->page()->renderProcessPid(), looping->pid());
 }

@@ -132,7 +132,10 @@ TEST_F(BrowserEngineTest, TheBrowserPaneRefusesAHostTheEngineCannotReadAtOnce)
         dialogs.clear();
         f().txtAddress->setText(typed);
         f().imgGo_Click();
-        ASSERT_TRUE(waitFor([&] { return f().web->title() == path; })) << "the page's load";
+        // The title shows before the load ends. The pane takes in the end of a load by copying the
+        // page's location into the address box, also within the next button's pressed look, which
+        // yields to the event loop before the button reads the box: the end is awaited here.
+        ASSERT_TRUE(waitFor([&] { return f().web->title() == path && !f().web->busy(); })) << "the page's load";
         EXPECT_EQ(titles(), QStringList());
         launcher.calls.clear();
         f().txtAddress->setText(typed);

@@ -14,6 +14,7 @@
 #include "tests/support/AskingParts.h"
 #include "tests/support/ConsoleLines.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/StuckPage.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -701,4 +702,42 @@ TEST(GivenLoginsRules, TheLoginSentUnaskedIsThatOfTheDeepestAnsweredFolderOfTheO
     logins.drop(QUrl(QStringLiteral("https://h.test/a/other.html")), QStringLiteral("r1"));
     EXPECT_EQ(logins.forAddress(QUrl(QStringLiteral("https://h.test/a/z.jpg"))), std::nullopt);
     EXPECT_EQ(logins.forAddress(QUrl(QStringLiteral("https://h.test/a/b/z.jpg"))), two);
+}
+
+// A page whose script never stops once it was searched keeps its process from answering. The next
+// search of its site (another port of its host) goes to that process: the process is ended, and the
+// search ends with one box that says so, naming the address, and leaves the window idle. The search
+// after it finds the page's files, from a fresh process.
+TEST_F(LoadFailures, ASearchOfAPageWhoseProcessStoppedAnsweringEndsWithABox)
+{
+    LoopbackServer server, other;
+    server.serve(QStringLiteral("/busy.html"), LoopbackServer::bytes(StuckPage::html(), "text/html"));
+    other.serve(QStringLiteral("/p.html"), LoopbackServer::bytes(kGallery, "text/html"));
+    search(server.url(QStringLiteral("/busy.html")).toString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs)) << "the busy page's search";
+    EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize - No Files Found"));
+    auto* view = dynamic_cast<WebBrowserView*>(f().web);
+    const auto looping = WatchedProcess::hold(pid_t(view->engine()->page()->renderProcessPid()));
+    ASSERT_TRUE(looping);
+    ASSERT_TRUE(StuckPage::loops(*looping, kBoundMs)) << "the page's loop";
+    f().imgNew_Click();
+    dialogs.clear();
+
+    const QString next = other.url(QStringLiteral("/p.html")).toString();
+    search(next);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().Image1) && !Controls::isShown(f().imgStop); },
+                                StuckPage::kHangMs)) << "the search never ended";
+    EXPECT_TRUE(idle());
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
+    EXPECT_EQ(dialogs.messageTexts().value(0), failed(next, "the browser's page process stopped answering"));
+    EXPECT_TRUE(found().isEmpty());
+    EXPECT_TRUE(StuckPage::ends(*looping, kBoundMs)) << "the looping process goes on";
+
+    dialogs.clear();
+    search(next);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs)) << "the search never ended";
+    EXPECT_EQ(titles(), QStringList());
+    EXPECT_EQ(found(), QStringList({other.url(QStringLiteral("/big/one.jpg")).toString(),
+                                    other.url(QStringLiteral("/big/two.jpg")).toString()}));
+    EXPECT_NE(view->engine()->page()->renderProcessPid(), looping->pid());
 }

@@ -1,0 +1,86 @@
+#include "platform/PageWatch.h"
+#include "engines/scan/PageSnapshot.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QtGlobal>
+
+namespace {
+// How often the watch looks; its verdict counts processor time, not these ticks.
+constexpr int kTickMs = 500;
+// A question put while the snapshot's walk runs waits for it.
+static_assert(PageWatch::kStuck.count() > PageSnapshot::kMaxWalkMillis);
+} // namespace
+
+PageWatch::PageWatch(QWebEnginePage* page, QObject* parent) : QObject(parent), m_page(page)
+{
+    m_tick.setInterval(kTickMs);
+    connect(&m_tick, &QTimer::timeout, this, &PageWatch::tick);
+}
+
+void PageWatch::setAwaited(bool awaited)
+{
+    if (awaited == m_awaited)
+        return;
+    m_awaited = awaited;
+    m_unanswered.reset();
+    // The first question waits for the first tick: the page is asked nothing within the call that
+    // hands it an address.
+    if (awaited)
+        m_tick.start();
+    else
+        m_tick.stop();
+}
+
+void PageWatch::followPage()
+{
+    // A process that ended is kept until the engine names another, so that its id, which may be
+    // given to a newcomer, is never taken again.
+    const pid_t pid = pid_t(m_page->renderProcessPid());
+    if (m_process && m_process->pid() == pid)
+        return;
+    m_process = WatchedProcess::hold(pid);
+    // A question to the process the page left is no question to the page.
+    m_unanswered.reset();
+}
+
+void PageWatch::ask()
+{
+    // A page that never showed a document is asked nothing: the question would have the engine
+    // make it an empty one, and tell of that as a move of the page.
+    if (m_page->history()->count() == 0)
+        return;
+    const auto time = m_process ? m_process->mainThreadTime() : std::nullopt;
+    if (!time)
+        return;
+    const uint64_t id = ++m_lastQuestion;
+    if (!m_unanswered)
+        m_unanswered = Unanswered{id, *time};
+    QPointer<PageWatch> self(this);
+    m_page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld, [self, id](const QVariant&) {
+        if (self && self->m_unanswered && id >= self->m_unanswered->id)
+            self->m_unanswered.reset();
+    });
+}
+
+void PageWatch::tick()
+{
+    followPage();
+    if (m_unanswered && m_process) {
+        const auto time = m_process->mainThreadTime();
+        if (time && *time - m_unanswered->timeThen >= kStuck) {
+            m_unanswered.reset();
+            if (!m_process->kill()) {
+                qWarning("PageWatch: the page's process stopped answering and could not be ended");
+                return;
+            }
+            qWarning("PageWatch: the page's process stopped answering: ended");
+            emit stoppedAnswering();
+            return;
+        }
+    }
+    ask();
+}

@@ -1,0 +1,107 @@
+#include "platform/WatchedProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// The text of a small file of /proc; empty when it cannot be read.
+std::string readProcFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string text;
+    char buffer[1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+} // namespace
+
+std::optional<WatchedProcess> WatchedProcess::hold(pid_t pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const int fd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return std::nullopt;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return WatchedProcess(pid, fd);
+}
+
+WatchedProcess::WatchedProcess(WatchedProcess&& other) noexcept
+    : m_pid(std::exchange(other.m_pid, 0)), m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+WatchedProcess& WatchedProcess::operator=(WatchedProcess&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_pid = std::exchange(other.m_pid, 0);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+WatchedProcess::~WatchedProcess()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool WatchedProcess::ended() const
+{
+    if (m_fd < 0)
+        return true;
+    pollfd p{m_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) != 0;
+}
+
+std::optional<std::chrono::milliseconds> WatchedProcess::mainThreadTime() const
+{
+    if (ended())
+        return std::nullopt;
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses; utime and stime are
+    // the 14th and 15th fields, in clock ticks.
+    const std::string pid = std::to_string(m_pid);
+    const std::string line = readProcFile("/proc/" + pid + "/task/" + pid + "/stat");
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    const char* p = line.c_str() + close + 1;
+    unsigned long long user = 0, system = 0;
+    if (std::sscanf(p, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return std::nullopt;
+    // Read after the process ended, the id may have named another one.
+    if (ended())
+        return std::nullopt;
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds((user + system) * 1000 / static_cast<unsigned long long>(ticks > 0 ? ticks : 100));
+}
+
+bool WatchedProcess::kill()
+{
+    if (m_fd < 0)
+        return false;
+    return ::syscall(SYS_pidfd_send_signal, m_fd, SIGKILL, nullptr, 0) == 0;
+}

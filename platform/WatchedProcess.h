@@ -1,0 +1,32 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <sys/types.h>
+
+// A process of the program's (or below it), held by a descriptor of its own (a pidfd) from the
+// moment it is taken: once it has ended, its id may be given to another process, and nothing here
+// ever reads or ends that one.
+class WatchedProcess {
+public:
+    // Holds the process that has the id `pid` now; none when there is no such process or the
+    // system gives no descriptor for it.
+    static std::optional<WatchedProcess> hold(pid_t pid);
+    WatchedProcess(WatchedProcess&& other) noexcept;
+    WatchedProcess& operator=(WatchedProcess&& other) noexcept;
+    WatchedProcess(const WatchedProcess&) = delete;
+    WatchedProcess& operator=(const WatchedProcess&) = delete;
+    ~WatchedProcess();
+
+    pid_t pid() const { return m_pid; }
+    // Whether it has ended (it may not have been waited for yet).
+    bool ended() const;
+    // The processor time (user and system) its main thread has had so far; none once it has ended.
+    std::optional<std::chrono::milliseconds> mainThreadTime() const;
+    // Ends it at once (SIGKILL). False when it had ended already or may not be ended.
+    bool kill();
+
+private:
+    WatchedProcess(pid_t pid, int fd) : m_pid(pid), m_fd(fd) {}
+    pid_t m_pid = 0;
+    int m_fd = -1;
+};
