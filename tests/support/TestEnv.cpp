@@ -175,6 +175,11 @@ void alsoTakeAway(const QString& folder)
     Leftovers::alsoTakeAway(QFile::encodeName(root()).toStdString(), QFile::encodeName(folder).toStdString());
 }
 
+void alsoClearDisplay(int display, qint64 serverPid)
+{
+    Leftovers::alsoClearDisplay(QFile::encodeName(root()).toStdString(), display, int(serverPid));
+}
+
 void endBeforeTheBound()
 {
     const int bound = qEnvironmentVariableIntValue("TARVEK_TEST_BOUND");
