@@ -96,7 +96,11 @@ TEST(OutsidePrograms, GetTheStartEnvironmentAndLaunchNoSessionBusWhereNoneRuns)
     ASSERT_EQ(display.problem(), QString());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TestEnv::FreshUser user = TestEnv::FreshUser::named(QStringLiteral("outside-%1").arg(int(c.bus)));
+        // The user's folders hold the desktop's bus socket: where its path has room for it.
+        const QString base = TestEnv::socketDir(QStringLiteral("outside-%1").arg(int(c.bus)));
+        if (base.isEmpty())
+            GTEST_SKIP() << "no folder where a socket's path fits (107 bytes), below TMPDIR nor in /tmp";
+        const TestEnv::FreshUser user(base);
         const std::string mark = QFile::encodeName(user.root).toStdString();
         const auto left = [&](int except) {
             std::string s;

@@ -2,6 +2,7 @@
 #include "tests/support/HangGuard.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -19,7 +20,9 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +34,13 @@ namespace {
 constexpr const char* kWatcherName = "test-leftovers";
 // The list of the folders alsoTakeAway names, in the binary's folder: each name ends with a NUL.
 constexpr const char* kElsewhereList = ".elsewhere";
+// The list of the X servers alsoClearDisplay names, in the binary's folder: a line each,
+// "<display> <pid> <start>".
+constexpr const char* kDisplayList = ".displays";
+// How long the binary's processes have after the quit signal to end by themselves: an X server
+// or a FUSE daemon cleans up in a few milliseconds of its own, which a busy machine may give it
+// late. Only waited for while one of them runs.
+constexpr std::chrono::seconds kQuitMoment{10};
 
 std::string readAll(const std::string& path)
 {
@@ -81,6 +91,51 @@ std::string canonical(const std::string& folder)
     return ::realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
 }
 
+// When the process `pid` started (clock ticks after boot): with the number it names one process,
+// though the number is given again later. 0 when it is gone or has ended (a zombie).
+unsigned long long startOf(int pid)
+{
+    const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z')
+        return 0;
+    // After the name: the state (field 3) ... the start time (field 22).
+    size_t at = close + 2;
+    for (int field = 3; field < 22 && at != std::string::npos; ++field)
+        at = stat.find(' ', at) + 1;
+    return at == std::string::npos || at == 0 ? 0 : std::strtoull(stat.c_str() + at, nullptr, 10);
+}
+
+// The parent of the process `pid`, 0 when it is gone.
+int parentOf(int pid)
+{
+    const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 4 >= stat.size() ? 0 : std::atoi(stat.c_str() + close + 4);
+}
+
+// The process an X display's lock names, 0 when there is no lock.
+int lockHolder(int display)
+{
+    return std::atoi(readAll("/tmp/.X" + std::to_string(display) + "-lock").c_str());
+}
+
+// Whether a local socket is at `path` that nobody listens on any longer.
+bool deadSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
+}
+
 int removeEntry(const char* path, const struct stat*, int kind, FTW*)
 {
     if (kind == FTW_DP)
@@ -104,12 +159,130 @@ void removeFolder(const std::string& folder)
 
 namespace {
 
-// What the watcher took away, and whether the binary did not end by itself (its folder was still
-// there).
+// An X server of alsoClearDisplay.
+struct DisplayServer {
+    int display;
+    int pid;
+    unsigned long long start;
+};
+
+// What the watcher took away, whether the binary did not end by itself (its folder was still
+// there), and the X servers whose leftovers it takes away once they are gone.
 struct Taken {
     bool endedOutright = false;
     std::vector<std::string> what;
+    std::vector<DisplayServer> displays;
 };
+
+int pidfdOpen(int pid) { return int(::syscall(SYS_pidfd_open, pid, 0)); }
+bool pidfdSignal(int pidfd, int signal) { return ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0; }
+
+// Waits until every process of `pidfds` has ended or `until` has come; closes them.
+void waitForEnds(std::vector<int>& pidfds, std::chrono::steady_clock::time_point until)
+{
+    while (!pidfds.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        std::vector<pollfd> ends;
+        for (const int fd : pidfds)
+            ends.push_back({fd, POLLIN, 0});
+        const int n = ::poll(ends.data(), ends.size(), int(std::min<long long>(left.count(), INT_MAX)));
+        if (n < 0 && errno != EINTR)
+            break;
+        for (size_t i = ends.size(); i-- > 0;)
+            if (ends[i].revents) {
+                ::close(pidfds[i]);
+                pidfds.erase(pidfds.begin() + long(i));
+            }
+    }
+    for (const int fd : pidfds)
+        ::close(fd);
+    pidfds.clear();
+}
+
+// Ends the processes that hold the mark of `run`, as a session's end does: a quit signal and a
+// moment to end by themselves (an X server then removes its lock and socket), waited for only
+// while one runs; then SIGKILL for what still runs. A killed process holds its mark until it is
+// gone; a few seconds only pass a process that cannot die. Adds what it ended to `taken`.
+void endProcesses(const std::string& run, std::vector<std::string>& taken)
+{
+    std::set<int> told;
+    const auto note = [&](const Process& p) {
+        if (told.insert(p.pid).second)
+            taken.push_back("process " + std::to_string(p.pid) + " (" + p.name + ")");
+    };
+    const auto until = std::chrono::steady_clock::now() + kQuitMoment;
+    for (;;) {
+        // Those that came up meanwhile, started by one that was ending, are told too.
+        std::vector<int> pidfds;
+        for (const Process& p : processes(run)) {
+            if (told.count(p.pid))
+                continue;
+            note(p);
+            const int fd = pidfdOpen(p.pid);
+            if (fd < 0)
+                continue;
+            pidfdSignal(fd, SIGTERM);
+            pidfdSignal(fd, SIGCONT); // one stopped meets the signal too
+            pidfds.push_back(fd);
+        }
+        if (pidfds.empty() || std::chrono::steady_clock::now() >= until)
+            break;
+        waitForEnds(pidfds, until);
+    }
+    for (int round = 0; round < 250; ++round) {
+        const std::vector<Process> found = processes(run);
+        if (found.empty())
+            break;
+        for (const Process& p : found) {
+            ::kill(p.pid, SIGKILL);
+            note(p);
+        }
+        ::usleep(20000);
+    }
+}
+
+// The X servers the list in `folder` names.
+std::vector<DisplayServer> listedDisplays(const std::string& folder)
+{
+    std::vector<DisplayServer> found;
+    const std::string list = readAll(folder + '/' + kDisplayList);
+    for (size_t at = 0; at < list.size();) {
+        const size_t end = std::min(list.find('\n', at), list.size());
+        DisplayServer d{-1, 0, 0};
+        if (std::sscanf(list.substr(at, end - at).c_str(), "%d %d %llu", &d.display, &d.pid, &d.start) == 3)
+            found.push_back(d);
+        at = end + 1;
+    }
+    return found;
+}
+
+// Once each X server of `displays` is gone (bounded by the longest hang), takes away what it left:
+// its lock, where the lock still names it, and the display's socket, where nobody listens on it
+// (a server started with -displayfd claims its display by the socket alone). A server that ended
+// by itself took them along; one that came up since on the same display holds them.
+void clearDisplays(const std::vector<DisplayServer>& displays, std::vector<std::string>& taken)
+{
+    for (const DisplayServer& d : displays) {
+        const int fd = pidfdOpen(d.pid);
+        if (fd >= 0) {
+            std::vector<int> server{fd};
+            if (startOf(d.pid) == d.start)
+                waitForEnds(server, std::chrono::steady_clock::now() + kLongestHang);
+            else
+                ::close(fd);
+        }
+        if (startOf(d.pid) == d.start)
+            continue;
+        const std::string lock = "/tmp/.X" + std::to_string(d.display) + "-lock";
+        if (lockHolder(d.display) == d.pid && ::unlink(lock.c_str()) == 0)
+            taken.push_back(lock);
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(d.display);
+        if (deadSocket(socket) && ::unlink(socket.c_str()) == 0)
+            taken.push_back(socket);
+    }
+}
 
 bool isFolder(const std::string& path)
 {
@@ -126,21 +299,10 @@ Taken takeAway(const std::string& run, const std::string& folder)
     Taken result;
     result.endedOutright = ::lstat(folder.c_str(), &st) == 0;
     std::vector<std::string>& taken = result.what;
-    // The processes first: a FUSE daemon killed lets its mount go, and whoever waited on the mount
-    // with it. A killed process holds its mark until it is gone; a few seconds only pass a process
-    // that cannot die.
-    std::set<int> killed;
-    for (int round = 0; round < 250; ++round) {
-        const std::vector<Process> found = processes(run);
-        if (found.empty())
-            break;
-        for (const Process& p : found) {
-            ::kill(p.pid, SIGKILL);
-            if (killed.insert(p.pid).second)
-                taken.push_back("process " + std::to_string(p.pid) + " (" + p.name + ")");
-        }
-        ::usleep(20000);
-    }
+    result.displays = listedDisplays(folder);
+    // The processes first: a FUSE daemon ended lets its mount go, and whoever waited on the mount
+    // with it.
+    endProcesses(run, taken);
     for (int round = 0; round < 20; ++round) {
         const std::vector<std::string> found = mounts(folder);
         if (found.empty())
@@ -216,10 +378,14 @@ bool starterEnds(int pidfd)
     Taken taken = takeAway(run, folder);
     // The starter removes its folder at its own end, and fails when it finds it gone: it is left
     // to it until it has ended.
-    if (!starters.folder.empty() && (starterGone || (starter >= 0 && starterEnds(4))) && isFolder(starters.folder)) {
+    const bool starterEnded = starterGone || (starter >= 0 && starterEnds(4));
+    if (!starters.folder.empty() && starterEnded && isFolder(starters.folder)) {
         removeFolder(starters.folder);
         taken.what.push_back("folder " + starters.folder);
     }
+    // The starter's display's server ends with the starter.
+    if (starters.folder.empty() || starterEnded)
+        clearDisplays(taken.displays, taken.what);
     if (!taken.what.empty() && taken.endedOutright) {
         std::string said = "LEFT BEHIND by the test binary, taken away after its end:";
         for (const std::string& t : taken.what)
@@ -312,6 +478,19 @@ std::vector<std::string> loops(const std::string& folder)
     return found;
 }
 
+void alsoClearDisplay(const std::string& folder, int display, int serverPid)
+{
+    const unsigned long long start = startOf(serverPid);
+    if (display < 0 || start == 0)
+        return;
+    const int fd = ::open((folder + '/' + kDisplayList).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string entry = std::to_string(display) + ' ' + std::to_string(serverPid) + ' ' + std::to_string(start) + '\n';
+    [[maybe_unused]] const ssize_t w = ::write(fd, entry.data(), entry.size());
+    ::close(fd);
+}
+
 StartersFolder startersFolder()
 {
     const char* authority = std::getenv("XAUTHORITY");
@@ -329,7 +508,12 @@ StartersFolder startersFolder()
     if (name.rfind("xvfb-run.", 0) != 0 || firstLine(readAll("/proc/" + std::to_string(parent) + "/comm")) != "xvfb-run"
         || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
         return {};
-    return {int(parent), folder};
+    // Its display, ":<n>" or ":<n>.<screen>" on this machine.
+    int display = -1;
+    const char* shown = std::getenv("DISPLAY");
+    if (shown && shown[0] == ':' && std::isdigit(static_cast<unsigned char>(shown[1])))
+        display = std::atoi(shown + 1);
+    return {int(parent), folder, display};
 }
 
 void alsoTakeAway(const std::string& folder, const std::string& elsewhere)
@@ -346,6 +530,12 @@ void watchFromOutside(const std::string& folder, bool endWithStarter, const Star
 {
     const std::string root = canonical(folder);
     ::setenv(kMark, folder.c_str(), 1);
+    // The starter's display, where its server is the starter's own.
+    if (starters.display >= 0) {
+        const int server = lockHolder(starters.display);
+        if (server > 0 && parentOf(server) == starters.pid)
+            alsoClearDisplay(folder, starters.display, server);
+    }
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         std::perror("test leftovers: no pipe for the watcher");

@@ -35,12 +35,21 @@ void removeFolder(const std::string& folder);
 
 // A folder the process that started the binary made for it, and removes at its own end: the
 // folder of xvfb-run's authority file (XAUTHORITY), where xvfb-run started the binary. None
-// (folder empty) otherwise.
+// (folder empty) otherwise. `display`: the number of xvfb-run's display (DISPLAY), else -1.
 struct StartersFolder {
     int pid = 0;
     std::string folder;
+    int display = -1;
 };
 StartersFolder startersFolder();
+
+// An X server the binary runs on or started, whose display `display` it is: where the server was
+// killed outright (CTest kills the binary's whole tree at its bound, its starter's server too,
+// with SIGKILL), the watcher of the binary whose folder is `folder` takes away what the server
+// left once it is gone: its lock (/tmp/.X<n>-lock) where the lock still names it, the display's
+// socket (/tmp/.X11-unix/X<n>) where nobody listens on it. Listed in a file in `folder` while
+// the server runs.
+void alsoClearDisplay(const std::string& folder, int display, int serverPid);
 
 // A folder outside `folder` (the binary's) that a test needs elsewhere, where another user can
 // reach it: the watcher of the binary whose folder is `folder` removes it too, where the binary
@@ -48,11 +57,14 @@ StartersFolder startersFolder();
 void alsoTakeAway(const std::string& folder, const std::string& elsewhere);
 
 // Marks this process with kMark=`folder` and starts the watcher: a process outside the binary's
-// tree and session that, once the binary has ended, kills what holds the mark, unmounts lazily
+// tree and session that, once the binary has ended, ends what holds the mark (a quit signal, a
+// moment for each to end by itself and clean up after itself, as an X server removes its lock and
+// socket, then SIGKILL for what still runs), unmounts lazily
 // what is mounted below `folder`, lets go of its loop devices and removes the folder and the
 // folders listed by alsoTakeAway; then, once the starter of `starters` has ended too (CTest ends
-// both at once), its folder where it left it. Where the binary did not end by itself (its folder
-// still there), the watcher says on the error output what it took away. With `endWithStarter` it
+// both at once), its folder where it left it, and what the servers of alsoClearDisplay left, its
+// display's included. Where the binary did not end by itself (its folder still there), the
+// watcher says on the error output what it took away. With `endWithStarter` it
 // also ends the binary when the process that started it ends (CTest or xvfb-run ended outright),
 // so it never runs on alone; without, the binary runs on to its result (started to outlive its
 // starter). Called first in main(), before any thread.

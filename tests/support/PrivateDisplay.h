@@ -2,6 +2,7 @@
 // An X server of the test's own (Xvfb) beside the display the binary runs on: a second screen
 // a program can be started on (DISPLAY=name()), as another monitor or a remote session is.
 #include "tests/support/OutsidePrograms.h"
+#include "tests/support/TestEnv.h"
 
 #include <QProcess>
 #include <QString>
@@ -28,6 +29,8 @@ public:
         m_number = QString::fromLatin1(m_server.readLine().trimmed());
         if (m_number.isEmpty())
             m_problem = QStringLiteral("Xvfb told no display: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+        else
+            TestEnv::alsoClearDisplay(m_number.toInt(), m_server.processId());
     }
     ~PrivateDisplay()
     {
@@ -39,6 +42,7 @@ public:
     // Empty once the display is up.
     QString problem() const { return m_problem; }
     QString name() const { return QLatin1Char(':') + m_number; }
+    qint64 serverPid() const { return m_server.processId(); }
 
 private:
     static constexpr int kHangMs = 120000; // only a hang reaches it

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -25,17 +26,34 @@ namespace {
 // permission.
 void removeTree(const QString& folder) { Leftovers::removeFolder(QFile::encodeName(folder).toStdString()); }
 
-// The binary's temporary folder, removed at its end.
+// The binary's temporary folder, and its folder for sockets where that is elsewhere; removed at
+// its end.
 struct TestRoot {
     QTemporaryDir dir;
-    ~TestRoot() { removeTree(dir.path()); }
+    QString sockets;
+    ~TestRoot()
+    {
+        removeTree(dir.path());
+        if (!sockets.isEmpty())
+            removeTree(sockets);
+    }
 };
 
-QTemporaryDir& tmp()
+TestRoot& testRoot()
 {
     static TestRoot root;
-    return root.dir;
+    return root;
 }
+
+QTemporaryDir& tmp() { return testRoot().dir; }
+
+// The longest path a socket may have (sockaddr_un's sun_path, less its NUL), and the room a
+// socket folder keeps below it for the socket's name and the folders a service makes for it (the
+// accessibility bus's "at-spi/bus_<display>").
+constexpr qsizetype kSocketPathMax = 107;
+constexpr qsizetype kSocketNameRoom = 32;
+
+bool roomForSockets(const QString& folder) { return QFile::encodeName(folder).size() + kSocketNameRoom <= kSocketPathMax; }
 } // namespace
 
 namespace TestEnv {
@@ -54,11 +72,37 @@ QString makeDir(const QString& name)
     return p;
 }
 
+QString socketDir(const QString& name)
+{
+    if (const QString below = root() + QLatin1Char('/') + name; roomForSockets(below))
+        return makeDir(name);
+    TestRoot& r = testRoot();
+    if (r.sockets.isEmpty()) {
+        QByteArray made = "/tmp/tarvek-test-XXXXXX";
+        if (!::mkdtemp(made.data()))
+            return {};
+        r.sockets = QFile::decodeName(made);
+        alsoTakeAway(r.sockets);
+    }
+    const QString folder = r.sockets + QLatin1Char('/') + name;
+    if (!roomForSockets(folder))
+        return {};
+    removeTree(folder);
+    return QDir().mkpath(folder)
+                   && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+               ? folder
+               : QString();
+}
+
 void keepBusServicesPrivate()
 {
     if (qEnvironmentVariable("TARVEK_TEST_BUS") != QLatin1String("private"))
         return;
-    const QString runtime = makeDir(QStringLiteral("bus-runtime"));
+    const QString runtime = socketDir(QStringLiteral("bus-runtime"));
+    if (runtime.isEmpty()) {
+        std::fprintf(stderr, "no folder for the test's bus services' sockets: they keep the runtime folder they have\n");
+        return;
+    }
     QFile(runtime).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcess send;
     send.start(QStringLiteral("dbus-send"),
@@ -129,6 +173,11 @@ void leaveNothingBehind()
 void alsoTakeAway(const QString& folder)
 {
     Leftovers::alsoTakeAway(QFile::encodeName(root()).toStdString(), QFile::encodeName(folder).toStdString());
+}
+
+void alsoClearDisplay(int display, qint64 serverPid)
+{
+    Leftovers::alsoClearDisplay(QFile::encodeName(root()).toStdString(), display, int(serverPid));
 }
 
 void endBeforeTheBound()

@@ -13,6 +13,13 @@ QString runtimeDir();
 QString programDir();           // where the built programs are
 // A new empty folder below root().
 QString makeDir(const QString& name);
+// A new empty folder, private to the user, for sockets and the folders that hold them (a runtime
+// folder, a bus's address): a socket's path has room for 107 bytes, of which a long TMPDIR leaves
+// too few below root(). Below root() where the name of a socket (and a folder or two a service
+// makes for it) still fits below it, else below a private folder of the binary's in /tmp, which
+// goes with root() however the binary ends. Empty where no such folder can be made: the test then
+// says why it cannot run.
+QString socketDir(const QString& name);
 
 // Where the session bus is the test's own (TARVEK_TEST_BUS=private: dbus-run-session started it
 // for this binary), the services it starts get a runtime folder below root(): the accessibility
@@ -38,7 +45,8 @@ void passQuitSignalsToChildren();
 bool startedToOutliveItsStarter();
 // Starts the watcher that takes away what the binary leaves behind when it ends, however it ends:
 // the programs it started, its mounts, loop devices and temporary folder (tests/support/Leftovers.h),
-// and the folder xvfb-run made for it. The temporary folder (TMPDIR) of the binary and of the
+// the folder xvfb-run made for it, and what an X server of the binary's or of xvfb-run's leaves
+// where it was killed outright. The temporary folder (TMPDIR) of the binary and of the
 // programs it starts is then one below root(), so every temporary folder made later goes with it.
 // The binary ends with the process that started it, unless it was started to outlive it.
 // Called first in main(), before any thread.
@@ -46,6 +54,9 @@ void leaveNothingBehind();
 // A folder a test needs outside root() (where another user can reach it): the watcher removes it
 // too where the binary does not end by itself; the test removes it otherwise.
 void alsoTakeAway(const QString& folder);
+// An X server the binary started, of display `display`: where it is killed outright, the lock and
+// socket it leaves are taken away after it (Leftovers::alsoClearDisplay).
+void alsoClearDisplay(int display, qint64 serverPid);
 // Ends the binary a minute before the bound CTest gives it (TARVEK_TEST_BOUND, set by
 // cmake/Tarvek.cmake), naming the case that ran: a bound is never told by a bare "Timeout".
 // Called in main() once the test framework is set up.

@@ -9,6 +9,7 @@
 #include "tests/support/HangGuard.h"
 #include "tests/support/Leftovers.h"
 #include "tests/support/OutsidePrograms.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/StandInOpener.h"
 #include "tests/support/TestEnv.h"
@@ -25,10 +26,13 @@
 #include <QTest>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +89,8 @@ const char* const kWaiting = "Leftovers.DISABLED_WaitsForItsWordThenPasses";
 const char* const kOnScreen = "Leftovers.DISABLED_StandsOnItsDisplayUntilEnded";
 // Where the on-screen binary makes its folder outside its own.
 const char* const kElsewhere = "TARVEK_TEST_ELSEWHERE";
+// The file a program the on-screen binary starts writes "quit" into when it meets a quit signal.
+const char* const kQuitWord = "TARVEK_TEST_QUIT_WORD";
 
 // The arguments that run one of the cases below alone.
 QStringList running(const char* test)
@@ -122,6 +128,38 @@ Ready readyIn(const QByteArray& text)
     if (!m.hasMatch())
         return {};
     return {QFile::encodeName(m.captured(1)).toStdString(), m.captured(2).toLongLong()};
+}
+
+// The X servers a binary stands on and started, as it says them before "ready" (CTest puts the
+// test's number before its lines): "displays <display> <server> ...".
+std::vector<std::pair<int, qint64>> displaysIn(const QByteArray& text)
+{
+    std::vector<std::pair<int, qint64>> found;
+    const auto m = QRegularExpression(QStringLiteral("(?:^|\\n)(?:\\d+: )?displays ([\\d ]+)\\n")).match(QString::fromLocal8Bit(text));
+    const QStringList numbers = m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < numbers.size(); i += 2)
+        found.emplace_back(numbers[i].toInt(), numbers[i + 1].toLongLong());
+    return found;
+}
+
+// What the X server `server` of display `display` left: the server itself, still running; its lock,
+// where the lock still names it; the display's socket, where nobody listens on it. Empty when
+// nothing.
+std::string xLeftovers(int display, qint64 server)
+{
+    if (!gone(server))
+        return "X server " + std::to_string(server) + " of :" + std::to_string(display) + " still running";
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(display));
+    if (lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == server)
+        return lock.fileName().toStdString() + ", naming the server gone";
+    const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(display);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socket.constData(), size_t(socket.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == ECONNREFUSED;
+    ::close(fd);
+    return refused ? socket.toStdString() + ", nobody listening" : std::string();
 }
 
 // A second of silence as a wave file (16-bit mono at 8000 Hz) at `path`.
@@ -294,20 +332,23 @@ TEST(Leftovers, ATestBinaryLeftRunningByItsScriptFinishesWithItsResult)
 
 // A binary on a display of its own (xvfb-run) with its window manager up, where XDG_RUNTIME_DIR is
 // unset, makes temporary folders as tests do (its own, a stand-in opener's, a program's it starts,
-// the toolkit's runtime folder and the sound library's) and one elsewhere: killed outright, ended
-// by its own hang guard, ended with xvfb-run by CTest at its bound, or passing, it leaves nothing
-// in its private temporary folder, xvfb-run's own folder included, nor elsewhere.
+// the toolkit's runtime folder and the sound library's) and one elsewhere, and starts an X server
+// of its own and a program: killed outright, ended by its own hang guard, ended with xvfb-run by
+// CTest at its bound, or passing, it leaves nothing in its private temporary folder, xvfb-run's own
+// folder included, nor elsewhere, and neither X server leaves its lock or socket. Where it does not
+// end by itself, what it started gets a quit signal before it is killed.
 TEST(Leftovers, AnOnScreenTestBinaryLeavesNothingInTheTemporaryFolderHoweverItEnds)
 {
     struct Ending {
         const char* name;
         const char* told; // "" tells nothing: the test kills it
         bool byCTest;
+        bool quitSignal; // the watcher ends what the binary started
     };
-    const Ending endings[] = {{"killed outright, alone", "", false},
-                              {"ended by its own hang guard", "guard", false},
-                              {"ended with xvfb-run by CTest at its bound", "wait", true},
-                              {"passing", "pass", false}};
+    const Ending endings[] = {{"killed outright, alone", "", false, true},
+                              {"ended by its own hang guard", "guard", false, true},
+                              {"ended with xvfb-run by CTest at its bound", "wait", true, false},
+                              {"passing", "pass", false, false}};
     const QString xvfbRun = OutsidePrograms::path(QStringLiteral("xvfb-run"));
     const QStringList onDisplay = QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
                                               QStringLiteral("-screen 0 640x480x24"),
@@ -321,11 +362,13 @@ TEST(Leftovers, AnOnScreenTestBinaryLeavesNothingInTheTemporaryFolderHoweverItEn
         const QString temporary = TestEnv::makeDir(QStringLiteral("on-screen-%1").arg(n));
         ASSERT_TRUE(QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         const QString elsewhere = TestEnv::makeDir(QStringLiteral("on-screen-elsewhere-%1").arg(n));
+        const QString quitWord = TestEnv::makeDir(QStringLiteral("on-screen-word-%1").arg(n)) + QStringLiteral("/quit");
         QProcessEnvironment env = withoutBound();
         env.insert(QStringLiteral("TMPDIR"), temporary);
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QString::fromLatin1(kElsewhere), elsewhere);
+        env.insert(QString::fromLatin1(kQuitWord), quitWord);
         QProcess run;
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
@@ -351,6 +394,8 @@ TEST(Leftovers, AnOnScreenTestBinaryLeavesNothingInTheTemporaryFolderHoweverItEn
         ASSERT_TRUE(ready.startsWith(QLatin1String("ready "))) << "the binary did not get ready:\n" << said.constData();
         const Ready binary = readyIn(ready.toLocal8Bit() + '\n');
         ASSERT_GT(binary.pid, 0) << ready.toStdString();
+        const std::vector<std::pair<int, qint64>> displays = displaysIn(said);
+        ASSERT_EQ(displays.size(), 2u) << "xvfb-run's display and the binary's own:\n" << said.constData();
         if (*ending.told) {
             run.write(QByteArray(ending.told) + '\n');
             run.closeWriteChannel();
@@ -372,6 +417,18 @@ TEST(Leftovers, AnOnScreenTestBinaryLeavesNothingInTheTemporaryFolderHoweverItEn
         EXPECT_TRUE(QTest::qWaitFor([&] { return left(elsewhere).isEmpty(); }, kHangMs))
             << "left elsewhere: " << left(elsewhere).join(QLatin1Char(' ')).toStdString() << "\nthe run said:\n"
             << said.constData();
+        for (const auto& [display, server] : displays)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return xLeftovers(display, server).empty(); }, kHangMs))
+                << "left of X display :" << display << ": " << xLeftovers(display, server) << "\nthe run said:\n"
+                << said.constData();
+        if (ending.quitSignal) {
+            const auto word = [&quitWord] {
+                QFile f(quitWord);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return word() == "quit\n"; }, kHangMs))
+                << "the binary's program met no quit signal before its end\nthe run said:\n" << said.constData();
+        }
     }
 }
 
@@ -415,12 +472,31 @@ TEST(Leftovers, DISABLED_StandsOnItsDisplayUntilEnded)
                     qPrintable(outside.errorString()), made.constData(), qPrintable(runtime), played ? "" : "no sound");
         FAIL();
     }
+    // An X server of its own beside xvfb-run's, and a program that says when it meets a quit signal
+    // (it writes nothing to this binary once gone: a broken pipe would end it first).
+    const PrivateDisplay display(QStringLiteral("320x240x24"));
+    QProcess quitting;
+    quitting.start(OutsidePrograms::path(QStringLiteral("sh")),
+                   {QStringLiteral("-c"), QStringLiteral("trap 'echo quit > \"$0\"; exit 0' TERM; echo up; exec > /dev/null 2>&1; while :; do sleep 1000 & wait $!; done"),
+                    qEnvironmentVariable(kQuitWord)});
+    QFile xvfbRunsLock(QStringLiteral("/tmp/.X%1-lock").arg(qEnvironmentVariable("DISPLAY").mid(1).toInt()));
+    const qint64 xvfbRunsServer = xvfbRunsLock.open(QIODevice::ReadOnly) ? xvfbRunsLock.readAll().trimmed().toLongLong() : 0;
+    if (!display.problem().isEmpty() || !quitting.waitForReadyRead(kHangMs) || xvfbRunsServer <= 0) {
+        std::printf("cannot start the X server and the program: %s %s\n", qPrintable(display.problem()),
+                    qPrintable(quitting.errorString()));
+        FAIL();
+    }
+    std::printf("displays %s %lld %s %lld\n", qPrintable(qEnvironmentVariable("DISPLAY").mid(1)), xvfbRunsServer,
+                qPrintable(display.name().mid(1)), display.serverPid());
     std::printf("ready %s %d\n", QFile::encodeName(TestEnv::root()).constData(), int(::getpid()));
     std::fflush(stdout);
     std::string word;
     std::getline(std::cin, word);
-    if (word == "pass")
+    if (word == "pass") {
+        quitting.kill();
+        quitting.waitForFinished(kHangMs);
         return;
+    }
     if (word == "guard") {
         const HangGuard guard("a case the test ends by its guard", std::chrono::seconds(1));
         for (;;)

@@ -220,7 +220,11 @@ TEST_F(QueueTest, QueueRunWritesTheSiteLogBlockAndHandsEveryGroupOver)
     const QStringList log = QString::fromUtf8(bytes(SiteLog::path())).split(QStringLiteral("\r\n"));
     ASSERT_EQ(log.size(), 5);
     const QLocale here = QLocale::system();
-    EXPECT_TRUE(log[0] == SiteLog::entry(t0, here, {})[0] || log[0] == SiteLog::entry(t1, here, {})[0]) << log[0].toStdString();
+    // Stamped at one of the seconds from the moment before the click to the one after it.
+    QStringList stamps;
+    for (QDateTime s = t0.addMSecs(-t0.time().msec()); s <= t1; s = s.addSecs(1))
+        stamps << SiteLog::entry(s, here, {})[0];
+    EXPECT_TRUE(stamps.contains(log[0])) << log[0].toStdString() << " stamped outside " << stamps.join(", ").toStdString();
     EXPECT_EQ(log.mid(1), (QStringList{"http://a.test/", "http://b.test/", "http://c.test/", ""}));
     EXPECT_EQ(QFile::permissions(SiteLog::path()) & 0x0077, 0);
     EXPECT_EQ(items(f().lstFoundFiles).size(), 10);
