@@ -7,6 +7,7 @@
 #include "platform/AppStart.h"
 #include "platform/BrowserView.h"
 #include "platform/DirectRendering.h"
+#include "platform/XDisplay.h"
 #include "tests/engines/media/MediaFixtures.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/OutsidePrograms.h"
@@ -22,7 +23,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -53,10 +57,41 @@ QStringList openGlParts(const QByteArray& maps)
     return found;
 }
 
+// The WM_CLASS instance of the media library's video window on this display (the output's
+// name): the library makes it once its output is set up. Empty while there is none.
+QByteArray videoOutputOnDisplay()
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c)
+        return {};
+    std::vector<xcb_window_t> windows{xcb_setup_roots_iterator(xcb_get_setup(c)).data->root};
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, windows[i]), nullptr), &std::free);
+        if (!tree)
+            continue;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        windows.insert(windows.end(), children, children + xcb_query_tree_children_length(tree.get()));
+    }
+    for (const xcb_window_t w : windows) {
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr),
+            &std::free);
+        if (!r)
+            continue;
+        const QList<QByteArray> parts = QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
+                                                   xcb_get_property_value_length(r.get())).split('\0');
+        if (parts.size() >= 2 && parts[1] == "mpv")
+            return parts[0];
+    }
+    return {};
+}
+
 struct Started {
     bool painted = false;
     QByteArray maps;
     QByteArray output;
+    QByteArray videoOutput;   // the name of the media library's video window's output, when waited for
 };
 
 // The environment of a new user's session on this display, with fresh folders below `root` (and
@@ -76,7 +111,8 @@ QProcessEnvironment sessionEnvironment(const QTemporaryDir& root, const QStringL
 }
 
 // Starts a program of the suite on this display with fresh folders (the player with `movie` as
-// its movie list), waits until its first window is painted, reads its memory map, and ends it.
+// its movie list), waits until its first window is painted (and for the player, until the
+// movie's video output is on the display), reads its memory map, and ends it.
 Started startAndMap(const QString& program, const QStringList& extraEnv = {}, const QString& movie = {})
 {
     QTemporaryDir root;
@@ -98,6 +134,14 @@ Started startAndMap(const QString& program, const QStringList& extraEnv = {}, co
     } else {
         const bool over = waitFor([&] { return QFileInfo(mark).size() > 0 || p.state() == QProcess::NotRunning; }, kHangMs);
         s.painted = over && p.state() == QProcess::Running;
+        if (s.painted && !movie.isEmpty()) {
+            const bool shown = waitFor([&] {
+                s.videoOutput = videoOutputOnDisplay();
+                return !s.videoOutput.isEmpty() || p.state() == QProcess::NotRunning;
+            }, kHangMs);
+            if (!shown)
+                said = "[no video output after " + QByteArray::number(kHangMs / 1000) + " s]\n";
+        }
         QFile maps(QStringLiteral("/proc/%1/maps").arg(p.processId()));
         if (s.painted && maps.open(QIODevice::ReadOnly))
             s.maps = maps.readAll();
@@ -323,9 +367,9 @@ TEST(GraphicsStack, ProgramsThatDrawNoOpenGlStartWithoutIt)
     }
 }
 
-// The player opens its first movie before its window is first painted, and the video output
-// is set up with the open. On this display (no direct rendering) it draws through plain X11,
-// without loading a GL driver that would draw in software; an output the user names is kept.
+// The player sets up its video output with its first movie. On this display (no direct
+// rendering) it draws through plain X11, without loading a GL driver that would draw in
+// software; an output the user names is kept.
 TEST(GraphicsStack, ThePlayerDrawsWithoutAGlDriverWhereTheDisplayCannotDrawOnTheHardware)
 {
     EXPECT_FALSE(displayHasDirectRendering()) << "the X server under test offers DRI";
@@ -336,7 +380,7 @@ TEST(GraphicsStack, ThePlayerDrawsWithoutAGlDriverWhereTheDisplayCannotDrawOnThe
     {
         const Started s = startAndMap(QStringLiteral("cinvor"), {}, movie);
         ASSERT_TRUE(s.painted) << s.output.constData();
-        EXPECT_TRUE(s.maps.contains("libmpv")) << "the movie was not opened before the first paint";
+        ASSERT_FALSE(s.videoOutput.isEmpty()) << s.output.constData();
         const QStringList parts = openGlParts(s.maps);
         EXPECT_TRUE(parts.isEmpty()) << qPrintable(parts.join(QLatin1Char(' '))) << s.output.constData();
     }
@@ -344,6 +388,7 @@ TEST(GraphicsStack, ThePlayerDrawsWithoutAGlDriverWhereTheDisplayCannotDrawOnThe
         SCOPED_TRACE("TARVEK_VIDEO_OUTPUT=gpu");
         const Started s = startAndMap(QStringLiteral("cinvor"), {QStringLiteral("TARVEK_VIDEO_OUTPUT=gpu")}, movie);
         ASSERT_TRUE(s.painted) << s.output.constData();
+        ASSERT_FALSE(s.videoOutput.isEmpty()) << s.output.constData();
         const QStringList parts = openGlParts(s.maps);
         EXPECT_TRUE(parts.contains(QStringLiteral("libLLVM")) || parts.contains(QStringLiteral("_dri.so"))
                     || parts.contains(QStringLiteral("libgallium")))
