@@ -1,4 +1,5 @@
 #include "platform/WatchedProcess.h"
+#include "platform/SystemFiles.h"
 
 #include <cerrno>
 #include <csignal>
@@ -11,30 +12,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
-
-namespace {
-
-// The text of a small file of /proc; empty when it cannot be read.
-std::string readProcFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    std::string text;
-    char buffer[1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buffer, size_t(n));
-    }
-    ::close(fd);
-    return text;
-}
-
-} // namespace
 
 std::optional<WatchedProcess> WatchedProcess::hold(pid_t pid)
 {
@@ -84,7 +61,7 @@ std::optional<std::chrono::milliseconds> WatchedProcess::mainThreadTime() const
     // "pid (name) state ppid ...": the name may hold blanks and parentheses; utime and stime are
     // the 14th and 15th fields, in clock ticks.
     const std::string pid = std::to_string(m_pid);
-    const std::string line = readProcFile("/proc/" + pid + "/task/" + pid + "/stat");
+    const std::string line = readSystemFile("/proc/" + pid + "/task/" + pid + "/stat");
     const size_t close = line.rfind(')');
     if (close == std::string::npos)
         return std::nullopt;

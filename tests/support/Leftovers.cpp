@@ -1,4 +1,5 @@
 #include "tests/support/Leftovers.h"
+#include "platform/SystemFiles.h"
 #include "tests/support/HangGuard.h"
 
 #include <algorithm>
@@ -42,25 +43,6 @@ constexpr const char* kDisplayList = ".displays";
 // late. Only waited for while one of them runs.
 constexpr std::chrono::seconds kQuitMoment{10};
 
-std::string readAll(const std::string& path)
-{
-    std::string all;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return all;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        all.append(buffer, size_t(n));
-    }
-    ::close(fd);
-    return all;
-}
-
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 bool atOrBelow(const std::string& path, const std::string& folder)
@@ -95,7 +77,7 @@ std::string canonical(const std::string& folder)
 // though the number is given again later. 0 when it is gone or has ended (a zombie).
 unsigned long long startOf(int pid)
 {
-    const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = readSystemFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z')
         return 0;
@@ -109,7 +91,7 @@ unsigned long long startOf(int pid)
 // The parent of the process `pid`, 0 when it is gone.
 int parentOf(int pid)
 {
-    const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = readSystemFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
     return close == std::string::npos || close + 4 >= stat.size() ? 0 : std::atoi(stat.c_str() + close + 4);
 }
@@ -117,7 +99,7 @@ int parentOf(int pid)
 // The process an X display's lock names, 0 when there is no lock.
 int lockHolder(int display)
 {
-    return std::atoi(readAll("/tmp/.X" + std::to_string(display) + "-lock").c_str());
+    return std::atoi(readSystemFile("/tmp/.X" + std::to_string(display) + "-lock").c_str());
 }
 
 // Whether a local socket is at `path` that nobody listens on any longer.
@@ -247,7 +229,7 @@ void endProcesses(const std::string& run, std::vector<std::string>& taken)
 std::vector<DisplayServer> listedDisplays(const std::string& folder)
 {
     std::vector<DisplayServer> found;
-    const std::string list = readAll(folder + '/' + kDisplayList);
+    const std::string list = readSystemFile(folder + '/' + kDisplayList);
     for (size_t at = 0; at < list.size();) {
         const size_t end = std::min(list.find('\n', at), list.size());
         DisplayServer d{-1, 0, 0};
@@ -319,7 +301,7 @@ Taken takeAway(const std::string& run, const std::string& folder)
         if (fd >= 0)
             ::close(fd);
     }
-    const std::string list = readAll(folder + '/' + kElsewhereList);
+    const std::string list = readSystemFile(folder + '/' + kElsewhereList);
     for (size_t at = 0; at < list.size();) {
         const size_t end = std::min(list.find('\0', at), list.size());
         const std::string elsewhere = list.substr(at, end - at);
@@ -415,10 +397,10 @@ std::vector<Process> processes(const std::string& run)
         const std::string dir = std::string("/proc/") + e->d_name;
         // Another binary's watcher holds the environment its binary started with: a binary started
         // by this one takes away its own leftovers.
-        const std::string name = firstLine(readAll(dir + "/comm"));
+        const std::string name = firstLine(readSystemFile(dir + "/comm"));
         if (name == kWatcherName)
             continue;
-        std::string environment = readAll(dir + "/environ");
+        std::string environment = readSystemFile(dir + "/environ");
         environment += '\0';
         for (size_t at = 0; at < environment.size(); at = environment.find('\0', at) + 1) {
             if (environment.compare(at, mark.size(), mark) == 0) {
@@ -435,7 +417,7 @@ std::vector<std::string> mounts(const std::string& folder)
 {
     const std::string root = canonical(folder);
     std::vector<std::string> found;
-    const std::string table = readAll("/proc/self/mountinfo");
+    const std::string table = readSystemFile("/proc/self/mountinfo");
     for (size_t at = 0; at < table.size();) {
         const size_t end = std::min(table.find('\n', at), table.size());
         const std::string line = table.substr(at, end - at);
@@ -467,7 +449,7 @@ std::vector<std::string> loops(const std::string& folder)
     while (const dirent* e = ::readdir(block)) {
         if (std::strncmp(e->d_name, "loop", 4) != 0)
             continue;
-        std::string file = firstLine(readAll(std::string("/sys/block/") + e->d_name + "/loop/backing_file"));
+        std::string file = firstLine(readSystemFile(std::string("/sys/block/") + e->d_name + "/loop/backing_file"));
         const std::string deleted = " (deleted)";
         if (file.size() > deleted.size() && file.compare(file.size() - deleted.size(), deleted.size(), deleted) == 0)
             file.resize(file.size() - deleted.size());
@@ -505,7 +487,7 @@ StartersFolder startersFolder()
     const pid_t parent = ::getppid();
     struct stat st {};
     // Never the user's own authority file's folder: only the one xvfb-run made, while it runs.
-    if (name.rfind("xvfb-run.", 0) != 0 || firstLine(readAll("/proc/" + std::to_string(parent) + "/comm")) != "xvfb-run"
+    if (name.rfind("xvfb-run.", 0) != 0 || firstLine(readSystemFile("/proc/" + std::to_string(parent) + "/comm")) != "xvfb-run"
         || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
         return {};
     // Its display, ":<n>" or ":<n>.<screen>" on this machine.
