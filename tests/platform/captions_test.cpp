@@ -409,14 +409,19 @@ TEST(Captions, TextsDrawnIntoArtworkStayInsideIt)
 }
 
 namespace {
-// The program's screenshot scenes in `environment`: its caption report, empty when all fit.
+// The program's screenshot scenes in `environment`: its caption report, empty when all fit. The
+// scenes' sample folders lie in the program's temporary folder, whose path shows whole in a
+// window as wide as the screen (the full-screen note line) on a machine whose TMPDIR is short.
 void expectWholeCaptions(const QString& program, const QStringList& environment)
 {
     const QString shots = TestEnv::makeDir(QStringLiteral("captions-") + program + environment.join(QString()));
     QDir(shots).removeRecursively();
+    const QString tmp = TestEnv::shortDir(QStringLiteral("captions-tmp"));
+    ASSERT_FALSE(tmp.isEmpty()) << "no short temporary folder for the scenes";
     QByteArray out;
     const int code = TestEnv::run(TestEnv::programDir() + QLatin1Char('/') + program, {}, 120000,
-                                  environment + QStringList{QStringLiteral("TARVEK_SCREENSHOTS=") + shots}, &out);
+                                  environment + QStringList{QStringLiteral("TARVEK_SCREENSHOTS=") + shots,
+                                                            QStringLiteral("TMPDIR=") + tmp}, &out);
     EXPECT_EQ(code, 0) << out.constData();
     EXPECT_FALSE(QDir(shots).entryList({QStringLiteral("*.png")}).isEmpty());
     QFile report(QDir(shots).filePath(program + QStringLiteral("-captions.txt")));

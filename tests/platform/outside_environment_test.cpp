@@ -97,7 +97,7 @@ TEST(OutsidePrograms, GetTheStartEnvironmentAndLaunchNoSessionBusWhereNoneRuns)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The user's folders hold the desktop's bus socket: where its path has room for it.
-        const QString base = TestEnv::socketDir(QStringLiteral("outside-%1").arg(int(c.bus)));
+        const QString base = TestEnv::shortDir(QStringLiteral("outside-%1").arg(int(c.bus)));
         if (base.isEmpty())
             GTEST_SKIP() << "no folder where a socket's path fits (107 bytes), below TMPDIR nor in /tmp";
         const TestEnv::FreshUser user(base);

@@ -26,7 +26,7 @@ namespace {
 // permission.
 void removeTree(const QString& folder) { Leftovers::removeFolder(QFile::encodeName(folder).toStdString()); }
 
-// The binary's temporary folder, and its folder for sockets where that is elsewhere; removed at
+// The binary's temporary folder, and its folder of short paths where that is elsewhere; removed at
 // its end.
 struct TestRoot {
     QTemporaryDir dir;
@@ -72,7 +72,7 @@ QString makeDir(const QString& name)
     return p;
 }
 
-QString socketDir(const QString& name)
+QString shortDir(const QString& name)
 {
     if (const QString below = root() + QLatin1Char('/') + name; roomForSockets(below))
         return makeDir(name);
@@ -98,7 +98,7 @@ void keepBusServicesPrivate()
 {
     if (qEnvironmentVariable("TARVEK_TEST_BUS") != QLatin1String("private"))
         return;
-    const QString runtime = socketDir(QStringLiteral("bus-runtime"));
+    const QString runtime = shortDir(QStringLiteral("bus-runtime"));
     if (runtime.isEmpty()) {
         std::fprintf(stderr, "no folder for the test's bus services' sockets: they keep the runtime folder they have\n");
         return;

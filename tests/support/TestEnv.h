@@ -13,13 +13,13 @@ QString runtimeDir();
 QString programDir();           // where the built programs are
 // A new empty folder below root().
 QString makeDir(const QString& name);
-// A new empty folder, private to the user, for sockets and the folders that hold them (a runtime
-// folder, a bus's address): a socket's path has room for 107 bytes, of which a long TMPDIR leaves
-// too few below root(). Below root() where the name of a socket (and a folder or two a service
-// makes for it) still fits below it, else below a private folder of the binary's in /tmp, which
-// goes with root() however the binary ends. Empty where no such folder can be made: the test then
-// says why it cannot run.
-QString socketDir(const QString& name);
+// A new empty folder, private to the user, whose path is short whatever TMPDIR is: for sockets
+// and the folders that hold them (a runtime folder, a bus's address), whose path has room for 107
+// bytes, and for the temporary folders of programs whose paths show in their windows. Below
+// root() where the name of a socket (and a folder or two a service makes for it) still fits below
+// it, else below a private folder of the binary's in /tmp, which goes with root() however the
+// binary ends. Empty where no such folder can be made: the test then says why it cannot run.
+QString shortDir(const QString& name);
 
 // Where the session bus is the test's own (TARVEK_TEST_BUS=private: dbus-run-session started it
 // for this binary), the services it starts get a runtime folder below root(): the accessibility
