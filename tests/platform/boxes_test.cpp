@@ -779,7 +779,7 @@ TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
                     QPushButton* ok = box->buttonFor(Mb::OK);
                     // Once the window manager has had what the program told it of both, its own
                     // rules stack the box above the picker.
-                    if (!TestX::syncWithWindowManager() || !TestX::stackedAbove(box, picker) || !TestX::onTopAtItsCentre(ok))
+                    if (!TestX::settledWithWindowManager(box) || !TestX::stackedAbove(box, picker) || !TestX::onTopAtItsCentre(ok))
                         return QStringLiteral("the box did not open above the picker") + ruleOfTheDialogUp(box);
                     TestX::StackingWatch::Named under{{TestX::xid(picker), QStringLiteral("the picker")},
                                                {TestX::xid(&main), QStringLiteral("the program's window")}};

@@ -92,7 +92,7 @@ inline QString clickAroundTheBox(QWidget* main, QFileDialog* picker, ExtendedMes
     };
     // Once the window manager has had what the program told it of the box, its own rules stack the
     // box above the picker.
-    if (!syncWithWindowManager() || !above())
+    if (!settledWithWindowManager(box) || !above())
         return QStringLiteral("the box did not open above the picker");
     StackingWatch watch(xid(box), {{xid(picker), QStringLiteral("the picker")},
                                    {xid(main), QStringLiteral("the program's window")}});

@@ -455,6 +455,18 @@ inline bool syncWithWindowManager()
     return done;
 }
 
+// syncWithWindowManager, then the program hears what the display did with its shown top-level
+// window `w` meanwhile: the toolkit learns the size the window manager gave a window it has just
+// shown a moment after the display shows it, and lays it out only then (a window that the manager
+// first showed at the size it was made at). Whether the manager answered and the toolkit's size
+// of `w` is the display's.
+inline bool settledWithWindowManager(const QWidget* w)
+{
+    constexpr int kHangMs = 60000;
+    const auto sized = [w] { return rectOnRoot(xid(w)).size() == w->size() * w->devicePixelRatio(); };
+    return syncWithWindowManager() && QTest::qWaitFor(sized, kHangMs) && syncWithWindowManager();
+}
+
 // Runs xdotool, the X test tool that types and clicks as a user does, to its end: whether it did
 // its part. A run that fails, or hangs (killed at a bound only a hang reaches), is told on the
 // error output with what xdotool said.
