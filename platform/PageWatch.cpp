@@ -47,18 +47,15 @@ void PageWatch::followPage()
     m_unanswered.reset();
 }
 
-void PageWatch::ask()
+void PageWatch::ask(std::chrono::milliseconds processTime)
 {
     // A page that never showed a document is asked nothing: the question would have the engine
     // make it an empty one, and tell of that as a move of the page.
     if (m_page->history()->count() == 0)
         return;
-    const auto time = m_process ? m_process->mainThreadTime() : std::nullopt;
-    if (!time)
-        return;
     const uint64_t id = ++m_lastQuestion;
     if (!m_unanswered)
-        m_unanswered = Unanswered{id, *time};
+        m_unanswered = Unanswered{id, processTime};
     QPointer<PageWatch> self(this);
     m_page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld, [self, id](const QVariant&) {
         if (self && self->m_unanswered && id >= self->m_unanswered->id)
@@ -69,18 +66,18 @@ void PageWatch::ask()
 void PageWatch::tick()
 {
     followPage();
-    if (m_unanswered && m_process) {
-        const auto time = m_process->mainThreadTime();
-        if (time && *time - m_unanswered->timeThen >= kStuck) {
-            m_unanswered.reset();
-            if (!m_process->kill()) {
-                qWarning("PageWatch: the page's process stopped answering and could not be ended");
-                return;
-            }
-            qWarning("PageWatch: the page's process stopped answering: ended");
-            emit stoppedAnswering();
+    const auto time = m_process ? m_process->mainThreadTime() : std::nullopt;
+    if (!time)
+        return;
+    if (m_unanswered && *time - m_unanswered->timeThen >= kStuck) {
+        m_unanswered.reset();
+        if (!m_process->kill()) {
+            qWarning("PageWatch: the page's process stopped answering and could not be ended");
             return;
         }
+        qWarning("PageWatch: the page's process stopped answering: ended");
+        emit stoppedAnswering();
+        return;
     }
-    ask();
+    ask(*time);
 }

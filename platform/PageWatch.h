@@ -41,7 +41,8 @@ private:
     void tick();
     // Holds the page's process as the engine names it now.
     void followPage();
-    void ask();
+    // Puts the page a question; `processTime`: its process's main thread's processor time now.
+    void ask(std::chrono::milliseconds processTime);
     QWebEnginePage* m_page;
     QTimer m_tick;
     bool m_awaited = false;
