@@ -1131,14 +1131,18 @@ TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainS
 } // namespace
 
 namespace {
-// How much of the screen shows `colour`, in samples of one pixel in 16.
-int shownOnScreen(QRgb colour)
+// How much of the screen shows each of `colours`, in samples of one pixel in 16, from one look.
+std::vector<int> shownOnScreen(std::initializer_list<QRgb> colours)
 {
     const QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    int hits = 0;
+    std::vector<int> hits(colours.size(), 0);
     for (int y = 0; y < img.height(); y += 4)
-        for (int x = 0; x < img.width(); x += 4)
-            hits += near(img.pixel(x, y), colour) ? 1 : 0;
+        for (int x = 0; x < img.width(); x += 4) {
+            const QRgb pixel = img.pixel(x, y);
+            std::size_t i = 0;
+            for (const QRgb colour : colours)
+                hits[i++] += near(pixel, colour) ? 1 : 0;
+        }
     return hits;
 }
 } // namespace
@@ -1150,7 +1154,9 @@ int shownOnScreen(QRgb colour)
 TEST_F(PlayerVideoTest, AStartWhereNoSoundOutputOpensShowsTheFirstMovieAndThenTheSecond)
 {
     const QString folder = TestEnv::root() + QStringLiteral("/colours");
-    const QString red = MediaFixtures::makeColoured(folder, QStringLiteral("first-red.mpg"), 2.0, QStringLiteral("red"),
+    // The first movie shows long enough for a look at the screen on a busy machine, where the
+    // display may show its first picture late and a look takes a while.
+    const QString red = MediaFixtures::makeColoured(folder, QStringLiteral("first-red.mpg"), 6.0, QStringLiteral("red"),
                                                     QStringLiteral("red"), 0.5);
     const QString blue = MediaFixtures::makeColoured(folder, QStringLiteral("second-blue.mpg"), 2.0, QStringLiteral("blue"),
                                                      QStringLiteral("blue"), 0.5);
@@ -1170,15 +1176,16 @@ TEST_F(PlayerVideoTest, AStartWhereNoSoundOutputOpensShowsTheFirstMovieAndThenTh
         int firstSeen = 0;
         int secondSeen = 0;
         ASSERT_TRUE(waitUntil([&] {
-            firstSeen = shownOnScreen(first);
-            secondSeen = shownOnScreen(second);
+            const std::vector<int> seen = shownOnScreen({first, second});
+            firstSeen = seen[0];
+            secondSeen = seen[1];
             return firstSeen > 100 || secondSeen > 100;
         }, kHangMs)) << "no movie's picture came: " << run.end().constData();
         std::printf("start %d: first picture after %lld ms\n", i, static_cast<long long>(t.elapsed()));
-        EXPECT_GT(firstSeen, secondSeen) << "the first movie was skipped: " << run.end().constData();
-        EXPECT_TRUE(waitUntil([&] { return shownOnScreen(second) > 100; }, kHangMs))
+        ASSERT_GT(firstSeen, secondSeen) << "the first movie was skipped: " << run.end().constData();
+        ASSERT_TRUE(waitUntil([&] { return shownOnScreen({second})[0] > 100; }, kHangMs))
             << "the second movie's picture never came: " << run.end().constData();
         run.end();
-        ASSERT_TRUE(waitUntil([&] { return shownOnScreen(first) + shownOnScreen(second) == 0; }, kHangMs));
+        ASSERT_TRUE(waitUntil([&] { return shownOnScreen({first, second}) == std::vector<int>{0, 0}; }, kHangMs));
     }
 }
