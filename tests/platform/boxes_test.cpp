@@ -699,7 +699,8 @@ TEST_F(BoxesTest, ABoxOfADialogStaysAboveThatDialog)
                 if (!TestX::clickAt(TestX::onRoot(&chooser, QPoint(10, 10))))
                     return QStringLiteral("no click");
                 if (!QTest::qWaitFor(above, kHangMs))
-                    return QStringLiteral("the box is not above the dialog after a click into it");
+                    return QStringLiteral("the box is not above the dialog after a click into it (the display shows %1 at its OK)")
+                        .arg(TestX::shownAt(TestX::centreOnRoot(box->buttonFor(Mb::OK))));
             }
             if (watch.ordersRead() < 2)
                 return QStringLiteral("the window manager told no change of its stacking order");

@@ -315,6 +315,21 @@ inline QString titleOf(xcb_window_t window)
     return {};
 }
 
+// What the display shows at the root position `p`, for a message: the title of the window there
+// (the nearest titled one of the deepest window there and the windows holding it).
+inline QString shownAt(QPoint p)
+{
+    xcb_connection_t* c = applicationXConnection();
+    for (xcb_window_t w = windowAt(p); w != XCB_WINDOW_NONE && w != root(c);) {
+        if (const QString title = titleOf(w); !title.isEmpty())
+            return QStringLiteral("\"%1\"").arg(title);
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+        w = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+    }
+    return QStringLiteral("no titled window");
+}
+
 // A shown X window of another program on this display whose title `titled` takes, below the root
 // or in a window manager's frame; none when there is none.
 inline xcb_window_t shownWindowTitled(const std::function<bool(const QString&)>& titled)
@@ -550,10 +565,13 @@ inline QString clickTakenAtOnce(QWidget* button, const std::function<bool()>& ta
     constexpr int kHangMs = 60000;
     const xcb_window_t window = xid(button->window());
     const ButtonReleases releases;
-    if (!clickCentre(button))
+    const QPoint at = centreOnRoot(button);
+    if (!clickAt(at))
         return QStringLiteral("the click could not be given");
+    // Read as the window manager has handled the click, before the program may restack.
+    const QString shown = shownAt(at);
     if (!QTest::qWaitFor([&] { return taken() || !releases.over().empty(); }, kHangMs))
-        return QStringLiteral("the program never had the click");
+        return QStringLiteral("the program never had the click (the display showed %1 there)").arg(shown);
     if (taken())
         return {};
     if (std::find(releases.over().begin(), releases.over().end(), window) == releases.over().end())
