@@ -26,6 +26,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace {
 
 const QByteArray kGallery =
@@ -140,6 +144,14 @@ protected:
         return QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, ms);
     }
 
+    // Whether the page on show, read as a search reads it, holds `links` links and `images` pictures.
+    bool pageHolds(int links, int images)
+    {
+        const auto read = std::make_shared<std::optional<std::pair<int, int>>>();
+        f().web->snapshot([read](const PageSnapshot& page) { *read = {int(page.links.size()), int(page.images.size())}; });
+        return QTest::qWaitFor([&] { return read->has_value(); }, 60000) && **read == std::pair(links, images);
+    }
+
     QStringList found()
     {
         QStringList list;
@@ -190,8 +202,10 @@ TEST_F(ScanIntegration, StopWhileThePageStillLoadsListsWhatTheDocumentHolds)
     server.pages["/hang.jpg"] = {200, "", true};
     loadReal();
     search(server.url("/slow.html"));
-    // The parser reached the last picture: the whole document is there, its load never ends.
+    // The whole document is there, its load never ends. The engine may ask for a picture ahead of
+    // the parser, and before the program has the page.
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.asked.contains("/hang.jpg"); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageHolds(2, 2); }, 60000)) << "the page never held its document";
     EXPECT_TRUE(Controls::isShown(f().imgStop));
     f().imgStop_Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f().lstFoundFiles->count() > 0; }, 60000));
