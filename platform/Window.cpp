@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
@@ -22,6 +23,8 @@
 #include "platform/XDisplay.h"
 
 namespace Window {
+
+Q_LOGGING_CATEGORY(placing, "window.placement", QtWarningMsg)
 
 void setTopMost(QWidget* w, bool on)
 {
@@ -132,6 +135,13 @@ QPoint toDisplay(QPoint p, const QWidget* top)
     return origin + (p - origin) * displayScale(top);
 }
 
+QPoint fromDisplay(QPoint p, const QWidget* top)
+{
+    const QPoint origin = screenOrigin(top);
+    const QPointF scaled = QPointF(p - origin) / displayScale(top);
+    return origin + scaled.toPoint();
+}
+
 // A window manager's frame in the toolkit's pixels. `around`: each side to the nearest pixel, as
 // the toolkit reckons the frame, so that a frame put at a place reads back (QWidget::pos) there,
 // start after start. `room`: each side rounded up, so that a window that fits with it fits on the
@@ -187,6 +197,8 @@ public:
         place(r);
         if (!asked || asked->topLeft() != m_asked->topLeft())
             m_placedAt = {m_fitted->topLeft()};
+        qCDebug(placing) << m_top->objectName() << "asked" << *m_asked << "put at" << *m_fitted
+                         << "framed" << framed(m_top);
         watchNativeWindow();
         settleLater();
     }
@@ -232,8 +244,10 @@ public:
             break;
         case QEvent::Hide:
             // Where it was shown framed, a later showing keeps the place it has come to since.
-            if (o == m_top && m_framed)
+            if (o == m_top && m_framed) {
+                qCDebug(placing) << m_top->objectName() << "hidden: the place it came to is kept";
                 m_request.reset();
+            }
             break;
         default:
             break;
@@ -352,6 +366,8 @@ private:
         m_framed = true;
         QWindow* handle = m_top->windowHandle();
         const std::optional<QPoint> shown = placeOnScreen(handle->winId());
+        qCDebug(placing) << m_top->objectName() << "settling: shown" << shown.value_or(QPoint(-1, -1)) << "widget"
+                         << m_top->geometry() << "native" << handle->geometry();
         if (!shown) {
             m_request.reset(); // off X the toolkit placed the frame itself
             fittedAt(m_top->geometry());
@@ -384,6 +400,7 @@ private:
                               + QPoint(frame.around.left(), frame.around.top());
         const bool believed = m_top->geometry().topLeft() == inside;
         if (believed && *shown == toDisplay(inside, m_top)) {
+            qCDebug(placing) << m_top->objectName() << "stands at" << inside;
             m_request.reset();
             fittedAt(m_top->geometry());
             return;
@@ -394,6 +411,8 @@ private:
             m_request.reset();
             return;
         }
+        qCDebug(placing) << m_top->objectName() << "correction" << m_corrections << "to" << inside << "believed"
+                         << believed;
         if (believed)
             moveInside(handle->winId(), toDisplay(inside, m_top)); // the toolkit would not send what it believes
         else
@@ -476,7 +495,15 @@ std::optional<QPoint> shownPlace(const QWidget* w)
     const QWidget* top = w ? w->window() : nullptr;
     if (!top || !framed(top))
         return std::nullopt;
-    const QRect frame = top->frameGeometry();
+    QRect frame = top->frameGeometry();
+    // On X, where the display shows it: the toolkit may hear of a place the window never stood
+    // at (in a window manager's report as it resizes the window), and says so until the next one.
+    const WId id = top->windowHandle()->winId();
+    if (const std::optional<QPoint> inside = placeOnScreen(id)) {
+        const std::optional<QMargins> drawn = currentFrame(id);
+        const QMargins around = drawn ? fromDisplay(*drawn, top).around : top->windowHandle()->frameMargins();
+        frame.moveTopLeft(fromDisplay(*inside, top) - QPoint(around.left(), around.top()));
+    }
     return reachable(frame.topLeft(), frame.size(), false);
 }
 

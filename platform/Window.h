@@ -1,4 +1,5 @@
 #pragma once
+#include <QLoggingCategory>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -12,6 +13,10 @@ class QWidget;
 
 // Window helpers: where a window's frame stands, the always-on-top band, opacity and titles.
 namespace Window {
+
+// Where top-level windows are put and where they come to stand (debug messages, off by default).
+Q_DECLARE_LOGGING_CATEGORY(placing)
+
 // Puts a top-level window into or out of the always-on-top band, keeping its native window,
 // place, size and visibility: the window manager is told through the window's state, also
 // while the window is shown. Doing it twice changes nothing.
@@ -48,8 +53,9 @@ void setFrameGeometry(QWidget* w, const QRect& frame);
 std::optional<QRect> askedFrame(const QWidget* w);
 // Where the frame of the top-level window of `w` stands while the window manager shows it, as
 // placeFrame would bring it onto the screen: a place to keep for the next showing is never off
-// the screen. None while it is hidden or on its way to the screen, when the toolkit's idea of it
-// may pass through places the window never takes.
+// the screen. On X as the display shows it, not as the toolkit last heard of it. None while it is
+// hidden or on its way to the screen, when the toolkit's idea of it may pass through places the
+// window never takes.
 std::optional<QPoint> shownPlace(const QWidget* w);
 // Centres the frame of the top-level window of `w` on the free area of its screen.
 void centreFrame(QWidget* w);

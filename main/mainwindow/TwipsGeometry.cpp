@@ -5,6 +5,7 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 constexpr const char* kProperty = "twipsRect";
@@ -62,6 +63,10 @@ void followShownPlace(const QWidget* window, int& left, int& top)
     if (Window::askedFrame(window))
         return; // where it was put, or brought onto a screen too small for the place
     if (const std::optional<QPoint> p = Window::shownPlace(window)) {
+        if (p->x() != tw(left) || p->y() != tw(top))
+            qCDebug(Window::placing) << window->objectName() << "follows its shown place" << *p << "widget"
+                                     << window->geometry() << "frame" << window->frameGeometry() << "native"
+                                     << window->windowHandle()->geometry();
         if (p->x() != tw(left))
             left = toTwips(p->x());
         if (p->y() != tw(top))

@@ -656,6 +656,24 @@ inline void askToClose(xcb_window_t window, xcb_connection_t* c = nullptr)
     xcb_flush(c);
 }
 
+// Tells the X window `window` that it stands at root position `p` with size `size`, as a window
+// manager's report of a move does (a synthetic ConfigureNotify), wherever it really stands: what a
+// late or stale report makes the toolkit believe.
+inline void reportPlace(xcb_window_t window, QPoint p, QSize size)
+{
+    xcb_connection_t* c = applicationXConnection();
+    xcb_configure_notify_event_t e{};
+    e.response_type = XCB_CONFIGURE_NOTIFY;
+    e.event = window;
+    e.window = window;
+    e.x = int16_t(p.x());
+    e.y = int16_t(p.y());
+    e.width = uint16_t(size.width());
+    e.height = uint16_t(size.height());
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
 // A program's window met on the display.
 struct WindowRun {
     bool shown = false;

@@ -25,6 +25,7 @@ namespace {
 constexpr int kHangMs = 60000;
 
 struct Shown {
+    bool viewable = false; // ever shown by the display
     QRect frame;
     bool keptOnTop = false;
     QPoint stored; // LeftDownload, TopDownload after the window closed
@@ -47,6 +48,7 @@ protected:
         const auto look = [&] {
             if (!TestX::viewable(&d))
                 return false;
+            s.viewable = true;
             s.frame = TestX::frameRect(TestX::xid(&d));
             s.keptOnTop = TestX::hasState(TestX::xid(&d), "_NET_WM_STATE_ABOVE");
             return s.frame.topLeft() == place && s.keptOnTop == keptOnTop;
@@ -93,12 +95,43 @@ TEST_F(DownloadPlacementTest, TheWindowOpensAndComesBackAtItsStoredPlace)
                 frmDownload::release();
             const QPoint place(tw(c.left), tw(c.top));
             const Shown s = openOnce(server, folder, c.freshStore && opening == 1, place, c.keptOnTop);
+            ASSERT_TRUE(s.viewable) << "the download window was never shown";
             EXPECT_EQ(s.frame.topLeft(), place);
             EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(s.frame));
             EXPECT_EQ(s.keptOnTop, c.keptOnTop);
             EXPECT_EQ(s.stored, QPoint(c.left, c.top));
         }
     }
+}
+
+// The toolkit may hear of a place the window never stood at (a window manager's report as it
+// resizes the window, imitated here with a report of its own): the place the user stored stays,
+// since the display shows the window there all the while.
+TEST_F(DownloadPlacementTest, APlaceTheWindowOnlyHeardOfIsNotKept)
+{
+    const RealTime realTime(&clock.clock);
+    LoopbackServer server;
+    server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
+    TestEnv::resetStore();
+    Settings::set(QStringLiteral("LeftDownload"), QStringLiteral("4500"));
+    Settings::set(QStringLiteral("TopDownload"), QStringLiteral("3000"));
+    const QPoint place(tw(4500), tw(3000));
+    frmDownload& d = prepare(server, {"/a.png"}, freshFolder(QStringLiteral("heard")), true, false);
+    d.Form_Load();
+    const auto standing = [&] {
+        return TestX::viewable(&d) && TestX::frameRect(TestX::xid(&d)).topLeft() == place
+               && d.frameGeometry().topLeft() == place;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(standing, kHangMs)) << "never shown at its stored place";
+    const QPoint elsewhere(0, 0);
+    TestX::reportPlace(TestX::xid(&d), elsewhere, d.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.geometry().topLeft() == elsewhere; }, kHangMs))
+        << "the program never heard the report";
+    EXPECT_EQ(TestX::frameRect(TestX::xid(&d)).topLeft(), place) << "the display moved the window";
+    d.cmdExit_Click();
+    const QPoint stored(Settings::get(QStringLiteral("LeftDownload")).toInt(),
+                        Settings::get(QStringLiteral("TopDownload")).toInt());
+    EXPECT_EQ(stored, QPoint(4500, 3000)) << "the place stored on close";
 }
 
 // A place stored on a larger screen (another monitor, a remote session) lies beyond this one: the
