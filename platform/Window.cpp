@@ -161,6 +161,15 @@ Frame fromDisplay(const QMargins& m, const QWidget* top)
             {up(m.left()), up(m.top()), up(m.right()), up(m.bottom())}};
 }
 
+// The frame the window manager draws around the shown window `top`: as it tells it, else as the
+// toolkit reckons it.
+Frame drawnFrame(const QWidget* top)
+{
+    QWindow* handle = top->windowHandle();
+    const std::optional<QMargins> drawn = currentFrame(handle->winId());
+    return drawn ? fromDisplay(*drawn, top) : sameFrame(handle->frameMargins());
+}
+
 // Whether `top` is kept within the screen, once the program keeps its windows within the screens
 // (keepWithinScreens): a window that fitsScreen, or one the user can resize shown maximised, which
 // the window manager restores to the frame it was put at.
@@ -320,9 +329,7 @@ private:
     {
         const bool maximised = m_top->isMaximized();
         if (framed(m_top) && !maximised) {
-            QWindow* handle = m_top->windowHandle();
-            const std::optional<QMargins> drawn = currentFrame(handle->winId());
-            m_frame = drawn ? fromDisplay(*drawn, m_top) : sameFrame(handle->frameMargins());
+            m_frame = drawnFrame(m_top);
         } else if (!m_frame) {
             // What the manager promises a maximised window is for that state (without borders, as
             // some draw it): the frame it promises a window of the same kind in no state is the one.
@@ -498,10 +505,8 @@ std::optional<QPoint> shownPlace(const QWidget* w)
     QRect frame = top->frameGeometry();
     // On X, where the display shows it: the toolkit may hear of a place the window never stood
     // at (in a window manager's report as it resizes the window), and says so until the next one.
-    const WId id = top->windowHandle()->winId();
-    if (const std::optional<QPoint> inside = placeOnScreen(id)) {
-        const std::optional<QMargins> drawn = currentFrame(id);
-        const QMargins around = drawn ? fromDisplay(*drawn, top).around : top->windowHandle()->frameMargins();
+    if (const std::optional<QPoint> inside = placeOnScreen(top->windowHandle()->winId())) {
+        const QMargins around = drawnFrame(top).around;
         frame.moveTopLeft(fromDisplay(*inside, top) - QPoint(around.left(), around.top()));
     }
     return reachable(frame.topLeft(), frame.size(), false);

@@ -62,16 +62,15 @@ void followShownPlace(const QWidget* window, int& left, int& top)
 {
     if (Window::askedFrame(window))
         return; // where it was put, or brought onto a screen too small for the place
-    if (const std::optional<QPoint> p = Window::shownPlace(window)) {
-        if (p->x() != tw(left) || p->y() != tw(top))
-            qCDebug(Window::placing) << window->objectName() << "follows its shown place" << *p << "widget"
-                                     << window->geometry() << "frame" << window->frameGeometry() << "native"
-                                     << window->windowHandle()->geometry();
-        if (p->x() != tw(left))
-            left = toTwips(p->x());
-        if (p->y() != tw(top))
-            top = toTwips(p->y());
-    }
+    const std::optional<QPoint> p = Window::shownPlace(window);
+    if (!p || *p == QPoint(tw(left), tw(top)))
+        return;
+    qCDebug(Window::placing) << window->objectName() << "follows its shown place" << *p << "widget"
+                             << window->geometry() << "native" << window->windowHandle()->geometry();
+    if (p->x() != tw(left))
+        left = toTwips(p->x());
+    if (p->y() != tw(top))
+        top = toTwips(p->y());
 }
 
 } // namespace TwipsGeometry
