@@ -18,8 +18,9 @@ class GivenLogins {
 public:
     static GivenLogins& instance();
 
-    // `login` was typed into the box for the page at `page`, whose server asked in `realm`: that
-    // area's login from now on, in place of any it had. The page's folder joins the area's.
+    // `login` was typed into the box for the page at `page`, whose server asked in `realm` (as
+    // the engine names it: the realm's bytes a character each, as the transfer reads a challenge):
+    // that area's login from now on, in place of any it had. The page's folder joins the area's.
     void keep(const QUrl& page, const QString& realm, const Login& login);
     // The area of `page`'s origin and `realm` refused the login it was given: it has none from
     // now on. The origin's other areas keep theirs.

@@ -1,7 +1,5 @@
 #include "engines/transfer/AuthChallenges.h"
 
-#include <QStringDecoder>
-
 namespace AuthChallenges {
 namespace {
 
@@ -22,13 +20,6 @@ bool isToken68Char(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
         || c == '_' || c == '~' || c == '+' || c == '/';
-}
-
-QString decoded(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 class Reader {
@@ -143,7 +134,7 @@ private:
             skipSpaces();
             const QByteArray value = peek() == '"' ? quoted() : token();
             if (!realmSeen && name.compare("realm", Qt::CaseInsensitive) == 0) {
-                challenge.realm = decoded(value);
+                challenge.realm = QString::fromLatin1(value);
                 realmSeen = true;
             }
             skipSpaces();

@@ -32,8 +32,8 @@ namespace {
 // Everything one fetch touches. One thread at a time drives it: the caller, then perhaps the
 // worker; the caller reads it again only after the worker has ended.
 struct Job {
-    QByteArray url;
-    QByteArray user;       // empty with `password`: no login but the address's own
+    QByteArray url;        // of this request: the address, or where a redirect led
+    QByteArray user;       // empty with `password`: no login
     QByteArray password;
     unsigned long auth = CURLAUTH_BASIC;   // the scheme `user` is sent by
     QByteArray noProxy;
@@ -41,7 +41,6 @@ struct Job {
     qint64 sizeCap = 0;
     int connectTimeoutSeconds = 0;
     int stallSeconds = 0;
-    int maxRedirects = 0;
     CURL* easy = nullptr;
     std::atomic<qint64>* received = nullptr;
     std::atomic<qint64>* total = nullptr;
@@ -54,6 +53,15 @@ struct Job {
     CURLcode code = CURLE_OK;
     bool cancelled = false;
     char error[CURL_ERROR_SIZE] = {};
+
+    // Made ready for the next request of the same fetch.
+    void again()
+    {
+        bodyBytes = discardedBytes = 0;
+        tooLarge = false;
+        code = CURLE_OK;
+        error[0] = '\0';
+    }
 };
 
 // A transfer first runs on the calling thread for up to this long: most files end well
@@ -61,14 +69,33 @@ struct Job {
 // on a busy machine cost more than the file. Within one frame the windows need no repaint.
 constexpr qint64 kInlineMs = 15;
 
+// Whether the response being received sends the request on: a 3xx with a "Location".
+bool redirecting(CURL* easy, long status)
+{
+    curl_header* location = nullptr;
+    return status >= 300 && status < 400
+        && curl_easy_header(easy, "Location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK;
+}
+
+// Where the last response sends the request on to (its "Location", made whole), or none.
+const char* redirectOf(CURL* easy)
+{
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* next = nullptr;
+    if (status >= 300 && status < 400)
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
+    return next;
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto& job = *static_cast<Job*>(user);
     const qint64 len = qint64(size * count);
     long status = 0;
     curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400) {
-        // An error page is read and dropped, so the connection stays usable.
+    if (status >= 400 || redirecting(job.easy, status)) {
+        // An error page or a redirect's is read and dropped, so the connection stays usable.
         job.discardedBytes += len;
         return job.discardedBytes > job.sizeCap ? 0 : size_t(len);
     }
@@ -95,7 +122,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
 int onProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t)
 {
     auto& job = *static_cast<Job*>(user);
-    job.total->store(dltotal, std::memory_order_relaxed);
+    // The size of the file's own body, not of a page that sends the request on or refuses it.
+    long status = 0;
+    curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 300)
+        job.total->store(dltotal, std::memory_order_relaxed);
     return 0;
 }
 
@@ -162,12 +193,9 @@ bool begin(Job& job, CURLM* multi)
     curl_easy_reset(easy);
     curl_easy_setopt(easy, CURLOPT_URL, job.url.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(job.maxRedirects));
-    // A login goes to the first scheme, host and port only: the library drops it on a redirect to
-    // another, as long as it is not told otherwise.
-    curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    // Redirects are followed by fetch(), one request each, so that each address gets the login
+    // meant for it and no other.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     if (!job.user.isEmpty() || !job.password.isEmpty()) {
         // Basic alone goes with the first request; Digest answers the server's challenge.
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, job.auth);
@@ -286,15 +314,10 @@ struct SentLogin {
     bool operator==(const SentLogin&) const = default;
 };
 
-// After a 401 of the request's own origin: the login of a realm its challenges name that was not
-// sent yet by that scheme, Digest before Basic.
+// After a 401: the login of a realm its challenges name that was not sent to that address yet by
+// that scheme, Digest before Basic.
 std::optional<SentLogin> loginForChallenge(CURL* easy, const TransferRequest& request, const QList<SentLogin>& sent)
 {
-    const char* effective = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
-    // An origin a redirect led to gets none of the logins of the address's.
-    if (!effective || originOf(QUrl::fromEncoded(effective)) != originOf(request.address))
-        return std::nullopt;
     const QList<AuthChallenges::Challenge> challenges = lastChallenges(easy);
     for (const auto& [scheme, auth] : {std::pair{QByteArray("digest"), CURLAUTH_DIGEST},
                                        std::pair{QByteArray("basic"), CURLAUTH_BASIC}}) {
@@ -370,17 +393,11 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
         return {TransferOutcome::Failed, systemReason(part.error()), 0, 0, part.error()};
 
     Job job;
-    job.url = request.address.toEncoded();
-    if (request.address.userInfo().isEmpty()) {
-        job.user = request.user.toUtf8();
-        job.password = request.password.toUtf8();
-    }
     job.noProxy = noProxyList();
     job.fd = part.fd();
     job.sizeCap = request.sizeCap;
     job.connectTimeoutSeconds = request.connectTimeoutSeconds;
     job.stallSeconds = request.stallSeconds;
-    job.maxRedirects = request.maxRedirects;
     job.easy = m_handles->easy;
     job.received = &m_received;
     job.total = &m_total;
@@ -400,9 +417,30 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
         emit progress(r, t);
     };
 
-    QList<SentLogin> sent;
-    if (!job.user.isEmpty() || !job.password.isEmpty())
-        sent << SentLogin{job.user, job.password, job.auth};
+    // The address's own login, or else the request's, goes with the first request to each address
+    // of the address's origin, as a login typed into the address does; the logins of the realms
+    // only to an address of that origin whose server asks for one, each address on its own.
+    const QString home = originOf(request.address);
+    const bool ownLogin = !request.address.userInfo().isEmpty();
+    const SentLogin upFront = ownLogin
+        ? SentLogin{request.address.userName(QUrl::FullyDecoded).toUtf8(), request.address.password(QUrl::FullyDecoded).toUtf8()}
+        : SentLogin{request.user.toUtf8(), request.password.toUtf8()};
+    QList<SentLogin> sent;   // to this address
+    auto ask = [&](const QUrl& address) {
+        job.url = address.adjusted(QUrl::RemoveUserInfo).toEncoded();
+        sent.clear();
+        job.user.clear();
+        job.password.clear();
+        job.auth = CURLAUTH_BASIC;
+        if (originOf(address) == home && (!upFront.user.isEmpty() || !upFront.password.isEmpty())) {
+            job.user = upFront.user;
+            job.password = upFront.password;
+            sent << upFront;
+        }
+    };
+    QUrl address = request.address;
+    ask(address);
+    int redirects = 0;
     for (;;) {
         if (!begin(job, m_handles->multi)) {
             result = {TransferOutcome::Failed, QStringLiteral("the transfer could not start"), 0, 0};
@@ -435,21 +473,43 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
             }
         }
         result = finish(job, m_handles->multi);
-        // A 401 that names a realm with a login of its own is asked once more with that login; an
-        // address's own login stands alone.
-        if (result.outcome != TransferOutcome::Failed || result.httpStatus != 401 || job.cancelled
-            || job.bodyBytes > 0 || !request.address.userInfo().isEmpty())
+        if (job.cancelled)
             break;
-        const std::optional<SentLogin> next = loginForChallenge(job.easy, request, sent);
-        if (!next)
+        if (const char* next = job.code == CURLE_OK ? redirectOf(job.easy) : nullptr) {
+            // The next address is asked afresh, with no login it did not ask for.
+            const QUrl to = QUrl::fromEncoded(next);
+            const QString toScheme = to.scheme().toLower();
+            if (toScheme != QLatin1String("http") && toScheme != QLatin1String("https")) {
+                result = {TransferOutcome::Refused, QStringLiteral("redirected away from http and https"), 0, result.httpStatus};
+                break;
+            }
+            if (!to.isValid() || to.host().isEmpty()) {
+                result = {TransferOutcome::Failed, QStringLiteral("redirected to no valid address"), 0, result.httpStatus};
+                break;
+            }
+            if (++redirects > request.maxRedirects) {
+                result = {TransferOutcome::Failed, QStringLiteral("more than %1 redirects").arg(request.maxRedirects), 0,
+                          result.httpStatus};
+                break;
+            }
+            address = to;
+            ask(address);
+            job.again();
+            continue;
+        }
+        // A 401 of the address's origin that names a realm with a login of its own has this address
+        // asked once more with that login; an address's own login stands alone.
+        if (result.outcome != TransferOutcome::Failed || result.httpStatus != 401 || job.bodyBytes > 0 || ownLogin
+            || originOf(address) != home)
             break;
-        sent << *next;
-        job.user = next->user;
-        job.password = next->password;
-        job.auth = next->auth;
-        job.discardedBytes = 0;
-        job.code = CURLE_OK;
-        job.error[0] = '\0';
+        const std::optional<SentLogin> login = loginForChallenge(job.easy, request, sent);
+        if (!login)
+            break;
+        sent << *login;
+        job.user = login->user;
+        job.password = login->password;
+        job.auth = login->auth;
+        job.again();
     }
 
     // A failed or cancelled body goes with `part`.

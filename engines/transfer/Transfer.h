@@ -21,11 +21,12 @@ struct TransferRequest {
     QString user;
     QString password;
     // Logins of protected areas of the origin (scheme, host and port) `address` names, each for
-    // its realm. When that origin answers 401 and names a realm of these in its challenge
-    // (Basic or Digest), the request is made once more with that realm's login, unless that login
-    // was just sent. Never sent to another origin, nor in place of the address's own login.
+    // its realm. When an address of that origin (the first, or one a redirect leads to) answers 401
+    // and names a realm of these in its challenge (Basic or Digest), that address is asked once
+    // more with that realm's login, unless that login was just sent to it. Never sent to another
+    // origin, to an address that did not ask, nor in place of the address's own login.
     struct RealmLogin {
-        QString realm;
+        QString realm;   // the realm's bytes a character each, as the web engine names it
         QString user;
         QString password;
         bool operator==(const RealmLogin&) const = default;

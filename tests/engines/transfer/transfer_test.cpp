@@ -194,9 +194,13 @@ TEST_F(TransferTest, ALoginGoesOnlyToTheOriginItWasGivenFor)
 
 // Several protected areas of one origin, each with its realm and login: a file is asked for with
 // the login sent up front, or none; a 401 that names a realm with a login of its own is asked once
-// more with that one, by Digest where the server offers it. A login refused, a realm nobody
-// answered, another origin a redirect leads to (another port, or the same server named
-// otherwise), and an address with a login of its own get no other login.
+// more with that one, by Digest where the server offers it. A realm is matched by its bytes, UTF-8
+// or not, each a character as the web engine names it (the logins are kept under the engine's
+// name). Each address a redirect leads to is asked on its own, and gets the login of its own area
+// once it asks, never the one of the area it came from; the address it came from is not asked
+// again. A login refused, a realm nobody answered, another origin a redirect leads to (another
+// port, or the same server named otherwise), and an address with a login of its own get no other
+// login.
 TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
 {
     Server other;
@@ -207,7 +211,8 @@ TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
         r.login = login;
         return r;
     };
-    const QByteArray one = picture(900, '1'), two = picture(901, '2'), three = picture(902, '3'), four = picture(903, '4');
+    const QByteArray one = picture(900, '1'), two = picture(901, '2'), three = picture(902, '3'), four = picture(903, '4'),
+                     five = picture(904, '5'), six = picture(905, '6'), seven = picture(906, '7');
     server.serve(QStringLiteral("/r1/a.jpg"), guarded(one, "Basic realm=\"r1\"", "u1:p1"));
     server.serve(QStringLiteral("/r2/a.jpg"), guarded(two, "Basic realm=\"r2\"", "u2:p2"));
     server.serve(QStringLiteral("/r3/a.jpg"), guarded(two, "Basic realm=\"r3\"", "u3:p3"));
@@ -221,6 +226,25 @@ TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
     server.serve(QStringLiteral("/many/a.jpg"),
                  guarded(four, "Newauth realm=\"apps\", type=1, title=\"Basic realm=\\\"r1\\\"\"\nBasic realm=\"q \\\"x\\\" \\\\\"",
                          "ue:pe"));
+    // "Zoë" in UTF-8 and in Latin-1: two realms, each with a login of its own, Basic and Digest.
+    const QByteArray utf8 = "Zo\xc3\xab", latin1 = "Zo\xeb";
+    server.serve(QStringLiteral("/u8/a.jpg"), guarded(five, "Basic realm=\"" + utf8 + "\"", "u8:p8"));
+    server.serve(QStringLiteral("/l1/a.jpg"), guarded(six, "Basic realm=\"" + latin1 + "\"", "l1:pl"));
+    Server::Response utf8Digest = Server::bytes(five);
+    utf8Digest.digestRealm = utf8;
+    utf8Digest.login = "u8:p8";
+    server.serve(QStringLiteral("/d8/a.jpg"), utf8Digest);
+    // Zone A and Zone B: a redirect from an open address of one to the other, one from a protected
+    // address of one to the other, and one from a protected address to an open one.
+    server.serve(QStringLiteral("/za/to.jpg"), Server::redirect("/zb/z3.jpg"));
+    Server::Response zoneA = Server::redirect("/zb/z3.jpg");
+    zoneA.authenticate = "Basic realm=\"Zone A\"";
+    zoneA.login = "ua:pa";
+    server.serve(QStringLiteral("/za/top.jpg"), zoneA);
+    zoneA.location = "/open/b.jpg";
+    server.serve(QStringLiteral("/za/out.jpg"), zoneA);
+    server.serve(QStringLiteral("/zb/z3.jpg"), guarded(seven, "Basic realm=\"Zone B\"", "ub:pb"));
+    server.serve(QStringLiteral("/open/b.jpg"), Server::bytes(six));
     server.serve(QStringLiteral("/to-r1.jpg"), Server::redirect("/r1/a.jpg"));
     server.serve(QStringLiteral("/to-port.jpg"), Server::redirect(other.url(QStringLiteral("/r1/a.jpg")).toEncoded()));
     server.serve(QStringLiteral("/to-host.jpg"),
@@ -232,6 +256,10 @@ TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
         {QStringLiteral("r2"), QStringLiteral("u2"), QStringLiteral("p2")},
         {QStringLiteral("dg"), QStringLiteral("ud"), QStringLiteral("pd")},
         {QString::fromLatin1(escaped), QStringLiteral("ue"), QStringLiteral("pe")},
+        {QString::fromLatin1(utf8), QStringLiteral("u8"), QStringLiteral("p8")},
+        {QString::fromLatin1(latin1), QStringLiteral("l1"), QStringLiteral("pl")},
+        {QStringLiteral("Zone A"), QStringLiteral("ua"), QStringLiteral("pa")},
+        {QStringLiteral("Zone B"), QStringLiteral("ub"), QStringLiteral("pb")},
     };
 
     const struct {
@@ -253,8 +281,20 @@ TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
          {"ud:pd", "", "digest:ud"}, {}},
         {"several challenges, an escaped realm", server.url(QStringLiteral("/many/a.jpg")).toString(), {}, four,
          {"", "ue:pe"}, {}},
+        {"a UTF-8 realm", server.url(QStringLiteral("/u8/a.jpg")).toString(), {}, five, {"", "u8:p8"}, {}},
+        {"a Latin-1 realm", server.url(QStringLiteral("/l1/a.jpg")).toString(), {}, six, {"", "l1:pl"}, {}},
+        {"a UTF-8 realm by Digest", server.url(QStringLiteral("/d8/a.jpg")).toString(), {}, five,
+         {"", "", "digest:u8"}, {}},
         {"a redirect within the origin", server.url(QStringLiteral("/to-r1.jpg")).toString(), {}, one,
-         {"", "", "u1:p1", "u1:p1"}, {}},
+         {"", "", "u1:p1"}, {}},
+        {"a redirect from an open address to another area", server.url(QStringLiteral("/za/to.jpg")).toString(), {},
+         seven, {"", "", "ub:pb"}, {}},
+        {"a redirect from one area to another", server.url(QStringLiteral("/za/top.jpg")).toString(), {}, seven,
+         {"", "ua:pa", "", "ub:pb"}, {}},
+        {"a redirect from an area to an open address", server.url(QStringLiteral("/za/out.jpg")).toString(), {}, six,
+         {"", "ua:pa", ""}, {}},
+        {"a redirect to another area, a login up front", server.url(QStringLiteral("/za/top.jpg")).toString(),
+         "ua:pa", seven, {"ua:pa", "ua:pa", "ub:pb"}, {}},
         {"a redirect to another port", server.url(QStringLiteral("/to-port.jpg")).toString(), {}, {}, {""}, {""}},
         {"a redirect to another host name", server.url(QStringLiteral("/to-host.jpg")).toString(), {}, {}, {"", ""}, {}},
         {"an address with a login of its own",
@@ -285,6 +325,17 @@ TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
     }
 }
 
+} // namespace
+
+namespace AuthChallenges {
+void PrintTo(const Challenge& challenge, std::ostream* os)
+{
+    *os << challenge.scheme.toStdString() << " \"" << challenge.realm.toStdString() << '"';
+}
+} // namespace AuthChallenges
+
+namespace {
+
 // The challenges of "WWW-Authenticate" fields as servers write them, and as they may.
 TEST(AuthChallenges, EachChallengeWithItsRealm)
 {
@@ -309,8 +360,10 @@ TEST(AuthChallenges, EachChallengeWithItsRealm)
         {", , Basic realm=\"x\",", {{"basic", "x"}}},
         {"Basic realm=\"x\"junk, Digest realm=\"y\"", {{"basic", "x"}, {"digest", "y"}}},
         {"Basic realm=\"unclosed", {{"basic", "unclosed"}}},
-        {"Basic realm=\"caf\xc3\xa9\"", {{"basic", QStringLiteral("caf\u00e9")}}},
+        // A byte a character, as the web engine names a realm: UTF-8 bytes are not read as UTF-8.
+        {"Basic realm=\"caf\xc3\xa9\"", {{"basic", QStringLiteral("caf\u00c3\u00a9")}}},
         {"Basic realm=\"caf\xe9\"", {{"basic", QStringLiteral("caf\u00e9")}}},
+        {"Basic realm=\"\x80\x93\x9f\"", {{"basic", QStringLiteral("\u0080\u0093\u009f")}}},
         {"", {}},
     };
     for (const auto& row : rows)
