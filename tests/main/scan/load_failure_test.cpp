@@ -360,47 +360,73 @@ TEST_F(LoadFailures, ALoginTypedIntoTheBoxOpensThePageWithOneRequestAndSavesItsF
     frmDownload::instance().cmdExit_Click();
 }
 
-// Two protected areas of one site, /r1/ (realm "r1", user u1) and /r2/ (realm "r2", user u2), each
-// given its login once through the login box: every file of each area is saved byte for byte in
-// whatever order the areas are searched, by Auto Tarvek, by Tarvek! in the download window and by
-// a queue run of both pages. A picture of an area outside its page's folder is asked for without
-// a login and gets the area's when its server names the realm. No request of one area carries the
-// other's login, and the box comes once for each area.
+// Three protected areas of one site, /r1/ (realm "r1", user u1), /r2/ (realm "r2", user u2) and
+// /u8/ (realm "Zoë" in UTF-8, as a server set up in UTF-8 writes it), each given its login once
+// through the login box: every file of each area is saved byte for byte in whatever order the
+// areas are searched, by Auto Tarvek, by Tarvek! in the download window and by a queue run of all
+// pages. A picture of an area outside its page's folder is asked for without a login and gets the
+// area's when its server names the realm. r2's page also links two files that a redirect sends on
+// to r1's area, one from an address of r2's and one from an open address: each address gets its
+// own area's login once it asks, and an open one none. No request of one area carries another's
+// login, and the box comes once for each area.
 TEST_F(LoadFailures, EachProtectedAreaOfASiteGetsItsOwnLoginInEveryRun)
 {
     LoopbackServer server;
     struct Area {
-        QString realm;
+        QString dir;
+        QByteArray realm;                  // as its server writes it
         Login login;
-        QMap<QString, QByteArray> files;   // by path
-        QString page() const { return QLatin1Char('/') + realm + QStringLiteral("/g.html"); }
+        QMap<QString, QByteArray> files;   // by the path of the link to it
+        QString page() const { return QLatin1Char('/') + dir + QStringLiteral("/g.html"); }
         bool holds(const QString& path) const
         {
-            return path.startsWith(QLatin1Char('/') + realm + QLatin1Char('/'))
-                || path.startsWith(QStringLiteral("/pics-") + realm + QLatin1Char('/'));
+            return path.startsWith(QLatin1Char('/') + dir + QLatin1Char('/'))
+                || path.startsWith(QStringLiteral("/pics-") + dir + QLatin1Char('/'));
         }
+        QByteArray loginText() const { return (login.user + QLatin1Char(':') + login.password).toUtf8(); }
+        QByteArray challenge() const { return "Basic realm=\"" + realm + "\""; }
     };
     const QList<Area> areas = {
-        {QStringLiteral("r1"), {QStringLiteral("u1"), QStringLiteral("Pw-one")}, {}},
-        {QStringLiteral("r2"), {QStringLiteral("u2"), QStringLiteral("Pw-two")}, {}},
+        {QStringLiteral("r1"), "r1", {QStringLiteral("u1"), QStringLiteral("Pw-one")}, {}},
+        {QStringLiteral("r2"), "r2", {QStringLiteral("u2"), QStringLiteral("Pw-two")}, {}},
+        {QStringLiteral("u8"), "Zo\xc3\xab", {QStringLiteral("u8"), QStringLiteral("Pw-8")}, {}},
+    };
+    // Links of r2's page that a redirect sends on to r1's area, and whether r2 guards the link.
+    const struct {
+        QString link;
+        QString to;
+        bool guarded;
+    } redirects[] = {
+        {QStringLiteral("/r2/big/to.jpg"), QStringLiteral("/pics-r1/z.jpg"), true},
+        {QStringLiteral("/open/to.jpg"), QStringLiteral("/pics-r1/y.jpg"), false},
     };
     QList<Area> served;
     int shade = 0;
     for (Area area : areas) {
-        const QByteArray realm = area.realm.toUtf8();
-        const QByteArray login = (area.login.user + QLatin1Char(':') + area.login.password).toUtf8();
-        const QByteArray challenge = "Basic realm=\"" + realm + "\"";
+        const QByteArray login = area.loginText(), challenge = area.challenge();
         // The page links two pictures in its folder and one in a folder of the area's elsewhere.
-        const QStringList big = {QLatin1Char('/') + area.realm + QStringLiteral("/big/a.jpg"),
-                                 QLatin1Char('/') + area.realm + QStringLiteral("/big/b.jpg"),
-                                 QStringLiteral("/pics-") + area.realm + QStringLiteral("/c.jpg")};
+        QStringList big = {QLatin1Char('/') + area.dir + QStringLiteral("/big/a.jpg"),
+                           QLatin1Char('/') + area.dir + QStringLiteral("/big/b.jpg"),
+                           QStringLiteral("/pics-") + area.dir + QStringLiteral("/c.jpg")};
+        if (area.dir == QLatin1String("r2"))
+            for (const auto& redirect : redirects)
+                big << redirect.link;
         QByteArray page = "<html><body>";
         for (int i = 0; i < big.size(); ++i) {
-            const QString thumb = QLatin1Char('/') + area.realm + QStringLiteral("/t/%1.png").arg(i);
+            const QString thumb = QLatin1Char('/') + area.dir + QStringLiteral("/t/%1.png").arg(i);
             page += "<a href='" + big[i].toUtf8() + "'><img src='" + thumb.toUtf8() + "'></a>";
             server.serve(thumb, withLogin(LoopbackServer::bytes(png(Qt::gray), "image/png"), login, challenge));
-            area.files.insert(big[i], png(QColor::fromHsv(shade++ * 50, 200, 200)));
-            server.serve(big[i], withLogin(LoopbackServer::bytes(area.files[big[i]], "image/png"), login, challenge));
+            area.files.insert(big[i], png(QColor::fromHsv(shade++ * 30, 200, 200)));
+            const LoopbackServer::Response file = LoopbackServer::bytes(area.files[big[i]], "image/png");
+            const auto redirect = std::find_if(std::begin(redirects), std::end(redirects),
+                                               [&](const auto& r) { return r.link == big[i]; });
+            if (redirect == std::end(redirects)) {
+                server.serve(big[i], withLogin(file, login, challenge));
+                continue;
+            }
+            const LoopbackServer::Response moved = LoopbackServer::redirect(redirect->to.toUtf8());
+            server.serve(big[i], redirect->guarded ? withLogin(moved, login, challenge) : moved);
+            server.serve(redirect->to, withLogin(file, areas[0].loginText(), areas[0].challenge()));
         }
         server.serve(area.page(), withLogin(LoopbackServer::bytes(page + "</body></html>", "text/html"), login, challenge));
         served << area;
@@ -451,26 +477,28 @@ TEST_F(LoadFailures, EachProtectedAreaOfASiteGetsItsOwnLoginInEveryRun)
     };
     const Area& r1 = served[0];
     const Area& r2 = served[1];
+    const Area& u8 = served[2];
 
-    // Auto Tarvek: each area given its login, then each again in another order, with no box.
+    // Auto Tarvek: each area given its login, then each again in another order, with no box. r1's
+    // comes first: r2's files that are sent on to r1's area need it.
     Controls::setValue(f().chkAutoTarvek, 1);
     int run = 0;
-    for (const Area* area : {&r1, &r2, &r1, &r2}) {
-        SCOPED_TRACE(("Auto Tarvek, " + area->realm + QStringLiteral(", run %1").arg(++run)).toStdString());
-        if (run <= 2)
+    for (const Area* area : {&r1, &r2, &u8, &u8, &r2, &r1}) {
+        SCOPED_TRACE(("Auto Tarvek, " + area->dir + QStringLiteral(", run %1").arg(++run)).toStdString());
+        if (run <= 3)
             toType << area->login;
         const QString folder = TestEnv::makeDir(QStringLiteral("auto%1").arg(run));
         f().txtToFolder->setText(folder);
         ASSERT_TRUE(searched(*area)) << "the search or its run failed: " << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
         ASSERT_NO_FATAL_FAILURE(runSaves(folder, {area}));
     }
-    EXPECT_EQ(boxes.shownBoxes, 2);
+    EXPECT_EQ(boxes.shownBoxes, 3);
 
     // Tarvek! in the download window.
     Controls::setValue(f().chkAutoTarvek, 0);
-    for (const Area* area : {&r1, &r2}) {
-        SCOPED_TRACE(("Tarvek!, " + area->realm).toStdString());
-        const QString folder = TestEnv::makeDir(QStringLiteral("tarvek-") + area->realm);
+    for (const Area* area : {&r1, &r2, &u8}) {
+        SCOPED_TRACE(("Tarvek!, " + area->dir).toStdString());
+        const QString folder = TestEnv::makeDir(QStringLiteral("tarvek-") + area->dir);
         f().txtToFolder->setText(folder);
         ASSERT_TRUE(searched(*area)) << "the search or its run failed: " << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(Controls::isShown(f().imgNew));
@@ -478,34 +506,38 @@ TEST_F(LoadFailures, EachProtectedAreaOfASiteGetsItsOwnLoginInEveryRun)
         ASSERT_NO_FATAL_FAILURE(runSaves(folder, {area}));
     }
 
-    // A queue of both pages, in one run.
+    // A queue of every page, in one run.
     {
         SCOPED_TRACE("a queue run");
         const QString folder = TestEnv::makeDir(QStringLiteral("queue"));
         f().txtToFolder->setText(folder);
-        for (const Area* area : {&r2, &r1}) {
+        for (const Area* area : {&u8, &r2, &r1}) {
             ASSERT_TRUE(searched(*area)) << "the search or its run failed: " << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
             ASSERT_TRUE(Controls::isShown(f().cmdQ));
             f().cmdQ_Click();
         }
-        ASSERT_EQ(f().lstQ->count(), 2);
+        ASSERT_EQ(f().lstQ->count(), 3);
         f().imgLoadQ_Click();
-        ASSERT_NO_FATAL_FAILURE(runSaves(folder, {&r1, &r2}));
+        ASSERT_NO_FATAL_FAILURE(runSaves(folder, {&r1, &r2, &u8}));
     }
-    EXPECT_EQ(boxes.shownBoxes, 2);
+    EXPECT_EQ(boxes.shownBoxes, 3);
 
-    // What each request carried: its own area's login or none; a download over http carries one
-    // only once its server asked for it, the request before it going without.
+    // What each request carried: its own area's login or none, an open address none; a download
+    // over http carries one only once its server asked for it, the request before it going without.
     const QStringList paths = server.requests();
     const QList<QByteArray> logins = server.logins();
     for (qsizetype i = 0; i < paths.size(); ++i) {
         for (const Area& area : served) {
             if (area.holds(paths[i])) {
-                EXPECT_TRUE(logins[i].isEmpty() || logins[i] == (area.login.user + QLatin1Char(':') + area.login.password).toUtf8())
+                EXPECT_TRUE(logins[i].isEmpty() || logins[i] == area.loginText())
                     << paths[i].toStdString() << " was sent " << logins[i].toStdString();
             }
         }
-        const bool download = paths[i].contains(QLatin1String("/big/")) || paths[i].startsWith(QLatin1String("/pics-"));
+        if (paths[i].startsWith(QLatin1String("/open/"))) {
+            EXPECT_EQ(logins[i], QByteArray()) << paths[i].toStdString() << " asked for no login";
+        }
+        const bool download = paths[i].contains(QLatin1String("/big/")) || paths[i].startsWith(QLatin1String("/pics-"))
+            || paths[i].startsWith(QLatin1String("/open/"));
         if (download && !logins[i].isEmpty()) {
             EXPECT_TRUE(i > 0 && paths[i - 1] == paths[i] && logins[i - 1].isEmpty())
                 << paths[i].toStdString() << " was sent a login unasked over http";
