@@ -426,13 +426,13 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
         ? SentLogin{request.address.userName(QUrl::FullyDecoded).toUtf8(), request.address.password(QUrl::FullyDecoded).toUtf8()}
         : SentLogin{request.user.toUtf8(), request.password.toUtf8()};
     QList<SentLogin> sent;   // to this address
-    auto ask = [&](const QUrl& address) {
-        job.url = address.adjusted(QUrl::RemoveUserInfo).toEncoded();
+    auto ask = [&](const QUrl& at) {
+        job.url = at.adjusted(QUrl::RemoveUserInfo).toEncoded();
         sent.clear();
         job.user.clear();
         job.password.clear();
         job.auth = CURLAUTH_BASIC;
-        if (originOf(address) == home && (!upFront.user.isEmpty() || !upFront.password.isEmpty())) {
+        if (originOf(at) == home && (!upFront.user.isEmpty() || !upFront.password.isEmpty())) {
             job.user = upFront.user;
             job.password = upFront.password;
             sent << upFront;
