@@ -476,7 +476,7 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
         if (job.cancelled)
             break;
         if (const char* next = job.code == CURLE_OK ? redirectOf(job.easy) : nullptr) {
-            // The next address is asked afresh, with no login it did not ask for.
+            // The next address is asked afresh: no realm's login goes to it before it asks.
             const QUrl to = QUrl::fromEncoded(next);
             const QString toScheme = to.scheme().toLower();
             if (toScheme != QLatin1String("http") && toScheme != QLatin1String("https")) {
