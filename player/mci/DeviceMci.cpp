@@ -484,12 +484,12 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
         a->open = false;
         a->handle = 0;
         // The last frame goes from the window at once; the device lets the medium go so that
-        // its player never draws a frame of it again.
+        // its player never draws a frame of it again. The window stays covered until a medium
+        // plays in it: the first picture of one opened meanwhile and closed again unplayed (a
+        // movie skipped by quick clicks of Next) is never seen.
         if (a->video)
             a->video->setCovered(true);
         const Reply r = outcome(awaitPlayer(held, [&d] { return d.close(); }));
-        if (a->video)
-            a->video->setCovered(false);
         hideUnlessPlayedAgain(held);
         return r;
     }
@@ -501,9 +501,9 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
             return fail(QStringLiteral("The command is not understood."));
         }
         if (a->handle && a->video) {
-            // A window shown anew has lost the picture the player drew in it while hidden: the
-            // medium stands on it until the player has drawn it there again.
-            if (a->video->isHidden()) {
+            // A window shown anew, or uncovered, has lost the picture the player drew in it
+            // meanwhile: the medium stands on it until the player has drawn it there again.
+            if (a->video->isHidden() || a->video->covered()) {
                 d.holdPicture(true);
                 // A close or an open under way lets the hold go itself.
                 a->video->showBlack([weak = std::weak_ptr<Alias>(held)] {

@@ -17,9 +17,10 @@ class VideoWindow;
 // "MPEGVideo" and "AVIVIDEO" play files, "cdaudio" a disc in a drive; "sequencer" (MIDI) is
 // not available here and fails. A medium with a picture plays in a window of its own; a change
 // of movie (a close, then an open and a play in the same handler) keeps that window shown,
-// black from the close until the new movie's first picture; a window shown again after a step
-// that played nothing in it is black from its first moment on screen until its movie's first
-// picture, and the movie stands on that picture until the player has drawn it there.
+// black from the close until the first picture of the movie played next (one opened and closed
+// again meanwhile never shows); a window shown again after a step that played nothing in it is
+// black from its first moment on screen until its movie's first picture, and in both cases the
+// movie stands on that picture until the player has drawn it there.
 // A command that waits for the player (an open, a close) hands the device to a thread of its own
 // and waits in the event loop: the windows repaint, a quit signal is taken, the controls named by
 // setInputWhileWaiting take their clicks, and every other input and form timer tick waits for the
