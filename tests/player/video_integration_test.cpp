@@ -815,6 +815,44 @@ TEST_F(PlayerVideoTest, AMovieSkippedByQuickClicksOfNextNeverShows)
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 
+// A quit while the player waits for the media library to open the first movie (as in the
+// program's first second) does not wait for the open: the load gives its wait up at once and
+// returns, the open still under way, and nothing more is told.
+TEST_F(PlayerVideoTest, AQuitWhileTheFirstMovieOpensDoesNotWaitForTheOpen)
+{
+    const QString path = movie(QStringLiteral("quit-early.mpg"), 5.0);
+    ASSERT_FALSE(path.isEmpty()) << "ffmpeg made no fixture";
+    int ended = 0;
+    ProgramEnd::setHook([&ended] { ++ended; });
+    opened.holdAfterOpen(path);
+    // Only a load that waits for the open after the quit needs the open let go: it fails below.
+    std::atomic<bool> loadReturned{false};
+    std::thread letGo([&] {
+        for (int waited = 0; waited < 60000 && !loadReturned; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        opened.release();
+    });
+    bool quitWhileHeld = false;
+    QTimer quit;
+    quit.setInterval(10);
+    QObject::connect(&quit, &QTimer::timeout, [&] {
+        if (!opened.holding())
+            return;
+        quit.stop();
+        quitWhileHeld = true;
+        w->Form_Unload();   // as a quit signal runs it
+    });
+    quit.start();
+    start({path}, false);
+    const bool stillHeld = opened.holding();
+    loadReturned = true;
+    letGo.join();
+    EXPECT_TRUE(quitWhileHeld) << "the open was never held";
+    EXPECT_TRUE(stillHeld) << "the load waited for the open after the quit";
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+}
+
 // A video output that cannot start (one this display cannot give, one the player does not know)
 // fails the open of each movie with a picture at once (its device waits for no bound of its own
 // here), as a file that cannot play does: a list of such movies goes through once and stops
