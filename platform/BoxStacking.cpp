@@ -110,8 +110,10 @@ public:
         } else if (e->type() == QEvent::WindowBlocked) {
             // A dialog became modal while the box is up: a box nothing waits for takes its answer
             // all the same. The dialog, once shown, tells the window manager that the box is its.
+            // The toolkit tells the box it is blocked also as a modal dialog closes, naming that
+            // dialog while it still counts as modal: the box stays its own then.
             QWindow* modal = QGuiApplication::modalWindow();
-            if (m_box->isVisible() && m_box->windowModality() == Qt::NonModal && modal &&
+            if (m_box->isVisible() && m_box->windowModality() == Qt::NonModal && modal && modal->isVisible() &&
                 modal != m_box->windowHandle()) {
                 m_belongs.reset();
                 adopt(modal);

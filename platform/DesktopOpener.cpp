@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace DesktopOpener {
 
@@ -11,6 +12,15 @@ namespace {
 const QString kOpener = QStringLiteral("xdg-open");
 constexpr int kReasonLines = 3;
 constexpr int kReasonChars = 600;
+
+// A line the opener's shell writes for each program it tried that is not installed ("/usr/bin/
+// xdg-open: 882: lynx: not found", bash's "line 882: lynx: command not found"): how it looked,
+// not why it failed.
+bool isShellTry(const QString& line)
+{
+    static const QRegularExpression tried(QStringLiteral("^\\S+: (line )?\\d+: \\S+: (command )?not found$"));
+    return tried.match(line).hasMatch();
+}
 } // namespace
 
 QString reasonOf(const QString& opener, int status, const QByteArray& errorOutput)
@@ -19,7 +29,7 @@ QString reasonOf(const QString& opener, int status, const QByteArray& errorOutpu
     for (QString line : QString::fromLocal8Bit(errorOutput).split(QLatin1Char('\n'))) {
         line.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
         line = line.trimmed();
-        if (!line.isEmpty())
+        if (!line.isEmpty() && !isShellTry(line))
             lines << line;
     }
     QString reason = lines.mid(qMax(0, lines.size() - kReasonLines)).join(QLatin1Char('\n')).right(kReasonChars);

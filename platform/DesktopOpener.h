@@ -25,7 +25,8 @@ bool openOrTell(const QString& path, const FailureBox& box, std::function<void()
 // waits for (it comes while the program goes on).
 void tell(const FailureBox& box, const QString& reason = {});
 // The reason an opener gives for its failure: the last lines of its error output, control
-// characters left out, else its exit status.
+// characters left out, and without the lines its shell wrote for the programs it tried that are
+// not installed ("lynx: not found"); else its exit status.
 QString reasonOf(const QString& opener, int status, const QByteArray& errorOutput);
 // Hands an address of another kind ("mailto:...") to the desktop's handler of its scheme.
 bool openAddress(const QString& address);

@@ -218,7 +218,8 @@ private:
 // Starts `path` as startDetached does, with a watcher in between that stays: it waits for the
 // program and writes its exit status to a pipe this process reads. The program's error output
 // goes to an anonymous file (a program it starts and that outlives it writes there too, never
-// into a pipe nobody reads).
+// into a pipe nobody reads); its standard output goes nowhere: a browser it starts may print the
+// address it was given there, login and all.
 bool startWatchedDetached(const QString& path, const QStringList& args, const QProcessEnvironment& env,
                           std::function<void(const Launcher::Ending&)> ended)
 {
@@ -233,13 +234,15 @@ bool startWatchedDetached(const QString& path, const QStringList& args, const QP
     }
     const int errors = ::memfd_create("tarvek-errors", MFD_CLOEXEC);
     const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const pid_t watcher = input < 0 || errors < 0 ? -1 : ::fork();
+    const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t watcher = input < 0 || output < 0 || errors < 0 ? -1 : ::fork();
     if (watcher == 0) {
         asStarted();
         ::setsid();
         const pid_t program = ::fork();
         if (program == 0) {
             ::dup2(input, STDIN_FILENO);
+            ::dup2(output, STDOUT_FILENO);
             ::dup2(errors, STDERR_FILENO);
             ::execve(lists.argv[0], lists.argv.data(), lists.envp.data());
             const int error = errno;
@@ -266,6 +269,8 @@ bool startWatchedDetached(const QString& path, const QStringList& args, const QP
     ::close(status[1]);
     if (input >= 0)
         ::close(input);
+    if (output >= 0)
+        ::close(output);
     const bool started = watcher > 0 && execError(report[0]) == 0;
     ::close(report[0]);
     if (!started) {

@@ -34,7 +34,8 @@ public:
     // has ended, runs `ended` on this thread with how; never when the start failed (false).
     // The program's error output is kept for `ended` alone, which says what of it is logged: it
     // may name what the program was given (an address with its login), and never reaches this
-    // program's error output. This base starts it with startExternal and never reports.
+    // program's error output; its standard output, which may name it too, goes nowhere. This base
+    // starts it with startExternal and never reports.
     virtual bool startWatched(const QString& program, const QStringList& args, std::function<void(const Ending&)> ended);
 
     static Launcher& instance();

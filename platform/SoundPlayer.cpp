@@ -13,6 +13,7 @@ namespace {
 QString g_audioOutput;
 constexpr uint64_t kSoundWatch = 1;
 constexpr uint64_t kLoad = 2;   // the reply tag of a sound's load
+constexpr uint64_t kStop = 3;   // and of a stop
 }
 
 SoundPlayer& SoundPlayer::instance()
@@ -118,6 +119,12 @@ void SoundPlayer::readEvents()
             // reached it before the sound started ends a sound it never tells the end of.
             m_entry = -1;
             m_path.clear();
+        } else if (e->event_id == MPV_EVENT_COMMAND_REPLY && e->reply_userdata == kStop && m_loads == 0 && e->error >= 0) {
+            // The player took a stop after every load asked for: it holds no sound, also one it
+            // was stopped before it started, of which it tells neither the end nor, already idle,
+            // that it is idle.
+            m_entry = -1;
+            m_path.clear();
         }
         m_sound.take(e);
     }
@@ -127,7 +134,7 @@ void SoundPlayer::stop()
 {
     if (!m_mpv) return;
     const char* cmd[] = {"stop", nullptr};
-    mpv_command_async(m_mpv, 0, cmd);
+    mpv_command_async(m_mpv, kStop, cmd);
 }
 
 QString SoundPlayer::currentPath() const { return m_path; }

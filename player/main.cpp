@@ -1,8 +1,11 @@
 #include "player/Scenes.h"
+#include "player/mci/DeviceMci.h"
 #include "player/window/frmMoviePlayer.h"
 #include "platform/AppStart.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -15,5 +18,12 @@ int main(int argc, char** argv)
     frmMoviePlayer::Form_Initialize();
     frmMoviePlayer::prepareFirstMovie();
     frmMoviePlayer::instance()->Form_Load();
-    return AppStart::exec();
+    const int code = AppStart::exec();
+    // A player left busy with a command at the quit draws in windows the toolkit would end now:
+    // the process ends with it, at once.
+    if (DeviceMci::playersLeftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

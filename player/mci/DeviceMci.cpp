@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/InputGate.h"
 #include "platform/Launcher.h"
+#include "platform/ProgramEnd.h"
 #include "platform/TimerHold.h"
 
 #include <QApplication>
@@ -12,12 +13,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <future>
 #include <optional>
 #include <thread>
 #include <utility>
+
+bool DeviceMci::s_playersLeft = false;
 
 namespace {
 MciService* g_instance = nullptr;
@@ -123,6 +127,7 @@ struct DeviceMci::Alias {
     bool hidePending = false;   // closed while its window showed; nothing has played in it since
     bool busy = false;          // a command waits for the player on another thread (awaitPlayer)
     bool hideAfterWait = false; // the look whether to hide the window came during that wait
+    bool abandoned = false;     // the program ended during that wait: the device is the command's
     QString drive;
 };
 
@@ -135,13 +140,36 @@ DeviceMci::~DeviceMci() { shutdown(); }
 
 void DeviceMci::shutdown()
 {
+    const bool processEnds = ProgramEnd::ending();
     for (auto& a : m_aliases) {
+        // A device whose command the program no longer waits for is that command's; one being
+        // opened ahead is left to it as well once the program ends without waiting. Both end
+        // with the process, and so does the window they draw in.
+        if (a->abandoned)
+            continue;
+        if (a->prepared.valid() && processEnds
+            && a->prepared.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            new std::shared_ptr<Alias>(a);   // never ended: its open is not waited for
+            s_playersLeft = true;
+            continue;
+        }
         if (a->prepared.valid())
             a->prepared.get();
         a->device.reset();
         delete a->video.data();
     }
     m_aliases.clear();
+    // Outside the program's end (a test's own), the commands given up are waited for, and their
+    // devices end then.
+    for (std::thread& t : m_leftRunning)
+        processEnds ? t.detach() : t.join();
+    m_leftRunning.clear();
+    if (!processEnds)
+        for (const std::shared_ptr<Alias>& a : std::as_const(m_abandoned)) {
+            a->device.reset();
+            delete a->video.data();
+        }
+    m_abandoned.clear();
 }
 
 MediaOutputs DeviceMci::mpvOutputs(quintptr window, bool gpu)
@@ -212,7 +240,7 @@ QString DeviceMci::send(const QString& command, int bufLen)
 void DeviceMci::execute(const QString& command)
 {
     const Reply r = run(command);
-    if (r.ok)
+    if (r.ok || m_ending)   // nobody reads a box once the program ends
         return;
     QString text = r.error;
     if (!r.file.isEmpty())
@@ -292,22 +320,26 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
         return fail(QStringLiteral("The player does not know this kind of device."), target);
     std::optional<MediaOutcome> early;
     if (a.prepared.valid()) {
-        Alias::Prepared p;
-        awaitPlayer(held, [&] {
-            p = a.prepared.get();
-            return p.outcome;
+        const auto p = std::make_shared<Alias::Prepared>();
+        awaitPlayer(held, [held, p] {
+            *p = held->prepared.get();
+            return p->outcome;
         });
-        a.device = std::move(p.device);
+        if (a.abandoned)
+            return fail(QStringLiteral("The program ended while the movie was being opened."), target);
+        a.device = std::move(p->device);
         if (!disc && target == a.preparedFile)
-            early = p.outcome;
+            early = p->outcome;
         a.preparedFile.clear();
     }
     if (!a.device)
         a.device = m_factory(videoWindow(a, disc));
     MediaDevice* device = a.device.get();
-    const MediaOutcome o = early ? *early : awaitPlayer(held, [device, disc, target] {
+    const MediaOutcome o = early ? *early : awaitPlayer(held, [held, device, disc, target] {
         return disc ? device->openDisc(target) : device->open(target);
     });
+    if (a.abandoned)
+        return fail(QStringLiteral("The program ended while the movie was being opened."), target);
     if (o != MediaOutcome::Done)
         return fail(openFailureText(o), target);
     a.open = true;
@@ -359,14 +391,22 @@ void DeviceMci::checkHideSoon(const std::shared_ptr<Alias>& a)
 }
 
 // The device's command runs on a thread of its own while this thread takes its events, bar the
-// input held and the form timers' ticks; a quit meanwhile waits for the command's end. The
-// player is never left to a thread that is not waited for: the device is in use until then.
+// input held and the form timers' ticks. The player is never left to a thread that is not waited
+// for, but at the program's end (setEnding): the wait gives up then, and the device stays
+// the command's (`call` holds what it uses, the alias included), in use until the process ends.
 MediaOutcome DeviceMci::awaitPlayer(const std::shared_ptr<Alias>& a, const std::function<MediaOutcome()>& call)
 {
     if (!QCoreApplication::instance())
         return call();
     a->busy = true;
-    MediaOutcome outcome = MediaOutcome::Failed;
+    struct Wait {
+        std::function<MediaOutcome()> call;
+        MediaOutcome outcome = MediaOutcome::Failed;
+        std::atomic<bool> finished{false};
+    };
+    const auto wait = std::make_shared<Wait>();
+    wait->call = call;
+    bool givenUp = false;
     {
         QList<QWidget*> through;
         for (const QPointer<QWidget>& w : std::as_const(m_inputWhileWaiting))
@@ -376,23 +416,44 @@ MediaOutcome DeviceMci::awaitPlayer(const std::shared_ptr<Alias>& a, const std::
         const InputGate gate(through);
         // The media library reads numbers the C way; set here, before its thread starts.
         std::setlocale(LC_NUMERIC, "C");
-        std::atomic<bool> finished{false};
-        std::thread worker([&] {
-            outcome = call();
-            finished.store(true);
+        std::thread worker([wait] {
+            wait->outcome = wait->call();
+            wait->finished.store(true);
             // Wakes the wait below, which may sleep for events.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
         });
         // Not a loop of its own: a program's quit ends every loop, and this wait still lasts.
-        while (!finished.load())
+        while (!wait->finished.load() && !m_ending)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        worker.join();
+        givenUp = !wait->finished.load();
+        if (givenUp) {
+            m_leftRunning.push_back(std::move(worker));
+            s_playersLeft = true;
+        } else {
+            worker.join();
+        }
+    }
+    if (givenUp) {
+        a->abandoned = true;   // busy for good
+        m_abandoned.push_back(a);
+        return MediaOutcome::Failed;
     }
     a->busy = false;
     if (std::exchange(a->hideAfterWait, false))
         checkHideSoon(a);
-    return outcome;
+    return wait->outcome;
 }
+
+void DeviceMci::setEnding(bool ending)
+{
+    m_ending = ending;
+    // Wakes a wait that sleeps for events.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+}
+
+bool DeviceMci::playersLeftRunning() { return s_playersLeft; }
 
 void DeviceMci::setInputWhileWaiting(const QList<QWidget*>& through)
 {
@@ -484,12 +545,12 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
         a->open = false;
         a->handle = 0;
         // The last frame goes from the window at once; the device lets the medium go so that
-        // its player never draws a frame of it again.
+        // its player never draws a frame of it again. The window stays covered until a medium
+        // plays in it: the first picture of one opened meanwhile and closed again unplayed (a
+        // movie skipped by quick clicks of Next) is never seen.
         if (a->video)
             a->video->setCovered(true);
-        const Reply r = outcome(awaitPlayer(held, [&d] { return d.close(); }));
-        if (a->video)
-            a->video->setCovered(false);
+        const Reply r = outcome(awaitPlayer(held, [held, device = &d] { return device->close(); }));
         hideUnlessPlayedAgain(held);
         return r;
     }
@@ -501,9 +562,9 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
             return fail(QStringLiteral("The command is not understood."));
         }
         if (a->handle && a->video) {
-            // A window shown anew has lost the picture the player drew in it while hidden: the
-            // medium stands on it until the player has drawn it there again.
-            if (a->video->isHidden()) {
+            // A window shown anew, or uncovered, has lost the picture the player drew in it
+            // meanwhile: the medium stands on it until the player has drawn it there again.
+            if (a->video->isHidden() || a->video->covered()) {
                 d.holdPicture(true);
                 // A close or an open under way lets the hold go itself.
                 a->video->showBlack([weak = std::weak_ptr<Alias>(held)] {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 class VideoWindow;
 
@@ -17,9 +19,10 @@ class VideoWindow;
 // "MPEGVideo" and "AVIVIDEO" play files, "cdaudio" a disc in a drive; "sequencer" (MIDI) is
 // not available here and fails. A medium with a picture plays in a window of its own; a change
 // of movie (a close, then an open and a play in the same handler) keeps that window shown,
-// black from the close until the new movie's first picture; a window shown again after a step
-// that played nothing in it is black from its first moment on screen until its movie's first
-// picture, and the movie stands on that picture until the player has drawn it there.
+// black from the close until the first picture of the movie played next (one opened and closed
+// again meanwhile never shows); a window shown again after a step that played nothing in it is
+// black from its first moment on screen until its movie's first picture, and in both cases the
+// movie stands on that picture until the player has drawn it there.
 // A command that waits for the player (an open, a close) hands the device to a thread of its own
 // and waits in the event loop: the windows repaint, a quit signal is taken, the controls named by
 // setInputWhileWaiting take their clicks, and every other input and form timer tick waits for the
@@ -38,8 +41,17 @@ public:
     // thread at once; the open command for that file takes the result.
     void prepareOpen(const QString& alias, const QString& path) override;
     void setInputWhileWaiting(const QList<QWidget*>& through) override;
-    // Ends every device and removes the video windows (before the application goes).
+    // While the program ends, a command that waits for the player gives the wait up at once (it
+    // fails, and tells nothing) and the rest fail without a box; once the process ends
+    // (ProgramEnd), shutdown() leaves a device whose player is still busy with a command, or with
+    // an open begun ahead, to end with the process.
+    void setEnding(bool ending) override;
+    // Ends every device and removes the video windows (before the application goes); outside the
+    // program's end, a command given up is waited for first.
     void shutdown();
+    // Some device of the process was left to its player at the program's end: the process ends
+    // at once, without ending what the toolkit made (the windows the player draws in).
+    static bool playersLeftRunning();
 
     struct Reply {
         bool ok = false;
@@ -71,6 +83,10 @@ private:
     QList<QPointer<QWidget>> m_inputWhileWaiting;
     QHash<QString, std::shared_ptr<Alias>> m_aliases;   // by alias in lower case
     long m_nextHandle = 1001;
+    bool m_ending = false;                             // setEnding
+    std::vector<std::thread> m_leftRunning;            // the commands whose wait was given up
+    std::vector<std::shared_ptr<Alias>> m_abandoned;   // and their devices
+    static bool s_playersLeft;
 };
 
 // Splits a command into words; a double-quoted word keeps its blanks. nullopt-like: empty

@@ -25,6 +25,9 @@ public:
     // the form timers hold their ticks. None until set; an empty list ends it. A service that
     // never waits may ignore it.
     virtual void setInputWhileWaiting(const QList<QWidget*>& through) { Q_UNUSED(through) }
+    // The program ends (true): nothing waits for the player from now on; or it runs (false, as
+    // it starts). A service that never waits may ignore it.
+    virtual void setEnding(bool ending) { Q_UNUSED(ending) }
 
     static MciService& instance();
     static void setInstance(MciService* s); // not owned; nullptr restores the real one

@@ -44,11 +44,17 @@ VideoWindow::VideoWindow(QWidget* parent, int drawnBoundMs) : QWidget(parent, Qt
 VideoWindow::~VideoWindow() { stopWatching(); }
 
 quintptr VideoWindow::surface() const { return m_surface->id(); }
-void VideoWindow::setCovered(bool covered) { m_surface->setCovered(covered); }
+void VideoWindow::setCovered(bool covered)
+{
+    m_covered = covered;
+    m_surface->setCovered(covered);
+}
 
 void VideoWindow::showBlack(std::function<void()> drawn)
 {
-    if (isHidden()) {
+    // A covered window lost what the player drew under the cover, as a hidden one did.
+    if (isHidden() || m_covered) {
+        m_covered = false;   // the surface lifts its cover as the window comes on screen
         stopWatching();   // an earlier showing's wait ended with the medium it was for
         m_drawn = std::move(drawn);
         if (m_drawn)

@@ -20,10 +20,12 @@ public:
 
     // The native window the media player draws in (0 off X).
     quintptr surface() const;
-    // While covered the window shows black, whatever the player draws (see DrawingSurface).
+    // While covered the window shows black, whatever the player draws (see DrawingSurface), until
+    // it is uncovered or shown by showBlack.
     void setCovered(bool covered);
-    // Shows the window; one shown anew is black from its first moment on screen until the
-    // player draws in it again, and then `drawn` runs: once the player has drawn there (as it
+    bool covered() const { return m_covered; }
+    // Shows the window; one shown anew, or covered, is black from its first moment on screen until
+    // the player draws in it again, and then `drawn` runs: once the player has drawn there (as it
     // comes on screen where the display cannot tell), and at the latest after a bound, for a
     // window that never comes on screen or a player that draws nothing.
     void showBlack(std::function<void()> drawn = {});
@@ -37,6 +39,7 @@ private:
 
     DrawingSurface* m_surface;
     std::function<void()> m_drawn;
+    bool m_covered = false;
     QTimer m_bound;
     std::vector<uint32_t> m_reports;   // the display's reports of drawing in the player's windows
 };

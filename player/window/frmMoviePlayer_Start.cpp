@@ -53,6 +53,7 @@ void frmMoviePlayer::prepareFirstMovie()
 void frmMoviePlayer::Form_Load()
 {
     m_unloaded = false;
+    MciService::instance().setEnding(false);
     indSkipListClick = 0;
     indR = 0;
     varFNN = 0;
@@ -118,6 +119,9 @@ void frmMoviePlayer::cmdExit_Click() { Form_Unload(); }
 void frmMoviePlayer::Form_Unload()
 {
     m_unloaded = true;
+    // A quit does not wait for the media library: an open under way (the first movie's, in the
+    // program's first second) is left to it, and the program ends at once.
+    MciService::instance().setEnding(true);
     // A place brought onto a small screen keeps the one asked for, as long as nobody moved it.
     const QPoint place = Window::askedFrame(this).value_or(frameGeometry()).topLeft();
     PlayerSettings::write(PlayerSettings::Top, QString::number(toTwips(place.y())));

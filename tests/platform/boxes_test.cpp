@@ -789,6 +789,12 @@ TEST_F(BoxesTest, ABoxThatOpensOverAModalPickerIsAnsweredAtOnce)
                         if (!QTest::qWaitFor([&] { return !TestX::viewable(picker); }, kHangMs))
                             return QStringLiteral("the picker did not close");
                         under.erase(under.begin());
+                        // Modal to the picker while it was up, the box is modal no more: a window
+                        // manager would keep it above the program's windows as a dialog they wait for.
+                        if (!TestX::syncWithWindowManager())
+                            return QStringLiteral("the window manager did not answer");
+                        if (TestX::hasState(TestX::xid(box), "_NET_WM_STATE_MODAL"))
+                            return QStringLiteral("the box stayed modal once the picker was cancelled");
                     }
                     TestX::StackingWatch watch(TestX::xid(box), under);
                     const auto aboveAll = [&] {

@@ -103,36 +103,73 @@ TEST(DesktopOpener, AnOpenerThatFailsGivesItsBoxWithTheReason)
 }
 
 // A web address the real desktop's opener finds no browser for (it starts, then fails: "no method
-// available"), nor the second outside browser, goes on to the small browser, with the address in
-// the address file; where the small browser cannot start, the caller hears of it then, once, and
-// the file keeps the address without its login. What the openers wrote, the address with its
-// login, never reaches the error output; their reasons are logged without it.
+// available"), nor the second outside browser, goes on to the small browser as soon as the openers
+// have ended, with the address in the address file; where the small browser cannot start, the
+// caller hears of it then, once, and the file keeps the address without its login. What the
+// openers wrote, the address with its login, never reaches the program's outputs; their reasons
+// are logged without it, and without the lines of the browsers the opener looked for and did not
+// find.
 TEST(WebOpener, AnOpenerThatEndsInFailureCountsAsNoBrowser)
 {
     const DesktopWithoutBrowser desktop;
     const QString address = QStringLiteral("http://me:SECRET@127.0.0.1:9/p.html");
     const QString prefs = Paths::dataFile(QStringLiteral("prefs.txt"));
-    for (const bool smallBrowserStarts : {true, false}) {
-        SCOPED_TRACE(smallBrowserStarts ? "the small browser starts" : "the small browser cannot start");
+    const struct {
+        const char* name;
+        QByteArray browsers;   // what the desktop's opener tries, in turn
+        bool smallBrowserStarts;
+    } cases[] = {
+        {"the small browser starts", "false", true},
+        {"the small browser cannot start", "false", false},
+        {"the opener looks for browsers that are not installed", "tarvek-no-such-browser:tarvek-no-other-browser", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestEnv::EnvOverride browsers("BROWSER", c.browsers);
         RecordedSuiteStarts launcher;
-        launcher.starts = smallBrowserStarts;
+        launcher.starts = c.smallBrowserStarts;
         QFile::remove(prefs);
         std::optional<WebOpener::Result> result;
         int toldLater = 0;
+        QByteArray printed;
         const QByteArray said = errorOutputOf([&] {
-            result = WebOpener::open(address, true, [&] { ++toldLater; });
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !launcher.started.isEmpty(); }, kHangMs))
-                << "the small browser was never tried";
+            printed = standardOutputOf([&] {
+                result = WebOpener::open(address, true, [&] { ++toldLater; });
+                // Each opener's end is acted on as it is heard: once both have ended, the small
+                // browser was tried or nothing was.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return launcher.openersDone(); }, kHangMs))
+                    << "the openers' ends were never heard";
+            });
         });
         EXPECT_EQ(result, WebOpener::Result::Opened) << "the desktop's opener did not start";
-        EXPECT_EQ(launcher.started, QStringList{QStringLiteral("navello")});
-        EXPECT_EQ(toldLater, smallBrowserStarts ? 0 : 1);
+        EXPECT_EQ(launcher.started, QStringList{QStringLiteral("navello")}) << "the small browser was not tried";
+        EXPECT_EQ(toldLater, c.smallBrowserStarts ? 0 : 1);
         EXPECT_EQ(TextFiles::readLines(prefs).value_or(QStringList()),
-                  QStringList{smallBrowserStarts ? address : QStringLiteral("http://127.0.0.1:9/p.html")});
+                  QStringList{c.smallBrowserStarts ? address : QStringLiteral("http://127.0.0.1:9/p.html")});
         EXPECT_TRUE(said.contains("no method available for opening 'http://127.0.0.1:9/p.html'")) << said.toStdString();
         EXPECT_TRUE(said.contains("cannot open display to show http://127.0.0.1:9/p.html")) << said.toStdString();
+        EXPECT_FALSE(said.contains("not found")) << said.toStdString();
         EXPECT_FALSE(said.contains("SECRET")) << said.toStdString();
+        EXPECT_EQ(printed, QByteArray());
     }
+}
+
+// A browser the opener starts may print the address it was given, login and all, on either of its
+// outputs, and go on running: nothing of it reaches the program's own outputs.
+TEST(WebOpener, NothingABrowserPrintsReachesTheProgramsOutputs)
+{
+    const StandInOpener browser("echo \"Opening $1 in a new window.\"; echo \"Opening $1\" >&2; exit 0");
+    RecordedSuiteStarts launcher;
+    QByteArray printed;
+    const QByteArray said = errorOutputOf([&] {
+        printed = standardOutputOf([&] {
+            EXPECT_EQ(WebOpener::open(QStringLiteral("http://me:SECRET@127.0.0.1:9/p.html")), WebOpener::Result::Opened);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return launcher.openersDone(); }, kHangMs)) << "the opener's end was never heard";
+        });
+    });
+    EXPECT_EQ(printed, QByteArray());
+    EXPECT_EQ(said, QByteArray());
+    EXPECT_EQ(launcher.started, QStringList()) << "the small browser was started after a browser opened";
 }
 
 // An opener's reason in the log: without the login of the address it was given, nor of any other
@@ -150,6 +187,11 @@ TEST(WebOpener, AReasonIsLoggedWithoutTheLogin)
         {"", "xdg-open ended with status 3."},
         {"user me, password S@CRET refused\n", "xdg-open ended with status 3."},
         {"password S%40CRET refused\n", "xdg-open ended with status 3."},
+        // The lines of its shell for the browsers it looked for are not its reason.
+        {"/usr/bin/xdg-open: 882: lynx: not found\n/usr/bin/xdg-open: line 882: w3m: command not found\n"
+         "xdg-open: no method available for opening 'http://me:S%40CRET@h.test/p'\n",
+         "xdg-open: no method available for opening 'http://h.test/p'"},
+        {"/usr/bin/xdg-open: 882: lynx: not found\n", "xdg-open ended with status 3."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);

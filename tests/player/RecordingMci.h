@@ -33,6 +33,7 @@ public:
     QWidget* window(long h) override { return m_inner.window(h); }
     void prepareOpen(const QString& alias, const QString& path) override { m_inner.prepareOpen(alias, path); }
     void setInputWhileWaiting(const QList<QWidget*>& through) override { m_inner.setInputWhileWaiting(through); }
+    void setEnding(bool ending) override { m_inner.setEnding(ending); }
     QStringList log;
 
 private:

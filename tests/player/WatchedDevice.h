@@ -27,6 +27,38 @@ public:
         const std::lock_guard<std::mutex> lock(m_lock);
         return m_opens;
     }
+    // From now on the open of `path` (on the thread that opens it) waits once its device has
+    // opened the file, until release(): an open the player takes long to finish, its first picture
+    // drawn meanwhile.
+    void holdAfterOpen(const QString& path)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_held = path;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_held.clear();
+        }
+        m_changed.notify_all();
+    }
+    // An open waits in the hold now.
+    bool holding() const
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_holding;
+    }
+    // Called by the device once it has opened `path`.
+    void opened(const QString& path)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (path.isEmpty() || path != m_held)
+            return;
+        m_holding = true;
+        m_changed.wait(lock, [&] { return m_held != path; });
+        m_holding = false;
+    }
     // Waits until `path` was asked to open; false after `boundMs`, which only tells a hang.
     bool waitForOpen(const QString& path, int boundMs) const
     {
@@ -44,16 +76,21 @@ private:
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
     std::vector<Open> m_opens;
+    QString m_held;          // the file whose open is held (holdAfterOpen)
+    bool m_holding = false;  // an open of it waits
 };
 
-// A real device that tells `watch` every file it is asked to open, then does as it does.
+// A real device that tells `watch` every file it is asked to open, then does as it does (an
+// open held by the watch returns once let go).
 class WatchedDevice final : public MediaDevice {
 public:
     WatchedDevice(std::unique_ptr<MediaDevice> real, OpenWatch& watch) : m_real(std::move(real)), m_watch(watch) {}
     MediaOutcome open(const QString& path) override
     {
         m_watch.note(path);
-        return m_real->open(path);
+        const MediaOutcome o = m_real->open(path);
+        m_watch.opened(path);
+        return o;
     }
     MediaOutcome openDisc(const QString& device) override { return m_real->openDisc(device); }
     MediaOutcome play(bool repeat) override { return m_real->play(repeat); }

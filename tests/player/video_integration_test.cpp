@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -370,6 +371,7 @@ protected:
     }
     void TearDown() override
     {
+        opened.release();
         w.reset();
         mci.shutdown();
         MciService::setInstance(nullptr);
@@ -738,6 +740,116 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
         }
         EXPECT_TRUE(arrived) << "the new movie's first picture never showed";
     }
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// Quick clicks of Next: the movie the list moves on to next is opened, its first picture drawn,
+// and the next click comes while its open has not returned yet. That movie is closed again
+// unplayed and never shows: from the first click on, the window shows black until the picture of
+// the movie the clicks stopped at.
+TEST_F(PlayerVideoTest, AMovieSkippedByQuickClicksOfNextNeverShows)
+{
+    struct Movie { const char* name; const char* first; QRgb firstRgb; const char* last; QRgb lastRgb; };
+    const Movie movies[] = {
+        {"skip-a.mpg", "red", qRgb(255, 0, 0), "lime", qRgb(0, 255, 0)},
+        {"skip-b.mpg", "blue", qRgb(0, 0, 255), "yellow", qRgb(255, 255, 0)},
+        {"skip-c.mpg", "magenta", qRgb(255, 0, 255), "cyan", qRgb(0, 255, 255)},
+    };
+    QStringList paths;
+    for (const Movie& m : movies) {
+        paths << MediaFixtures::makeColoured(TestEnv::root() + QStringLiteral("/colours"), QLatin1String(m.name), 30.0,
+                                             QLatin1String(m.first), QLatin1String(m.last), 0.5);
+        ASSERT_FALSE(paths.back().isEmpty()) << "ffmpeg made no fixture";
+    }
+    start(paths, false);
+    QWidget* video = shownMovieWindow();
+    ASSERT_TRUE(video) << "the movie's window never showed";
+    WindowWatcher eye(uint32_t(video->winId()));
+    ASSERT_TRUE(eye.connected()) << "no second connection to the display, or no damage extension";
+    const auto shows = [&](QRgb colour) {
+        const std::optional<WindowWatcher::Sample> s = eye.last();
+        return s && s->viewable && near(s->colour, colour);
+    };
+    ASSERT_TRUE(waitUntil([&] { return shows(movies[0].firstRgb); }, kHangMs)) << "the first movie's picture never showed";
+
+    // The open of the second movie is held once the player has it; the second click comes then,
+    // once its picture had its moment to show (it shows at once where it is not kept from view).
+    opened.holdAfterOpen(paths[1]);
+    const SteadyClock::time_point clicked = SteadyClock::now();
+    bool secondClick = false;
+    QElapsedTimer held;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!opened.holding()) {
+            held.invalidate();
+            return;
+        }
+        if (!held.isValid())
+            held.start();
+        if (held.elapsed() < 500 && !shows(movies[1].firstRgb))
+            return;
+        look.stop();
+        QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+        secondClick = true;
+        opened.release();
+    });
+    look.start();
+    {
+        const HangGuard guard("the change of movie held the window");
+        QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+    }
+    look.stop();
+    opened.release();
+    ASSERT_TRUE(secondClick) << "the second click never came while the second movie's open waited";
+    ASSERT_TRUE(waitUntil([&] { return shows(movies[2].firstRgb); }, kHangMs)) << "the third movie's picture never showed";
+    eye.stop();
+    EXPECT_EQ(w->strCurrentFile, paths[2]);
+    for (const WindowWatcher::Sample& s : eye.samples()) {
+        if (s.at < clicked)
+            continue;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(s.at - clicked).count();
+        EXPECT_FALSE(s.viewable && (near(s.colour, movies[1].firstRgb) || near(s.colour, movies[1].lastRgb)))
+            << "the skipped movie showed " << ms << " ms after the first click";
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A quit while the player waits for the media library to open the first movie (as in the
+// program's first second) does not wait for the open: the load gives its wait up at once and
+// returns, the open still under way, and nothing more is told.
+TEST_F(PlayerVideoTest, AQuitWhileTheFirstMovieOpensDoesNotWaitForTheOpen)
+{
+    const QString path = movie(QStringLiteral("quit-early.mpg"), 5.0);
+    ASSERT_FALSE(path.isEmpty()) << "ffmpeg made no fixture";
+    int ended = 0;
+    ProgramEnd::setHook([&ended] { ++ended; });
+    opened.holdAfterOpen(path);
+    // Only a load that waits for the open after the quit needs the open let go: it fails below.
+    std::atomic<bool> loadReturned{false};
+    std::thread letGo([&] {
+        for (int waited = 0; waited < 60000 && !loadReturned; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        opened.release();
+    });
+    bool quitWhileHeld = false;
+    QTimer quit;
+    quit.setInterval(10);
+    QObject::connect(&quit, &QTimer::timeout, [&] {
+        if (!opened.holding())
+            return;
+        quit.stop();
+        quitWhileHeld = true;
+        w->Form_Unload();   // as a quit signal runs it
+    });
+    quit.start();
+    start({path}, false);
+    const bool stillHeld = opened.holding();
+    loadReturned = true;
+    letGo.join();
+    EXPECT_TRUE(quitWhileHeld) << "the open was never held";
+    EXPECT_TRUE(stillHeld) << "the load waited for the open after the quit";
+    EXPECT_EQ(ended, 1);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
 }
 

@@ -63,9 +63,25 @@ public:
         started << name;
         return starts;
     }
+    bool startWatched(const QString& program, const QStringList& args, std::function<void(const Ending&)> ended) override
+    {
+        const bool on = ProcessLauncher::startWatched(program, args, [this, ended = std::move(ended)](const Ending& e) {
+            if (ended)
+                ended(e);
+            ++m_endsTold;
+        });
+        m_watched += on ? 1 : 0;
+        return on;
+    }
+    // An outside program was started, and every one started has ended and what its end brings
+    // has been done (the next step of an opening, a box): the moment a caller that hears of an
+    // opener's end has acted on it, however it acted.
+    bool openersDone() const { return m_watched > 0 && m_endsTold == m_watched; }
     QStringList started;
     bool starts = true;
 
 private:
     Launcher* m_before;
+    int m_watched = 0;
+    int m_endsTold = 0;
 };

@@ -285,7 +285,7 @@ TEST(Leftovers, DISABLED_HoldsACardALockAndADiskUntilEnded)
         ::pause();
 }
 
-// A binary that a script starts and leaves, under nohup or as a background job, as the README
+// A binary that a script starts and leaves, under nohup or as a background job, as docs/behaviour.md
 // has it: the script ends while the binary runs a case, and the binary runs on to its result,
 // then leaves nothing.
 TEST(Leftovers, ATestBinaryLeftRunningByItsScriptFinishesWithItsResult)

@@ -129,3 +129,21 @@ TEST(ProgramsSounds, AreHeldFromTheirPlayUntilTheyEndHoweverLateTheCallerLooks)
     EXPECT_EQ(player.currentPath(), QFileInfo(tone).absoluteFilePath());
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.currentPath().isEmpty(); }, kHangMs));
 }
+
+// A sound stopped before the player started it is no longer the player's once the player has
+// taken the stop, although the player never tells that sound's end: it does not count as playing.
+TEST(ProgramsSounds, ASoundStoppedBeforeItStartedIsNotHeld)
+{
+    const QString tone = MediaFixtures::makeFrom(TestEnv::makeDir(QStringLiteral("stopped")), QStringLiteral("tone.wav"),
+                                                 0.6, QString(), {});
+    ASSERT_FALSE(tone.isEmpty()) << "ffmpeg made no tone";
+    SoundPlayer& player = SoundPlayer::instance();
+    // A few times: the stop meets the load at a different step of it each time.
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(player.play(tone));
+        player.stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.currentPath().isEmpty(); }, kHangMs))
+            << "the sound stopped before it started still counts as playing";
+    }
+}

@@ -235,10 +235,12 @@ TEST_F(BrowserEngineTest, ALinkNoBrowserTakesGoesToTheSmallBrowserOrItsBox)
             const QByteArray said = errorOutputOf([&] {
                 link.click();
                 EXPECT_EQ(titles(), QStringList()) << "told before the opener ended";
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !starts.started.isEmpty(); }, kHangMs))
-                    << "the small browser was never tried";
+                // Each opener's end is acted on as it is heard: once both have ended, the small
+                // browser was tried or nothing was.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return starts.openersDone(); }, kHangMs))
+                    << "the openers' ends were never heard";
             });
-            EXPECT_EQ(starts.started, QStringList{QStringLiteral("navello")});
+            EXPECT_EQ(starts.started, QStringList{QStringLiteral("navello")}) << "the small browser was never tried";
             if (smallBrowserStarts) {
                 EXPECT_EQ(titles(), QStringList());
                 EXPECT_EQ(TextFiles::readLines(prefs).value_or(QStringList()), QStringList{link.address});

@@ -809,7 +809,8 @@ TEST_F(DownloadHandoverTest, APictureNoBrowserTakesIsToldOnceTheOpenerHasFailed)
     d->Image1_DblClick();
     EXPECT_EQ(status(), QStringLiteral("Opening Current Picture"));
     EXPECT_EQ(titles(), QStringList());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !titles().isEmpty(); }, 120000)) << "the opener's failure was never told";
+    // The box comes as the openers' ends are heard, or never.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return starts.openersDone(); }, 120000)) << "the openers' ends were never heard";
     EXPECT_EQ(starts.started, QStringList{QStringLiteral("navello")});
     EXPECT_EQ(titles(), QStringList{QStringLiteral("File Read Error 968")});
     EXPECT_FALSE(dialogs.calls.first().waited);
