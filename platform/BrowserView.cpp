@@ -148,7 +148,11 @@ QWebEngineView* WebBrowserView::ensureView()
     });
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            // A load that starts after a page's process ended is the next page's, also where the
+            // engine tells of no new start of loading as a whole.
             m_loading = info.url();
+            m_busy = true;
+            m_processEnded = false;
             return;
         }
         // A page whose process ended is reported by the end of the process; a page left for the
