@@ -78,8 +78,13 @@ protected:
         QTest::keyClicks(f().txtUrl, address);
         QTest::mouseClick(f().Image1, Qt::LeftButton);
     }
-    // The search ended with its result on show.
-    bool ended() { return QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, StuckPage::kHangMs); }
+    // The search ended with its result on show (not with a box, which leaves the window idle).
+    bool ended()
+    {
+        return QTest::qWaitFor([this] { return Controls::isShown(f().imgNew) || !Controls::isShown(f().imgStop); },
+                               StuckPage::kHangMs)
+            && Controls::isShown(f().imgNew);
+    }
     // The search ended, and the window is idle again.
     bool idle()
     {
