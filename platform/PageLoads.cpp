@@ -89,13 +89,19 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
         if (m_leaving)
             QTimer::singleShot(0, this, &PageLoads::left);
     });
-    // A process the engine no longer held for the page is ended without a word from it.
+    // The engine tells of the end of the page's process through this program's event loop, late on a
+    // busy machine; one it tells nothing of (a process it no longer held for the page) is left once
+    // the program has had kLeftUntoldMs of its own time since the process ended.
     m_leftGuard.setInterval(kLeftGuardMs);
     connect(&m_leftGuard, &QTimer::timeout, this, [this] {
         if (!m_leaving || !m_watch->processEnded())
             return;
-        if (++m_leftGuardLooks >= 2)
+        if (!m_leftEndSeen) {
+            m_leftEndSeen = true;
+            m_leftOwnTime.start();
+        } else if (m_leftOwnTime.elapsed().count() >= kLeftUntoldMs) {
             left();
+        }
     });
     connect(page, &QWebEnginePage::authenticationRequired, this, &PageLoads::answerLogin);
     connect(page, &QWebEnginePage::certificateError, this,
@@ -138,7 +144,7 @@ void PageLoads::leaveThen(std::function<void()> then)
     // told later, is no end of the page asked for next.
     if (m_endUntold || m_watch->endProcess()) {
         m_leaving = true;
-        m_leftGuardLooks = 0;
+        m_leftEndSeen = false;
         m_leftGuard.start();
         return;
     }

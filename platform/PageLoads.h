@@ -98,9 +98,11 @@ private:
     void hand(const QUrl& url, const std::function<void()>& load);
     // The process of the page being left has ended: what was to follow starts.
     void left();
-    // How often a page being left is looked at: one whose process ended and that the engine told
-    // nothing of by the next look is left all the same.
+    // How often a page being left is looked at, and how much of the program's own time (OwnTime)
+    // after its process ended the engine has to tell of that end before the page is left all the
+    // same.
     static constexpr int kLeftGuardMs = 500;
+    static constexpr int kLeftUntoldMs = 10000;
     QWebEnginePage* m_page;
     QPointer<QWidget> m_boxParent;
     QUrl m_mainFrame;      // where the main frame goes, without user part and fragment
@@ -123,6 +125,7 @@ private:
     bool m_endUntold = false;    // the watch ended the page's process; the engine has not told of it yet
     std::function<void()> m_afterLeave;
     QTimer m_leftGuard;
-    int m_leftGuardLooks = 0;
+    bool m_leftEndSeen = false;  // the process of the page being left was seen ended
+    OwnTime m_leftOwnTime;       // since then
     bool m_unanswered = false;   // the watch ended the page's process since the last load began
 };

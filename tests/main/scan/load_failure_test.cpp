@@ -587,7 +587,7 @@ TEST_F(LoadFailures, OnlyThePageItselfAsksForALogin)
         ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
         EXPECT_EQ(found(), QStringList{parts.server.url(QStringLiteral("/big.jpg")).toString()});
         EXPECT_EQ(dialogs.loginPrompts().size(), behindLogin ? 1 : 0);
-        EXPECT_FALSE(titles().contains(QStringLiteral("Web Search Error")));
+        EXPECT_FALSE(titles().contains(QStringLiteral("Web Search Error"))) << dialogs.messageTexts().join(QLatin1Char('\n')).toStdString();
         parts.expectLoginsOnlyWhereGiven(behindLogin);
         EXPECT_TRUE(ConsoleLines::lines().join(QLatin1Char('\n')).contains(QLatin1String("the page says hello")))
             << ConsoleLines::lines().join(QLatin1Char('\n')).toStdString();
