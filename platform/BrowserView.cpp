@@ -148,11 +148,16 @@ QWebEngineView* WebBrowserView::ensureView()
     });
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            // A load that starts after a page's process ended is the next page's, also where the
+            // engine tells of no new start of loading as a whole.
             m_loading = info.url();
+            m_busy = true;
+            m_processEnded = false;
             return;
         }
-        // A page whose process ended is reported by the end of the process.
-        if (m_processEnded)
+        // A page whose process ended is reported by the end of the process; a page left for the
+        // next is not reported at all.
+        if (m_processEnded || m_loads->leaving())
             return;
         m_busy = false;
         m_errorPage = info.isErrorPage();
@@ -169,16 +174,24 @@ QWebEngineView* WebBrowserView::ensureView()
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 if (status == QWebEnginePage::NormalTerminationStatus)
                     return;
+                // The page was left, and its process ended for it: nothing of it is awaited now but
+                // a snapshot asked meanwhile, and the next navigation follows.
+                if (m_loads && m_loads->leaving()) {
+                    m_processEnded = true;
+                    failSnapshots(LoadEnd::ProcessEnded);
+                    return;
+                }
                 // The page is gone (a hostile page can crash it, or its process stopped answering
                 // and was ended): whatever waits for it ends.
                 const bool loading = m_busy;
                 const LoadEnd end = m_loads ? m_loads->processEnd() : LoadEnd::ProcessEnded;
                 m_processEnded = true;
                 m_busy = false;
-                failSnapshots(end == LoadEnd::NotAnswering ? kNotAnswering : kProcessEnded);
+                failSnapshots(end);
                 // Reported from the event loop, not from inside the engine's signal.
-                QTimer::singleShot(0, this, [this, loading, end] {
-                    if (!m_view || !m_processEnded)
+                // A page left meanwhile (another navigation asked for) is not reported.
+                QTimer::singleShot(0, this, [this, loading, end, asked = m_asked] {
+                    if (!m_view || !m_processEnded || asked != m_asked)
                         return;
                     // Named as the load that failed: the page on show may be the one before it.
                     if (loading)
@@ -193,10 +206,11 @@ QWebEngineView* WebBrowserView::ensureView()
 void WebBrowserView::navigate(const QString& url)
 {
     QWebEngineView* view = ensureView();
+    ++m_asked;
     const QUrl target = urlFor(url);
     if (!movesWithinPage(target)) {
         m_given = url;
-        m_loads->navigate(target, [view, &target] { view->setUrl(target); });
+        m_loads->navigate(target, [view, target] { view->setUrl(target); });
         return;
     }
     view->setUrl(target);
@@ -222,14 +236,34 @@ bool WebBrowserView::movesWithinPage(const QUrl& target) const
         && shown.url().adjusted(QUrl::RemoveFragment) == target.adjusted(QUrl::RemoveFragment);
 }
 
-void WebBrowserView::back() { if (m_view) m_view->back(); }
+void WebBrowserView::back()
+{
+    ++m_asked;
+    if (m_view)
+        m_loads->leaveThen([view = m_view] { view->back(); });
+}
 void WebBrowserView::exitFullScreen()
 {
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
 }
-void WebBrowserView::forward() { if (m_view) m_view->forward(); }
-void WebBrowserView::refresh() { if (m_view) m_view->reload(); }
+void WebBrowserView::forward()
+{
+    ++m_asked;
+    if (m_view)
+        m_loads->leaveThen([view = m_view] { view->forward(); });
+}
+void WebBrowserView::refresh()
+{
+    ++m_asked;
+    if (m_view)
+        m_loads->leaveThen([view = m_view] { view->reload(); });
+}
+void WebBrowserView::leave()
+{
+    if (m_view)
+        m_loads->leave();
+}
 void WebBrowserView::stop()
 {
     if (!m_view)
@@ -247,12 +281,11 @@ void WebBrowserView::snapshot(SnapshotDone done)
         return;
     }
     if (m_processEnded) {
-        done(PageSnapshot::unreadable(m_view->url(), kProcessEnded));
+        done(PageSnapshot::unreadable(m_view->url(), kProcessEnded, LoadEnds::words(LoadEnd::ProcessEnded)));
         return;
     }
     const uint64_t id = ++m_lastSnapshot;
     m_pending.emplace(id, Pending{std::move(done), m_view->url()});
-    m_loads->setSnapshotsAwaited(true);
     QPointer<WebBrowserView> self(this);
     m_view->page()->runJavaScript(PageSnapshot::walkScript(), QWebEngineScript::ApplicationWorld,
                                   [self, id](const QVariant& reply) {
@@ -268,8 +301,6 @@ void WebBrowserView::snapshotRead(uint64_t id, const QVariant& reply)
         return;
     Pending p = std::move(it->second);
     m_pending.erase(it);
-    if (m_loads)
-        m_loads->setSnapshotsAwaited(!m_pending.empty());
     // A script that did not run (the page's process is gone) answers nothing.
     const PageSnapshot page = reply.typeId() == QMetaType::QString
         ? PageSnapshot::fromWalk(reply.toString().toUtf8(), p.address)
@@ -277,17 +308,16 @@ void WebBrowserView::snapshotRead(uint64_t id, const QVariant& reply)
     p.done(page);
 }
 
-void WebBrowserView::failSnapshots(const QString& why)
+void WebBrowserView::failSnapshots(LoadEnd end)
 {
+    const QString why = end == LoadEnd::NotAnswering ? kNotAnswering : kProcessEnded;
     std::map<uint64_t, Pending> pending;
     pending.swap(m_pending);
-    if (m_loads)
-        m_loads->setSnapshotsAwaited(false);
     QPointer<WebBrowserView> self(this);
     for (auto& [id, p] : pending) {
         if (!self)
             return;
-        p.done(PageSnapshot::unreadable(p.address, why));
+        p.done(PageSnapshot::unreadable(p.address, why, LoadEnds::words(end)));
     }
 }
 

@@ -42,6 +42,9 @@ public:
     // is gone.
     using SnapshotDone = std::function<void(const PageSnapshot&)>;
     virtual void snapshot(SnapshotDone done) = 0;
+    // Nothing of the page on show is awaited or wanted any more (its search ended): its process is
+    // ended should it run a script of the page without answering, until the next load starts.
+    virtual void leave() {}
 
     // The address `url` as a view opens it: AddressReading::toUrl, the reading that what a box or
     // a log shows of an address follows too, so the login it sends is the one they hide.
@@ -75,11 +78,13 @@ signals:
 // failed with the engine's verdict (PageLoads: the login box for the main frame only, downloads and
 // certificates refused), also when the engine shows its own error page for it. The snapshot is
 // read from the live document by a script in a world of its own (page scripts neither see nor
-// change it), also while the page is still loading and after stop(). When the page's process
-// ends, pending and later snapshots are handed over empty, marked unreadable; a page that was
-// still loading then has failed (ProcessEnded, or NotAnswering where the process stopped answering
-// while a load or a snapshot was awaited and was ended: PageLoads), named as the load that began
-// last, and one that had loaded counts as complete. The
+// change it), also while the page is still loading and after stop(). A page is left for the next
+// navigation, back, forward or refresh by ending its process first (PageLoads): nothing of the page
+// left is reported, and snapshots still awaited of it are handed over unreadable. When the page's
+// process ends otherwise, pending and later snapshots are handed over empty, marked unreadable; a
+// page that was still loading then has failed (ProcessEnded, or NotAnswering where the page was left
+// by stop() or leave() and its process, running without answering, was ended: PageLoads), named as
+// the load that began last, and one that had loaded counts as complete. The
 // engine's view and page go when the application's event loop ends, before the engine itself.
 class WebBrowserView : public BrowserView {
     Q_OBJECT
@@ -97,6 +102,7 @@ public:
     bool busy() const override { return m_busy; }
     void exitFullScreen() override;
     void snapshot(SnapshotDone done) override;
+    void leave() override;
     // The engine's view (nullptr before the first navigation).
     QWebEngineView* engine() const { return m_view; }
 protected:
@@ -111,7 +117,8 @@ private:
     // The engine's view and page go, before the engine's profile (at the end of the event loop).
     void releaseEngine();
     void snapshotRead(uint64_t id, const QVariant& reply);
-    void failSnapshots(const QString& why);
+    // Hands every snapshot still awaited over unreadable: the page's process ended as `end` says.
+    void failSnapshots(LoadEnd end);
     struct Pending {
         SnapshotDone done;
         QUrl address;
@@ -126,6 +133,7 @@ private:
     // Running while the user's last click or key in the page may still lead somewhere.
     QDeadlineTimer m_userActs;
     uint64_t m_lastSnapshot = 0;
+    uint64_t m_asked = 0;          // navigations asked for (navigate, back, forward, refresh)
     // Snapshots asked for and not handed over yet, by id.
     std::map<uint64_t, Pending> m_pending;
 };
@@ -147,6 +155,7 @@ public:
     QString title() const override { return m_title; }
     bool busy() const override { return m_busy; }
     void exitFullScreen() override { ++fullScreenExits; }
+    void leave() override { ++leaves; }
     // Hands the snapshot over at once, or keeps it while holdSnapshots is set.
     void snapshot(SnapshotDone done) override;
 
@@ -162,6 +171,7 @@ public:
 
     QStringList commands;   // "navigate <url>", "back", ...
     int fullScreenExits = 0;
+    int leaves = 0;
 private:
     QString m_address;
     QString m_title;

@@ -5,6 +5,7 @@
 #include "platform/PageWatch.h"
 
 #include <QAuthenticator>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
@@ -12,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -53,7 +55,7 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
     m_startGuard.setSingleShot(true);
     connect(&m_startGuard, &QTimer::timeout, this, &PageLoads::startGuardDue);
     m_watch = new PageWatch(page, this);
-    connect(m_watch, &PageWatch::stoppedAnswering, this, [this] { m_unanswered = true; });
+    connect(m_watch, &PageWatch::stoppedAnswering, this, [this] { m_unanswered = m_endUntold = true; });
     // A load starts, or the page moves within itself (the engine, not the call that set it).
     connect(page, &QWebEnginePage::loadStarted, this, &PageLoads::started);
     connect(page, &QWebEnginePage::urlChanged, this, [this] {
@@ -64,20 +66,42 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
     // ended goes with it.
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+            if (m_box && plain(info.url()) == m_boxFor)
+                closeBox();
+            // The end of the load of a page being left is no sign of the one asked for next.
+            if (m_leaving)
+                return;
             // The end of a load left for the one asked for is no sign of that one.
             if (plain(info.url()) == plain(m_starting))
                 started();
-            if (m_box && plain(info.url()) == m_boxFor)
-                closeBox();
-            if (m_startSeen)
-                setLoadAwaited(false);
             return;
         }
         started();
-        setLoadAwaited(true);
+        m_watch->setLeft(false);
         m_loginAsked = m_loginGiven = m_download = false;
         m_unanswered = false;
         m_loginRefused.clear();
+    });
+    // The process of a page being left has ended: what was to follow starts, from the event loop, after
+    // every handler of the engine's signal has seen the page as being left.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        m_endUntold = false;
+        if (m_leaving)
+            QTimer::singleShot(0, this, &PageLoads::left);
+    });
+    // The engine tells of the end of the page's process through this program's event loop, late on a
+    // busy machine; one it tells nothing of (a process it no longer held for the page) is left once
+    // the program has had kLeftUntoldMs of its own time since the process ended.
+    m_leftGuard.setInterval(kLeftGuardMs);
+    connect(&m_leftGuard, &QTimer::timeout, this, [this] {
+        if (!m_leaving || !m_watch->processEnded())
+            return;
+        if (!m_leftEndSeen) {
+            m_leftEndSeen = true;
+            m_leftOwnTime.start();
+        } else if (m_leftOwnTime.elapsed().count() >= kLeftUntoldMs) {
+            left();
+        }
     });
     connect(page, &QWebEnginePage::authenticationRequired, this, &PageLoads::answerLogin);
     connect(page, &QWebEnginePage::certificateError, this,
@@ -101,7 +125,44 @@ void PageLoads::mainFrameNavigation(const QUrl& url)
     m_mainFrame = to;
 }
 
-void PageLoads::navigate(const QUrl& url, const std::function<void()>& load)
+void PageLoads::navigate(const QUrl& url, std::function<void()> load)
+{
+    closeBox();
+    m_unanswered = false;
+    leaveThen([this, url, load = std::move(load)] { hand(url, load); });
+}
+
+void PageLoads::leaveThen(std::function<void()> then)
+{
+    closeBox();
+    m_startGuard.stop();
+    m_watch->setLeft(false);
+    m_afterLeave = std::move(then);
+    if (m_leaving)
+        return;
+    // A process the watch ended and the engine told nothing of yet is waited for as well: its end,
+    // told later, is no end of the page asked for next.
+    if (m_endUntold || m_watch->endProcess()) {
+        m_leaving = true;
+        m_leftEndSeen = false;
+        m_leftGuard.start();
+        return;
+    }
+    if (const std::function<void()> now = std::exchange(m_afterLeave, {}))
+        now();
+}
+
+void PageLoads::left()
+{
+    if (!m_leaving)
+        return;
+    m_leaving = false;
+    m_leftGuard.stop();
+    if (const std::function<void()> then = std::exchange(m_afterLeave, {}))
+        then();
+}
+
+void PageLoads::hand(const QUrl& url, const std::function<void()>& load)
 {
     closeBox();
     m_starting = url;
@@ -110,7 +171,6 @@ void PageLoads::navigate(const QUrl& url, const std::function<void()>& load)
     m_handing = true;
     load();
     m_handing = false;
-    setLoadAwaited(true);
     if (m_startSeen)
         return;
     // The engine drops an address within the call, keeping nothing of it; one it took is its
@@ -140,7 +200,6 @@ void PageLoads::startGuardDue()
         m_startGuard.start(kSecondLookMs - (own - m_overdueAt));
         return;
     }
-    setLoadAwaited(false);
     emit notStarted(m_starting);
 }
 
@@ -153,20 +212,16 @@ void PageLoads::started()
 void PageLoads::stop()
 {
     started(); // nothing more is awaited
-    setLoadAwaited(false);
+    m_afterLeave = {};
     closeBox();
+    leave();
 }
 
-void PageLoads::setLoadAwaited(bool awaited)
+void PageLoads::leave()
 {
-    m_loadAwaited = awaited;
-    m_watch->setAwaited(m_loadAwaited || m_snapshotsAwaited);
-}
-
-void PageLoads::setSnapshotsAwaited(bool awaited)
-{
-    m_snapshotsAwaited = awaited;
-    m_watch->setAwaited(m_loadAwaited || m_snapshotsAwaited);
+    // A page being left for another is ended already.
+    if (!m_leaving)
+        m_watch->setLeft(true);
 }
 
 void PageLoads::closeBox() { delete m_box.data(); }

@@ -38,8 +38,12 @@ class QWidget;
 // meanwhile tells a started load that it did not start. An address the engine names as its
 // requested one after the call has been taken: nothing is awaited of it.
 //
-// While a load or a snapshot is awaited, the page's process is watched (PageWatch): one stuck in a
-// script of the page is ended, and the load ends as NotAnswering.
+// A page is left for another (navigate(), leaveThen()) by ending its process first: the next page,
+// of its site or another, takes a fresh process, which no script of the page left holds up (one that
+// never stops, or one that loops as the page unloads). A page left where it stands (stop(), leave())
+// is watched (PageWatch): its process, should it run a script of the page without answering, is
+// ended. A page whose own load or read is awaited is never ended for the time its scripts run: the
+// caller's time-out and the user's leaving bound it.
 class PageLoads final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PageLoads)
@@ -58,13 +62,24 @@ public:
     // The page's navigation hook let its main frame go to `url` (a server's redirect included):
     // the one address that may ask for a login now.
     void mainFrameNavigation(const QUrl& url);
-    // Has `load` tell the engine to load `url` (not a move within the page on show): a login box
-    // still open closes, and the engine has kStartMs to show that it took the address.
-    void navigate(const QUrl& url, const std::function<void()>& load);
-    // The browser is told to stop: a login box still open closes, and nothing more is awaited.
+    // Has `load` tell the engine to load `url` (not a move within the page on show), once the page
+    // on show is left (leaveThen()): a login box still open closes, and the engine has kStartMs to
+    // show that it took the address.
+    void navigate(const QUrl& url, std::function<void()> load);
+    // Leaves the page on show for what `then` starts (a navigation of the program's): the process of
+    // the document on show is ended, and `then` runs once the engine has told of its end, from the
+    // event loop; at once where no document is on show. A later call's `then` replaces one still
+    // waiting; stop() drops it.
+    void leaveThen(std::function<void()> then);
+    // Whether a page is being left: the end of its process, and of its load, is no failure of the
+    // page asked for next.
+    bool leaving() const { return m_leaving; }
+    // The browser is told to stop: a login box still open closes, nothing more is awaited, and the
+    // page is left where it stands (leave()).
     void stop();
-    // Whether snapshots of the page are awaited (the page's process is watched meanwhile).
-    void setSnapshotsAwaited(bool awaited);
+    // Nothing of the page on show is awaited or wanted any more: its process is ended should it run
+    // a script without answering (PageWatch), until the next load starts.
+    void leave();
     // How the page's process ended: NotAnswering when the watch ended it since the last load
     // began, ProcessEnded otherwise.
     LoadEnd processEnd() const { return m_unanswered ? LoadEnd::NotAnswering : LoadEnd::ProcessEnded; }
@@ -79,7 +94,15 @@ private:
     // The engine shows that it took the address it was given last.
     void started();
     void startGuardDue();
-    void setLoadAwaited(bool awaited);
+    // Hands the engine `url` by `load` and watches for its start.
+    void hand(const QUrl& url, const std::function<void()>& load);
+    // The process of the page being left has ended: what was to follow starts.
+    void left();
+    // How often a page being left is looked at, and how much of the program's own time (OwnTime)
+    // after its process ended the engine has to tell of that end before the page is left all the
+    // same.
+    static constexpr int kLeftGuardMs = 500;
+    static constexpr int kLeftUntoldMs = 10000;
     QWebEnginePage* m_page;
     QPointer<QWidget> m_boxParent;
     QUrl m_mainFrame;      // where the main frame goes, without user part and fragment
@@ -98,7 +121,11 @@ private:
     bool m_startSeen = true;
     bool m_handing = false;      // inside the call that hands the engine an address
     PageWatch* m_watch;
-    bool m_loadAwaited = false;
-    bool m_snapshotsAwaited = false;
+    bool m_leaving = false;      // the page's process was ended to leave it; its end not told yet
+    bool m_endUntold = false;    // the watch ended the page's process; the engine has not told of it yet
+    std::function<void()> m_afterLeave;
+    QTimer m_leftGuard;
+    bool m_leftEndSeen = false;  // the process of the page being left was seen ended
+    OwnTime m_leftOwnTime;       // since then
     bool m_unanswered = false;   // the watch ended the page's process since the last load began
 };

@@ -10,9 +10,9 @@
 
 namespace {
 // How often the watch looks; its verdict counts processor time, not these ticks.
-constexpr int kTickMs = 500;
+constexpr int kTickMs = 250;
 // A question put while the snapshot's walk runs waits for it.
-static_assert(PageWatch::kStuck.count() > PageSnapshot::kMaxWalkMillis);
+static_assert(PageWatch::kLeftBusy.count() > PageSnapshot::kMaxWalkMillis);
 } // namespace
 
 PageWatch::PageWatch(QWebEnginePage* page, QObject* parent) : QObject(parent), m_page(page)
@@ -21,18 +21,28 @@ PageWatch::PageWatch(QWebEnginePage* page, QObject* parent) : QObject(parent), m
     connect(&m_tick, &QTimer::timeout, this, &PageWatch::tick);
 }
 
-void PageWatch::setAwaited(bool awaited)
+void PageWatch::setLeft(bool left)
 {
-    if (awaited == m_awaited)
+    if (left == m_left)
         return;
-    m_awaited = awaited;
+    m_left = left;
     m_unanswered.reset();
     // The first question waits for the first tick: the page is asked nothing within the call that
-    // hands it an address.
-    if (awaited)
+    // leaves it.
+    if (left)
         m_tick.start();
     else
         m_tick.stop();
+}
+
+bool PageWatch::endProcess()
+{
+    followPage();
+    // A page that never showed a document has no process of its own to end.
+    if (!m_process || m_process->ended() || m_page->history()->count() == 0)
+        return false;
+    m_unanswered.reset();
+    return m_process->kill();
 }
 
 void PageWatch::followPage()
@@ -69,13 +79,14 @@ void PageWatch::tick()
     const auto time = m_process ? m_process->mainThreadTime() : std::nullopt;
     if (!time)
         return;
-    if (m_unanswered && *time - m_unanswered->timeThen >= kStuck) {
+    if (m_unanswered && *time - m_unanswered->timeThen >= kLeftBusy) {
         m_unanswered.reset();
+        setLeft(false);
         if (!m_process->kill()) {
-            qWarning("PageWatch: the page's process stopped answering and could not be ended");
+            qWarning("PageWatch: the left page's process runs without answering and could not be ended");
             return;
         }
-        qWarning("PageWatch: the page's process stopped answering: ended");
+        qWarning("PageWatch: the left page's process ran without answering: ended");
         emit stoppedAnswering();
         return;
     }

@@ -9,28 +9,37 @@
 
 class QWebEnginePage;
 
-// Watches the process of one engine page while something of the page is awaited (a load, a
-// snapshot). The page is put a trivial question (a script in a world of its own, which the page's
-// scripts cannot reach) every tick. A page process whose main thread has had kStuck of processor
-// time since the first question it left unanswered, answering none since, is stuck in a script of
-// the page: it is ended at once (stoppedAnswering()), and the engine tells of its end as of any
-// other. (A question the engine drops with the document it was put to is outlived by the next.)
-// Only the process's own processor time counts, never the wall clock: a busy machine that keeps it
-// from running raises no alarm, and a page answers as soon as it runs. (A process the page left for
-// another site is ended by the engine itself.)
+// Watches the process of one engine page that was left: nothing of the page is awaited or wanted
+// any more (its load was stopped, its search ended). The page is put a trivial question (a script in
+// a world of its own, which the page's scripts cannot reach) every tick. A page process whose main
+// thread has had kLeftBusy of processor time since the first question it left unanswered, answering
+// none since, runs a script of the page that nobody waits for: it is ended at once
+// (stoppedAnswering()), and the engine tells of its end as of any other. (A question the engine
+// drops with the document it was put to is outlived by the next.) Only the process's own processor
+// time counts, never the wall clock: a busy machine that keeps it from running ends nothing.
+//
+// A page whose load or read is awaited is never ended here: a script that finishes cannot be told
+// from one that never does by the time it ran. Its bound is the awaited moment's own (the caller's
+// time-out, the user's leaving); endProcess() ends the process of a page that is left for another.
 class PageWatch final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PageWatch)
 public:
-    // Above what a page's main thread does in one go for the program (the snapshot's walk is
-    // bounded at 3 s) or for a large page of its own.
-    static constexpr std::chrono::milliseconds kStuck{5000};
+    // Above what a page's main thread does in one go for the program (the snapshot's walk, which
+    // may still be asked of a page left, is bounded at 3 s).
+    static constexpr std::chrono::milliseconds kLeftBusy{4000};
 
     PageWatch(QWebEnginePage* page, QObject* parent);
-    // Whether something of the page is awaited now.
-    void setAwaited(bool awaited);
+    // Whether the page on show is left.
+    void setLeft(bool left);
+    bool left() const { return m_left; }
+    // Ends the process of the document on show, if there is one and it runs: whether it was ended
+    // now (the engine tells of its end later).
+    bool endProcess();
+    // Whether the process last held for the page has ended.
+    bool processEnded() const { return m_process && m_process->ended(); }
 signals:
-    // The page's process stopped answering and was ended.
+    // The left page's process ran without answering and was ended.
     void stoppedAnswering();
 private:
     // The first question since the page last answered.
@@ -45,7 +54,7 @@ private:
     void ask(std::chrono::milliseconds processTime);
     QWebEnginePage* m_page;
     QTimer m_tick;
-    bool m_awaited = false;
+    bool m_left = false;
     std::optional<WatchedProcess> m_process;
     std::optional<Unanswered> m_unanswered;
     uint64_t m_lastQuestion = 0;

@@ -85,7 +85,8 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     });
     connect(m_page, &QWebEnginePage::titleChanged, this, [this] { emit titleChange(); });
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        // The load of a page being left is no failure of the one asked for next.
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus || m_loads->leaving())
             return;
         const LoadEnd end = m_loads->verdict(info);
         if (end != LoadEnd::Shown && end != LoadEnd::Stopped)
@@ -110,7 +111,7 @@ QWidget* WebEngineBrowser::widget()
 
 void WebEngineBrowser::navigate(const QUrl& url)
 {
-    m_loads->navigate(url, [this, &url] { m_page->load(url); });
+    m_loads->navigate(url, [this, url] { m_page->load(url); });
 }
 
 bool WebEngineBrowser::canGoBack() const
@@ -125,17 +126,17 @@ bool WebEngineBrowser::canGoForward() const
 
 void WebEngineBrowser::goBack()
 {
-    m_page->triggerAction(QWebEnginePage::Back);
+    m_loads->leaveThen([this] { m_page->triggerAction(QWebEnginePage::Back); });
 }
 
 void WebEngineBrowser::goForward()
 {
-    m_page->triggerAction(QWebEnginePage::Forward);
+    m_loads->leaveThen([this] { m_page->triggerAction(QWebEnginePage::Forward); });
 }
 
 void WebEngineBrowser::refresh()
 {
-    m_page->triggerAction(QWebEnginePage::Reload);
+    m_loads->leaveThen([this] { m_page->triggerAction(QWebEnginePage::Reload); });
 }
 
 void WebEngineBrowser::stop()

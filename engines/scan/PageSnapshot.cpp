@@ -364,11 +364,12 @@ const QString& PageSnapshot::walkScript()
     return script;
 }
 
-PageSnapshot PageSnapshot::unreadable(const QUrl& address, const QString& why)
+PageSnapshot PageSnapshot::unreadable(const QUrl& address, const QString& why, const QString& words)
 {
     PageSnapshot s;
     s.address = address;
     s.incomplete = why;
+    s.notRead = words;
     return s;
 }
 

@@ -52,6 +52,9 @@ struct PageSnapshot {
     // Why the document was read only in part ("" when it was read whole): the walk met one
     // of its caps, or the page could not be read at all. The lists hold what was read.
     QString incomplete;
+    // Why the page could not be read at all, in plain words for a box ("the browser's page process
+    // ended"); "" when it was read, whole or in part.
+    QString notRead;
     QVector<SnapshotImage> images;
     QVector<SnapshotLink> links;
     QVector<SnapshotTable> tables;
@@ -82,8 +85,10 @@ struct PageSnapshot {
     // A reply that is no walk's (not JSON of the expected shape) gives an empty snapshot
     // marked unreadable.
     static PageSnapshot fromWalk(const QByteArray& json, const QUrl& address);
-    // The snapshot of a page the browser could not read: empty, marked with `why`.
-    static PageSnapshot unreadable(const QUrl& address, const QString& why);
+    // The snapshot of a page the browser could not read: empty, marked with `why`, and `words`
+    // for a box.
+    static PageSnapshot unreadable(const QUrl& address, const QString& why,
+                                   const QString& words = QStringLiteral("the browser could not read it"));
 
     bool operator==(const PageSnapshot&) const = default;
 };

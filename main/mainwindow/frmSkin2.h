@@ -458,6 +458,8 @@ private:
     void connectScanHandlers();
     void requestScan(bool afterStop);
     void scanDocument(const PageSnapshot& page, bool afterStop);
+    // The search ends with the "Web Search Error" box saying `why`, and is idle again.
+    void searchFailed(const QString& why);
     void subScanAfterStop();
     void endOfSearch(bool afterStop);
     void closingStep();

@@ -7,6 +7,7 @@
 #include "main/scan/SiteLog.h"
 #include "shared/ScriptErrorHook.h"
 
+#include "platform/BrowserView.h"
 #include "platform/AddressDisplay.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -99,6 +100,8 @@ void frmSkin2::mnuTarvek3_Click()
 void frmSkin2::imgNew_Click()
 {
     ++m_searches;
+    // The search's page, whatever it still runs, is wanted no more.
+    web->leave();
     indTimeOutDue = 0;
     timerCheckSearch->setEnabled(false);
     Image1->show();

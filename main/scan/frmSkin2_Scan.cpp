@@ -89,12 +89,18 @@ void frmSkin2::web_NavigateError(const QString& url, int status, LoadEnd end)
     // The page will not come: the search ends with nothing found, told once, and is idle
     // again when the box is answered. Whatever the view still shows (the page before, the
     // browser's own error page) is not scanned.
+    searchFailed(LoadEnds::failedText(AddressDisplay::shown(url), end, status));
+}
+
+void frmSkin2::searchFailed(const QString& why)
+{
     m_pageAwaited = false;
     Timer1->setEnabled(false);
     timerCheckSearch->setEnabled(false);
     indTimeOutDue = 0;
-    MsgBox(LoadEnds::failedText(AddressDisplay::shown(url), end, status), Mb::Exclamation,
-           QStringLiteral("Web Search Error"), this);
+    // Nothing of the page is wanted any more.
+    web->leave();
+    MsgBox(why, Mb::Exclamation, QStringLiteral("Web Search Error"), this);
     if (indUnloading == -1)
         return;
     imgStop->hide();
@@ -165,6 +171,13 @@ void frmSkin2::closingStep()
 
 void frmSkin2::scanDocument(const PageSnapshot& page, bool afterStop)
 {
+    // A page that could not be read at all is no page without files: the search ends with a box
+    // that says why.
+    if (!page.notRead.isEmpty()) {
+        searchFailed(QStringLiteral("The web page %1 could not be read: %2.")
+                         .arg(AddressDisplay::shown(page.address.toString()), page.notRead));
+        return;
+    }
     FindOptions options;
     options.junkImages = indFindJunk == 1;
     options.fullSizeImages = indFindFullSize == 1;
@@ -252,6 +265,8 @@ void frmSkin2::showScanResult(const ScanResult& r)
 
 void frmSkin2::endOfSearch(bool afterStop)
 {
+    // The page's files are taken: nothing of it is awaited any more.
+    web->leave();
     Timer1->setEnabled(false);
     timerCheckSearch->setEnabled(false);
     imgNew->show();

@@ -356,17 +356,20 @@ TEST(BrowserViewIntegration, ATypedLoginGoesOnlyToTheHostItNames)
     EXPECT_EQ(elsewhere.connections(), 0);
 }
 
-// A page whose script never stops keeps its process from answering. A load of its site goes to that
-// process: the process is ended, the load fails as NotAnswering, and the next load shows its page
-// from a fresh process. So for a page that loops while it loads. A page of another site loads at
-// once, and the looping process the view left ends too: nothing goes on running the loop.
-TEST(BrowserViewIntegration, APageProcessThatStopsAnsweringIsEnded)
+// A page whose script never stops keeps its process from answering. A page asked for next, of its
+// site or another, is shown at once from a fresh process: the view ends the process of the page it
+// leaves. So for a page that loops while it loads, and one that loops as it unloads. A looping page
+// stopped where it stands has its process ended by itself, as nothing of it is awaited.
+TEST(BrowserViewIntegration, APageLeftOrStoppedWhileItLoopsRunsNothingMore)
 {
     constexpr int kHangMs = 120000;
     LoopbackServer server;
     server.serve(QStringLiteral("/busy.html"), LoopbackServer::bytes(StuckPage::html(), "text/html"));
     server.serve(QStringLiteral("/loads.html"),
                  LoopbackServer::bytes("<html><body><script>while (true) {}</script></body></html>", "text/html"));
+    server.serve(QStringLiteral("/bu.html"),
+                 LoopbackServer::bytes("<html><body><script>window.addEventListener('beforeunload', function () {"
+                                       "while (true) {} });</script></body></html>", "text/html"));
     server.serve(QStringLiteral("/p.html"),
                  LoopbackServer::bytes("<html><head><title>Next</title></head><body>p</body></html>", "text/html"));
     auto* view = dynamic_cast<WebBrowserView*>(BrowserView::create(nullptr));
@@ -380,48 +383,41 @@ TEST(BrowserViewIntegration, APageProcessThatStopsAnsweringIsEnded)
     const struct {
         const char* name;
         const char* looping;  // the page that loops
-        QString next;         // then asked for
-        bool nextFails;
+        bool loads;           // it loops while it loads
+        QString next;         // then asked for; none: the page is stopped
     } rows[] = {
-        {"a page of its site next", "/busy.html", home, true},
-        {"a page of another site next", "/busy.html", elsewhere, false},
-        {"a page that loops while it loads", "/loads.html", home, true},
+        {"a page of its site next", "/busy.html", false, home},
+        {"a page of another site next", "/busy.html", false, elsewhere},
+        {"a page that loops while it loads, its site next", "/loads.html", true, home},
+        {"a page that loops as it unloads, its site next", "/bu.html", false, home},
+        {"a page that loops, stopped", "/busy.html", false, QString()},
+        {"a page that loops while it loads, stopped", "/loads.html", true, QString()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         complete.clear();
         failed.clear();
         const QString looping = server.url(QString::fromLatin1(row.looping)).toString();
-        std::optional<WatchedProcess> process;
-        if (QLatin1String(row.looping) == QLatin1String("/busy.html")) {
-            view->navigate(looping);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.isEmpty(); }, kHangMs)) << "the busy page";
-            process = WatchedProcess::hold(pid_t(view->engine()->page()->renderProcessPid()));
-            ASSERT_TRUE(process);
+        const qint64 before = view->engine() ? view->engine()->page()->renderProcessPid() : 0;
+        view->navigate(looping);
+        if (!row.loads)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.isEmpty(); }, kHangMs)) << "the page";
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const qint64 now = view->engine()->page()->renderProcessPid();
+            return now != 0 && now != before;
+        }, kHangMs)) << "the page's process";
+        const auto process = WatchedProcess::hold(pid_t(view->engine()->page()->renderProcessPid()));
+        ASSERT_TRUE(process);
+        if (QLatin1String(row.looping) != QLatin1String("/bu.html"))
             ASSERT_TRUE(StuckPage::loops(*process, kHangMs)) << "the page's loop";
-            complete.clear();
-            view->navigate(row.next);
-        } else {
-            // Its process is a fresh one, as the page is of another site than the one on show.
-            const qint64 before = view->engine()->page()->renderProcessPid();
-            view->navigate(looping);
-            ASSERT_TRUE(QTest::qWaitFor([&] {
-                const qint64 now = view->engine()->page()->renderProcessPid();
-                return now != 0 && now != before;
-            }, kHangMs)) << "the page's process";
-            process = WatchedProcess::hold(pid_t(view->engine()->page()->renderProcessPid()));
-            ASSERT_TRUE(process);
-            ASSERT_TRUE(StuckPage::loops(*process, kHangMs)) << "the page's loop";
+        complete.clear();
+        failed.clear();
+        if (row.next.isEmpty()) {
+            view->stop();
+            EXPECT_TRUE(StuckPage::ends(*process, kHangMs)) << "the looping process goes on";
+            continue;
         }
-        if (row.nextFails) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, StuckPage::kHangMs)) << "the load never ended";
-            EXPECT_EQ(failed.first().at(2).value<LoadEnd>(), LoadEnd::NotAnswering);
-            EXPECT_TRUE(complete.isEmpty());
-            EXPECT_FALSE(view->busy());
-            ASSERT_TRUE(StuckPage::ends(*process, kHangMs)) << "the looping process goes on";
-            failed.clear();
-            view->navigate(row.next);
-        }
+        view->navigate(row.next);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.isEmpty() || !failed.isEmpty(); }, kHangMs));
         EXPECT_EQ(failed.count(), 0);
         EXPECT_EQ(view->title(), QStringLiteral("Next"));

@@ -487,13 +487,18 @@ TEST(SmallBrowserEngine, OnlyThePageItselfAsksForALogin)
 }
 
 // A page whose script never stops keeps its process from answering. A page of its site asked for
-// next goes to that process: the process is ended, the status line says so, naming the address, and
-// the page asked for again opens, from a fresh process.
-TEST(SmallBrowserEngine, APageProcessThatStopsAnsweringIsEndedAndToldOnTheStatusLine)
+// next opens at once, from a fresh process: the page left is ended with its process. A page whose
+// script runs long and then finishes opens as any other. A looping page stopped has its process
+// ended by itself.
+TEST(SmallBrowserEngine, APageThatLoopsIsLeftAtOnceAndOneThatRunsLongOpens)
 {
     ScriptedDialogs dialogs;
     LoopbackServer server, other;
     server.serve(QStringLiteral("/busy.html"), LoopbackServer::bytes(StuckPage::html(), "text/html"));
+    server.serve(QStringLiteral("/heavy.html"),
+                 LoopbackServer::bytes("<html><head><title>Heavy</title><script>var t = performance.now();"
+                                       "while (performance.now() - t < 20000) {}</script></head><body>h</body></html>",
+                                       "text/html"));
     other.serve(QStringLiteral("/p.html"),
                 LoopbackServer::bytes("<html><head><title>Next</title></head><body>p</body></html>", "text/html"));
     QFile::remove(Paths::dataFile(QStringLiteral("prefs.txt"))); // the start page
@@ -501,27 +506,33 @@ TEST(SmallBrowserEngine, APageProcessThatStopsAnsweringIsEndedAndToldOnTheStatus
     Form1 form(engine);
     form.Form_Load();
     ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete"); }));
+    const auto open = [&](const QString& address, const QString& title) {
+        form.url->setText(address);
+        form.url_KeyDown(Qt::Key_Return);
+        return waitFor([&] { return form.statusText() == QLatin1String("Complete") && form.windowTitle() == P + title; },
+                       StuckPage::kHangMs);
+    };
 
-    form.url->setText(server.url(QStringLiteral("/busy.html")).toString());
-    form.url_KeyDown(Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete") && form.windowTitle() == P + "Busy"; }))
+    ASSERT_TRUE(open(server.url(QStringLiteral("/heavy.html")).toString(), QStringLiteral("Heavy")))
         << form.statusText().toStdString();
-    const auto looping = WatchedProcess::hold(pid_t(engine->view()->page()->renderProcessPid()));
+    ASSERT_TRUE(open(server.url(QStringLiteral("/busy.html")).toString(), QStringLiteral("Busy")))
+        << form.statusText().toStdString();
+    auto looping = WatchedProcess::hold(pid_t(engine->view()->page()->renderProcessPid()));
     ASSERT_TRUE(looping);
     ASSERT_TRUE(StuckPage::loops(*looping, kHangMs)) << "the page's loop";
 
-    // Another port of the same host: the same site, and the same process.
-    const QString next = other.url(QStringLiteral("/p.html")).toString();
-    const QString told = LoadEnds::failedText(next, LoadEnd::NotAnswering);
-    form.url->setText(next);
-    form.url_KeyDown(Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return form.statusText() == told; }, StuckPage::kHangMs)) << form.statusText().toStdString();
+    // Another port of the same host: the same site.
+    ASSERT_TRUE(open(other.url(QStringLiteral("/p.html")).toString(), QStringLiteral("Next")))
+        << form.statusText().toStdString();
+    EXPECT_NE(engine->view()->page()->renderProcessPid(), looping->pid());
     EXPECT_TRUE(StuckPage::ends(*looping, kHangMs)) << "the looping process goes on";
     EXPECT_EQ(dialogs.messageTitles(), QStringList());
 
-    form.url->setText(next);
-    form.url_KeyDown(Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete") && form.windowTitle() == P + "Next"; }))
+    ASSERT_TRUE(open(server.url(QStringLiteral("/busy.html")).toString(), QStringLiteral("Busy")))
         << form.statusText().toStdString();
-    EXPECT_NE(engine->view()->page()->renderProcessPid(), looping->pid());
+    looping = WatchedProcess::hold(pid_t(engine->view()->page()->renderProcessPid()));
+    ASSERT_TRUE(looping);
+    ASSERT_TRUE(StuckPage::loops(*looping, kHangMs)) << "the page's loop";
+    engine->stop();
+    EXPECT_TRUE(StuckPage::ends(*looping, kHangMs)) << "the looping process goes on";
 }

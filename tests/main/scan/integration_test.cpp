@@ -471,8 +471,9 @@ TEST_F(ScanIntegration, NothingIsListedFromNoscript)
 
 // A script builds a DOM far deeper than any parsed page. The walk stops at its depth cap
 // with what it found before; an engine whose page process dies of such a page (this one's
-// does, before the load ends) leaves nothing to read. Either way the search ends and says
-// why (the status line, or the box of a page that failed), and the window goes on answering.
+// does, before or after the load ends) leaves nothing to read. Either way the search ends and
+// says why (the status line, or the box of a page that could not be opened or read), and the
+// window goes on answering.
 TEST_F(ScanIntegration, AScriptBuiltDeepDocumentEndsTheSearch)
 {
     PageServer server;
@@ -501,11 +502,13 @@ TEST_F(ScanIntegration, AScriptBuiltDeepDocumentEndsTheSearch)
         const QString why = Controls::isShown(f().imgNew) ? f().lblSearching->text() : dialogs.messageTexts().value(0);
         if (why.startsWith(QLatin1String("Page Too Deep"))) {
             EXPECT_EQ(found(), QStringList{server.url("/first.jpg")});
-        } else if (Controls::isShown(f().imgNew)) {
-            EXPECT_EQ(why, QStringLiteral("Page Not Readable - The Browser's Page Process Ended"));
         } else {
-            EXPECT_EQ(why, QStringLiteral("The web page ") + server.url(page)
-                               + QStringLiteral(" could not be opened: the browser's page process ended."));
+            // The process ended before the load did, or after it, before the page was read: a box
+            // either way, never a page without files.
+            const QString told = QStringLiteral("The web page ") + server.url(page) + QStringLiteral(" could not %1: the browser's page process ended.");
+            EXPECT_TRUE(why == told.arg(QLatin1String("be opened")) || why == told.arg(QLatin1String("be read")))
+                << why.toStdString();
+            EXPECT_FALSE(Controls::isShown(f().imgNew));
         }
         // A page deeper than the cap but one the engine lays out is read up to the cap.
         if (QByteArray(page) == "/deep1500.html") {

@@ -1,6 +1,6 @@
 // Searches whose page the real browser engine cannot show, against loopback servers that refuse,
 // do not exist, cut the connection, hold a certificate nobody trusts, ask for a login, answer
-// with a file to download, or lose the page's process: each search ends soon after the engine's
+// with a file to download: each search ends soon after the engine's
 // verdict, with one box that says what happened and names the address without its login, and
 // leaves the window idle, with nothing run and nothing logged. A login asked for by the page itself
 // goes to the user in the login box and is sent once, and its files are saved with it, each
@@ -14,7 +14,6 @@
 #include "tests/support/AskingParts.h"
 #include "tests/support/ConsoleLines.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/StuckPage.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -620,7 +619,7 @@ TEST_F(LoadFailures, OnlyThePageItselfAsksForALogin)
         ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs));
         EXPECT_EQ(found(), QStringList{parts.server.url(QStringLiteral("/big.jpg")).toString()});
         EXPECT_EQ(dialogs.loginPrompts().size(), behindLogin ? 1 : 0);
-        EXPECT_FALSE(titles().contains(QStringLiteral("Web Search Error")));
+        EXPECT_FALSE(titles().contains(QStringLiteral("Web Search Error"))) << dialogs.messageTexts().join(QLatin1Char('\n')).toStdString();
         parts.expectLoginsOnlyWhereGiven(behindLogin);
         EXPECT_TRUE(ConsoleLines::lines().join(QLatin1Char('\n')).contains(QLatin1String("the page says hello")))
             << ConsoleLines::lines().join(QLatin1Char('\n')).toStdString();
@@ -736,40 +735,3 @@ TEST(GivenLoginsRules, TheLoginSentUnaskedIsThatOfTheDeepestAnsweredFolderOfTheO
     EXPECT_EQ(logins.forAddress(QUrl(QStringLiteral("https://h.test/a/b/z.jpg"))), two);
 }
 
-// A page whose script never stops once it was searched keeps its process from answering. The next
-// search of its site (another port of its host) goes to that process: the process is ended, and the
-// search ends with one box that says so, naming the address, and leaves the window idle. The search
-// after it finds the page's files, from a fresh process.
-TEST_F(LoadFailures, ASearchOfAPageWhoseProcessStoppedAnsweringEndsWithABox)
-{
-    LoopbackServer server, other;
-    server.serve(QStringLiteral("/busy.html"), LoopbackServer::bytes(StuckPage::html(), "text/html"));
-    other.serve(QStringLiteral("/p.html"), LoopbackServer::bytes(kGallery, "text/html"));
-    search(server.url(QStringLiteral("/busy.html")).toString());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs)) << "the busy page's search";
-    EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize - No Files Found"));
-    auto* view = dynamic_cast<WebBrowserView*>(f().web);
-    const auto looping = WatchedProcess::hold(pid_t(view->engine()->page()->renderProcessPid()));
-    ASSERT_TRUE(looping);
-    ASSERT_TRUE(StuckPage::loops(*looping, kBoundMs)) << "the page's loop";
-    f().imgNew_Click();
-    dialogs.clear();
-
-    const QString next = other.url(QStringLiteral("/p.html")).toString();
-    search(next);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().Image1) && !Controls::isShown(f().imgStop); },
-                                StuckPage::kHangMs)) << "the search never ended";
-    EXPECT_TRUE(idle());
-    EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
-    EXPECT_EQ(dialogs.messageTexts().value(0), failed(next, "the browser's page process stopped answering"));
-    EXPECT_TRUE(found().isEmpty());
-    EXPECT_TRUE(StuckPage::ends(*looping, kBoundMs)) << "the looping process goes on";
-
-    dialogs.clear();
-    search(next);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, kBoundMs)) << "the search never ended";
-    EXPECT_EQ(titles(), QStringList());
-    EXPECT_EQ(found(), QStringList({other.url(QStringLiteral("/big/one.jpg")).toString(),
-                                    other.url(QStringLiteral("/big/two.jpg")).toString()}));
-    EXPECT_NE(view->engine()->page()->renderProcessPid(), looping->pid());
-}
