@@ -7,6 +7,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
+#include "platform/XDisplay.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <xcb/xcb.h>
 
 #include <functional>
 #include <optional>
@@ -346,5 +349,43 @@ TEST_P(ReturnPlacementPartTest, TheMainWindowComesBackWhollyAtItsPlaceAfterEvery
 
 INSTANTIATE_TEST_SUITE_P(Parts, ReturnPlacementPartTest, ::testing::ValuesIn(kReturnParts),
                          [](const ::testing::TestParamInfo<ReturnPart>& info) { return std::to_string(info.index); });
+
+// A window that has come to its place may still be taken elsewhere by the display as its program
+// goes on resizing it (the main window grows in after every Return): once the toolkit hears of
+// that place, it sends it again with each resize. The display was seen to take a window back on the
+// screen to its origin by its inside, its title bar above the screen. Imitated here by a move of
+// the main window's inside to the screen's origin, asked of the window manager past the program,
+// while the window grows in at its place: it is put back, and ends grown in at its place.
+class GrowingPlacementTest : public DownloadScreenRunTest {};
+
+TEST_F(GrowingPlacementTest, AWindowTakenOffTheScreenWhileItGrowsInIsPutBack)
+{
+    const RealTime realTime(&clock.clock);
+    for (const auto& [key, value] : {std::pair{"FirstRun", "1"}, {"Tips", "1"}, {"FirstSize", "2"}, {"DisableIELP", "1"}})
+        set(QLatin1String(key), QLatin1String(value));
+    const QPoint place(tw(150), tw(765)); // where it stood at design
+    const auto frame = [this] { return TestX::frameRect(TestX::xid(&f())); };
+    f().Form_Load();
+    const auto standingAndGrowing = [&] {
+        return TestX::viewable(&f()) && f().timerLF->enabled() && frame().topLeft() == place;
+    };
+    if (!QTest::qWaitFor(standingAndGrowing, kHangMs)) {
+        ASSERT_TRUE(TestX::viewable(&f())) << "the main window was never shown";
+        GTEST_SKIP() << "grown in before it was seen at its place";
+    }
+    xcb_connection_t* c = applicationXConnection();
+    const int32_t origin[] = {0, 0};
+    xcb_configure_window(c, TestX::xid(&f()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         reinterpret_cast<const uint32_t*>(origin));
+    xcb_flush(c);
+    // And the toolkit hears of it at once, whatever the display's own report says meanwhile.
+    TestX::reportPlace(TestX::xid(&f()), QPoint(0, 0), f().size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f().timerLF->enabled(); }, kHangMs)) << "never grown in";
+    // Where it comes to rest: a frame that never comes back to its place waits to the bound.
+    static_cast<void>(QTest::qWaitFor([&] { return frame().topLeft() == place; }, kHangMs));
+    static_cast<void>(TestX::syncWithWindowManager());
+    EXPECT_EQ(frame().topLeft(), place);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(frame()));
+}
 
 } // namespace
