@@ -293,10 +293,12 @@ struct ReturnPart {
 // Ten Returns for each row; the fifth is from a page whose third picture is missing.
 constexpr int kBrokenTrip = 5;
 const ReturnPart kReturnParts[] = {
-    {"Keep On Top off, at the screen's corner", false, 0, 0, 1, 5},
-    {"Keep On Top off, at the screen's corner", false, 0, 0, 6, 10},
-    {"Keep On Top", true, 1500, 1500, 1, 5},
-    {"Keep On Top", true, 1500, 1500, 6, 10},
+    {"Keep On Top off, at the screen's corner", false, 0, 0, 1, 4},
+    {"Keep On Top off, at the screen's corner", false, 0, 0, 5, 7},
+    {"Keep On Top off, at the screen's corner", false, 0, 0, 8, 10},
+    {"Keep On Top", true, 1500, 1500, 1, 4},
+    {"Keep On Top", true, 1500, 1500, 5, 7},
+    {"Keep On Top", true, 1500, 1500, 8, 10},
 };
 
 class ReturnPlacementPartTest : public ReturnPlacementTest, public ::testing::WithParamInterface<ReturnPart> {};
