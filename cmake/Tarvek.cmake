@@ -50,29 +50,62 @@ function(tarvek_test_bound name runtime)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TARVEK_TEST_BOUND=${bound}")
 endfunction()
 
-# tarvek_test(NAME SOURCES <files...> LIBS <targets...> [LABELS <labels>] [RUN_TIME <s>] [ENV <VAR=value>...])
+# tarvek_test_parts(<name> <parts> <command...>): registers the test binary's cases as several
+# tests that run side by side, one for each <part>=<gtest filter> of <parts> as <name>_<part>, and
+# <name>_rest for every case no part names (a case added later is never left out). Each has the
+# environment, labels and bound that the caller sets on the tests named in TARVEK_PARTS (set here).
+function(tarvek_test_parts name parts)
+  set(tests "")
+  set(taken "")
+  foreach(part ${parts})
+    string(FIND "${part}" "=" at)
+    if(at LESS 1)
+      message(FATAL_ERROR "${name}: a part is <name>=<gtest filter>, not ${part}")
+    endif()
+    string(SUBSTRING "${part}" 0 ${at} suffix)
+    math(EXPR from "${at} + 1")
+    string(SUBSTRING "${part}" ${from} -1 filter)
+    add_test(NAME ${name}_${suffix} COMMAND ${ARGN} --gtest_filter=${filter})
+    list(APPEND tests ${name}_${suffix})
+    string(APPEND taken ":${filter}")
+  endforeach()
+  string(SUBSTRING "${taken}" 1 -1 taken)
+  add_test(NAME ${name}_rest COMMAND ${ARGN} --gtest_filter=-${taken})
+  list(APPEND tests ${name}_rest)
+  set(TARVEK_PARTS ${tests} PARENT_SCOPE)
+endfunction()
+
+# tarvek_test(NAME SOURCES <files...> LIBS <targets...> [LABELS <labels>] [RUN_TIME <s>] [ENV <VAR=value>...]
+#             [PARTS <part>=<gtest filter>...])
 # Every test binary runs offscreen with its own temporary config, data and runtime folders
 # (made by tests/support/TestMain.cpp); ENV adds to its environment or overrides it. RUN_TIME: its
-# run time at load 45 (above), 300 s unless given.
+# run time at load 45 (above), 300 s unless given; with PARTS, of its longest part (tarvek_test_parts).
 function(tarvek_test name)
-  cmake_parse_arguments(A "" "RUN_TIME" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "RUN_TIME" "SOURCES;LIBS;LABELS;ENV;PARTS" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tarvek_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tarvek_testsupport ${A_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
-  add_test(NAME ${name} COMMAND ${name})
+  if(A_PARTS)
+    tarvek_test_parts(${name} "${A_PARTS}" ${name})
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set(TARVEK_PARTS ${name})
+  endif()
   if(NOT A_RUN_TIME)
     set(A_RUN_TIME 300)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;TARVEK_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;QTWEBENGINE_DISABLE_SANDBOX=1")
   list(APPEND env ${A_ENV})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
-  tarvek_test_bound(${name} ${A_RUN_TIME})
-  if(A_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
-  endif()
+  foreach(test ${TARVEK_PARTS})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
+    tarvek_test_bound(${test} ${A_RUN_TIME})
+    if(A_LABELS)
+      set_tests_properties(${test} PROPERTIES LABELS "${A_LABELS}")
+    endif()
+  endforeach()
 endfunction()
 
 # tarvek_resources(TARGET <target> DIR <folder> PREFIX <prefix>)
@@ -87,15 +120,17 @@ function(tarvek_resources target)
 endfunction()
 
 # tarvek_x11_test(<name> SOURCES <files> LIBS <targets> [ENV <VAR=value>...] [RUN_TIME <s>] [OWN_MAIN]
-#                 [SCREENS <WxH[@dpi]>...] [SESSION_BUS])
+#                 [SCREENS <WxH[@dpi]>...] [SESSION_BUS] [PARTS <part>=<gtest filter>...])
 # An integration test on a private X display of its own (xvfb-run; the server never resets, so a
 # program connecting as the last client leaves is not refused), a screen of 1280x1024, with a
 # private session bus too (dbus-run-session) for SESSION_BUS, as a desktop session has. Without
 # OWN_MAIN it links the test support main, as tarvek_test does. With SCREENS it runs once on a
 # screen of each size given, at the font resolution given after an @ (QT_FONT_DPI), as the tests
-# <name>_<W>x<H>[_<dpi>dpi]. RUN_TIME: its run time at load 45, 300 s unless given.
+# <name>_<W>x<H>[_<dpi>dpi]. RUN_TIME: its run time at load 45, 300 s unless given. PARTS (without
+# SCREENS): its cases as several tests on displays of their own, as tarvek_test_parts registers them;
+# RUN_TIME is then that of its longest part.
 function(tarvek_x11_test name)
-  cmake_parse_arguments(A "OWN_MAIN;SESSION_BUS" "RUN_TIME" "SOURCES;LIBS;ENV;SCREENS" ${ARGN})
+  cmake_parse_arguments(A "OWN_MAIN;SESSION_BUS" "RUN_TIME" "SOURCES;LIBS;ENV;SCREENS;PARTS" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tarvek_x11_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -116,10 +151,21 @@ function(tarvek_x11_test name)
     set(bus dbus-run-session --)
     list(APPEND A_ENV "TARVEK_TEST_BUS=private")
   endif()
+  if(A_PARTS AND A_SCREENS)
+    message(FATAL_ERROR "tarvek_x11_test(${name}): PARTS with SCREENS")
+  endif()
   if(NOT A_SCREENS)
-    add_test(NAME ${name} COMMAND ${bus} xvfb-run -a -s "-noreset -screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${A_ENV}" LABELS integration)
-    tarvek_test_bound(${name} ${A_RUN_TIME})
+    set(command ${bus} xvfb-run -a -s "-noreset -screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    if(A_PARTS)
+      tarvek_test_parts(${name} "${A_PARTS}" ${command})
+    else()
+      add_test(NAME ${name} COMMAND ${command})
+      set(TARVEK_PARTS ${name})
+    endif()
+    foreach(test ${TARVEK_PARTS})
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${A_ENV}" LABELS integration)
+      tarvek_test_bound(${test} ${A_RUN_TIME})
+    endforeach()
     return()
   endif()
   foreach(screen ${A_SCREENS})

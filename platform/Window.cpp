@@ -192,13 +192,25 @@ struct FrameRequest {
 // puts it right, and the toolkit sends again the place it last heard of with every resize.
 class FramePlacer final : public QObject {
 public:
-    explicit FramePlacer(QWidget* top) : QObject(top), m_top(top) { top->installEventFilter(this); }
+    explicit FramePlacer(QWidget* top) : QObject(top), m_top(top)
+    {
+        top->installEventFilter(this);
+        m_hold.setSingleShot(true);
+        connect(&m_hold, &QTimer::timeout, this, [this] {
+            if (m_held) {
+                qCDebug(placing) << m_top->objectName() << "left where it stands";
+                release();
+            }
+        });
+    }
 
     void request(const FrameRequest& r)
     {
         const std::optional<QRect> asked = m_asked;
         // Pending from the start: the moves that putting it there makes are not the user's.
         m_request = r;
+        m_held.reset();
+        m_hold.stop();
         m_corrections = 0;
         m_framed = false;
         m_asked.reset();
@@ -241,6 +253,9 @@ public:
             break;
         case QEvent::Expose:
         case QEvent::Move:
+            if (o == m_top)
+                releaseIfMovedAsItIs();
+            [[fallthrough]];
         case QEvent::Resize:
             if (m_fitOnceFramed && framed(m_top)) {
                 m_fitOnceFramed = false;
@@ -255,7 +270,7 @@ public:
             // Where it was shown framed, a later showing keeps the place it has come to since.
             if (o == m_top && m_framed) {
                 qCDebug(placing) << m_top->objectName() << "hidden: the place it came to is kept";
-                m_request.reset();
+                release();
             }
             break;
         default:
@@ -407,15 +422,21 @@ private:
                               + QPoint(frame.around.left(), frame.around.top());
         const bool believed = m_top->geometry().topLeft() == inside;
         if (believed && *shown == toDisplay(inside, m_top)) {
-            qCDebug(placing) << m_top->objectName() << "stands at" << inside;
-            m_request.reset();
+            // Held there a moment: a resize of its program's that follows (a window growing in)
+            // sends again the place the toolkit last heard of, which may be one the window never
+            // stood at (as it came back to the screen), and would move it there.
+            if (!m_held)
+                qCDebug(placing) << m_top->objectName() << "stands at" << inside;
+            m_held = Held{handle->geometry().size(), *shown};
+            m_corrections = 0;
             fittedAt(m_top->geometry());
+            m_hold.start(kHoldMs);
             return;
         }
         // A window manager that puts the window elsewhere whatever it is told is left to it.
         if (++m_corrections > kCorrections) {
             qWarning("window placement: the window manager keeps %s from its place", qPrintable(m_top->objectName()));
-            m_request.reset();
+            release();
             return;
         }
         qCDebug(placing) << m_top->objectName() << "correction" << m_corrections << "to" << inside << "believed"
@@ -424,6 +445,36 @@ private:
             moveInside(handle->winId(), toDisplay(inside, m_top)); // the toolkit would not send what it believes
         else
             place(*m_request);
+    }
+
+    // Held at its place, the window was moved and not resized: by the user or the window manager,
+    // not by its program's resize, and that place is theirs, as at any later move. Not where its
+    // title bar would lie off the screen, where no user takes a window: the display has been seen
+    // to take a window that came back to the screen to its origin by its inside, a moment after it
+    // stood at its place, the frame's corner taken for the inside's. That is put right.
+    void releaseIfMovedAsItIs()
+    {
+        QWindow* handle = m_top->windowHandle();
+        if (!m_held || !handle || handle->geometry().size() != m_held->size)
+            return;
+        const std::optional<QPoint> shown = placeOnScreen(handle->winId());
+        if (!shown || *shown == m_held->shown)
+            return;
+        const QMargins around = drawnFrame(m_top).around;
+        const QPoint corner = fromDisplay(*shown, m_top) - QPoint(around.left(), around.top());
+        if (reachable(corner, outer(m_top->size(), around), false) != corner) {
+            qCDebug(placing) << m_top->objectName() << "taken off the screen to" << *shown << "and put back";
+            return;
+        }
+        qCDebug(placing) << m_top->objectName() << "moved from its place to" << *shown;
+        release();
+    }
+
+    void release()
+    {
+        m_request.reset();
+        m_held.reset();
+        m_hold.stop();
     }
 
     void fittedAt(const QRect& geometry)
@@ -450,11 +501,20 @@ private:
     }
 
     static constexpr int kCorrections = 20;
+    // How long a window stands still at its place before it is left there.
+    static constexpr int kHoldMs = 1000;
     QWidget* m_top;
     std::optional<FrameRequest> m_request;
     std::optional<Frame> m_frame;
     int m_corrections = 0;
     bool m_settling = false;
+    // Where it stood at its place (the display's place of its inside), at what size, while held.
+    struct Held {
+        QSize size;
+        QPoint shown;
+    };
+    std::optional<Held> m_held;
+    QTimer m_hold;
     bool m_fitOnceFramed = false; // fitted as shown without the frame
     bool m_framed = false; // framed since the place was asked for
     std::optional<QRect> m_asked;  // the frame asked for: place and outer size

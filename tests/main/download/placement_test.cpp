@@ -7,6 +7,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Geometry.h"
+#include "platform/XDisplay.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -17,8 +18,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -61,48 +65,57 @@ protected:
     }
 };
 
-TEST_F(DownloadPlacementTest, TheWindowOpensAndComesBackAtItsStoredPlace)
+// One row of where the download window opens.
+struct OpeningRow {
+    const char* name;
+    bool freshStore;
+    int left, top; // twips
+    bool keptOnTop;
+};
+
+const OpeningRow kOpeningRows[] = {
+    {"a fresh store", true, 0, 0, false},
+    {"a stored place", false, 4500, 3000, false},
+    {"a stored place, Keep On Top", false, 4500, 3000, true},
+    {"a fresh store, Keep On Top", true, 0, 0, true},
+};
+
+// Each row a case of its own: each opening waits on the display.
+class DownloadOpeningTest : public DownloadPlacementTest, public ::testing::WithParamInterface<OpeningRow> {};
+
+TEST_P(DownloadOpeningTest, TheWindowOpensAndComesBackAtItsStoredPlace)
 {
     const RealTime realTime(&clock.clock);
     LoopbackServer server;
     server.serve("/a.png", LoopbackServer::bytes(png(Qt::red), "image/png"));
-    const struct {
-        const char* name;
-        bool freshStore;
-        int left, top; // twips
-        bool keptOnTop;
-    } cases[] = {
-        {"a fresh store", true, 0, 0, false},
-        {"a stored place", false, 4500, 3000, false},
-        {"a stored place, Keep On Top", false, 4500, 3000, true},
-        {"a fresh store, Keep On Top", true, 0, 0, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestEnv::resetStore();
-        if (!c.freshStore) {
-            Settings::set(QStringLiteral("LeftDownload"), QString::number(c.left));
-            Settings::set(QStringLiteral("TopDownload"), QString::number(c.top));
-        }
-        if (c.keptOnTop)
-            Settings::set(QStringLiteral("KeepOnTop"), QStringLiteral("1"));
-        const QString folder = freshFolder(QStringLiteral("placed"));
-        // Twice with the same window, as two runs of one session, then with a new one, as at the
-        // next start of the program.
-        for (int opening = 1; opening <= 3; ++opening) {
-            SCOPED_TRACE(opening);
-            if (opening == 3)
-                frmDownload::release();
-            const QPoint place(tw(c.left), tw(c.top));
-            const Shown s = openOnce(server, folder, c.freshStore && opening == 1, place, c.keptOnTop);
-            ASSERT_TRUE(s.viewable) << "the download window was never shown";
-            EXPECT_EQ(s.frame.topLeft(), place);
-            EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(s.frame));
-            EXPECT_EQ(s.keptOnTop, c.keptOnTop);
-            EXPECT_EQ(s.stored, QPoint(c.left, c.top));
-        }
+    const OpeningRow& c = GetParam();
+    SCOPED_TRACE(c.name);
+    TestEnv::resetStore();
+    if (!c.freshStore) {
+        Settings::set(QStringLiteral("LeftDownload"), QString::number(c.left));
+        Settings::set(QStringLiteral("TopDownload"), QString::number(c.top));
+    }
+    if (c.keptOnTop)
+        Settings::set(QStringLiteral("KeepOnTop"), QStringLiteral("1"));
+    const QString folder = freshFolder(QStringLiteral("placed"));
+    // Twice with the same window, as two runs of one session, then with a new one, as at the
+    // next start of the program.
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        if (opening == 3)
+            frmDownload::release();
+        const QPoint place(tw(c.left), tw(c.top));
+        const Shown s = openOnce(server, folder, c.freshStore && opening == 1, place, c.keptOnTop);
+        ASSERT_TRUE(s.viewable) << "the download window was never shown";
+        EXPECT_EQ(s.frame.topLeft(), place);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(s.frame));
+        EXPECT_EQ(s.keptOnTop, c.keptOnTop);
+        EXPECT_EQ(s.stored, QPoint(c.left, c.top));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DownloadOpeningTest, ::testing::ValuesIn(kOpeningRows),
+                         [](const ::testing::TestParamInfo<OpeningRow>& info) { return std::to_string(info.index); });
 
 // The toolkit may hear of a place the window never stood at (a window manager's report as it
 // resizes the window, imitated here with a report of its own): the place the user stored stays,
@@ -268,7 +281,29 @@ protected:
     }
 };
 
-TEST_F(ReturnPlacementTest, TheMainWindowComesBackWhollyAtItsPlaceAfterEveryReturn)
+// One row of where the main window comes back, and which of its Returns a part makes: each part
+// starts the program afresh, so that the parts run side by side.
+struct ReturnPart {
+    const char* name;
+    bool keptOnTop;
+    int left, top; // twips
+    int firstTrip, lastTrip;
+};
+
+// Ten Returns for each row; the fifth is from a page whose third picture is missing.
+constexpr int kBrokenTrip = 5;
+const ReturnPart kReturnParts[] = {
+    {"Keep On Top off, at the screen's corner", false, 0, 0, 1, 4},
+    {"Keep On Top off, at the screen's corner", false, 0, 0, 5, 7},
+    {"Keep On Top off, at the screen's corner", false, 0, 0, 8, 10},
+    {"Keep On Top", true, 1500, 1500, 1, 4},
+    {"Keep On Top", true, 1500, 1500, 5, 7},
+    {"Keep On Top", true, 1500, 1500, 8, 10},
+};
+
+class ReturnPlacementPartTest : public ReturnPlacementTest, public ::testing::WithParamInterface<ReturnPart> {};
+
+TEST_P(ReturnPlacementPartTest, TheMainWindowComesBackWhollyAtItsPlaceAfterEveryReturn)
 {
     const RealTime realTime(&clock.clock);
     LoopbackServer server;
@@ -284,47 +319,75 @@ TEST_F(ReturnPlacementTest, TheMainWindowComesBackWhollyAtItsPlaceAfterEveryRetu
     server.serve(QStringLiteral("/t.png"), LoopbackServer::bytes(png(Qt::blue), "image/png"));
     server.serve(QStringLiteral("/a.jpg"), LoopbackServer::bytes(png(Qt::red), "image/png"));
     server.serve(QStringLiteral("/b.jpg"), LoopbackServer::bytes(png(Qt::green), "image/png"));
-    const struct {
-        const char* name;
-        bool keptOnTop;
-        int left, top; // twips
-    } cases[] = {
-        {"Keep On Top off, at the screen's corner", false, 0, 0},
-        {"Keep On Top", true, 1500, 1500},
-    };
-    constexpr int kTrips = 10;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        frmDownload::release();
-        frmSkin2::release();
-        TestEnv::resetStore();
-        for (const auto& [key, value] : {std::pair{"FirstRun", "1"}, {"Tips", "1"}, {"FirstSize", "2"},
-                                         {"AutoTarvek", "1"}, {"DisableIELP", "1"}, {"Loop", "0"}})
-            set(QLatin1String(key), QLatin1String(value));
-        set(QStringLiteral("Destination"), freshFolder(QStringLiteral("returns")));
-        set(QStringLiteral("Left"), QString::number(c.left));
-        set(QStringLiteral("Top"), QString::number(c.top));
-        set(QStringLiteral("KeepOnTop"), c.keptOnTop ? QStringLiteral("1") : QStringLiteral("0"));
-        const QPoint place(tw(c.left), tw(c.top));
-        // It opens where it stood at design; from the first Return on at the stored place.
-        f().Form_Load();
-        ASSERT_EQ(shown(kDesignPlace).first.topLeft(), kDesignPlace) << "at the start";
-        for (int trip = 1; trip <= kTrips; ++trip) {
-            SCOPED_TRACE(trip);
-            const bool broken = trip == kTrips / 2;
-            const QStringList boxes = roundTrip(server.url(broken ? "/broken.html" : "/picture.html").toString());
-            EXPECT_EQ(boxes, broken ? QStringList{"Download Picture Error"} : QStringList());
-            const auto [frame, keptOnTop] = shown(place);
-            ASSERT_EQ(frame.topLeft(), place) << "the main window's frame after the Return";
-            EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(frame));
-            EXPECT_EQ(keptOnTop, c.keptOnTop);
-        }
-        // Closed as its close button does: its place is kept for the next start.
-        TestX::askToClose(TestX::xid(&f()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return ended > 0; }, kHangMs)) << "the main window did not close";
-        EXPECT_EQ(QPoint(get(QStringLiteral("Left")).toInt(), get(QStringLiteral("Top")).toInt()), QPoint(c.left, c.top));
-        ended = 0;
+    const ReturnPart& c = GetParam();
+    SCOPED_TRACE(c.name);
+    TestEnv::resetStore();
+    for (const auto& [key, value] : {std::pair{"FirstRun", "1"}, {"Tips", "1"}, {"FirstSize", "2"},
+                                     {"AutoTarvek", "1"}, {"DisableIELP", "1"}, {"Loop", "0"}})
+        set(QLatin1String(key), QLatin1String(value));
+    set(QStringLiteral("Destination"), freshFolder(QStringLiteral("returns")));
+    set(QStringLiteral("Left"), QString::number(c.left));
+    set(QStringLiteral("Top"), QString::number(c.top));
+    set(QStringLiteral("KeepOnTop"), c.keptOnTop ? QStringLiteral("1") : QStringLiteral("0"));
+    const QPoint place(tw(c.left), tw(c.top));
+    // It opens where it stood at design; from the first Return on at the stored place.
+    f().Form_Load();
+    ASSERT_EQ(shown(kDesignPlace).first.topLeft(), kDesignPlace) << "at the start";
+    for (int trip = c.firstTrip; trip <= c.lastTrip; ++trip) {
+        SCOPED_TRACE(trip);
+        const bool broken = trip == kBrokenTrip;
+        const QStringList boxes = roundTrip(server.url(broken ? "/broken.html" : "/picture.html").toString());
+        EXPECT_EQ(boxes, broken ? QStringList{"Download Picture Error"} : QStringList());
+        const auto [frame, keptOnTop] = shown(place);
+        ASSERT_EQ(frame.topLeft(), place) << "the main window's frame after the Return";
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(frame));
+        EXPECT_EQ(keptOnTop, c.keptOnTop);
     }
+    // Closed as its close button does: its place is kept for the next start.
+    TestX::askToClose(TestX::xid(&f()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ended > 0; }, kHangMs)) << "the main window did not close";
+    EXPECT_EQ(QPoint(get(QStringLiteral("Left")).toInt(), get(QStringLiteral("Top")).toInt()), QPoint(c.left, c.top));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ReturnPlacementPartTest, ::testing::ValuesIn(kReturnParts),
+                         [](const ::testing::TestParamInfo<ReturnPart>& info) { return std::to_string(info.index); });
+
+// A window that has come to its place may still be taken elsewhere by the display as its program
+// goes on resizing it (the main window grows in after every Return): once the toolkit hears of
+// that place, it sends it again with each resize. The display was seen to take a window back on the
+// screen to its origin by its inside, its title bar above the screen. Imitated here by a move of
+// the main window's inside to the screen's origin, asked of the window manager past the program,
+// while the window grows in at its place: it is put back, and ends grown in at its place.
+class GrowingPlacementTest : public DownloadScreenRunTest {};
+
+TEST_F(GrowingPlacementTest, AWindowTakenOffTheScreenWhileItGrowsInIsPutBack)
+{
+    const RealTime realTime(&clock.clock);
+    for (const auto& [key, value] : {std::pair{"FirstRun", "1"}, {"Tips", "1"}, {"FirstSize", "2"}, {"DisableIELP", "1"}})
+        set(QLatin1String(key), QLatin1String(value));
+    const QPoint place(tw(150), tw(765)); // where it stood at design
+    const auto frame = [this] { return TestX::frameRect(TestX::xid(&f())); };
+    f().Form_Load();
+    const auto standingAndGrowing = [&] {
+        return TestX::viewable(&f()) && f().timerLF->enabled() && frame().topLeft() == place;
+    };
+    if (!QTest::qWaitFor(standingAndGrowing, kHangMs)) {
+        ASSERT_TRUE(TestX::viewable(&f())) << "the main window was never shown";
+        GTEST_SKIP() << "grown in before it was seen at its place";
+    }
+    xcb_connection_t* c = applicationXConnection();
+    const int32_t origin[] = {0, 0};
+    xcb_configure_window(c, TestX::xid(&f()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         reinterpret_cast<const uint32_t*>(origin));
+    xcb_flush(c);
+    // And the toolkit hears of it at once, whatever the display's own report says meanwhile.
+    TestX::reportPlace(TestX::xid(&f()), QPoint(0, 0), f().size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f().timerLF->enabled(); }, kHangMs)) << "never grown in";
+    // Where it comes to rest: a frame that never comes back to its place waits to the bound.
+    static_cast<void>(QTest::qWaitFor([&] { return frame().topLeft() == place; }, kHangMs));
+    static_cast<void>(TestX::syncWithWindowManager());
+    EXPECT_EQ(frame().topLeft(), place);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(frame()));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -40,13 +41,34 @@ protected:
     }
 };
 
+enum class Stop { FolderGone, Cancel, RunEnds };
+
+struct ReturnRow {
+    const char* name;
+    const char* page;
+    Stop stop;
+    const char* caption;
+    bool reloadsItself;
+};
+
+const ReturnRow kReturnRows[] = {
+    {"the save folder renamed", "/page.html", Stop::FolderGone, "Download Stopped", false},
+    {"Cancel clicked", "/page.html", Stop::Cancel, "Download Stopped", false},
+    {"every picture saved", "/page.html", Stop::RunEnds, "Finished Saving!", false},
+    {"a page that refreshes itself", "/refresh.html", Stop::RunEnds, "Finished Saving!", true},
+    {"a page that reloads itself by script", "/reload.html", Stop::RunEnds, "Finished Saving!", true},
+};
+
+// Each row a case of its own, from the program's start: each waits on the engine and the display.
+class ReturnRowTest : public ReturnTest, public ::testing::WithParamInterface<ReturnRow> {};
+
 // However the run ended (the save folder gone, Cancel, every file saved), Return shows the main
 // window idle, and it stays so. The engine reports the searched page complete once more after
 // that (it does so at times once the loading it held while the run ran has stopped; the test
 // reports it itself, as the view does); a page that refreshes itself, or reloads itself by
 // script, is loaded again and again, during the run and after Return. That page's search ended
 // with the hand-off: no new run starts, and the site log holds one entry for each search.
-TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingByItself)
+TEST_P(ReturnRowTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingByItself)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     const RealTime realTime(&clock.clock);
@@ -66,20 +88,6 @@ TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingB
     server.serve("/refresh.html", page("<meta http-equiv='refresh' content='1'>", {}));
     server.serve("/reload.html", page({}, "<script>setTimeout(function () { location.reload(); }, 1000);</script>"));
 
-    enum class Stop { FolderGone, Cancel, RunEnds };
-    const struct {
-        const char* name;
-        const char* page;
-        Stop stop;
-        const char* caption;
-        bool reloadsItself;
-    } cases[] = {
-        {"the save folder renamed", "/page.html", Stop::FolderGone, "Download Stopped", false},
-        {"Cancel clicked", "/page.html", Stop::Cancel, "Download Stopped", false},
-        {"every picture saved", "/page.html", Stop::RunEnds, "Finished Saving!", false},
-        {"a page that refreshes itself", "/refresh.html", Stop::RunEnds, "Finished Saving!", true},
-        {"a page that reloads itself by script", "/reload.html", Stop::RunEnds, "Finished Saving!", true},
-    };
     for (const auto& [key, value] : {std::pair{"AutoTarvek", "1"}, std::pair{"Loop", "0"}, std::pair{"Tips", "1"},
                                      std::pair{"DisableIELP", "1"}, std::pair{"SaveLog", "1"},
                                      std::pair{"FirstSize", "2"}, std::pair{"FirstRun", "1"}})
@@ -89,10 +97,11 @@ TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingB
         << "the main window grown in";
     ASSERT_EQ(Controls::value(f().chkAutoTarvek), 1);
     const auto logLines = [] { return TextFiles::readLines(SiteLog::path()).value_or(QStringList()).size(); };
-    int row = 0;
-    for (const auto& c : cases) {
+    const qsizetype logged = logLines();
+    {
+        const ReturnRow& c = GetParam();
         SCOPED_TRACE(c.name);
-        const QString folder = TestEnv::makeDir(QStringLiteral("saves-%1").arg(++row));
+        const QString folder = TestEnv::makeDir(QStringLiteral("saves"));
         f().txtToFolder->setText(folder);
         const int asked = int(server.requests().count(QStringLiteral("/big0.jpg")));
 
@@ -139,7 +148,7 @@ TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingB
 
         EXPECT_FALSE(frmDownload::exists()) << "a new run started by itself";
         EXPECT_EQ(server.requests().count(QStringLiteral("/big0.jpg")), asked + 1);
-        EXPECT_EQ(logLines(), 2 * row) << "one site-log entry for each search";
+        EXPECT_EQ(logLines(), logged + 2) << "one site-log entry for the search";
         EXPECT_TRUE(f().isVisible());
         EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize"));
         EXPECT_EQ(f().lstFoundFiles->count(), 0);
@@ -148,5 +157,8 @@ TEST_F(ReturnTest, AfterAnyStopReturnBringsTheMainWindowBackWithNothingStartingB
             frmDownload::instance().cmdExit_Click();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReturnRowTest, ::testing::ValuesIn(kReturnRows),
+                         [](const ::testing::TestParamInfo<ReturnRow>& info) { return std::to_string(info.index); });
 
 } // namespace
