@@ -43,11 +43,29 @@ endif()
 math(EXPR TARVEK_HANG_ROOM "2 * ${TARVEK_LONGEST_HANG}")
 
 # tarvek_test_bound(<test> <run time at load 45, s>): the test's bound by the rule above, and the
-# bound in its environment for the binary's own end a minute before it.
+# bound in its environment for the binary's own end a minute before it. The run time is also the
+# test's cost, so that CTest starts the longest binaries first (before it has timed a run of its own).
 function(tarvek_test_bound name runtime)
   math(EXPR bound "${runtime} + ${TARVEK_HANG_ROOM}")
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${bound})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${bound} COST ${runtime})
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TARVEK_TEST_BOUND=${bound}")
+endfunction()
+
+# tarvek_test_sources(<target> [PRINTERS] <sources...>): a test binary's own code is compiled for
+# debugging (-Og) rather than for speed, in about two thirds of the time: the code under test, in the
+# libraries, is built as the programs are. PRINTERS: its sources get the printers of Qt values
+# (the sources moc makes for it need not, and compile in a moment without them).
+function(tarvek_test_sources target)
+  cmake_parse_arguments(A "PRINTERS" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  if(NOT A_PRINTERS)
+    return()
+  endif()
+  foreach(src ${A_UNPARSED_ARGUMENTS})
+    if(src MATCHES "\\.cpp$")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
+    endif()
+  endforeach()
 endfunction()
 
 # tarvek_test(NAME SOURCES <files...> LIBS <targets...> [LABELS <labels>] [RUN_TIME <s>] [ENV <VAR=value>...])
@@ -61,7 +79,8 @@ function(tarvek_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tarvek_testsupport ${A_LIBS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  tarvek_test_sources(${name} PRINTERS ${A_SOURCES})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT A_RUN_TIME)
     set(A_RUN_TIME 300)
@@ -103,9 +122,11 @@ function(tarvek_x11_test name)
   if(A_OWN_MAIN)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    tarvek_test_sources(${name})
   else()
     target_link_libraries(${name} PRIVATE tarvek_testsupport ${A_LIBS})
-    target_compile_options(${name} PRIVATE -Wall -Wextra -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    tarvek_test_sources(${name} PRINTERS ${A_SOURCES})
   endif()
   if(NOT A_RUN_TIME)
     set(A_RUN_TIME 300)
