@@ -1,9 +1,23 @@
 # Helpers shared by every folder's CMakeLists.txt.
 # Sources are gathered by glob so that a new file needs no edit of a list.
 
-# tarvek_library(NAME DIR <folder> [EXCLUDE <regex>] LIBS <targets...>)
+# The libraries compile their sources in batches of 8 (a unity build): the toolkit's headers are
+# read once a batch, and a library compiles in about a third of the time. A source stays out of the
+# batches where its unnamed namespace declares a name that another source's declares too (the
+# compiler says which, as a conflicting declaration or a redefinition), or where it changes what
+# the sources after it read (a using-directive, a toolkit macro undefined). -DTARVEK_UNITY=OFF
+# compiles each source on its own.
+option(TARVEK_UNITY "Compile the libraries' sources in batches" ON)
+set(TARVEK_NO_UNITY
+    platform/AtspiReading.cpp platform/Dialogs.cpp platform/Launcher.cpp
+    main/about/frmTip.cpp main/browser/frmIEspy.cpp main/downloadstep/clsDownload.cpp
+    main/download/frmDownload_Design.cpp main/handover/frmSkin2_Handover.cpp
+    main/mainwindow/frmSkin2_Design.cpp main/mainwindow/frmSkin2_Lifecycle.cpp main/startup/frmStartup.cpp)
+
+# tarvek_library(NAME DIR <folder> [EXCLUDE <regex>] LIBS <targets...> [ONE_BY_ONE])
+# ONE_BY_ONE: the library's sources are compiled each on its own, not in batches.
 function(tarvek_library name)
-  cmake_parse_arguments(A "" "DIR;EXCLUDE" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "ONE_BY_ONE" "DIR;EXCLUDE" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${A_DIR}/*.cpp ${A_DIR}/*.h ${A_DIR}/*.qrc)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
@@ -11,6 +25,15 @@ function(tarvek_library name)
     list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
   endif()
   add_library(${name} STATIC ${srcs})
+  if(TARVEK_UNITY AND NOT A_ONE_BY_ONE)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+  foreach(src ${srcs})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(rel IN_LIST TARVEK_NO_UNITY)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
