@@ -1,9 +1,23 @@
 # Helpers shared by every folder's CMakeLists.txt.
 # Sources are gathered by glob so that a new file needs no edit of a list.
 
-# tarvek_library(NAME DIR <folder> [EXCLUDE <regex>] LIBS <targets...>)
+# The libraries compile their sources in batches of 8 (a unity build): the toolkit's headers are
+# read once a batch, and a library compiles in about a third of the time. A source stays out of the
+# batches where its unnamed namespace declares a name that another source's declares too (the
+# compiler says which, as a conflicting declaration or a redefinition), or where it changes what
+# the sources after it read (a using-directive, a toolkit macro undefined). -DTARVEK_UNITY=OFF
+# compiles each source on its own.
+option(TARVEK_UNITY "Compile the libraries' sources in batches" ON)
+set(TARVEK_NO_UNITY
+    platform/AtspiReading.cpp platform/Dialogs.cpp platform/Launcher.cpp
+    main/about/frmTip.cpp main/browser/frmIEspy.cpp main/downloadstep/clsDownload.cpp
+    main/download/frmDownload_Design.cpp main/handover/frmSkin2_Handover.cpp
+    main/mainwindow/frmSkin2_Design.cpp main/mainwindow/frmSkin2_Lifecycle.cpp main/startup/frmStartup.cpp)
+
+# tarvek_library(NAME DIR <folder> [EXCLUDE <regex>] LIBS <targets...> [ONE_BY_ONE])
+# ONE_BY_ONE: the library's sources are compiled each on its own, not in batches.
 function(tarvek_library name)
-  cmake_parse_arguments(A "" "DIR;EXCLUDE" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "ONE_BY_ONE" "DIR;EXCLUDE" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${A_DIR}/*.cpp ${A_DIR}/*.h ${A_DIR}/*.qrc)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
@@ -11,6 +25,15 @@ function(tarvek_library name)
     list(FILTER srcs EXCLUDE REGEX "${A_EXCLUDE}")
   endif()
   add_library(${name} STATIC ${srcs})
+  if(TARVEK_UNITY AND NOT A_ONE_BY_ONE)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+  foreach(src ${srcs})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(rel IN_LIST TARVEK_NO_UNITY)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
@@ -43,10 +66,11 @@ endif()
 math(EXPR TARVEK_HANG_ROOM "2 * ${TARVEK_LONGEST_HANG}")
 
 # tarvek_test_bound(<test> <run time at load 45, s>): the test's bound by the rule above, and the
-# bound in its environment for the binary's own end a minute before it.
+# bound in its environment for the binary's own end a minute before it. The run time is also the
+# test's cost, so that CTest starts the longest binaries first (before it has timed a run of its own).
 function(tarvek_test_bound name runtime)
   math(EXPR bound "${runtime} + ${TARVEK_HANG_ROOM}")
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${bound})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${bound} COST ${runtime})
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TARVEK_TEST_BOUND=${bound}")
 endfunction()
 
@@ -75,6 +99,23 @@ function(tarvek_test_parts name parts)
   set(TARVEK_PARTS ${tests} PARENT_SCOPE)
 endfunction()
 
+# tarvek_test_sources(<target> [PRINTERS] <sources...>): a test binary's own code is compiled for
+# debugging (-Og) rather than for speed, in about two thirds of the time: the code under test, in the
+# libraries, is built as the programs are. PRINTERS: its sources get the printers of Qt values
+# (the sources moc makes for it need not, and compile in a moment without them).
+function(tarvek_test_sources target)
+  cmake_parse_arguments(A "PRINTERS" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  if(NOT A_PRINTERS)
+    return()
+  endif()
+  foreach(src ${A_UNPARSED_ARGUMENTS})
+    if(src MATCHES "\\.cpp$")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
+    endif()
+  endforeach()
+endfunction()
+
 # tarvek_test(NAME SOURCES <files...> LIBS <targets...> [LABELS <labels>] [RUN_TIME <s>] [ENV <VAR=value>...]
 #             [PARTS <part>=<gtest filter>...])
 # Every test binary runs offscreen with its own temporary config, data and runtime folders
@@ -87,7 +128,8 @@ function(tarvek_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tarvek_testsupport ${A_LIBS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  tarvek_test_sources(${name} PRINTERS ${A_SOURCES})
   if(A_PARTS)
     tarvek_test_parts(${name} "${A_PARTS}" ${name})
   else()
@@ -138,9 +180,11 @@ function(tarvek_x11_test name)
   if(A_OWN_MAIN)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    tarvek_test_sources(${name})
   else()
     target_link_libraries(${name} PRIVATE tarvek_testsupport ${A_LIBS})
-    target_compile_options(${name} PRIVATE -Wall -Wextra -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    tarvek_test_sources(${name} PRINTERS ${A_SOURCES})
   endif()
   if(NOT A_RUN_TIME)
     set(A_RUN_TIME 300)
