@@ -271,13 +271,15 @@ namespace {
 // this side: the rendered innerText costs the engine a layout walk per link and grows
 // faster than the page (3 times slower at 10,000 elements). The lists are flat: images
 // [src, alt, text, index]..., links [href, text, index]..., tables [index, first,
-// count]..., table elements [tag, image, link]...
+// count]..., table elements [tag, image, link]...; the document's address and its state of
+// loading.
 const char* const kWalk = R"JS(
 (function (maxDepth, maxElements, maxMillis, maxText) {
   'use strict';
   const started = performance.now();
   const HTML = 'http://www.w3.org/1999/xhtml';
-  const out = {t: String(document.title || ''), s: '', i: [], l: [], b: [], e: []};
+  const out = {t: String(document.title || ''), s: '', i: [], l: [], b: [], e: [],
+               h: String(document.URL), r: String(document.readyState)};
   const root = document.documentElement;
   const open = [];
   let index = 0;
@@ -370,6 +372,7 @@ PageSnapshot PageSnapshot::unreadable(const QUrl& address, const QString& why, c
     s.address = address;
     s.incomplete = why;
     s.notRead = words;
+    s.loadedDocument = false;
     return s;
 }
 
@@ -390,6 +393,9 @@ PageSnapshot PageSnapshot::fromWalk(const QByteArray& json, const QUrl& address)
     PageSnapshot s;
     s.address = address;
     s.title = o.value(QLatin1String("t")).toString();
+    const QUrl read = engineUrl(o.value(QLatin1String("h")));
+    s.loadedDocument = o.value(QLatin1String("r")).toString() == QLatin1String("complete") && !read.isEmpty()
+        && read.adjusted(QUrl::RemoveFragment) == address.adjusted(QUrl::RemoveFragment);
     const QString stop = o.value(QLatin1String("s")).toString();
     if (!stop.isEmpty())
         s.incomplete = incompleteText(stop);

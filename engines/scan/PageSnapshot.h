@@ -55,6 +55,10 @@ struct PageSnapshot {
     // Why the page could not be read at all, in plain words for a box ("the browser's page process
     // ended"); "" when it was read, whole or in part.
     QString notRead;
+    // Whether what was read is a document that had finished loading, at the address asked for
+    // (its fragment aside). A live walk that ran in a document still loading, or in one at
+    // another address, says no; so does a page not read.
+    bool loadedDocument = true;
     QVector<SnapshotImage> images;
     QVector<SnapshotLink> links;
     QVector<SnapshotTable> tables;
@@ -73,7 +77,8 @@ struct PageSnapshot {
     static PageSnapshot fromHtml(const QByteArray& html, const QUrl& address);
 
     // The live document as the browser holds it: `walkScript()` runs in the page (in a
-    // world of its own) and answers with the JSON text that `fromWalk` reads. Addresses are
+    // world of its own) and answers with the JSON text that `fromWalk` reads, `address` being
+    // the address of the page it was asked of. Addresses are
     // the browser's own resolution of src and href. Elements inside <noscript> are not
     // read. The walk stops at the first element deeper than kMaxDepth, past kMaxElements
     // elements, or after kMaxWalkMillis, and says so.

@@ -478,9 +478,10 @@ private:
     int16_t varMoviesListed = 0;
     int16_t varSearchTicks = 0;
     int16_t indTimeOutDue = 0;
-    // Counts the main frame's navigations: a snapshot asked for before the latest one
-    // belongs to a page that is gone.
+    // Counts the main frame's navigations, and of them those the page did not start by itself:
+    // a snapshot asked for before the latest one may belong to a page that is gone.
     uint64_t m_navigations = 0;
+    uint64_t m_openedNavigations = 0;
     // Counts search starts and resets: a snapshot asked for by an earlier search, or before
     // a reset, is not scanned.
     uint64_t m_searches = 0;

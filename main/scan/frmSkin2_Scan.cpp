@@ -68,8 +68,10 @@ void frmSkin2::web_BeforeNavigate2(const QString& /*url*/, bool mainFrame, bool 
     ++m_navigations;
     // A page the user opens is scanned when it completes; the page on show reloading itself, or
     // moving on by a script, is not.
-    if (!byPage)
+    if (!byPage) {
+        ++m_openedNavigations;
         m_pageAwaited = true;
+    }
     // The result on show stays whole, whoever leads the page elsewhere (the page by itself, the
     // user in the pane, the pane's buttons): its list, tree, counts, caption and Tarvek go
     // together, and only the reset or the hand-off ends them. The page reached is not scanned
@@ -136,12 +138,17 @@ void frmSkin2::requestScan(bool afterStop)
         return;
     }
     const uint64_t navigation = m_navigations;
+    const uint64_t opened = m_openedNavigations;
     const uint64_t search = m_searches;
-    web->snapshot([this, navigation, search, afterStop](const PageSnapshot& page) {
-        // The document is read asynchronously: a page that was left meanwhile, or a reply
-        // for a search that was reset or followed by another, is not scanned; a full scan
-        // tests its guards again.
-        if (navigation != m_navigations || search != m_searches)
+    web->snapshot([this, navigation, opened, search, afterStop](const PageSnapshot& page) {
+        // The document is read asynchronously: a reply for a search that was reset or followed
+        // by another, or of a page left for one opened meanwhile, is not scanned. A page that
+        // began to reload or move on by itself meanwhile (one that refreshes at once can do so
+        // before every reply) is scanned when the walk read the page asked of, loaded whole,
+        // and not the next document half loaded. A full scan tests its guards again.
+        if (search != m_searches || opened != m_openedNavigations)
+            return;
+        if (navigation != m_navigations && !page.loadedDocument)
             return;
         if (!afterStop && (indUnloading == -1 || Controls::isShown(imgNew) || !m_pageAwaited))
             return;

@@ -3,6 +3,9 @@
 #include "engines/scan/PageSnapshot.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -301,6 +304,40 @@ TEST(PageSnapshot, AReplyThatIsNoWalkIsUnreadableAndACapKeepsWhatWasRead)
         for (const SnapshotElement& e : s.tableElements)
             EXPECT_EQ(e.link, -1) << c.reply;
     }
+}
+
+// A walk that ran in a document still loading, or in another page's, is told from one of the
+// page asked of, loaded whole.
+TEST(PageSnapshot, AWalkTellsWhetherItReadThePageAskedOfLoadedWhole)
+{
+    const QString page = kPage.toString();
+    const QString elsewhere = kPage.resolved(QUrl("other.html")).toString();
+    const struct {
+        QString state;
+        QString url;
+        bool loaded;
+    } cases[] = {
+        {"complete", page, true},
+        {"complete", page + "#part", true},
+        {"interactive", page, false},
+        {"loading", page, false},
+        {"complete", elsewhere, false},
+        {"complete", "", false},
+        {"", page, false},
+    };
+    for (const auto& c : cases) {
+        QJsonObject reply{{"t", "T"}, {"l", QJsonArray{"http://h.test/a.jpg", "", 1}}};
+        if (!c.state.isEmpty())
+            reply.insert("r", c.state);
+        if (!c.url.isEmpty())
+            reply.insert("h", c.url);
+        const PageSnapshot s = PageSnapshot::fromWalk(QJsonDocument(reply).toJson(), kPage);
+        EXPECT_EQ(s.loadedDocument, c.loaded) << c.state.toStdString() << " " << c.url.toStdString();
+        EXPECT_EQ(s.links.size(), 1);
+    }
+    EXPECT_FALSE(PageSnapshot::fromWalk("[]", kPage).loadedDocument);
+    EXPECT_FALSE(PageSnapshot::unreadable(kPage, "gone").loadedDocument);
+    EXPECT_TRUE(PageSnapshot::fromHtml("<a href='a.jpg'>a</a>", kPage).loadedDocument);
 }
 
 TEST(PageSnapshot, NoscriptContentIsNotThePages)

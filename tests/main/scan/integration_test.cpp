@@ -704,6 +704,31 @@ TEST_F(ScanIntegration, OnceASearchEndedOnlyAPageTheUserOpensIsScanned)
     }
 }
 
+// A page that refreshes itself at once is searched all the same: the document read before the
+// refresh (or the refreshed one, once it is complete) ends the search with its files. The page
+// reloads itself again and again, so a read left unused for each next load never ends it.
+TEST_F(ScanIntegration, ASearchOfAPageThatRefreshesItselfAtOnceEndsWithItsFiles)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/now.html"),
+                 LoopbackServer::bytes("<html><head><meta http-equiv='refresh' content='0'></head><body>"
+                                       "<a href='n1.jpg'>1</a><a href='n2.jpg'>2</a></body></html>",
+                                       "text/html"));
+    loadReal();
+    const QString page = QStringLiteral("/now.html");
+    search(server.url(page).toString());
+    // Its end is the result, or the page loaded many times over with the search still on.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return Controls::isShown(f().imgNew) || server.requests().count(page) >= 12;
+    }, 90000)) << "the page never loaded";
+    ASSERT_TRUE(Controls::isShown(f().imgNew))
+        << "the search did not end after " << server.requests().count(page) << " loads of the page";
+    EXPECT_EQ(found(), QStringList({server.url(QStringLiteral("/n1.jpg")).toString(),
+                                    server.url(QStringLiteral("/n2.jpg")).toString()}));
+    EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize - 2 Pictures Found"));
+    f().imgNew_Click();
+}
+
 // While a result is shown, its page refreshing itself or reloading by script leaves the result as
 // it was: the files listed, Tarvek offered, no new search.
 TEST_F(ScanIntegration, AResultOnShowOutlastsItsPageReloadingItself)
