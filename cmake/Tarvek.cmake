@@ -74,11 +74,17 @@ function(tarvek_test_bound name runtime)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TARVEK_TEST_BOUND=${bound}")
 endfunction()
 
-# tarvek_test_parts(<name> <parts> <command...>): registers the test binary's cases as several
-# tests that run side by side, one for each <part>=<gtest filter> of <parts> as <name>_<part>, and
-# <name>_rest for every case no part names (a case added later is never left out). Each has the
-# environment, labels and bound that the caller sets on the tests named in TARVEK_PARTS (set here).
+# tarvek_test_parts(<name> <parts> <command...>): registers the test binary's cases as the one test
+# <name> where <parts> is empty, else as several tests that run side by side, one for each
+# <part>=<gtest filter> of <parts> as <name>_<part>, and <name>_rest for every case no part names
+# (a case added later is never left out). Each has the environment, labels and bound that the
+# caller sets on the tests named in TARVEK_PARTS (set here).
 function(tarvek_test_parts name parts)
+  if(NOT parts)
+    add_test(NAME ${name} COMMAND ${ARGN})
+    set(TARVEK_PARTS ${name} PARENT_SCOPE)
+    return()
+  endif()
   set(tests "")
   set(taken "")
   foreach(part ${parts})
@@ -130,12 +136,7 @@ function(tarvek_test name)
   target_link_libraries(${name} PRIVATE tarvek_testsupport ${A_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   tarvek_test_sources(${name} PRINTERS ${A_SOURCES})
-  if(A_PARTS)
-    tarvek_test_parts(${name} "${A_PARTS}" ${name})
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-    set(TARVEK_PARTS ${name})
-  endif()
+  tarvek_test_parts(${name} "${A_PARTS}" ${name})
   if(NOT A_RUN_TIME)
     set(A_RUN_TIME 300)
   endif()
@@ -200,12 +201,7 @@ function(tarvek_x11_test name)
   endif()
   if(NOT A_SCREENS)
     set(command ${bus} xvfb-run -a -s "-noreset -screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
-    if(A_PARTS)
-      tarvek_test_parts(${name} "${A_PARTS}" ${command})
-    else()
-      add_test(NAME ${name} COMMAND ${command})
-      set(TARVEK_PARTS ${name})
-    endif()
+    tarvek_test_parts(${name} "${A_PARTS}" ${command})
     foreach(test ${TARVEK_PARTS})
       set_tests_properties(${test} PROPERTIES ENVIRONMENT "${A_ENV}" LABELS integration)
       tarvek_test_bound(${test} ${A_RUN_TIME})

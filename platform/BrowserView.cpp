@@ -236,29 +236,20 @@ bool WebBrowserView::movesWithinPage(const QUrl& target) const
         && shown.url().adjusted(QUrl::RemoveFragment) == target.adjusted(QUrl::RemoveFragment);
 }
 
-void WebBrowserView::back()
+void WebBrowserView::leaveFor(void (QWebEngineView::*step)())
 {
     ++m_asked;
     if (m_view)
-        m_loads->leaveThen([view = m_view] { view->back(); });
+        m_loads->leaveThen([view = m_view, step] { (view->*step)(); });
 }
+void WebBrowserView::back() { leaveFor(&QWebEngineView::back); }
 void WebBrowserView::exitFullScreen()
 {
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
 }
-void WebBrowserView::forward()
-{
-    ++m_asked;
-    if (m_view)
-        m_loads->leaveThen([view = m_view] { view->forward(); });
-}
-void WebBrowserView::refresh()
-{
-    ++m_asked;
-    if (m_view)
-        m_loads->leaveThen([view = m_view] { view->reload(); });
-}
+void WebBrowserView::forward() { leaveFor(&QWebEngineView::forward); }
+void WebBrowserView::refresh() { leaveFor(&QWebEngineView::reload); }
 void WebBrowserView::leave()
 {
     if (m_view)

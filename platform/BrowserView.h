@@ -117,6 +117,8 @@ private:
     // The engine's view and page go, before the engine's profile (at the end of the event loop).
     void releaseEngine();
     void snapshotRead(uint64_t id, const QVariant& reply);
+    // A navigation of the view's own (back, forward, reload), once the page on show is left.
+    void leaveFor(void (QWebEngineView::*step)());
     // Hands every snapshot still awaited over unreadable: the page's process ended as `end` says.
     void failSnapshots(LoadEnd end);
     struct Pending {

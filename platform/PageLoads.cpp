@@ -127,7 +127,6 @@ void PageLoads::mainFrameNavigation(const QUrl& url)
 
 void PageLoads::navigate(const QUrl& url, std::function<void()> load)
 {
-    closeBox();
     m_unanswered = false;
     leaveThen([this, url, load = std::move(load)] { hand(url, load); });
 }
