@@ -1,6 +1,7 @@
 // Where a window's frame goes (the frame placer), windows kept within the screens (the screen
 // keeper), the always-on-top band, opacity and titles. A box's stacking is in BoxStacking.h.
 #include "platform/Window.h"
+#include "platform/OwnTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,11 +197,18 @@ public:
     {
         top->installEventFilter(this);
         m_hold.setSingleShot(true);
+        // Counted in the program's own time: a busy machine that holds the program up, its
+        // resizes with it, ends no hold.
         connect(&m_hold, &QTimer::timeout, this, [this] {
-            if (m_held) {
-                qCDebug(placing) << m_top->objectName() << "left where it stands";
-                release();
+            if (!m_held)
+                return;
+            const auto held = m_heldFor.elapsed().count();
+            if (held < kHoldMs) {
+                m_hold.start(int(kHoldMs - held));
+                return;
             }
+            qCDebug(placing) << m_top->objectName() << "left where it stands";
+            release();
         });
     }
 
@@ -257,6 +265,9 @@ public:
                 releaseIfMovedAsItIs();
             [[fallthrough]];
         case QEvent::Resize:
+            // Its program resizing it, a window held at its place stays held.
+            if (o == m_top && m_held && e->type() == QEvent::Resize)
+                hold();
             if (m_fitOnceFramed && framed(m_top)) {
                 m_fitOnceFramed = false;
                 QTimer::singleShot(0, this, [this] {
@@ -430,7 +441,7 @@ private:
             m_held = Held{handle->geometry().size(), *shown};
             m_corrections = 0;
             fittedAt(m_top->geometry());
-            m_hold.start(kHoldMs);
+            hold();
             return;
         }
         // A window manager that puts the window elsewhere whatever it is told is left to it.
@@ -468,6 +479,13 @@ private:
         }
         qCDebug(placing) << m_top->objectName() << "moved from its place to" << *shown;
         release();
+    }
+
+    // Held kHoldMs of the program's own time from now.
+    void hold()
+    {
+        m_heldFor.start();
+        m_hold.start(kHoldMs);
     }
 
     void release()
@@ -515,6 +533,7 @@ private:
     };
     std::optional<Held> m_held;
     QTimer m_hold;
+    OwnTime m_heldFor;  // since the window last stood at its place, or was resized there
     bool m_fitOnceFramed = false; // fitted as shown without the frame
     bool m_framed = false; // framed since the place was asked for
     std::optional<QRect> m_asked;  // the frame asked for: place and outer size
