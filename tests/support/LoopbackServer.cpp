@@ -151,10 +151,12 @@ private:
                 m_state->lastAuthorization = authorization;
             r = m_state->routes.value(path, LoopbackServer::status(404, "<html>not found</html>"));
         }
-        bool admitted = !authorization.isEmpty() && (r.login.isEmpty() || authorization == "Basic " + r.login.toBase64());
+        const bool basic = !authorization.isEmpty() && (r.login.isEmpty() || authorization == "Basic " + r.login.toBase64());
+        bool admitted = basic;
         if (!r.digestRealm.isEmpty())
-            admitted = authorization.startsWith("Digest ")
-                       && digestAdmits(authorization.mid(7), requestLine.value(0), requestLine.value(1), r.digestRealm, r.login);
+            admitted = (!r.authenticate.isEmpty() && basic)
+                       || (authorization.startsWith("Digest ")
+                           && digestAdmits(authorization.mid(7), requestLine.value(0), requestLine.value(1), r.digestRealm, r.login));
         if ((!r.authenticate.isEmpty() || !r.digestRealm.isEmpty()) && !admitted) {
             QByteArray challenge = r.authenticate;
             if (!r.digestRealm.isEmpty())

@@ -39,8 +39,9 @@ public:
         // credentials, or Digest ones with `digestRealm`) to get this response; a request with
         // other ones is answered 401 with the challenge too.
         QByteArray login;
-        // The request must carry Digest credentials (MD5, "auth") of `login` for this realm; the
-        // 401 names it in a Digest challenge with a nonce of the server's, after `authenticate`.
+        // The request must carry Digest credentials (MD5, "auth") of `login` for this realm, or,
+        // with `authenticate` too, Basic ones; the 401 names it in a Digest challenge with a nonce
+        // of the server's, after `authenticate`.
         QByteArray digestRealm;
         Mode mode = Mode::Whole;
         qint64 sentFirst = 0;

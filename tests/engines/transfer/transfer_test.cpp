@@ -221,6 +221,9 @@ TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
     digest.digestRealm = "dg";
     digest.login = "ud:pd";
     server.serve(QStringLiteral("/dg/a.jpg"), digest);
+    // The same realm offered by Basic first, then Digest; either login is taken.
+    digest.authenticate = "Basic realm=\"dg\"";
+    server.serve(QStringLiteral("/both/a.jpg"), digest);
     // A scheme of no use first, whose title reads like another realm, then the one to answer, in
     // a field of its own.
     server.serve(QStringLiteral("/many/a.jpg"),
@@ -279,6 +282,8 @@ TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
         {"Digest", server.url(QStringLiteral("/dg/a.jpg")).toString(), {}, three, {"", "", "digest:ud"}, {}},
         {"Digest after the same login by Basic", server.url(QStringLiteral("/dg/a.jpg")).toString(), "ud:pd", three,
          {"ud:pd", "", "digest:ud"}, {}},
+        {"Basic and Digest offered", server.url(QStringLiteral("/both/a.jpg")).toString(), {}, three,
+         {"", "", "digest:ud"}, {}},
         {"several challenges, an escaped realm", server.url(QStringLiteral("/many/a.jpg")).toString(), {}, four,
          {"", "ue:pe"}, {}},
         {"a UTF-8 realm", server.url(QStringLiteral("/u8/a.jpg")).toString(), {}, five, {"", "u8:p8"}, {}},
