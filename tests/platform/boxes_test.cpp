@@ -10,11 +10,14 @@
 #include "platform/Settings.h"
 #include "platform/Window.h"
 #include "shared/clsOpenWith.h"
+#include "tests/support/AnsweredDialogs.h"
 #include "tests/support/BoxOverPicker.h"
 #include "tests/support/StackingWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TypedHosts.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -8,7 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/TextFiles.h"
 #include "tests/support/LoopbackPages.h"
-#include "tests/support/WindowManager.h"
+#include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -3,6 +3,8 @@
 // pixel or two): under a window manager its frame stays where the display first shows it.
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/WindowRun.h"
+#include "tests/support/XWindows.h"
 
 #include <gtest/gtest.h>
 

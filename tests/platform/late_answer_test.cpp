@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "tests/support/LateWindowManager.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -10,7 +10,9 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ProcessTree.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>

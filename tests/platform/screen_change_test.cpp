@@ -6,7 +6,10 @@
 #include "platform/Settings.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/WindowRun.h"
+#include "tests/support/XWindows.h"
 
 #include <QGuiApplication>
 #include <QScreen>

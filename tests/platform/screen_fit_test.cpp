@@ -18,7 +18,10 @@
 #include "shared/favorites/FavouritesStore.h"
 #include "tests/support/LateWindowManager.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/WindowRun.h"
+#include "tests/support/XWindows.h"
 
 #include <QFile>
 #include <QGuiApplication>

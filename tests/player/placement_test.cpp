@@ -4,6 +4,7 @@
 #include "player/mci/VideoWindow.h"
 #include "player/window/WindowRoutines.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include <QGuiApplication>
 #include <QScreen>

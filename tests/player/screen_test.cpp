@@ -2,6 +2,8 @@
 #include "tests/player/PlayerFixture.h"
 #include "tests/support/BoxOverPicker.h"
 #include "tests/support/LockWaitClicks.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include "platform/ImageButton.h"
 #include "platform/Settings.h"

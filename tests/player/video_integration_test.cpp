@@ -19,7 +19,7 @@
 #include "tests/player/WatchedDevice.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

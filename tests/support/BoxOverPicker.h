@@ -8,7 +8,9 @@
 #include "tests/support/StackingWatch.h"
 #include "tests/support/StandInOpener.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,10 +5,12 @@
 #include "platform/ExtendedMessageBox.h"
 #include "platform/Settings.h"
 #include "shared/favorites/FavouritesStore.h"
+#include "tests/support/AnsweredDialogs.h"
 #include "tests/support/FolderLockHolder.h"
 #include "tests/support/FuseFolder.h"
 #include "tests/support/HangGuard.h"
-#include "tests/support/WindowManager.h"
+#include "tests/support/UserInput.h"
+#include "tests/support/XWindows.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 // The window manager's stacking order watched on a connection of its own, as it changes.
-#include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,9 @@
 // as one does on a busy machine: a click the helper makes is taken once the helper returns,
 // however long the window manager took to handle it.
 #include "tests/support/LateWindowManager.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include <QGuiApplication>
 #include <QTest>

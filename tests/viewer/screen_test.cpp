@@ -16,11 +16,14 @@
 #include "platform/Launcher.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
+#include "tests/support/AnsweredDialogs.h"
 #include "tests/support/BoxOverPicker.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/LockWaitClicks.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include <QApplication>
 #include <QFile>

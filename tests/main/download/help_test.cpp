@@ -3,6 +3,8 @@
 #include "tests/main/download/Pictures.h"
 #include "tests/main/download/ScreenRun.h"
 #include "tests/support/StandInOpener.h"
+#include "tests/support/UserInput.h"
+#include "tests/support/XWindows.h"
 
 #include "main/about/frmTip.h"
 #include "platform/ExtendedMessageBox.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTest>
 
 namespace {

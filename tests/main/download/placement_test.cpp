@@ -4,8 +4,12 @@
 // comes back at each Return from the download window.
 #include "tests/main/download/Pictures.h"
 #include "tests/main/download/ScreenRun.h"
+#include "tests/support/UserInput.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include "platform/Dialogs.h"
+#include "platform/ExtendedMessageBox.h"
 #include "platform/Geometry.h"
 #include "platform/XDisplay.h"
 

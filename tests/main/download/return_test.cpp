@@ -7,6 +7,7 @@
 #include "tests/main/download/LoopbackRun.h"
 #include "tests/main/download/Pictures.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
 
 #include "main/scan/SiteLog.h"

@@ -3,6 +3,8 @@
 #include "tests/main/download/Pictures.h"
 #include "tests/main/download/ScreenRun.h"
 #include "tests/support/HangGuard.h"
+#include "tests/support/UserInput.h"
+#include "tests/support/XWindows.h"
 
 #include "platform/TextFiles.h"
 #include "shared/HandoverLists.h"

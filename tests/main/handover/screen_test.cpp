@@ -5,6 +5,7 @@
 #include "main/scan/SiteLog.h"
 #include "tests/support/BoxOverPicker.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
 
 #include <QFile>
 #include <QGuiApplication>
