@@ -1257,6 +1257,15 @@ std::vector<int> shownOnScreen(std::initializer_list<QRgb> colours)
         }
     return hits;
 }
+// What the screen shows, for a message: samples of the two colours, black, and all others.
+std::string describeScreen(QRgb first, QRgb second)
+{
+    const std::vector<int> seen = shownOnScreen({first, second, qRgb(0, 0, 0)});
+    const QImage img = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const int all = ((img.width() + 3) / 4) * ((img.height() + 3) / 4);
+    return QStringLiteral("%1 samples of the first movie's colour, %2 of the second's, %3 black, %4 other")
+        .arg(seen[0]).arg(seen[1]).arg(seen[2]).arg(all - seen[0] - seen[1] - seen[2]).toStdString();
+}
 } // namespace
 
 // Where no sound output can be opened (the media library's own choice on this machine, which has
@@ -1296,7 +1305,8 @@ TEST_F(PlayerVideoTest, AStartWhereNoSoundOutputOpensShowsTheFirstMovieAndThenTh
         std::printf("start %d: first picture after %lld ms\n", i, static_cast<long long>(t.elapsed()));
         ASSERT_GT(firstSeen, secondSeen) << "the first movie was skipped: " << run.end().constData();
         ASSERT_TRUE(waitUntil([&] { return shownOnScreen({second})[0] > 100; }, kHangMs))
-            << "the second movie's picture never came: " << run.end().constData();
+            << "the second movie's picture never came; the screen shows " << describeScreen(first, second)
+            << (run.started() ? ", the player runs" : ", the player has ended") << ": " << run.end().constData();
         run.end();
         ASSERT_TRUE(waitUntil([&] { return shownOnScreen({first, second}) == std::vector<int>{0, 0}; }, kHangMs));
     }
