@@ -295,17 +295,38 @@ public:
     std::optional<QRect> asked() const
     {
         if (m_request && framed(m_top))
-            return m_asked;
+            return askedWithFrameKnownNow();
         if (!m_fitted || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return std::nullopt;
         // The size of a window the user cannot resize is its program's: only a move is the user's.
         const QRect now = m_top->geometry();
         const bool fixedSize = m_top->minimumSize() == m_top->maximumSize();
         const bool placed = m_placedAt.contains(now.topLeft());
-        return placed && (fixedSize || now.size() == m_fitted->size()) ? m_asked : std::nullopt;
+        return placed && (fixedSize || now.size() == m_fitted->size()) ? askedWithFrameKnownNow() : std::nullopt;
     }
 
 private:
+    // The outer size asked, within the window's own least size, with the frame `around` it.
+    QSize askedSize(const QMargins& around) const
+    {
+        return m_askedOuter.isValid() ? m_askedOuter.expandedTo(outer(m_top->minimumSize(), around))
+                                      : outer(m_askedInner, around);
+    }
+
+    // The frame asked for, its size with the frame as it is known now: a window manager that had
+    // not told its frame by the time the frame was asked for (a busy one) has told it since.
+    std::optional<QRect> askedWithFrameKnownNow() const
+    {
+        if (!m_asked)
+            return std::nullopt;
+        std::optional<QMargins> around;
+        if (framed(m_top) && !m_top->isMaximized())
+            around = drawnFrame(m_top).around;
+        else if (m_frame)
+            around = m_frame->around;
+        return around ? QRect(m_asked->topLeft(), askedSize(*around)) : m_asked;
+    }
+
     // Its native window tells when the window manager has mapped it.
     void watchNativeWindow()
     {
@@ -327,8 +348,9 @@ private:
         const Frame frame = onX ? margins() : frameOffX();
         if (!m_asked) {
             // As asked, before it is fitted to the screen; within the window's own least size.
-            const QSize size = r.outer.isValid() ? r.outer.expandedTo(outer(top->minimumSize(), frame.around))
-                                                 : outer(top->size(), frame.around);
+            m_askedOuter = r.outer;
+            m_askedInner = top->size();
+            const QSize size = askedSize(frame.around);
             m_asked = QRect(r.place(size), size);
         }
         if (r.outer.isValid())
@@ -537,6 +559,8 @@ private:
     bool m_fitOnceFramed = false; // fitted as shown without the frame
     bool m_framed = false; // framed since the place was asked for
     std::optional<QRect> m_asked;  // the frame asked for: place and outer size
+    QSize m_askedOuter;            // the outer size asked for; none: the window's own
+    QSize m_askedInner;            // the window's inside as the frame was asked for
     std::optional<QRect> m_fitted; // where the window was put for it (QWidget::geometry)
     // Where it was put for the place asked, at each size asked with it: the toolkit resizes a shown
     // window at the place it stood at before, and the window manager's answers to those resizes

@@ -98,4 +98,40 @@ TEST(LateWindowManagerAnswer, AGrowingWindowEndsAtItsPlaceWhenAnEarlierStepIsHea
     }
 }
 
+// A frame asked for a window smaller than the window's own least size, while the window manager
+// cannot answer what frame it will draw (held from its core): the frame kept as asked is the one
+// the window shows once the manager has framed it, its least size with the frame drawn around it,
+// as it is when the manager answered at once. A window closed there stores that frame, and comes
+// back with it.
+TEST(LateWindowManagerAnswer, AFrameAskedBeforeTheManagerToldItsFrameKeepsTheLeastSizeOfTheFrameDrawn)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
+    const QString started = TestX::startWindowManager();
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    const pid_t wm = TestX::windowManagerProcess();
+    ASSERT_GT(wm, 0);
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "the manager held" : "the manager answering");
+        QWidget w;
+        w.setWindowTitle(QStringLiteral("Least"));
+        w.setMinimumSize(300, 250);
+        {
+            std::optional<TestX::StoppedWindowManager> stopped;
+            if (late)
+                stopped.emplace(wm);
+            Window::setFrameGeometry(&w, QRect(100, 120, 200, 150));
+        }
+        w.show();
+        const auto standsFramed = [&] {
+            const std::optional<QRect> drawn = TestX::drawnFrame(TestX::xid(&w));
+            return TestX::viewable(&w) && drawn && drawn->topLeft() == QPoint(100, 120);
+        };
+        ASSERT_TRUE(QTest::qWaitFor(standsFramed, kHangMs)) << "never shown framed at its place";
+        ASSERT_TRUE(TestX::settledWithWindowManager(&w));
+        const QRect drawn = *TestX::drawnFrame(TestX::xid(&w));
+        EXPECT_EQ(drawn.size(), w.frameGeometry().size());
+        EXPECT_EQ(Window::askedFrame(&w), std::optional<QRect>(drawn));
+    }
+}
+
 } // namespace
