@@ -6,6 +6,7 @@
 #include "tests/main/MainFixture.h"
 
 #include "platform/Controls.h"
+#include "platform/PageWatch.h"
 #include "platform/WatchedProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/StuckPage.h"
@@ -247,6 +248,36 @@ TEST_F(StuckPages, APageThatLoopsAsItUnloadsIsLeftAtOnce)
     const auto left = process();
     ASSERT_TRUE(left);
     nextSearchFinds(*left);
+}
+
+// A page that waits, after its search ended, without running (its script waits for a server that
+// never answers) answers nothing meanwhile but takes no processor: it is not taken for a page that
+// loops, however long it waits; only the next search ends it.
+TEST_F(StuckPages, APageThatWaitsWithoutRunningIsNotEnded)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/waits.html"), LoopbackServer::bytes(page(""), "text/html"));
+    server.serve(QStringLiteral("/never"), LoopbackServer::silent());
+    search(server.url(QStringLiteral("/waits.html")).toString());
+    ASSERT_TRUE(ended()) << "the search never ended";
+    const auto waiting = process();
+    ASSERT_TRUE(waiting);
+    const auto before = waiting->mainThreadTime();
+    ASSERT_TRUE(before);
+    view()->engine()->page()->runJavaScript(
+        QStringLiteral("setTimeout(function () { var r = new XMLHttpRequest(); r.open('GET', '/never', false); r.send(); }, 0)"),
+        QWebEngineScript::MainWorld);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().contains(QStringLiteral("/never")); }, StuckPage::kHangMs))
+        << "the page never asked";
+    // Three times what a page that loops runs before it is ended, on the wall clock.
+    QTest::qWait(int(3 * std::chrono::milliseconds(PageWatch::kLeftBusy).count()));
+    EXPECT_FALSE(waiting->ended()) << "a page that waits without running was ended";
+    const auto after = waiting->mainThreadTime();
+    ASSERT_TRUE(after);
+    EXPECT_LT(*after - *before, PageWatch::kLeftBusy) << "the page ran meanwhile";
+    EXPECT_EQ(titles(), QStringList());
+    EXPECT_EQ(found(), pictures(server));
+    nextSearchFinds(*waiting);
 }
 
 } // namespace
