@@ -177,7 +177,8 @@ TEST_F(StuckPages, APageThatLoopsFromTheStartIsToldAtTheStop)
 
 // A page that starts looping once it has loaded cannot be read: the search waits for it as for any
 // page. The user's Stop ends it with the box that says why; the time-out question, answered No, ends
-// it as told there. Its pictures are never taken for none, and its process ends.
+// it as told there. Its pictures are never taken for none, and its process ends. (A busy machine may
+// let the read come before the loop: the page is read whole then, and searched again.)
 TEST_F(StuckPages, APageThatStopsAnsweringDuringTheReadIsToldAsAnError)
 {
     LoopbackServer server;
@@ -188,13 +189,24 @@ TEST_F(StuckPages, APageThatStopsAnsweringDuringTheReadIsToldAsAnError)
     const QString address = server.url(QStringLiteral("/later.html")).toString();
     for (const bool byTimeOut : {false, true}) {
         SCOPED_TRACE(byTimeOut ? "the time-out question answered No" : "the user's Stop");
-        if (Controls::isShown(f().imgNew))
-            f().imgNew_Click();
-        dialogs.clear();
-        search(address);
-        const auto looping = this->looping();
-        ASSERT_TRUE(looping) << "the page's loop";
-        EXPECT_TRUE(Controls::isShown(f().imgStop)) << "the search ended while the page could not be read";
+        std::optional<WatchedProcess> looping;
+        for (int tries = 0; tries < 10 && !looping; ++tries) {
+            if (Controls::isShown(f().imgNew))
+                f().imgNew_Click();
+            dialogs.clear();
+            search(address);
+            looping = this->looping();
+            ASSERT_TRUE(looping) << "the page's loop";
+            if (Controls::isShown(f().imgStop))
+                break;
+            // Read before it looped: found whole, and the page left loops no more.
+            ASSERT_TRUE(ended()) << "the search ended with a box";
+            EXPECT_EQ(titles(), QStringList());
+            EXPECT_EQ(found(), pictures(server));
+            EXPECT_TRUE(StuckPage::ends(*looping, StuckPage::kHangMs)) << "the page left goes on running";
+            looping.reset();
+        }
+        ASSERT_TRUE(looping) << "each search read the page before its loop";
         if (byTimeOut) {
             dialogs.queueAnswer(Mb::No);
             clock->advance(4 * 60000);
