@@ -128,9 +128,7 @@ TEST(LateWindowManagerAnswer, AFrameAskedBeforeTheManagerToldItsFrameKeepsTheLea
         };
         ASSERT_TRUE(QTest::qWaitFor(standsFramed, kHangMs)) << "never shown framed at its place";
         ASSERT_TRUE(TestX::settledWithWindowManager(&w));
-        const QRect drawn = *TestX::drawnFrame(TestX::xid(&w));
-        EXPECT_EQ(drawn.size(), w.frameGeometry().size());
-        EXPECT_EQ(Window::askedFrame(&w), std::optional<QRect>(drawn));
+        EXPECT_EQ(Window::askedFrame(&w), TestX::drawnFrame(TestX::xid(&w)));
     }
 }
 

@@ -236,12 +236,26 @@ TEST(PlacementWithoutAWindowManager, EachWindowOpensAndComesBackAtItsPlace)
             threeStarts(row);
 }
 
-TEST(PlacementUnderAWindowManager, EachWindowOpensAndComesBackAtItsPlace)
+// Under a window manager: the main window and the player, then the viewer and the magnifier.
+void underAWindowManager(bool viewerAndMagnifier)
 {
     const QString wm = TestX::startWindowManager();
     ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
-    for (const Row& row : rows())
-        threeStarts(row);
+    for (const Row& row : rows()) {
+        const QLatin1String program(row.program);
+        if ((program == QLatin1String("tarvekviewer") || program == QLatin1String("lupeon")) == viewerAndMagnifier)
+            threeStarts(row);
+    }
+}
+
+TEST(PlacementUnderAWindowManager, TheMainWindowAndThePlayerOpenAndComeBackAtTheirPlaces)
+{
+    underAWindowManager(false);
+}
+
+TEST(PlacementUnderAWindowManager, TheViewerAndTheMagnifierOpenAndComeBackAtTheirPlaces)
+{
+    underAWindowManager(true);
 }
 
 } // namespace
