@@ -25,6 +25,13 @@ namespace {
 const QString kProcessEnded = QStringLiteral("Page Not Readable - The Browser's Page Process Ended");
 const QString kNotAnswering = QStringLiteral("Page Not Readable - The Browser's Page Process Stopped Answering");
 
+// The snapshot of a page at `address` whose process ended as `end` says.
+PageSnapshot endedPage(const QUrl& address, LoadEnd end)
+{
+    return PageSnapshot::unreadable(address, end == LoadEnd::NotAnswering ? kNotAnswering : kProcessEnded,
+                                    LoadEnds::words(end));
+}
+
 BrowserView::Factory& factory()
 {
     static BrowserView::Factory f;
@@ -272,7 +279,7 @@ void WebBrowserView::snapshot(SnapshotDone done)
         return;
     }
     if (m_processEnded) {
-        done(PageSnapshot::unreadable(m_view->url(), kProcessEnded, LoadEnds::words(LoadEnd::ProcessEnded)));
+        done(endedPage(m_view->url(), LoadEnd::ProcessEnded));
         return;
     }
     const uint64_t id = ++m_lastSnapshot;
@@ -301,14 +308,13 @@ void WebBrowserView::snapshotRead(uint64_t id, const QVariant& reply)
 
 void WebBrowserView::failSnapshots(LoadEnd end)
 {
-    const QString why = end == LoadEnd::NotAnswering ? kNotAnswering : kProcessEnded;
     std::map<uint64_t, Pending> pending;
     pending.swap(m_pending);
     QPointer<WebBrowserView> self(this);
     for (auto& [id, p] : pending) {
         if (!self)
             return;
-        p.done(PageSnapshot::unreadable(p.address, why, LoadEnds::words(end)));
+        p.done(endedPage(p.address, end));
     }
 }
 

@@ -32,7 +32,6 @@ public:
     PageWatch(QWebEnginePage* page, QObject* parent);
     // Whether the page on show is left.
     void setLeft(bool left);
-    bool left() const { return m_left; }
     // Ends the process of the document on show, if there is one and it runs: whether it was ended
     // now (the engine tells of its end later).
     bool endProcess();

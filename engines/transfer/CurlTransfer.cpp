@@ -69,7 +69,8 @@ struct Job {
 // on a busy machine cost more than the file. Within one frame the windows need no repaint.
 constexpr qint64 kInlineMs = 15;
 
-// Whether the response being received sends the request on: a 3xx with a "Location".
+// Whether the response being received sends the request on: a 3xx with a "Location". (The
+// library tells where to, redirectOf(), only once the response is over.)
 bool redirecting(CURL* easy, long status)
 {
     curl_header* location = nullptr;

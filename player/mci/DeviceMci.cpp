@@ -29,6 +29,17 @@ MciService* g_instance = nullptr;
 DeviceMci::Reply fail(const QString& why, const QString& file = QString()) { return {false, QString(), why, file}; }
 DeviceMci::Reply done(const QString& text = QString()) { return {true, text, QString(), QString()}; }
 DeviceMci::Reply busy() { return fail(QStringLiteral("The movie is still being opened or closed.")); }
+DeviceMci::Reply endedWhileOpening(const QString& file)
+{
+    return fail(QStringLiteral("The program ended while the movie was being opened."), file);
+}
+
+// Wakes the application's thread where it sleeps for events (awaitPlayer); from any thread.
+void wakeEventLoop()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+}
 
 QString modeName(MediaStatus::Mode m)
 {
@@ -326,7 +337,7 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
             return p->outcome;
         });
         if (a.abandoned)
-            return fail(QStringLiteral("The program ended while the movie was being opened."), target);
+            return endedWhileOpening(target);
         a.device = std::move(p->device);
         if (!disc && target == a.preparedFile)
             early = p->outcome;
@@ -339,7 +350,7 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
         return disc ? device->openDisc(target) : device->open(target);
     });
     if (a.abandoned)
-        return fail(QStringLiteral("The program ended while the movie was being opened."), target);
+        return endedWhileOpening(target);
     if (o != MediaOutcome::Done)
         return fail(openFailureText(o), target);
     a.open = true;
@@ -419,9 +430,7 @@ MediaOutcome DeviceMci::awaitPlayer(const std::shared_ptr<Alias>& a, const std::
         std::thread worker([wait] {
             wait->outcome = wait->call();
             wait->finished.store(true);
-            // Wakes the wait below, which may sleep for events.
-            if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+            wakeEventLoop();   // the wait below
         });
         // Not a loop of its own: a program's quit ends every loop, and this wait still lasts.
         while (!wait->finished.load() && !m_ending)
@@ -448,9 +457,7 @@ MediaOutcome DeviceMci::awaitPlayer(const std::shared_ptr<Alias>& a, const std::
 void DeviceMci::setEnding(bool ending)
 {
     m_ending = ending;
-    // Wakes a wait that sleeps for events.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+    wakeEventLoop();
 }
 
 bool DeviceMci::playersLeftRunning() { return s_playersLeft; }

@@ -292,6 +292,23 @@ bool near(QRgb a, QRgb b)
     return std::abs(qRed(a) - qRed(b)) < 60 && std::abs(qGreen(a) - qGreen(b)) < 60 && std::abs(qBlue(a) - qBlue(b)) < 60;
 }
 
+// A movie of one colour that turns another for its last half second, so the frame a change
+// replaces is known.
+struct ColouredMovie {
+    const char* name;
+    const char* first;
+    QRgb firstRgb;
+    const char* last;
+    QRgb lastRgb;
+};
+
+// Its file, `seconds` long; "" when ffmpeg made none.
+QString make(const ColouredMovie& m, double seconds)
+{
+    return MediaFixtures::makeColoured(TestEnv::root() + QStringLiteral("/colours"), QLatin1String(m.name), seconds,
+                                       QLatin1String(m.first), QLatin1String(m.last), 0.5);
+}
+
 double statusMs(const char* item)
 {
     return leadingNumber(MciService::instance().send(QStringLiteral("status zelvideo ") + QLatin1String(item), 256));
@@ -641,19 +658,16 @@ TEST_F(PlayerVideoTest, TheProgramSaysWhichOutputOfAChainDrawsItsMovie)
 // movie's first picture; the movie replaced never shows again.
 TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPicture)
 {
-    struct Movie { const char* name; const char* first; QRgb firstRgb; const char* last; QRgb lastRgb; };
-    const Movie movies[] = {
+    const ColouredMovie movies[] = {
         {"a.mpg", "red", qRgb(255, 0, 0), "lime", qRgb(0, 255, 0)},
         {"b.avi", "blue", qRgb(0, 0, 255), "yellow", qRgb(255, 255, 0)},
         {"c.wmv", "magenta", qRgb(255, 0, 255), "cyan", qRgb(0, 255, 255)},
         {"d.mpg", "orange", qRgb(255, 165, 0), "white", qRgb(255, 255, 255)},
     };
-    QHash<QString, const Movie*> byPath;
+    QHash<QString, const ColouredMovie*> byPath;
     QStringList paths;
-    for (const Movie& m : movies) {
-        const QString path = MediaFixtures::makeColoured(TestEnv::root() + QStringLiteral("/colours"),
-                                                         QLatin1String(m.name), 1.5, QLatin1String(m.first),
-                                                         QLatin1String(m.last), 0.5);
+    for (const ColouredMovie& m : movies) {
+        const QString path = make(m, 1.5);
         ASSERT_FALSE(path.isEmpty()) << "ffmpeg made no fixture";
         byPath.insert(path, &m);
         paths << path;
@@ -682,7 +696,7 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     ASSERT_TRUE(eye->connected()) << "no second connection to the display, or no damage extension";
     // The first picture of the movie now loaded is on screen.
     const auto firstPictureShown = [&] {
-        const Movie* m = byPath.value(w->strCurrentFile);
+        const ColouredMovie* m = byPath.value(w->strCurrentFile);
         const std::optional<WindowWatcher::Sample> s = eye->last();
         return m && s && s->viewable && near(s->colour, m->firstRgb);
     };
@@ -706,7 +720,7 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     ASSERT_GE(changes.size(), 11u);
     EXPECT_EQ(eye->unmaps(), 0) << "the movie's window was hidden at a change";
     const auto describe = [&](QRgb c) {
-        for (const Movie& m : movies) {
+        for (const ColouredMovie& m : movies) {
             if (near(c, m.firstRgb)) return QString::fromLatin1(m.first);
             if (near(c, m.lastRgb)) return QString::fromLatin1(m.last);
         }
@@ -714,8 +728,8 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
     };
     for (size_t k = 0; k < changes.size(); ++k) {
         const Change& c = changes[k];
-        const Movie* from = byPath.value(c.from);
-        const Movie* to = byPath.value(c.to);
+        const ColouredMovie* from = byPath.value(c.from);
+        const ColouredMovie* to = byPath.value(c.to);
         ASSERT_TRUE(from && to) << "change " << k << " from " << c.from.toStdString() << " to " << c.to.toStdString();
         SCOPED_TRACE(std::string("change ") + std::to_string(k + 1) + ": " + from->name + " to " + to->name);
         const auto end = k + 1 < changes.size() ? changes[k + 1].closed : SteadyClock::time_point::max();
@@ -749,16 +763,14 @@ TEST_F(PlayerVideoTest, AChangeOfMovieKeepsTheWindowShownAndBlackUntilTheNewPict
 // the movie the clicks stopped at.
 TEST_F(PlayerVideoTest, AMovieSkippedByQuickClicksOfNextNeverShows)
 {
-    struct Movie { const char* name; const char* first; QRgb firstRgb; const char* last; QRgb lastRgb; };
-    const Movie movies[] = {
+    const ColouredMovie movies[] = {
         {"skip-a.mpg", "red", qRgb(255, 0, 0), "lime", qRgb(0, 255, 0)},
         {"skip-b.mpg", "blue", qRgb(0, 0, 255), "yellow", qRgb(255, 255, 0)},
         {"skip-c.mpg", "magenta", qRgb(255, 0, 255), "cyan", qRgb(0, 255, 255)},
     };
     QStringList paths;
-    for (const Movie& m : movies) {
-        paths << MediaFixtures::makeColoured(TestEnv::root() + QStringLiteral("/colours"), QLatin1String(m.name), 30.0,
-                                             QLatin1String(m.first), QLatin1String(m.last), 0.5);
+    for (const ColouredMovie& m : movies) {
+        paths << make(m, 30.0);
         ASSERT_FALSE(paths.back().isEmpty()) << "ffmpeg made no fixture";
     }
     start(paths, false);
