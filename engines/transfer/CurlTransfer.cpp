@@ -37,6 +37,7 @@ struct Job {
     QByteArray password;
     unsigned long auth = CURLAUTH_BASIC;   // the scheme `user` is sent by
     QByteArray noProxy;
+    QByteArray trusted;    // certificates trusted in place of the system's; empty: the system's
     int fd = -1;
     qint64 sizeCap = 0;
     int connectTimeoutSeconds = 0;
@@ -209,6 +210,10 @@ bool begin(Job& job, CURLM* multi)
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(job.sizeCap));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.trusted.isEmpty()) {
+        curl_blob trusted{const_cast<char*>(job.trusted.constData()), size_t(job.trusted.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &trusted);
+    }
     curl_easy_setopt(easy, CURLOPT_USERAGENT, CurlTransfer::userAgent().constData());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, job.noProxy.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -395,6 +400,7 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
 
     Job job;
     job.noProxy = noProxyList();
+    job.trusted = m_trusted;
     job.fd = part.fd();
     job.sizeCap = request.sizeCap;
     job.connectTimeoutSeconds = request.connectTimeoutSeconds;

@@ -53,6 +53,10 @@ public:
 
     // The user agent every request carries.
     static QByteArray userAgent();
+    // Servers are trusted by these certificates (PEM) in place of the system's, from the next
+    // fetch on; empty: by the system's again. For a test's own server: peers and host names are
+    // verified all the same.
+    void setTrustedCertificates(const QByteArray& pem) { m_trusted = pem; }
 
 private:
     struct Handles;
@@ -62,5 +66,6 @@ private:
     std::atomic<qint64> m_received{0};
     std::atomic<qint64> m_total{0};
     bool m_running = false;
+    QByteArray m_trusted;
     QSet<QByteArray> m_sweptFolders;   // folders whose stale part files are gone
 };

@@ -11,7 +11,7 @@ struct TransferRequest {
     qint64 sizeCap = qint64(2) * 1024 * 1024 * 1024;
     int connectTimeoutSeconds = 30;
     int stallSeconds = 60;                        // less than 1 byte/s for this long fails
-    int maxRedirects = 10;
+    int maxRedirects = 20;                        // as many as a browser follows
     // false: the caller's wait delivers no user input until the fetch returns. true: input is
     // delivered too, and the caller decides what of it is handled (a stop button, say).
     bool deliverInput = false;

@@ -11,14 +11,10 @@
 
 #include <QCoreApplication>
 #include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
@@ -61,13 +57,14 @@ QByteArray contents(const QString& path)
 class TransferTest : public ::testing::Test {
 protected:
     // A stall fails after the engine's own minute: a server thread that a busy machine holds up
-    // for a while is no stall. Tests of stalls ask for a second.
+    // for a while is no stall. Tests of stalls ask for a second. A connection (with its TLS
+    // handshake, which needs the server's thread) times out only in a hang.
     TransferRequest request(const QString& path, const QString& name = QStringLiteral("saved.jpg"))
     {
         TransferRequest r;
         r.address = server.url(path);
         r.target = folder + QLatin1Char('/') + name;
-        r.connectTimeoutSeconds = 2;
+        r.connectTimeoutSeconds = kHangMs / 1000;
         return r;
     }
     Server server;
@@ -87,8 +84,13 @@ TEST_F(TransferTest, EachResponseGivesItsOutcomeAndOnlyADoneTransferLeavesAFile)
         TransferOutcome outcome;
         int status;
         QByteArray saved; // empty: no file at all afterwards
+        QString reason = {};
     };
     const qint64 cap = TransferRequest().sizeCap;
+    // As many redirects as a browser follows: `hops(n)` leads to /hop/n-1, which leads on to /hop/0,
+    // the picture: n redirects in all.
+    constexpr int kBrowserRedirects = 20;
+    const auto hops = [](int n) { return Server::redirect("/hop/" + QByteArray::number(n - 1)); };
     const std::vector<Row> rows = {
         {"a picture", Server::bytes(pic), cap, TransferOutcome::Done, 200, pic},
         {"a body without length", Server::unsized(pic), cap, TransferOutcome::Done, 200, pic},
@@ -102,7 +104,11 @@ TEST_F(TransferTest, EachResponseGivesItsOutcomeAndOnlyADoneTransferLeavesAFile)
         {"a redirect to a local file", Server::redirect("file:///etc/passwd"), cap, TransferOutcome::Refused, 302, {}},
         {"a redirect to another scheme", Server::redirect("ftp://127.0.0.1/x.jpg"), cap, TransferOutcome::Refused, 302,
          {}},
-        {"a redirect to itself", Server::redirect("/case"), cap, TransferOutcome::Failed, 302, {}},
+        {"a redirect to itself", Server::redirect("/case"), cap, TransferOutcome::Failed, 302, {},
+         QStringLiteral("more than %1 redirects").arg(kBrowserRedirects)},
+        {"a chain of as many redirects as a browser follows", hops(kBrowserRedirects), cap, TransferOutcome::Done, 200, pic},
+        {"a chain of one redirect more", hops(kBrowserRedirects + 1), cap, TransferOutcome::Failed, 302, {},
+         QStringLiteral("more than %1 redirects").arg(kBrowserRedirects)},
         // A few bytes, then nothing: the rate over the last seconds falls below 1 byte/s at once.
         {"a stall mid-body", Server::stall(pic, 2), cap, TransferOutcome::Failed, 200, {}},
         {"a server that never answers", Server::silent(), cap, TransferOutcome::Failed, 0, {}},
@@ -112,6 +118,9 @@ TEST_F(TransferTest, EachResponseGivesItsOutcomeAndOnlyADoneTransferLeavesAFile)
         {"a body at the cap", Server::bytes(big), 5000, TransferOutcome::Done, 200, big},
     };
     server.serve(QStringLiteral("/pic.jpg"), Server::bytes(pic));
+    server.serve(QStringLiteral("/hop/0"), Server::bytes(pic));
+    for (int n = 1; n <= kBrowserRedirects; ++n)
+        server.serve(QStringLiteral("/hop/%1").arg(n), hops(n));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         folder = TestEnv::makeDir(QStringLiteral("save"));
@@ -125,6 +134,9 @@ TEST_F(TransferTest, EachResponseGivesItsOutcomeAndOnlyADoneTransferLeavesAFile)
         EXPECT_EQ(result.outcome, row.outcome) << result.reason.toStdString();
         EXPECT_EQ(result.httpStatus, row.status);
         EXPECT_EQ(result.reason.isEmpty(), result.ok());
+        if (!row.reason.isEmpty()) {
+            EXPECT_EQ(result.reason, row.reason);
+        }
         if (row.saved.isEmpty()) {
             EXPECT_EQ(filesIn(folder), QStringList());
         } else {
@@ -190,6 +202,16 @@ TEST_F(TransferTest, ALoginGoesOnlyToTheOriginItWasGivenFor)
         EXPECT_EQ(server.logins().mid(here), row.here);
         EXPECT_EQ(other.logins().mid(there), row.there);
     }
+}
+
+// The certificate a TLS loopback server shows, read by a handshake that checks nothing.
+QByteArray certificateOf(const Server& tls)
+{
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), tls.port());
+    const HangGuard guard("a handshake with the loopback server");
+    return socket.waitForEncrypted(-1) ? socket.peerCertificate().toPem() : QByteArray();
 }
 
 // Several protected areas of one origin, each with its realm and login: a file is asked for with
@@ -625,43 +647,26 @@ TEST_F(TransferTest, TheCallerKeepsHandlingEventsWhileFormTimersHoldTheirTicks)
     EXPECT_EQ(ticks, 1);
 }
 
-// Answers every request over TLS with a picture, under a certificate nobody trusts.
+// A server over TLS, under a certificate nobody trusts, answering from a thread of its own: the
+// transfer refuses it, asks nothing and leaves no file. Trusted, the same server's picture is saved.
 TEST_F(TransferTest, AnUntrustedCertificateFailsTheTransfer)
 {
-    if (!QSslSocket::supportsSsl())
-        GTEST_SKIP() << "no TLS backend for the test server";
-    QTemporaryDir keys;
-    QByteArray made;
-    const QString cert = keys.filePath(QStringLiteral("cert.pem")), key = keys.filePath(QStringLiteral("key.pem"));
-    ASSERT_EQ(TestEnv::run(OutsidePrograms::path(QStringLiteral("openssl")),
-                           {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                            "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                            "subjectAltName=IP:127.0.0.1"},
-                           kHangMs, {}, &made),
-              0) << made.constData();
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    QFile certFile(cert), keyFile(key);
-    ASSERT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
-    tls.setLocalCertificate(QSslCertificate(&certFile));
-    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
-    QSslServer https;
-    https.setSslConfiguration(tls);
+    Server tls(Server::Tls::SelfSigned);
+    ASSERT_TRUE(tls.listening()) << "no certificate for the test server";
     const QByteArray pic = picture(300);
-    QObject::connect(&https, &QTcpServer::pendingConnectionAvailable, [&] {
-        while (QTcpSocket* socket = https.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pic] {
-                if (socket->readAll().contains("\r\n\r\n"))
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(pic.size()) + "\r\n\r\n" + pic);
-            });
-        }
-    });
-    ASSERT_TRUE(https.listen(QHostAddress::LocalHost, 0));
+    tls.serve(QStringLiteral("/pic.jpg"), Server::bytes(pic));
     TransferRequest r = request(QStringLiteral("/pic.jpg"));
-    r.address = QUrl(QStringLiteral("https://127.0.0.1:%1/pic.jpg").arg(https.serverPort()));
+    r.address = tls.url(QStringLiteral("/pic.jpg"));
     const TransferResult result = transfer.fetch(r);
     EXPECT_EQ(result.outcome, TransferOutcome::Failed);
     EXPECT_TRUE(result.reason.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << result.reason.toStdString();
     EXPECT_EQ(filesIn(folder), QStringList());
+    EXPECT_EQ(tls.requests(), QStringList());
+
+    transfer.setTrustedCertificates(certificateOf(tls));
+    const TransferResult trusted = transfer.fetch(r);
+    EXPECT_TRUE(trusted.ok()) << trusted.reason.toStdString();
+    EXPECT_EQ(contents(r.target), pic);
 }
 
 } // namespace
