@@ -43,7 +43,9 @@ void GivenLogins::keep(const QUrl& page, const QString& realm, const Login& logi
     QList<Area>& areas = m_areas[origin];
     auto area = std::find_if(areas.begin(), areas.end(), [&](const Area& a) { return a.realm == realm; });
     if (area == areas.end())
-        area = areas.insert(areas.end(), Area{realm, login, {}});
+        area = areas.insert(areas.end(),
+                            Area{page.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment),
+                                 realm, login, {}});
     area->login = login;
     const QString folder = folderOf(page);
     if (!area->folders.contains(folder))
@@ -60,7 +62,7 @@ void GivenLogins::drop(const QUrl& page, const QString& realm)
         m_areas.erase(areas);
 }
 
-std::optional<Login> GivenLogins::forAddress(const QUrl& address) const
+std::optional<GivenLogins::Area> GivenLogins::areaFor(const QUrl& address) const
 {
     const auto areas = m_areas.constFind(originOf(address));
     if (areas == m_areas.constEnd())
@@ -76,13 +78,21 @@ std::optional<Login> GivenLogins::forAddress(const QUrl& address) const
             }
     if (!best)
         return std::nullopt;
-    return best->login;
+    return *best;
 }
 
-QList<GivenLogins::RealmLogin> GivenLogins::ofOrigin(const QUrl& address) const
+std::optional<Login> GivenLogins::forAddress(const QUrl& address) const
 {
-    QList<RealmLogin> logins;
-    for (const Area& area : m_areas.value(originOf(address)))
-        logins << RealmLogin{area.realm, area.login};
-    return logins;
+    const std::optional<Area> area = areaFor(address);
+    if (!area)
+        return std::nullopt;
+    return area->login;
+}
+
+QList<GivenLogins::Area> GivenLogins::areas() const
+{
+    QList<Area> all;
+    for (const QList<Area>& areas : m_areas)
+        all += areas;
+    return all;
 }

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@ struct Job {
     QByteArray password;
     unsigned long auth = CURLAUTH_BASIC;   // the scheme `user` is sent by
     QByteArray noProxy;
+    QByteArray trusted;    // certificates trusted in place of the system's; empty: the system's
     int fd = -1;
     qint64 sizeCap = 0;
     int connectTimeoutSeconds = 0;
@@ -209,6 +211,10 @@ bool begin(Job& job, CURLM* multi)
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(job.sizeCap));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.trusted.isEmpty()) {
+        curl_blob trusted{const_cast<char*>(job.trusted.constData()), size_t(job.trusted.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &trusted);
+    }
     curl_easy_setopt(easy, CURLOPT_USERAGENT, CurlTransfer::userAgent().constData());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, job.noProxy.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -294,6 +300,14 @@ QString originOf(const QUrl& url)
     return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
 }
 
+// The folder the address's path lies in, ending in "/", its dot segments resolved.
+QString folderOf(const QUrl& url)
+{
+    const QString path = url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QStringLiteral("/") : path.left(slash + 1);
+}
+
 // The challenges of every "WWW-Authenticate" field of the last response.
 QList<AuthChallenges::Challenge> lastChallenges(CURL* easy)
 {
@@ -315,10 +329,12 @@ struct SentLogin {
     bool operator==(const SentLogin&) const = default;
 };
 
-// After a 401: the login of a realm its challenges name that was not sent to that address yet by
-// that scheme, Digest before Basic.
-std::optional<SentLogin> loginForChallenge(CURL* easy, const TransferRequest& request, const QList<SentLogin>& sent)
+// After a 401 of `at`: the login of an area of its site whose realm its challenges name that was
+// not sent to it yet by that scheme, Digest before Basic.
+std::optional<SentLogin> loginForChallenge(CURL* easy, const TransferRequest& request, const QUrl& at,
+                                           const QList<SentLogin>& sent)
 {
+    const QString site = originOf(at);
     const QList<AuthChallenges::Challenge> challenges = lastChallenges(easy);
     for (const auto& [scheme, auth] : {std::pair{QByteArray("digest"), CURLAUTH_DIGEST},
                                        std::pair{QByteArray("basic"), CURLAUTH_BASIC}}) {
@@ -327,7 +343,8 @@ std::optional<SentLogin> loginForChallenge(CURL* easy, const TransferRequest& re
                 continue;
             for (const TransferRequest::RealmLogin& login : request.realmLogins) {
                 const SentLogin next{login.user.toUtf8(), login.password.toUtf8(), auth};
-                if (login.realm == challenge.realm && !sent.contains(next))
+                if (login.realm == challenge.realm && originOf(login.site.isEmpty() ? request.address : login.site) == site
+                    && !sent.contains(next))
                     return next;
             }
         }
@@ -395,6 +412,7 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
 
     Job job;
     job.noProxy = noProxyList();
+    job.trusted = m_trusted;
     job.fd = part.fd();
     job.sizeCap = request.sizeCap;
     job.connectTimeoutSeconds = request.connectTimeoutSeconds;
@@ -418,25 +436,36 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
         emit progress(r, t);
     };
 
-    // The address's own login, or else the request's, goes with the first request to each address
-    // of the address's origin, as a login typed into the address does; the logins of the realms
-    // only to an address of that origin whose server asks for one, each address on its own.
+    // The address's own login, or else the request's, goes with the first request to the address
+    // and to the addresses of its origin in its protection space, as a browser sends a login it
+    // knows; the logins of the realms only to an address of their site whose server asks for one,
+    // each address on its own.
     const QString home = originOf(request.address);
     const bool ownLogin = !request.address.userInfo().isEmpty();
     const SentLogin upFront = ownLogin
         ? SentLogin{request.address.userName(QUrl::FullyDecoded).toUtf8(), request.address.password(QUrl::FullyDecoded).toUtf8()}
         : SentLogin{request.user.toUtf8(), request.password.toUtf8()};
+    QStringList space = request.loginFolders;
+    space << folderOf(request.address);
+    const auto inSpace = [&](const QUrl& at) {
+        const QString folder = folderOf(at);
+        return originOf(at) == home
+            && std::any_of(space.cbegin(), space.cend(), [&](const QString& f) { return folder.startsWith(f); });
+    };
     QList<SentLogin> sent;   // to this address
+    bool typedLoginSent = false;   // the address's own login went to this address: it stands alone
     auto ask = [&](const QUrl& at) {
         job.url = at.adjusted(QUrl::RemoveUserInfo).toEncoded();
         sent.clear();
         job.user.clear();
         job.password.clear();
         job.auth = CURLAUTH_BASIC;
-        if (originOf(at) == home && (!upFront.user.isEmpty() || !upFront.password.isEmpty())) {
+        typedLoginSent = false;
+        if ((!upFront.user.isEmpty() || !upFront.password.isEmpty()) && inSpace(at)) {
             job.user = upFront.user;
             job.password = upFront.password;
             sent << upFront;
+            typedLoginSent = ownLogin;
         }
     };
     QUrl address = request.address;
@@ -498,12 +527,11 @@ TransferResult CurlTransfer::fetch(const TransferRequest& request)
             job.again();
             continue;
         }
-        // A 401 of the address's origin that names a realm with a login of its own has this address
-        // asked once more with that login; an address's own login stands alone.
-        if (result.outcome != TransferOutcome::Failed || result.httpStatus != 401 || job.bodyBytes > 0 || ownLogin
-            || originOf(address) != home)
+        // A 401 that names a realm of an area of the address's site has this address asked once more
+        // with that area's login; a login typed into the address stands alone.
+        if (result.outcome != TransferOutcome::Failed || result.httpStatus != 401 || job.bodyBytes > 0 || typedLoginSent)
             break;
-        const std::optional<SentLogin> login = loginForChallenge(job.easy, request, sent);
+        const std::optional<SentLogin> login = loginForChallenge(job.easy, request, address, sent);
         if (!login)
             break;
         sent << *login;

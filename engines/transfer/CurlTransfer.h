@@ -13,13 +13,15 @@
 // file:// or another scheme ends as Refused); at most `maxRedirects` redirects are followed,
 // one request each, every address on its own. TLS peers and host names are verified. A
 // request's login (or the address's own) is sent as Basic credentials with the first request to
-// each address of the address's scheme, host and port only: an address of another carries none.
-// A 401 from that origin whose challenges ("WWW-Authenticate", Basic or Digest) name a realm of
-// the request's `realmLogins` has that address (the first or one a redirect led to) asked once
-// more with that realm's login, by the scheme the server offers (Digest before Basic), unless
-// that login went to it by that scheme already; the next address a redirect leads to gets no
-// login it has not asked for. A 401 from another origin, or for an address with a login of its
-// own, is the end. The body is written to a hidden temporary file (mode
+// the address, and to each address a redirect leads to of its scheme, host and port that lies in
+// the address's folder or one of the request's `loginFolders`, or below; any other address
+// carries none before its server asks. A 401 of any address (the first or one a redirect led to) whose challenges
+// ("WWW-Authenticate", Basic or Digest) name the realm of one of the request's `realmLogins` of
+// that address's own site has that address asked once more with that realm's login, by the scheme
+// the server offers (Digest before Basic), unless that login went to it by that scheme already;
+// the next address a redirect leads to gets no login it has not asked for but the request's own
+// where it lies in that login's folders. A 401 that names no such realm, or of an address that was
+// sent the address's own login, is the end. The body is written to a hidden temporary file (mode
 // 0666 less the umask) in the target's folder and renamed over the target only when the
 // transfer is Done; otherwise the temporary file is removed and an existing file under the
 // target name is left as it was. HTTP status >= 400 and an empty body are Failed; a body beyond
@@ -53,6 +55,10 @@ public:
 
     // The user agent every request carries.
     static QByteArray userAgent();
+    // Servers are trusted by these certificates (PEM) in place of the system's, from the next
+    // fetch on; empty: by the system's again. For a test's own server: peers and host names are
+    // verified all the same.
+    void setTrustedCertificates(const QByteArray& pem) { m_trusted = pem; }
 
 private:
     struct Handles;
@@ -62,5 +68,6 @@ private:
     std::atomic<qint64> m_received{0};
     std::atomic<qint64> m_total{0};
     bool m_running = false;
+    QByteArray m_trusted;
     QSet<QByteArray> m_sweptFolders;   // folders whose stale part files are gone
 };

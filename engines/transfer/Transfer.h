@@ -2,6 +2,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // One file download: the address goes in, the body lands under `target` or nowhere.
@@ -11,24 +12,29 @@ struct TransferRequest {
     qint64 sizeCap = qint64(2) * 1024 * 1024 * 1024;
     int connectTimeoutSeconds = 30;
     int stallSeconds = 60;                        // less than 1 byte/s for this long fails
-    int maxRedirects = 10;
+    int maxRedirects = 20;                        // as many as a browser follows
     // false: the caller's wait delivers no user input until the fetch returns. true: input is
     // delivered too, and the caller decides what of it is handled (a stop button, say).
     bool deliverInput = false;
-    // A login for the server `address` names, sent with the first request as a login typed into
-    // the address is: to that scheme, host and port only, never to another a redirect leads to.
-    // Ignored when the address names a login of its own; none when both are empty.
+    // A login for `address`, sent with the first request as a login typed into the address is:
+    // to `address`, and to an address a redirect leads to of its origin (scheme, host and port)
+    // that lies in the folder of `address` or in one of `loginFolders`, or below (the protection
+    // space a browser sends a known login to unasked); never to another address.
+    // Ignored when the address names a login of its own, which goes the same way; none when both
+    // are empty.
     QString user;
     QString password;
-    // Logins of protected areas of the origin (scheme, host and port) `address` names, each for
-    // its realm. When an address of that origin (the first, or one a redirect leads to) answers 401
-    // and names a realm of these in its challenge (Basic or Digest), that address is asked once
-    // more with that realm's login, unless that login was just sent to it. Never sent to another
-    // origin, to an address that did not ask, nor in place of the address's own login.
+    QStringList loginFolders;   // paths of `address`'s origin, each ending in "/"
+    // Logins of protected areas, each for its realm of its site. When an address (the first, or
+    // one a redirect leads to) answers 401 and names in its challenge (Basic or Digest) a realm of
+    // an area of its own site, that address is asked once more with that area's login, unless that
+    // login was just sent to it by that scheme. Never sent to another site, to an address that did
+    // not ask, nor to an address that was sent the login typed into `address`.
     struct RealmLogin {
         QString realm;   // the realm's bytes a character each, as the web engine names it
         QString user;
         QString password;
+        QUrl site = {};  // the area's scheme, host and port (its path is not read); none: `address`'s
         bool operator==(const RealmLogin&) const = default;
     };
     QList<RealmLogin> realmLogins;

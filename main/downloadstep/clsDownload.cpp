@@ -238,19 +238,21 @@ void clsDownload::transfer(const QString& url, const QString& save)
         throw Failure{QStringLiteral("cannot keep %1 aside").arg(save), error, save};
     TransferRequest request;
     request.address = QUrl(url);
-    // The logins given in the login box for the file's site answer the realm its server names.
-    // Over https, the one of the area the file lies in also goes with the first request, as one
-    // typed into the address would; over http it waits for the server to ask, which may want it
-    // by Digest: the engine may have sent it so, and a Basic login sent unasked is the password
-    // in the clear.
+    // The logins given in the login box answer the realm a server names, each only its own site's,
+    // for the file's address and every address a redirect leads to. Over https, the login of the
+    // area the file lies in also goes with the first request, and to the addresses of the area's
+    // folders a redirect leads to, as one typed into the address would; over http it waits for the
+    // server to ask, which may want it by Digest: the engine may have sent it so, and a Basic login
+    // sent unasked is the password in the clear.
     const GivenLogins& given = GivenLogins::instance();
     const bool secure = request.address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    if (const std::optional<Login> login = secure ? given.forAddress(request.address) : std::nullopt) {
-        request.user = login->user;
-        request.password = login->password;
+    if (const std::optional<GivenLogins::Area> area = secure ? given.areaFor(request.address) : std::nullopt) {
+        request.user = area->login.user;
+        request.password = area->login.password;
+        request.loginFolders = area->folders;
     }
-    for (const GivenLogins::RealmLogin& area : given.ofOrigin(request.address))
-        request.realmLogins << TransferRequest::RealmLogin{area.realm, area.login.user, area.login.password};
+    for (const GivenLogins::Area& area : given.areas())
+        request.realmLogins << TransferRequest::RealmLogin{area.realm, area.login.user, area.login.password, area.site};
     request.target = save;
     request.deliverInput = true;
     TransferResult r;

@@ -11,14 +11,10 @@
 
 #include <QCoreApplication>
 #include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
@@ -61,13 +57,14 @@ QByteArray contents(const QString& path)
 class TransferTest : public ::testing::Test {
 protected:
     // A stall fails after the engine's own minute: a server thread that a busy machine holds up
-    // for a while is no stall. Tests of stalls ask for a second.
+    // for a while is no stall. Tests of stalls ask for a second. A connection (with its TLS
+    // handshake, which needs the server's thread) times out only in a hang.
     TransferRequest request(const QString& path, const QString& name = QStringLiteral("saved.jpg"))
     {
         TransferRequest r;
         r.address = server.url(path);
         r.target = folder + QLatin1Char('/') + name;
-        r.connectTimeoutSeconds = 2;
+        r.connectTimeoutSeconds = kHangMs / 1000;
         return r;
     }
     Server server;
@@ -87,8 +84,13 @@ TEST_F(TransferTest, EachResponseGivesItsOutcomeAndOnlyADoneTransferLeavesAFile)
         TransferOutcome outcome;
         int status;
         QByteArray saved; // empty: no file at all afterwards
+        QString reason = {};
     };
     const qint64 cap = TransferRequest().sizeCap;
+    // As many redirects as a browser follows: `hops(n)` leads to /hop/n-1, which leads on to /hop/0,
+    // the picture: n redirects in all.
+    constexpr int kBrowserRedirects = 20;
+    const auto hops = [](int n) { return Server::redirect("/hop/" + QByteArray::number(n - 1)); };
     const std::vector<Row> rows = {
         {"a picture", Server::bytes(pic), cap, TransferOutcome::Done, 200, pic},
         {"a body without length", Server::unsized(pic), cap, TransferOutcome::Done, 200, pic},
@@ -102,7 +104,11 @@ TEST_F(TransferTest, EachResponseGivesItsOutcomeAndOnlyADoneTransferLeavesAFile)
         {"a redirect to a local file", Server::redirect("file:///etc/passwd"), cap, TransferOutcome::Refused, 302, {}},
         {"a redirect to another scheme", Server::redirect("ftp://127.0.0.1/x.jpg"), cap, TransferOutcome::Refused, 302,
          {}},
-        {"a redirect to itself", Server::redirect("/case"), cap, TransferOutcome::Failed, 302, {}},
+        {"a redirect to itself", Server::redirect("/case"), cap, TransferOutcome::Failed, 302, {},
+         QStringLiteral("more than %1 redirects").arg(kBrowserRedirects)},
+        {"a chain of as many redirects as a browser follows", hops(kBrowserRedirects), cap, TransferOutcome::Done, 200, pic},
+        {"a chain of one redirect more", hops(kBrowserRedirects + 1), cap, TransferOutcome::Failed, 302, {},
+         QStringLiteral("more than %1 redirects").arg(kBrowserRedirects)},
         // A few bytes, then nothing: the rate over the last seconds falls below 1 byte/s at once.
         {"a stall mid-body", Server::stall(pic, 2), cap, TransferOutcome::Failed, 200, {}},
         {"a server that never answers", Server::silent(), cap, TransferOutcome::Failed, 0, {}},
@@ -112,6 +118,9 @@ TEST_F(TransferTest, EachResponseGivesItsOutcomeAndOnlyADoneTransferLeavesAFile)
         {"a body at the cap", Server::bytes(big), 5000, TransferOutcome::Done, 200, big},
     };
     server.serve(QStringLiteral("/pic.jpg"), Server::bytes(pic));
+    server.serve(QStringLiteral("/hop/0"), Server::bytes(pic));
+    for (int n = 1; n <= kBrowserRedirects; ++n)
+        server.serve(QStringLiteral("/hop/%1").arg(n), hops(n));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         folder = TestEnv::makeDir(QStringLiteral("save"));
@@ -125,6 +134,9 @@ TEST_F(TransferTest, EachResponseGivesItsOutcomeAndOnlyADoneTransferLeavesAFile)
         EXPECT_EQ(result.outcome, row.outcome) << result.reason.toStdString();
         EXPECT_EQ(result.httpStatus, row.status);
         EXPECT_EQ(result.reason.isEmpty(), result.ok());
+        if (!row.reason.isEmpty()) {
+            EXPECT_EQ(result.reason, row.reason);
+        }
         if (row.saved.isEmpty()) {
             EXPECT_EQ(filesIn(folder), QStringList());
         } else {
@@ -147,8 +159,9 @@ TEST_F(TransferTest, AddressesOutsideHttpAreRefusedUntouched)
 }
 
 // A login handed with a request goes to the server its address names, as a login typed into the
-// address does: again after a redirect within that origin, never after one to another port or
-// another host name (the same server named otherwise), and not in place of the address's own.
+// address does: again after a redirect within that origin to the address's folder or below, never
+// after one to another port or another host name (the same server named otherwise), and not in
+// place of the address's own.
 TEST_F(TransferTest, ALoginGoesOnlyToTheOriginItWasGivenFor)
 {
     Server other;
@@ -192,18 +205,28 @@ TEST_F(TransferTest, ALoginGoesOnlyToTheOriginItWasGivenFor)
     }
 }
 
-// Several protected areas of one origin, each with its realm and login: a file is asked for with
-// the login sent up front, or none; a 401 that names a realm with a login of its own is asked once
-// more with that one, by Digest where the server offers it. A realm is matched by its bytes, UTF-8
-// or not, each a character as the web engine names it (the logins are kept under the engine's
-// name). Each address a redirect leads to is asked on its own, and gets the login of its own area
-// once it asks, never the one of the area it came from; the address it came from is not asked
-// again. A login refused, a realm nobody answered, another origin a redirect leads to (another
-// port, or the same server named otherwise), and an address with a login of its own get no other
-// login.
+// The certificate a TLS loopback server shows, read by a handshake that checks nothing.
+QByteArray certificateOf(const Server& tls)
+{
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), tls.port());
+    const HangGuard guard("a handshake with the loopback server");
+    return socket.waitForEncrypted(-1) ? socket.peerCertificate().toPem() : QByteArray();
+}
+
+// Several protected areas of two sites (two ports of one host), each with its realm and login: a
+// file is asked for with the login sent up front, or none; a 401 that names a realm of its own
+// site's areas is asked once more with that area's login, by Digest where the server offers it. A
+// realm is matched by its bytes, UTF-8 or not, each a character as the web engine names it (the
+// logins are kept under the engine's name). Each address a redirect leads to is asked on its own:
+// it gets the login sent up front only where it lies in that login's folders, and the login of its
+// own area, of whatever site, once it asks, never the one of the area it came from nor one of
+// another site's area of the same realm; the address it came from is not asked again. A login
+// refused, a realm nobody answered, a site with no login for the realm it names, and an address
+// with a login of its own get no other login. The same over http and https.
 TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
 {
-    Server other;
     const QByteArray escaped = "q \"x\" \\";   // a realm with a quote and a backslash
     const auto guarded = [](const QByteArray& body, const QByteArray& challenge, const QByteArray& login) {
         Server::Response r = Server::bytes(body);
@@ -213,120 +236,156 @@ TEST_F(TransferTest, A401GetsTheLoginOfTheRealmItsServerNames)
     };
     const QByteArray one = picture(900, '1'), two = picture(901, '2'), three = picture(902, '3'), four = picture(903, '4'),
                      five = picture(904, '5'), six = picture(905, '6'), seven = picture(906, '7');
-    server.serve(QStringLiteral("/r1/a.jpg"), guarded(one, "Basic realm=\"r1\"", "u1:p1"));
-    server.serve(QStringLiteral("/r2/a.jpg"), guarded(two, "Basic realm=\"r2\"", "u2:p2"));
-    server.serve(QStringLiteral("/r3/a.jpg"), guarded(two, "Basic realm=\"r3\"", "u3:p3"));
-    server.serve(QStringLiteral("/moved/a.jpg"), guarded(two, "Basic realm=\"r1\"", "u1:changed"));
-    Server::Response digest = Server::bytes(three);
-    digest.digestRealm = "dg";
-    digest.login = "ud:pd";
-    server.serve(QStringLiteral("/dg/a.jpg"), digest);
-    // The same realm offered by Basic first, then Digest; either login is taken.
-    digest.authenticate = "Basic realm=\"dg\"";
-    server.serve(QStringLiteral("/both/a.jpg"), digest);
-    // A scheme of no use first, whose title reads like another realm, then the one to answer, in
-    // a field of its own.
-    server.serve(QStringLiteral("/many/a.jpg"),
-                 guarded(four, "Newauth realm=\"apps\", type=1, title=\"Basic realm=\\\"r1\\\"\"\nBasic realm=\"q \\\"x\\\" \\\\\"",
-                         "ue:pe"));
-    // "Zoë" in UTF-8 and in Latin-1: two realms, each with a login of its own, Basic and Digest.
-    const QByteArray utf8 = "Zo\xc3\xab", latin1 = "Zo\xeb";
-    server.serve(QStringLiteral("/u8/a.jpg"), guarded(five, "Basic realm=\"" + utf8 + "\"", "u8:p8"));
-    server.serve(QStringLiteral("/l1/a.jpg"), guarded(six, "Basic realm=\"" + latin1 + "\"", "l1:pl"));
-    Server::Response utf8Digest = Server::bytes(five);
-    utf8Digest.digestRealm = utf8;
-    utf8Digest.login = "u8:p8";
-    server.serve(QStringLiteral("/d8/a.jpg"), utf8Digest);
-    // Zone A and Zone B: a redirect from an open address of one to the other, one from a protected
-    // address of one to the other, and one from a protected address to an open one.
-    server.serve(QStringLiteral("/za/to.jpg"), Server::redirect("/zb/z3.jpg"));
-    Server::Response zoneA = Server::redirect("/zb/z3.jpg");
-    zoneA.authenticate = "Basic realm=\"Zone A\"";
-    zoneA.login = "ua:pa";
-    server.serve(QStringLiteral("/za/top.jpg"), zoneA);
-    zoneA.location = "/open/b.jpg";
-    server.serve(QStringLiteral("/za/out.jpg"), zoneA);
-    server.serve(QStringLiteral("/zb/z3.jpg"), guarded(seven, "Basic realm=\"Zone B\"", "ub:pb"));
-    server.serve(QStringLiteral("/open/b.jpg"), Server::bytes(six));
-    server.serve(QStringLiteral("/to-r1.jpg"), Server::redirect("/r1/a.jpg"));
-    server.serve(QStringLiteral("/to-port.jpg"), Server::redirect(other.url(QStringLiteral("/r1/a.jpg")).toEncoded()));
-    server.serve(QStringLiteral("/to-host.jpg"),
-                 Server::redirect(QStringLiteral("http://localhost:%1/r1/a.jpg").arg(server.port()).toUtf8()));
-    other.serve(QStringLiteral("/r1/a.jpg"), guarded(one, "Basic realm=\"r1\"", "u1:p1"));
-    const QList<TransferRequest::RealmLogin> areas = {
-        {QStringLiteral("apps"), QStringLiteral("ua"), QStringLiteral("pa")},
-        {QStringLiteral("r1"), QStringLiteral("u1"), QStringLiteral("p1")},
-        {QStringLiteral("r2"), QStringLiteral("u2"), QStringLiteral("p2")},
-        {QStringLiteral("dg"), QStringLiteral("ud"), QStringLiteral("pd")},
-        {QString::fromLatin1(escaped), QStringLiteral("ue"), QStringLiteral("pe")},
-        {QString::fromLatin1(utf8), QStringLiteral("u8"), QStringLiteral("p8")},
-        {QString::fromLatin1(latin1), QStringLiteral("l1"), QStringLiteral("pl")},
-        {QStringLiteral("Zone A"), QStringLiteral("ua"), QStringLiteral("pa")},
-        {QStringLiteral("Zone B"), QStringLiteral("ub"), QStringLiteral("pb")},
-    };
+    for (const Server::Tls tls : {Server::Tls::None, Server::Tls::SelfSigned}) {
+        const bool https = tls == Server::Tls::SelfSigned;
+        SCOPED_TRACE(https ? "https" : "http");
+        Server site(tls), other(tls);
+        ASSERT_TRUE(site.listening() && other.listening());
+        transfer.setTrustedCertificates(https ? certificateOf(site) + certificateOf(other) : QByteArray());
+        site.serve(QStringLiteral("/r1/a.jpg"), guarded(one, "Basic realm=\"r1\"", "u1:p1"));
+        site.serve(QStringLiteral("/r2/a.jpg"), guarded(two, "Basic realm=\"r2\"", "u2:p2"));
+        site.serve(QStringLiteral("/r3/a.jpg"), guarded(two, "Basic realm=\"r3\"", "u3:p3"));
+        site.serve(QStringLiteral("/moved/a.jpg"), guarded(two, "Basic realm=\"r1\"", "u1:changed"));
+        Server::Response digest = Server::bytes(three);
+        digest.digestRealm = "dg";
+        digest.login = "ud:pd";
+        site.serve(QStringLiteral("/dg/a.jpg"), digest);
+        // The same realm offered by Basic first, then Digest; either login is taken.
+        digest.authenticate = "Basic realm=\"dg\"";
+        site.serve(QStringLiteral("/both/a.jpg"), digest);
+        // A scheme of no use first, whose title reads like another realm, then the one to answer,
+        // in a field of its own.
+        site.serve(QStringLiteral("/many/a.jpg"),
+                   guarded(four, "Newauth realm=\"apps\", type=1, title=\"Basic realm=\\\"r1\\\"\"\nBasic realm=\"q \\\"x\\\" \\\\\"",
+                           "ue:pe"));
+        // "Zoë" in UTF-8 and in Latin-1: two realms, each with a login of its own, Basic and Digest.
+        const QByteArray utf8 = "Zo\xc3\xab", latin1 = "Zo\xeb";
+        site.serve(QStringLiteral("/u8/a.jpg"), guarded(five, "Basic realm=\"" + utf8 + "\"", "u8:p8"));
+        site.serve(QStringLiteral("/l1/a.jpg"), guarded(six, "Basic realm=\"" + latin1 + "\"", "l1:pl"));
+        Server::Response utf8Digest = Server::bytes(five);
+        utf8Digest.digestRealm = utf8;
+        utf8Digest.login = "u8:p8";
+        site.serve(QStringLiteral("/d8/a.jpg"), utf8Digest);
+        // Zone A and Zone B: a redirect from an open address of one to the other, one from a
+        // protected address of one to the other, one from a protected address to an open one, and
+        // redirects within Zone A, into a folder below and out of one.
+        site.serve(QStringLiteral("/za/to.jpg"), Server::redirect("/zb/z3.jpg"));
+        Server::Response zoneA = Server::redirect("/zb/z3.jpg");
+        zoneA.authenticate = "Basic realm=\"Zone A\"";
+        zoneA.login = "ua:pa";
+        site.serve(QStringLiteral("/za/top.jpg"), zoneA);
+        zoneA.location = "/open/b.jpg";
+        site.serve(QStringLiteral("/za/out.jpg"), zoneA);
+        zoneA.location = "/za/big/z.jpg";
+        site.serve(QStringLiteral("/za/in.jpg"), zoneA);
+        zoneA.location = "/za/z.jpg";
+        site.serve(QStringLiteral("/za/big/up.jpg"), zoneA);
+        site.serve(QStringLiteral("/za/big/z.jpg"), guarded(five, "Basic realm=\"Zone A\"", "ua:pa"));
+        site.serve(QStringLiteral("/za/z.jpg"), guarded(four, "Basic realm=\"Zone A\"", "ua:pa"));
+        site.serve(QStringLiteral("/zb/z3.jpg"), guarded(seven, "Basic realm=\"Zone B\"", "ub:pb"));
+        site.serve(QStringLiteral("/open/b.jpg"), Server::bytes(six));
+        site.serve(QStringLiteral("/to-r1.jpg"), Server::redirect("/r1/a.jpg"));
+        // The other site: an area of its own named as one of the first site's, with another login,
+        // and a realm only the first site has a login for.
+        other.serve(QStringLiteral("/r1/a.jpg"), guarded(one, "Basic realm=\"r1\"", "uo:po"));
+        other.serve(QStringLiteral("/r2/a.jpg"), guarded(two, "Basic realm=\"r2\"", "u2:p2"));
+        site.serve(QStringLiteral("/to-port.jpg"), Server::redirect(other.url(QStringLiteral("/r1/a.jpg")).toEncoded()));
+        site.serve(QStringLiteral("/to-port-r2.jpg"), Server::redirect(other.url(QStringLiteral("/r2/a.jpg")).toEncoded()));
+        Server::Response r1ToPort = Server::redirect(other.url(QStringLiteral("/r1/a.jpg")).toEncoded());
+        r1ToPort.authenticate = "Basic realm=\"r1\"";
+        r1ToPort.login = "u1:p1";
+        site.serve(QStringLiteral("/r1/rp.jpg"), r1ToPort);
+        site.serve(QStringLiteral("/to-host.jpg"),
+                   Server::redirect(QStringLiteral("http://localhost:%1/r1/a.jpg").arg(site.port()).toUtf8()));
+        const QList<TransferRequest::RealmLogin> areas = {
+            {QStringLiteral("apps"), QStringLiteral("ua"), QStringLiteral("pa")},
+            {QStringLiteral("r1"), QStringLiteral("u1"), QStringLiteral("p1")},
+            {QStringLiteral("r2"), QStringLiteral("u2"), QStringLiteral("p2"), site.url(QStringLiteral("/"))},
+            {QStringLiteral("dg"), QStringLiteral("ud"), QStringLiteral("pd")},
+            {QString::fromLatin1(escaped), QStringLiteral("ue"), QStringLiteral("pe")},
+            {QString::fromLatin1(utf8), QStringLiteral("u8"), QStringLiteral("p8")},
+            {QString::fromLatin1(latin1), QStringLiteral("l1"), QStringLiteral("pl")},
+            {QStringLiteral("Zone A"), QStringLiteral("ua"), QStringLiteral("pa")},
+            {QStringLiteral("Zone B"), QStringLiteral("ub"), QStringLiteral("pb")},
+            {QStringLiteral("r1"), QStringLiteral("uo"), QStringLiteral("po"), other.url(QStringLiteral("/"))},
+        };
 
-    const struct {
-        const char* name;
-        QString address;
-        QByteArray upFront;        // "user:password" sent with the first request, or none
-        QByteArray saved;          // none: the transfer fails with 401
-        QList<QByteArray> here;    // the logins of the requests this server got
-        QList<QByteArray> there;   // of those the other server got
-    } rows[] = {
-        {"none up front", server.url(QStringLiteral("/r1/a.jpg")).toString(), {}, one, {"", "u1:p1"}, {}},
-        {"its own up front", server.url(QStringLiteral("/r1/a.jpg")).toString(), "u1:p1", one, {"u1:p1"}, {}},
-        {"another area's up front", server.url(QStringLiteral("/r2/a.jpg")).toString(), "u1:p1", two,
-         {"u1:p1", "u2:p2"}, {}},
-        {"a realm nobody answered", server.url(QStringLiteral("/r3/a.jpg")).toString(), "u1:p1", {}, {"u1:p1"}, {}},
-        {"the realm's login refused", server.url(QStringLiteral("/moved/a.jpg")).toString(), {}, {}, {"", "u1:p1"}, {}},
-        {"Digest", server.url(QStringLiteral("/dg/a.jpg")).toString(), {}, three, {"", "", "digest:ud"}, {}},
-        {"Digest after the same login by Basic", server.url(QStringLiteral("/dg/a.jpg")).toString(), "ud:pd", three,
-         {"ud:pd", "", "digest:ud"}, {}},
-        {"Basic and Digest offered", server.url(QStringLiteral("/both/a.jpg")).toString(), {}, three,
-         {"", "", "digest:ud"}, {}},
-        {"several challenges, an escaped realm", server.url(QStringLiteral("/many/a.jpg")).toString(), {}, four,
-         {"", "ue:pe"}, {}},
-        {"a UTF-8 realm", server.url(QStringLiteral("/u8/a.jpg")).toString(), {}, five, {"", "u8:p8"}, {}},
-        {"a Latin-1 realm", server.url(QStringLiteral("/l1/a.jpg")).toString(), {}, six, {"", "l1:pl"}, {}},
-        {"a UTF-8 realm by Digest", server.url(QStringLiteral("/d8/a.jpg")).toString(), {}, five,
-         {"", "", "digest:u8"}, {}},
-        {"a redirect within the origin", server.url(QStringLiteral("/to-r1.jpg")).toString(), {}, one,
-         {"", "", "u1:p1"}, {}},
-        {"a redirect from an open address to another area", server.url(QStringLiteral("/za/to.jpg")).toString(), {},
-         seven, {"", "", "ub:pb"}, {}},
-        {"a redirect from one area to another", server.url(QStringLiteral("/za/top.jpg")).toString(), {}, seven,
-         {"", "ua:pa", "", "ub:pb"}, {}},
-        {"a redirect from an area to an open address", server.url(QStringLiteral("/za/out.jpg")).toString(), {}, six,
-         {"", "ua:pa", ""}, {}},
-        {"a redirect to another area, a login up front", server.url(QStringLiteral("/za/top.jpg")).toString(),
-         "ua:pa", seven, {"ua:pa", "ua:pa", "ub:pb"}, {}},
-        {"a redirect to another port", server.url(QStringLiteral("/to-port.jpg")).toString(), {}, {}, {""}, {""}},
-        {"a redirect to another host name", server.url(QStringLiteral("/to-host.jpg")).toString(), {}, {}, {"", ""}, {}},
-        {"an address with a login of its own",
-         QStringLiteral("http://own:pw@127.0.0.1:%1/r1/a.jpg").arg(server.port()), {}, {}, {"own:pw"}, {}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        folder = TestEnv::makeDir(QStringLiteral("save"));
-        const qsizetype here = server.logins().size(), there = other.logins().size();
-        TransferRequest r = request(QStringLiteral("/x"));
-        r.address = QUrl(row.address);
-        if (!row.upFront.isEmpty()) {
-            r.user = QString::fromLatin1(row.upFront.split(':').at(0));
-            r.password = QString::fromLatin1(row.upFront.split(':').at(1));
+        const struct {
+            const char* name;
+            QString path;              // of the first site
+            QByteArray upFront;        // "user:password" sent with the first request, or none
+            QStringList folders;       // where else it goes unasked
+            QByteArray saved;          // none: the transfer fails with 401
+            QList<QByteArray> here;    // the logins of the requests this site got
+            QList<QByteArray> there;   // of those the other site got
+            bool httpOnly = false;     // the certificate names 127.0.0.1 alone
+            QString typed = {};        // a login of the address's own
+        } rows[] = {
+            {"none up front", QStringLiteral("/r1/a.jpg"), {}, {}, one, {"", "u1:p1"}, {}},
+            {"its own up front", QStringLiteral("/r1/a.jpg"), "u1:p1", {}, one, {"u1:p1"}, {}},
+            {"another area's up front", QStringLiteral("/r2/a.jpg"), "u1:p1", {}, two, {"u1:p1", "u2:p2"}, {}},
+            {"a realm nobody answered", QStringLiteral("/r3/a.jpg"), "u1:p1", {}, {}, {"u1:p1"}, {}},
+            {"the realm's login refused", QStringLiteral("/moved/a.jpg"), {}, {}, {}, {"", "u1:p1"}, {}},
+            {"Digest", QStringLiteral("/dg/a.jpg"), {}, {}, three, {"", "", "digest:ud"}, {}},
+            {"Digest after the same login by Basic", QStringLiteral("/dg/a.jpg"), "ud:pd", {}, three,
+             {"ud:pd", "", "digest:ud"}, {}},
+            {"Basic and Digest offered", QStringLiteral("/both/a.jpg"), {}, {}, three, {"", "", "digest:ud"}, {}},
+            {"several challenges, an escaped realm", QStringLiteral("/many/a.jpg"), {}, {}, four, {"", "ue:pe"}, {}},
+            {"a UTF-8 realm", QStringLiteral("/u8/a.jpg"), {}, {}, five, {"", "u8:p8"}, {}},
+            {"a Latin-1 realm", QStringLiteral("/l1/a.jpg"), {}, {}, six, {"", "l1:pl"}, {}},
+            {"a UTF-8 realm by Digest", QStringLiteral("/d8/a.jpg"), {}, {}, five, {"", "", "digest:u8"}, {}},
+            {"a redirect within the origin", QStringLiteral("/to-r1.jpg"), {}, {}, one, {"", "", "u1:p1"}, {}},
+            {"a redirect from an open address to another area", QStringLiteral("/za/to.jpg"), {}, {}, seven,
+             {"", "", "ub:pb"}, {}},
+            {"a redirect from one area to another", QStringLiteral("/za/top.jpg"), {}, {}, seven,
+             {"", "ua:pa", "", "ub:pb"}, {}},
+            {"a redirect from an area to an open address", QStringLiteral("/za/out.jpg"), {}, {}, six, {"", "ua:pa", ""}, {}},
+            {"a redirect to another area, a login up front", QStringLiteral("/za/top.jpg"), "ua:pa", {}, seven,
+             {"ua:pa", "", "ub:pb"}, {}},
+            {"a redirect to a folder below, a login up front", QStringLiteral("/za/in.jpg"), "ua:pa", {}, five,
+             {"ua:pa", "ua:pa"}, {}},
+            {"a redirect to a folder above, a login up front", QStringLiteral("/za/big/up.jpg"), "ua:pa", {}, four,
+             {"ua:pa", "", "ua:pa"}, {}},
+            {"a redirect to a folder answered with the login up front", QStringLiteral("/za/big/up.jpg"), "ua:pa",
+             {QStringLiteral("/za/")}, four, {"ua:pa", "ua:pa"}, {}},
+            {"a redirect to another port's area", QStringLiteral("/to-port.jpg"), {}, {}, one, {""}, {"", "uo:po"}},
+            {"a redirect from an area to another port's", QStringLiteral("/r1/rp.jpg"), {}, {}, one, {"", "u1:p1"},
+             {"", "uo:po"}},
+            {"a redirect from an area to another port's, a login up front", QStringLiteral("/r1/rp.jpg"), "u1:p1",
+             {QStringLiteral("/")}, one, {"u1:p1"}, {"", "uo:po"}},
+            {"a redirect to another port with no login for its realm", QStringLiteral("/to-port-r2.jpg"), {}, {}, {}, {""},
+             {""}},
+            {"a redirect to another host name", QStringLiteral("/to-host.jpg"), {}, {}, {}, {"", ""}, {}, true},
+            {"an address with a login of its own", QStringLiteral("/r1/a.jpg"), {}, {}, {}, {"own:pw"}, {}, false,
+             QStringLiteral("own:pw")},
+        };
+        for (const auto& row : rows) {
+            if (https && row.httpOnly)
+                continue;
+            SCOPED_TRACE(row.name);
+            folder = TestEnv::makeDir(QStringLiteral("save"));
+            const qsizetype here = site.logins().size(), there = other.logins().size();
+            TransferRequest r = request(QStringLiteral("/x"));
+            r.address = site.url(row.path);
+            r.address.setUserInfo(row.typed);
+            if (!row.upFront.isEmpty()) {
+                r.user = QString::fromLatin1(row.upFront.split(':').at(0));
+                r.password = QString::fromLatin1(row.upFront.split(':').at(1));
+            }
+            r.loginFolders = row.folders;
+            r.realmLogins = areas;
+            const TransferResult result = transfer.fetch(r);
+            if (row.saved.isEmpty()) {
+                EXPECT_EQ(result.outcome, TransferOutcome::Failed) << result.reason.toStdString();
+                EXPECT_EQ(result.httpStatus, 401);
+                EXPECT_EQ(filesIn(folder), QStringList());
+            } else {
+                EXPECT_TRUE(result.ok()) << result.reason.toStdString();
+                EXPECT_EQ(contents(r.target), row.saved);
+            }
+            EXPECT_EQ(site.logins().mid(here), row.here);
+            EXPECT_EQ(other.logins().mid(there), row.there);
         }
-        r.realmLogins = areas;
-        const TransferResult result = transfer.fetch(r);
-        if (row.saved.isEmpty()) {
-            EXPECT_EQ(result.outcome, TransferOutcome::Failed);
-            EXPECT_EQ(result.httpStatus, 401);
-            EXPECT_EQ(filesIn(folder), QStringList());
-        } else {
-            EXPECT_TRUE(result.ok()) << result.reason.toStdString();
-            EXPECT_EQ(contents(r.target), row.saved);
-        }
-        EXPECT_EQ(server.logins().mid(here), row.here);
-        EXPECT_EQ(other.logins().mid(there), row.there);
     }
 }
 
@@ -625,43 +684,26 @@ TEST_F(TransferTest, TheCallerKeepsHandlingEventsWhileFormTimersHoldTheirTicks)
     EXPECT_EQ(ticks, 1);
 }
 
-// Answers every request over TLS with a picture, under a certificate nobody trusts.
+// A server over TLS, under a certificate nobody trusts, answering from a thread of its own: the
+// transfer refuses it, asks nothing and leaves no file. Trusted, the same server's picture is saved.
 TEST_F(TransferTest, AnUntrustedCertificateFailsTheTransfer)
 {
-    if (!QSslSocket::supportsSsl())
-        GTEST_SKIP() << "no TLS backend for the test server";
-    QTemporaryDir keys;
-    QByteArray made;
-    const QString cert = keys.filePath(QStringLiteral("cert.pem")), key = keys.filePath(QStringLiteral("key.pem"));
-    ASSERT_EQ(TestEnv::run(OutsidePrograms::path(QStringLiteral("openssl")),
-                           {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                            "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                            "subjectAltName=IP:127.0.0.1"},
-                           kHangMs, {}, &made),
-              0) << made.constData();
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    QFile certFile(cert), keyFile(key);
-    ASSERT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
-    tls.setLocalCertificate(QSslCertificate(&certFile));
-    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
-    QSslServer https;
-    https.setSslConfiguration(tls);
+    Server tls(Server::Tls::SelfSigned);
+    ASSERT_TRUE(tls.listening()) << "no certificate for the test server";
     const QByteArray pic = picture(300);
-    QObject::connect(&https, &QTcpServer::pendingConnectionAvailable, [&] {
-        while (QTcpSocket* socket = https.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pic] {
-                if (socket->readAll().contains("\r\n\r\n"))
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(pic.size()) + "\r\n\r\n" + pic);
-            });
-        }
-    });
-    ASSERT_TRUE(https.listen(QHostAddress::LocalHost, 0));
+    tls.serve(QStringLiteral("/pic.jpg"), Server::bytes(pic));
     TransferRequest r = request(QStringLiteral("/pic.jpg"));
-    r.address = QUrl(QStringLiteral("https://127.0.0.1:%1/pic.jpg").arg(https.serverPort()));
+    r.address = tls.url(QStringLiteral("/pic.jpg"));
     const TransferResult result = transfer.fetch(r);
     EXPECT_EQ(result.outcome, TransferOutcome::Failed);
     EXPECT_TRUE(result.reason.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << result.reason.toStdString();
     EXPECT_EQ(filesIn(folder), QStringList());
+    EXPECT_EQ(tls.requests(), QStringList());
+
+    transfer.setTrustedCertificates(certificateOf(tls));
+    const TransferResult trusted = transfer.fetch(r);
+    EXPECT_TRUE(trusted.ok()) << trusted.reason.toStdString();
+    EXPECT_EQ(contents(r.target), pic);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/LoopbackServer.h"
 
 #include "main/download/frmDownload.h"
+#include "platform/GivenLogins.h"
 #include "platform/TextFiles.h"
 
 #include "platform/Controls.h"
@@ -243,5 +244,83 @@ TEST_F(DownloadRoad, APageReadAgainWhileItsFilesAreHandedOffLeavesTheHandedOffLi
               (QStringList{"1_a.jpg", "1_b.jpg", "1_c.jpg", "1_d.jpg", "1_e.jpg", "1_f.jpg"}));
     ASSERT_TRUE(frmDownload::exists());
     EXPECT_EQ(frmDownload::instance().lstFoundFiles->count(), 6);
+    frmDownload::instance().cmdExit_Click();
+}
+
+// Logins given in the login box for an area of each of two ports of one host, both named alike: a
+// picture of an open page, whose protected address on one port answers 302 to a file of the
+// other port's area, is saved. Each address gets its own area's login once its server asks, never
+// the other port's.
+TEST_F(DownloadRoad, AFileRedirectedToAnotherPortsAreaIsSavedWithThatAreasLogin)
+{
+    GivenLogins::instance().clear();
+    LoopbackServer p1, p2;
+    const auto guarded = [](LoopbackServer::Response r, const QByteArray& login) {
+        r.authenticate = "Basic realm=\"a\"";
+        r.login = login;
+        return r;
+    };
+    const struct {
+        LoopbackServer* server;
+        Login login;
+    } areas[] = {{&p1, {QStringLiteral("u1"), QStringLiteral("Pw-one")}}, {&p2, {QStringLiteral("u2"), QStringLiteral("Pw-two")}}};
+    const QByteArray gallery = "<html><body><a href='big/g.jpg'><img src='t.png'></a></body></html>";
+    for (const auto& area : areas) {
+        const QByteArray login = (area.login.user + QLatin1Char(':') + area.login.password).toUtf8();
+        area.server->serve("/a/g.html", guarded(LoopbackServer::bytes(gallery, "text/html"), login));
+        area.server->serve("/a/t.png", guarded(LoopbackServer::bytes(png(Qt::gray), "image/png"), login));
+    }
+    const QByteArray picture = png(Qt::red);
+    p1.serve("/a/rp.jpg", guarded(LoopbackServer::redirect(p2.url("/a/big/1.jpg").toEncoded()), "u1:Pw-one"));
+    p2.serve("/a/big/1.jpg", guarded(LoopbackServer::bytes(picture, "image/png"), "u2:Pw-two"));
+    p1.serve("/open.html", LoopbackServer::bytes("<html><body><a href='" + p1.url("/a/rp.jpg").toEncoded()
+                                                     + "'><img src='/t.png'></a></body></html>",
+                                                 "text/html"));
+    p1.serve("/t.png", LoopbackServer::bytes(png(Qt::green), "image/png"));
+    loadAndGrow();
+    const QString folder = TestEnv::makeDir(QStringLiteral("road-ports"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    f().txtToFolder->setText(folder);
+    set(QStringLiteral("Destination"), folder);
+
+    // Each area's page, its login typed into the box.
+    int boxes = 0;
+    for (const auto& area : areas) {
+        dialogs.queueLogin(area.login);
+        f().txtUrl->setText(area.server->url("/a/g.html").toString());
+        f().Image1_Click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, 90000)) << titles().join(' ').toStdString();
+        ASSERT_EQ(dialogs.loginPrompts().size(), ++boxes);
+        f().imgNew_Click();
+    }
+    f().txtUrl->setText(p1.url("/open.html").toString());
+    f().Image1_Click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Controls::isShown(f().imgNew); }, 90000));
+    ASSERT_EQ(f().lstFoundFiles->count(), 1);
+    ASSERT_EQ(f().lstFoundFiles->item(0)->text(), p1.url("/a/rp.jpg").toString());
+    f().varKeepProcessing = false;
+    dialogs.clear();
+
+    f().cmdLoad_Click(); // the run happens inside
+
+    EXPECT_EQ(titles(), QStringList());
+    const QStringList saved = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_EQ(saved.size(), 1) << saved.join(' ').toStdString();
+    QFile file(folder + QLatin1Char('/') + saved.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), picture);
+    // Over http each asks first; then its own area's login.
+    const auto loginsFor = [](const LoopbackServer& server, const QString& path) {
+        QList<QByteArray> logins;
+        const QStringList paths = server.requests();
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            if (paths[i] == path)
+                logins << server.logins().at(i);
+        return logins;
+    };
+    EXPECT_EQ(loginsFor(p1, "/a/rp.jpg"), (QList<QByteArray>{"", "u1:Pw-one"}));
+    EXPECT_EQ(loginsFor(p2, "/a/big/1.jpg"), (QList<QByteArray>{"", "u2:Pw-two"}));
+    ASSERT_TRUE(frmDownload::exists());
     frmDownload::instance().cmdExit_Click();
 }
