@@ -68,6 +68,9 @@ signals:
     // stop, or the engine's verdict on the address. `status`: the server's status or the engine's
     // error number, as far as known.
     void navigateError(const QString& url, int status, LoadEnd end = LoadEnd::Failed);
+    // The page that the Back and Forward asked last lead to has come: its load ended, its address
+    // is the view's now (`url`). Steps asked in a row come as one, once the last has come.
+    void stepShown(const QString& url);
 };
 
 // Over QWebEngineView. Remote pages cannot read local files; the main frame goes only to
@@ -99,7 +102,7 @@ public:
     void stop() override;
     QString address() const override;
     QString title() const override;
-    bool busy() const override { return m_busy; }
+    bool busy() const override;
     void exitFullScreen() override;
     void snapshot(SnapshotDone done) override;
     void leave() override;
@@ -117,8 +120,8 @@ private:
     // The engine's view and page go, before the engine's profile (at the end of the event loop).
     void releaseEngine();
     void snapshotRead(uint64_t id, const QVariant& reply);
-    // A navigation of the view's own (back, forward, reload), once the page on show is left.
-    void leaveFor(void (QWebEngineView::*step)());
+    // Back or forward, once the page on show is left.
+    void historyStep(int step);
     // Hands every snapshot still awaited over unreadable: the page's process ended as `end` says.
     void failSnapshots(LoadEnd end);
     struct Pending {
@@ -127,15 +130,13 @@ private:
     };
     QWebEngineView* m_view = nullptr;
     PageLoads* m_loads = nullptr;
-    bool m_busy = false;
-    bool m_processEnded = false;   // the page's process died; until the next load
     bool m_errorPage = false;      // the engine's own error page is on show
+    bool m_stepAsked = false;      // a Back or Forward asked has not come yet
     QString m_given;               // the address navigate() was given last
     QUrl m_loading;                // the address of the load that began last
     // Running while the user's last click or key in the page may still lead somewhere.
     QDeadlineTimer m_userActs;
     uint64_t m_lastSnapshot = 0;
-    uint64_t m_asked = 0;          // navigations asked for (navigate, back, forward, refresh)
     // Snapshots asked for and not handed over yet, by id.
     std::map<uint64_t, Pending> m_pending;
 };

@@ -45,14 +45,39 @@ bool PageWatch::endProcess()
     return m_process->kill();
 }
 
+bool PageWatch::processRuns()
+{
+    followPage();
+    return m_process && !m_process->ended();
+}
+
+bool PageWatch::takeEnd()
+{
+    followPage();
+    if (!m_process)
+        return true;
+    if (!m_process->ended() || m_endTold)
+        return false;
+    m_endTold = true;
+    return true;
+}
+
+void PageWatch::forgetEnd()
+{
+    followPage();
+    if (m_process && m_process->ended())
+        m_endTold = true;
+}
+
 void PageWatch::followPage()
 {
-    // A process that ended is kept until the engine names another, so that its id, which may be
-    // given to a newcomer, is never taken again.
+    // A process that ended is kept until the engine names another (it names none once the page's
+    // process ended), so that its id, which may be given to a newcomer, is never taken again.
     const pid_t pid = pid_t(m_page->renderProcessPid());
-    if (m_process && m_process->pid() == pid)
+    if (pid <= 0 || (m_process && m_process->pid() == pid))
         return;
     m_process = WatchedProcess::hold(pid);
+    m_endTold = false;
     // A question to the process the page left is no question to the page.
     m_unanswered.reset();
 }

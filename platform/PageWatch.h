@@ -37,6 +37,15 @@ public:
     bool endProcess();
     // Whether the process last held for the page has ended.
     bool processEnded() const { return m_process && m_process->ended(); }
+    // Whether the page's process, as the engine names it now, runs.
+    bool processRuns();
+    // The engine told of the end of a page process: whether it is the end of the process last held
+    // for the page, not told before (then it is told now). A page that was never seen in a process
+    // takes it as its own.
+    bool takeEnd();
+    // The end of the process last held, should it have ended, is no news any more: the page has
+    // moved on from it.
+    void forgetEnd();
 signals:
     // The left page's process ran without answering and was ended.
     void stoppedAnswering();
@@ -55,6 +64,7 @@ private:
     QTimer m_tick;
     bool m_left = false;
     std::optional<WatchedProcess> m_process;
+    bool m_endTold = false;   // the end of m_process was told by the engine, or is no news
     std::optional<Unanswered> m_unanswered;
     uint64_t m_lastQuestion = 0;
 };
