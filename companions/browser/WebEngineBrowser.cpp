@@ -71,7 +71,6 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     connect(m_loads, &PageLoads::loadBegan, this, [this] {
         m_stopped = false;
         m_state = Loading;
-        emit progressChange();
     });
     connect(m_page, &QWebEnginePage::urlChanged, this, [this] { emit navigateComplete(); });
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int p) {
@@ -82,14 +81,13 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     connect(m_page, &QWebEnginePage::titleChanged, this, [this] { emit titleChange(); });
     connect(m_loads, &PageLoads::loadEnded, this, [this](const QWebEngineLoadingInfo& info) {
         m_state = Complete;
+        // The control reports once more when the page is complete; a load the user halted
+        // keeps its "halted" text, and one that failed says why after.
+        if (!m_stopped)
+            emit progressChange();
         const LoadEnd end = m_loads->verdict(info);
         if (end != LoadEnd::Shown && end != LoadEnd::Stopped)
             emit navigateError(info.url().toString(), end, info.errorCode());
-        // The control reports once more when the page is complete; a load the user halted
-        // keeps its "halted" text.
-        if (!m_stopped)
-            emit progressChange();
-        emit titleChange();
     });
     connect(m_loads, &PageLoads::processEnded, this, [this](LoadEnd end, bool loading) {
         m_state = Complete;
@@ -129,19 +127,16 @@ bool WebEngineBrowser::canGoForward() const
     return m_loads->historyIndex() + 1 < m_page->history()->count();
 }
 
-void WebEngineBrowser::goBack()
-{
-    m_loads->step(PageLoads::Step::Back);
-}
+void WebEngineBrowser::goBack() { step(PageLoads::Step::Back); }
+void WebEngineBrowser::goForward() { step(PageLoads::Step::Forward); }
+void WebEngineBrowser::refresh() { step(PageLoads::Step::Reload); }
 
-void WebEngineBrowser::goForward()
+void WebEngineBrowser::step(PageLoads::Step step)
 {
-    m_loads->step(PageLoads::Step::Forward);
-}
-
-void WebEngineBrowser::refresh()
-{
-    m_loads->step(PageLoads::Step::Reload);
+    m_loads->step(step);
+    // A step waiting for the page to be left is under way already.
+    if (m_loads->busy())
+        m_state = Loading;
 }
 
 void WebEngineBrowser::stop()

@@ -1,5 +1,6 @@
 #pragma once
 #include "companions/browser/BrowserEngine.h"
+#include "platform/PageLoads.h"
 
 #include <QPointer>
 #include <QWebEngineView>
@@ -7,7 +8,6 @@
 class QWebEngineView;
 class QWebEngineProfile;
 class NavelloPage;
-class PageLoads;
 
 // The browser control on the real engine. Ready states are derived from the load signals:
 // 0 before the first load, 1 from its start, 3 when all is transferred, 4 when finished.
@@ -38,6 +38,7 @@ public:
 
 private:
     friend class NavelloPage;
+    void step(PageLoads::Step step);
     QWebEngineProfile* m_profile = nullptr;
     QPointer<QWebEngineView> m_view;
     NavelloPage* m_page = nullptr;

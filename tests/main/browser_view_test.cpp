@@ -414,15 +414,17 @@ TEST(BrowserViewIntegration, APageLeftOrStoppedWhileItLoopsRunsNothingMore)
         failed.clear();
         if (row.next.isEmpty()) {
             view->stop();
-            EXPECT_TRUE(StuckPage::ends(*process, kHangMs)) << "the looping process goes on";
+            EXPECT_EQ(StuckPage::endsAsLeft(*process, kHangMs), "");
             continue;
         }
         view->navigate(row.next);
+        ASSERT_EQ(StuckPage::endsAsLeft(*process, kHangMs), "") << "the page left for the next";
         ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.isEmpty() || !failed.isEmpty(); }, kHangMs));
         EXPECT_EQ(failed.count(), 0);
         EXPECT_EQ(view->title(), QStringLiteral("Next"));
         EXPECT_NE(view->engine()->page()->renderProcessPid(), process->pid());
-        EXPECT_TRUE(StuckPage::ends(*process, kHangMs)) << "the looping process goes on";
+        // Ended before the next page was handed over.
+        EXPECT_TRUE(process->ended()) << "the page left goes on running";
     }
     delete view;
 }

@@ -104,11 +104,15 @@ protected:
     }
     // Searches `address` and waits for its end: "" once it ended with its result, or what came
     // instead, as soon as the engine has loaded the page and the page's read has answered without
-    // the search taking it.
-    std::string searchFinds(const QString& address)
+    // the search taking it, or `meanwhile` (asked once the search started) told what went wrong.
+    std::string searchFinds(const QString& address, const std::function<std::string()>& meanwhile = {})
     {
         // The engine is made at the first search; no load ends within the call that starts one.
         search(address);
+        if (meanwhile) {
+            if (const std::string wrong = meanwhile(); !wrong.empty())
+                return wrong;
+        }
         bool loaded = false;
         const QMetaObject::Connection seen = QObject::connect(
             view()->engine()->page(), &QWebEnginePage::loadingChanged, [&loaded, address](const QWebEngineLoadingInfo& info) {
@@ -153,7 +157,9 @@ protected:
         dialogs.clear();
         if (Controls::isShown(f().imgNew))
             f().imgNew_Click();
-        const std::string why = searchFinds(other.url(QStringLiteral("/p.html")).toString());
+        const std::string why = searchFinds(other.url(QStringLiteral("/p.html")).toString(), [&left] {
+            return StuckPage::endsAsLeft(left, StuckPage::kHangMs);
+        });
         ASSERT_EQ(why, "") << "the next search";
         EXPECT_EQ(titles(), QStringList());
         EXPECT_EQ(found(), pictures(other));
