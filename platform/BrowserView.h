@@ -82,12 +82,15 @@ signals:
 // certificates refused), also when the engine shows its own error page for it. The snapshot is
 // read from the live document by a script in a world of its own (page scripts neither see nor
 // change it), also while the page is still loading and after stop(). A page is left for the next
-// navigation, back, forward or refresh by ending its process first (PageLoads): nothing of the page
-// left is reported, and snapshots still awaited of it are handed over unreadable. When the page's
+// navigation, back, forward or refresh by ending its process first (PageLoads): these are steps
+// taken in the order asked, each back or forward one entry on from where the steps before lead;
+// nothing of the page left is reported, and snapshots still awaited of it are handed over
+// unreadable. busy() while a load runs or steps wait. When the page's
 // process ends otherwise, pending and later snapshots are handed over empty, marked unreadable; a
 // page that was still loading then has failed (ProcessEnded, or NotAnswering where the page was left
 // by stop() or leave() and its process, running without answering, was ended: PageLoads), named as
-// the load that began last, and one that had loaded counts as complete. The
+// the load that began last, and one that had loaded counts as complete; the view then says over the
+// page what happened, until the next load. The
 // engine's view and page go when the application's event loop ends, before the engine itself.
 class WebBrowserView : public BrowserView {
     Q_OBJECT

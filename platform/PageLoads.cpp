@@ -5,6 +5,9 @@
 #include "platform/PageWatch.h"
 
 #include <QAuthenticator>
+#include <QEvent>
+#include <QLabel>
+#include <QPalette>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineCertificateError>
@@ -167,7 +170,39 @@ void PageLoads::processGone(int status)
     m_phase = Phase::Ended;
     setLeft(false);
     m_startGuard.stop();
+    showEndNote();
     emit processEnded(processEnd(), loading);
+}
+
+void PageLoads::showEndNote()
+{
+    if (!m_boxParent)
+        return;
+    if (!m_endNote) {
+        m_endNote = new QLabel(m_boxParent);
+        m_endNote->setObjectName(QStringLiteral("pageEndNote"));
+        m_endNote->setAlignment(Qt::AlignCenter);
+        m_endNote->setWordWrap(true);
+        m_endNote->setAutoFillBackground(true);
+        QPalette p = m_endNote->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        p.setColor(QPalette::WindowText, Qt::black);
+        m_endNote->setPalette(p);
+        m_boxParent->installEventFilter(this);
+    }
+    m_endNote->setText(processEnd() == LoadEnd::NotAnswering
+                           ? QStringLiteral("The web page stopped answering: a script of it never stopped, and it was ended.")
+                           : QStringLiteral("The browser's page process ended: the web page is gone."));
+    m_endNote->setGeometry(m_boxParent->rect());
+    m_endNote->show();
+    m_endNote->raise();
+}
+
+bool PageLoads::eventFilter(QObject* watched, QEvent* e)
+{
+    if (m_endNote && watched == m_boxParent && e->type() == QEvent::Resize)
+        m_endNote->setGeometry(m_boxParent->rect());
+    return QObject::eventFilter(watched, e);
 }
 
 void PageLoads::setLeft(bool left)
@@ -183,6 +218,8 @@ void PageLoads::begin()
     // The end of a process the page left behind is no end of this load.
     m_watch->forgetEnd();
     setLeft(false);
+    if (m_endNote)
+        m_endNote->hide();
     emit loadBegan();
 }
 

@@ -13,6 +13,7 @@
 
 class PageWatch;
 class QAuthenticator;
+class QLabel;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWidget;
@@ -68,7 +69,8 @@ class QWidget;
 // stops, or one that loops as the page unloads). A page left where it stands (stop(), leave()) is
 // watched (PageWatch): its process, should it run a script of the page without answering, is ended.
 // A page whose own load or read is awaited is never ended for the time its scripts run: the caller's
-// time-out and the user's leaving bound it.
+// time-out and the user's leaving bound it. Where the page's process ended while it was the page's,
+// the view says so in a line of its own over it (endNote()), until the next load begins.
 class PageLoads final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PageLoads)
@@ -122,6 +124,8 @@ public:
     // a script without answering (PageWatch), until the next load starts; while steps wait, nothing
     // of the page they lead to is awaited either.
     void leave();
+    // The line over the page that says its process ended; none while the page has its process.
+    const QLabel* endNote() const { return m_endNote; }
     // How the page's process ended: NotAnswering when the watch ended it since the last load
     // began, ProcessEnded otherwise.
     LoadEnd processEnd() const { return m_unanswered ? LoadEnd::NotAnswering : LoadEnd::ProcessEnded; }
@@ -155,6 +159,8 @@ private:
     void begin();                  // a load becomes the page's
     void processGone(int status);  // the engine told of the end of a page process
     void setLeft(bool left);
+    void showEndNote();
+    bool eventFilter(QObject* watched, QEvent* e) override;
     // How often a page being left is looked at, and how much of the program's own time (OwnTime)
     // after its process ended the engine has to tell of that end before the page is left all the
     // same.
@@ -189,4 +195,5 @@ private:
     bool m_leftEndSeen = false;  // the process of the page being left was seen ended
     OwnTime m_leftOwnTime;       // since then
     bool m_unanswered = false;   // the watch ended the page's process since the last load began
+    QLabel* m_endNote = nullptr; // over the view, while the page's process is gone
 };

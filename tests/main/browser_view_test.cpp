@@ -415,6 +415,8 @@ TEST(BrowserViewIntegration, APageLeftOrStoppedWhileItLoopsRunsNothingMore)
         if (row.next.isEmpty()) {
             view->stop();
             EXPECT_EQ(StuckPage::endsAsLeft(*process, kHangMs), "");
+            // Not a grey page without a word: the view says what happened.
+            EXPECT_EQ(StuckPage::endNote(view, kHangMs), StuckPage::kStoppedAnswering);
             continue;
         }
         view->navigate(row.next);
@@ -422,6 +424,8 @@ TEST(BrowserViewIntegration, APageLeftOrStoppedWhileItLoopsRunsNothingMore)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.isEmpty() || !failed.isEmpty(); }, kHangMs));
         EXPECT_EQ(failed.count(), 0);
         EXPECT_EQ(view->title(), QStringLiteral("Next"));
+        EXPECT_TRUE(view->findChild<QLabel*>(QStringLiteral("pageEndNote")) == nullptr
+                    || view->findChild<QLabel*>(QStringLiteral("pageEndNote"))->isHidden());
         EXPECT_NE(view->engine()->page()->renderProcessPid(), process->pid());
         // Ended before the next page was handed over.
         EXPECT_TRUE(process->ended()) << "the page left goes on running";

@@ -287,6 +287,29 @@ TEST_F(StuckPages, APageThatLoopsAfterItsSearchIsEnded)
     nextSearchFinds(*looping);
 }
 
+// A page whose worker loops after its search ended keeps a processor busy for nothing that anyone
+// awaits: its process is ended by itself, the result stays, and nothing is told; the pane says why
+// the page is gone.
+TEST_F(StuckPages, APageWhoseWorkerLoopsAfterItsSearchIsEnded)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/worker.html"),
+                 LoopbackServer::bytes(page("<script>function spin() { new Worker(URL.createObjectURL("
+                                            "new Blob(['while (true) {}']))); }</script>"),
+                                       "text/html"));
+    search(server.url(QStringLiteral("/worker.html")).toString());
+    ASSERT_EQ(searchEnd(), End::Result) << told();
+    EXPECT_EQ(found(), pictures(server));
+    const auto busy = process();
+    ASSERT_TRUE(busy);
+    view()->engine()->page()->runJavaScript(QStringLiteral("spin()"), QWebEngineScript::MainWorld);
+    EXPECT_EQ(StuckPage::endsAsLeft(*busy, StuckPage::kHangMs), "");
+    EXPECT_EQ(StuckPage::endNote(view(), StuckPage::kHangMs), StuckPage::kStoppedAnswering);
+    EXPECT_EQ(titles(), QStringList());
+    EXPECT_EQ(found(), pictures(server));
+    nextSearchFinds(*busy);
+}
+
 // A page that loops as it unloads (a beforeunload listener) is found; the next search of its site,
 // which leaves it, finds its own page at once, and the page left runs nothing.
 TEST_F(StuckPages, APageThatLoopsAsItUnloadsIsLeftAtOnce)

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 #include <chrono>
 #include <map>
@@ -45,16 +46,16 @@ inline bool ends(const WatchedProcess& process, int hangMs)
 }
 
 // Waits until `process`, a page's left where it stands, has ended: "" then; else what it did
-// instead, as soon as it has run three times what the watch lets a left page run without
-// answering (or within `hangMs`, should it not run at all).
+// instead, as soon as its threads have run three times what the watch lets a left page run without
+// answering or without rest (or within `hangMs`, should it not run at all).
 inline std::string endsAsLeft(const WatchedProcess& process, int hangMs)
 {
-    const auto then = process.mainThreadTime();
+    const auto then = process.processTime();
     std::chrono::milliseconds ran{0};
     const bool told = QTest::qWaitFor([&] {
         if (process.ended())
             return true;
-        const auto now = process.mainThreadTime();
+        const auto now = process.processTime();
         if (then && now)
             ran = *now - *then;
         return ran >= 3 * PageWatch::kLeftBusy;
@@ -64,6 +65,20 @@ inline std::string endsAsLeft(const WatchedProcess& process, int hangMs)
     return "the left page's process runs on: " + std::to_string(ran.count()) + " ms of processor time"
            + (told ? "" : " and no end within the hang bound");
 }
+
+// Waits until `view` says over its page that the page's process was ended as one that stopped
+// answering: the text it shows then ("" when it never does within `hangMs`).
+inline QString endNote(const QWidget* view, int hangMs)
+{
+    const QLabel* note = nullptr;
+    QTest::qWaitFor([&] {
+        note = view->findChild<QLabel*>(QStringLiteral("pageEndNote"));
+        return note && !note->isHidden();
+    }, hangMs);
+    return note && !note->isHidden() ? note->text() : QString();
+}
+inline const QString kStoppedAnswering =
+    QStringLiteral("The web page stopped answering: a script of it never stopped, and it was ended.");
 
 // Waits until one of the browser engine's processes below this one runs a script that loops (its
 // main thread had a second of processor time more than when first seen), and holds it.

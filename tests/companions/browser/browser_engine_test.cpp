@@ -535,8 +535,10 @@ TEST(SmallBrowserEngine, APageThatLoopsIsLeftAtOnceAndOneThatRunsLongOpens)
     looping = WatchedProcess::hold(pid_t(engine->view()->page()->renderProcessPid()));
     ASSERT_TRUE(looping);
     ASSERT_TRUE(StuckPage::loops(*looping, kHangMs)) << "the page's loop";
-    engine->stop();
+    form.imgStop_Click();
     EXPECT_EQ(StuckPage::endsAsLeft(*looping, kHangMs), "");
+    // Not a grey page without a word: the view says what happened.
+    EXPECT_EQ(StuckPage::endNote(engine->view(), kHangMs), StuckPage::kStoppedAnswering);
 }
 
 // A page whose frame of another site loops from the start (the frame runs in the page's own
