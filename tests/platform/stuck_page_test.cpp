@@ -419,14 +419,16 @@ TEST_F(StuckPages, QuickBacksAndForwardsInThePaneLandWhereAskedAndThePageReached
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        const QString from = f().web->address();
         for (int n = 0; n < 3; ++n) {
             if (n > 0 && row.apartMs > 0)
                 QTest::qWait(row.apartMs);
             (f().*row.click)();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f().web->busy() && f().web->address() == row.lands; },
-                                    StuckPage::kHangMs))
-            << "the steps went to " << f().web->address().toStdString();
+        // The view is busy until the page the steps lead to has come.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f().web->busy() && f().web->address() != from; }, StuckPage::kHangMs))
+            << "the steps went nowhere";
+        ASSERT_EQ(f().web->address(), row.lands);
         ASSERT_TRUE(snapshotAnswered(f().web, StuckPage::kHangMs)) << "the page's read";
         EXPECT_EQ(f().txtAddress->text(), row.lands);
         EXPECT_EQ(f().lblURL->toolTip(), row.lands);
