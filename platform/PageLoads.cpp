@@ -248,6 +248,9 @@ void PageLoads::step(Step step)
 {
     if (step == Step::Reload) {
         queue([this] {
+            // A page that never showed a document has nothing to reload.
+            if (m_page->history()->count() == 0)
+                return;
             begin();
             m_page->triggerAction(QWebEnginePage::Reload);
         });

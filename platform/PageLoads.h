@@ -45,17 +45,20 @@ class QWidget;
 //
 // The page's life is one phase, kept here alone and asked by the views (phase()):
 //
-//            navigate(), step()               the load ends
-//   None ─────────────────────► Loading ─────────────────────► Shown
-//                                 ▲  │                            │
-//              the steps run ─────┘  │ its process ends            │ its process ends
-//                                 │  ▼                            ▼
-//   (any phase with a process) ─► Leaving               Ended ◄──────
-//     navigate(), step(): the page's process is ended first; the steps wait, in order
+//                     a hand-over, a step run,
+//                     or the page's own start             the load ends
+//   None/Shown/Ended ─────────────────────────► Loading ─────────────────► Shown
+//                                                  │                         │
+//                                                  │ its process ends        │ its process ends
+//                                                  ▼                         ▼
+//                                                Ended ◄─────────────────────┘
+//
+//   navigate() or step() while the page has a process: Leaving (its process is ended; the steps
+//   asked wait, in order) ── the engine tells of that end ──► Ended, the steps run ──► Loading
 //
 // Beside the phase, left(): nothing of the page is awaited (stop(), leave()); it is watched
-// (PageWatch) and its process ended should it run a script without answering. A new load clears
-// it, but for the page the steps asked left lead to.
+// (PageWatch) and its process ended should it run a script without answering, or a thread of it
+// without rest. A new load clears it, but for the page that steps asked while it was left lead to.
 //
 // Every report of the engine is matched to what it belongs to: the end of a load counts only while
 // that load is the page's (not while the page is left for the next, nor after its process ended);
