@@ -117,7 +117,6 @@ void WebBrowserView::releaseEngine()
     m_loads = nullptr; // goes with the page
     delete std::exchange(m_view, nullptr);
     m_pending.clear();
-    m_busy = false;
 }
 
 QWebEngineView* WebBrowserView::ensureView()
@@ -137,36 +136,19 @@ QWebEngineView* WebBrowserView::ensureView()
     // Before the view's own handlers: each load's verdict is made ready first.
     m_loads = new PageLoads(page, this);
     page->setLoads(m_loads);
-    connect(m_loads, &PageLoads::downloadRefused, this, [this](const QUrl& url) {
-        m_busy = false;
-        emit navigateError(url.toString(), 0, LoadEnd::Download);
-    });
+    connect(m_loads, &PageLoads::downloadRefused, this,
+            [this](const QUrl& url) { emit navigateError(url.toString(), 0, LoadEnd::Download); });
     // Named as it was given: the engine may have been given no address it could read at all.
-    connect(m_loads, &PageLoads::notStarted, this, [this] {
-        m_busy = false;
-        emit navigateError(m_given, 0, LoadEnd::NotStarted);
-    });
+    connect(m_loads, &PageLoads::notStarted, this, [this] { emit navigateError(m_given, 0, LoadEnd::NotStarted); });
     WebPagePolicy::apply(m_view);
     m_view->setGeometry(rect());
     m_view->show();
-    connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        m_busy = true;
-        m_processEnded = false;
-    });
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-            // A load that starts after a page's process ended is the next page's, also where the
-            // engine tells of no new start of loading as a whole.
+        // The address of the load that began last, as the engine names it.
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && m_loads->phase() == PageLoads::Phase::Loading)
             m_loading = info.url();
-            m_busy = true;
-            m_processEnded = false;
-            return;
-        }
-        // A page whose process ended is reported by the end of the process; a page left for the
-        // next is not reported at all.
-        if (m_processEnded || m_loads->leaving())
-            return;
-        m_busy = false;
+    });
+    connect(m_loads, &PageLoads::loadEnded, this, [this](const QWebEngineLoadingInfo& info) {
         m_errorPage = info.isErrorPage();
         const QString url = m_view->url().toString();
         // A page that the server answered with an error status and a body is shown like any
@@ -176,48 +158,45 @@ QWebEngineView* WebBrowserView::ensureView()
             emit documentComplete(url);
         else
             emit navigateError(url, info.errorCode(), end);
+        // The page the steps asked lead to has come (a load of the page's own meanwhile, too).
+        if (m_stepAsked && m_loads->phase() == PageLoads::Phase::Shown && m_view) {
+            m_stepAsked = false;
+            emit stepShown(m_view->url().toString());
+        }
     });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status == QWebEnginePage::NormalTerminationStatus)
-                    return;
-                // The page was left, and its process ended for it: nothing of it is awaited now but
-                // a snapshot asked meanwhile, and the next navigation follows.
-                if (m_loads && m_loads->leaving()) {
-                    m_processEnded = true;
-                    failSnapshots(LoadEnd::ProcessEnded);
-                    return;
-                }
-                // The page is gone (a hostile page can crash it, or its process stopped answering
-                // and was ended): whatever waits for it ends.
-                const bool loading = m_busy;
-                const LoadEnd end = m_loads ? m_loads->processEnd() : LoadEnd::ProcessEnded;
-                m_processEnded = true;
-                m_busy = false;
-                failSnapshots(end);
-                // Reported from the event loop, not from inside the engine's signal.
-                // A page left meanwhile (another navigation asked for) is not reported.
-                QTimer::singleShot(0, this, [this, loading, end, asked = m_asked] {
-                    if (!m_view || !m_processEnded || asked != m_asked)
-                        return;
-                    // Named as the load that failed: the page on show may be the one before it.
-                    if (loading)
-                        emit navigateError(m_loading.toString(), 0, end);
-                    else
-                        emit documentComplete(m_view->url().toString());
-                });
-            });
+    // The page was left, and its process ended for it: nothing of it is awaited now but a snapshot
+    // asked meanwhile, and the next navigation follows.
+    connect(m_loads, &PageLoads::pageLeft, this, [this] { failSnapshots(LoadEnd::ProcessEnded); });
+    // The page is gone (a hostile page can crash it, or its process stopped answering and was
+    // ended): whatever waits for it ends.
+    connect(m_loads, &PageLoads::processEnded, this, [this](LoadEnd end, bool loading) {
+        failSnapshots(end);
+        // Reported from the event loop, not from inside the engine's signal. A page left meanwhile
+        // (another navigation asked for) is not reported.
+        QTimer::singleShot(0, this, [this, loading, end, load = m_loads->loadCount()] {
+            if (!m_view || m_loads->phase() != PageLoads::Phase::Ended || load != m_loads->loadCount())
+                return;
+            // Named as the load that failed: the page on show may be the one before it.
+            if (loading)
+                emit navigateError(m_loading.toString(), 0, end);
+            else
+                emit documentComplete(m_view->url().toString());
+        });
+    });
     return m_view;
 }
 
 void WebBrowserView::navigate(const QString& url)
 {
     QWebEngineView* view = ensureView();
-    ++m_asked;
     const QUrl target = urlFor(url);
+    m_stepAsked = false;
     if (!movesWithinPage(target)) {
-        m_given = url;
-        m_loads->navigate(target, [view, target] { view->setUrl(target); });
+        m_loads->navigate(target, [this, view, url, target] {
+            m_given = url;
+            m_loading = target;
+            view->setUrl(target);
+        });
         return;
     }
     view->setUrl(target);
@@ -236,27 +215,39 @@ bool WebBrowserView::movesWithinPage(const QUrl& target) const
     // Measured against the document on show (the engine's current history entry): an address
     // that differs from it by its fragment alone. The engine loads again one that differs in
     // nothing, and the address of its own error page or of a page whose process ended.
-    if (!m_view || !target.hasFragment() || m_errorPage || m_processEnded)
+    if (!m_view || !target.hasFragment() || m_errorPage || m_loads->phase() == PageLoads::Phase::Ended
+        || m_loads->phase() == PageLoads::Phase::Leaving)
         return false;
     const QWebEngineHistoryItem shown = m_view->history()->currentItem();
     return shown.isValid() && shown.url() != target
         && shown.url().adjusted(QUrl::RemoveFragment) == target.adjusted(QUrl::RemoveFragment);
 }
 
-void WebBrowserView::leaveFor(void (QWebEngineView::*step)())
+bool WebBrowserView::busy() const { return m_loads && m_loads->busy(); }
+void WebBrowserView::back()
 {
-    ++m_asked;
-    if (m_view)
-        m_loads->leaveThen([view = m_view, step] { (view->*step)(); });
+    if (!m_view)
+        return;
+    m_stepAsked = true;
+    m_loads->step(PageLoads::Step::Back);
 }
-void WebBrowserView::back() { leaveFor(&QWebEngineView::back); }
 void WebBrowserView::exitFullScreen()
 {
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
 }
-void WebBrowserView::forward() { leaveFor(&QWebEngineView::forward); }
-void WebBrowserView::refresh() { leaveFor(&QWebEngineView::reload); }
+void WebBrowserView::forward()
+{
+    if (!m_view)
+        return;
+    m_stepAsked = true;
+    m_loads->step(PageLoads::Step::Forward);
+}
+void WebBrowserView::refresh()
+{
+    if (m_view)
+        m_loads->step(PageLoads::Step::Reload);
+}
 void WebBrowserView::leave()
 {
     if (m_view)
@@ -278,8 +269,8 @@ void WebBrowserView::snapshot(SnapshotDone done)
         done(PageSnapshot());
         return;
     }
-    if (m_processEnded) {
-        done(endedPage(m_view->url(), LoadEnd::ProcessEnded));
+    if (m_loads->phase() == PageLoads::Phase::Ended) {
+        done(endedPage(m_view->url(), m_loads->processEnd()));
         return;
     }
     const uint64_t id = ++m_lastSnapshot;

@@ -68,6 +68,9 @@ signals:
     // stop, or the engine's verdict on the address. `status`: the server's status or the engine's
     // error number, as far as known.
     void navigateError(const QString& url, int status, LoadEnd end = LoadEnd::Failed);
+    // The page that the Back and Forward asked last lead to has come: its load ended, its address
+    // is the view's now (`url`). Steps asked in a row come as one, once the last has come.
+    void stepShown(const QString& url);
 };
 
 // Over QWebEngineView. Remote pages cannot read local files; the main frame goes only to
@@ -79,12 +82,15 @@ signals:
 // certificates refused), also when the engine shows its own error page for it. The snapshot is
 // read from the live document by a script in a world of its own (page scripts neither see nor
 // change it), also while the page is still loading and after stop(). A page is left for the next
-// navigation, back, forward or refresh by ending its process first (PageLoads): nothing of the page
-// left is reported, and snapshots still awaited of it are handed over unreadable. When the page's
+// navigation, back, forward or refresh by ending its process first (PageLoads): these are steps
+// taken in the order asked, each back or forward one entry on from where the steps before lead;
+// nothing of the page left is reported, and snapshots still awaited of it are handed over
+// unreadable. busy() while a load runs or steps wait. When the page's
 // process ends otherwise, pending and later snapshots are handed over empty, marked unreadable; a
 // page that was still loading then has failed (ProcessEnded, or NotAnswering where the page was left
 // by stop() or leave() and its process, running without answering, was ended: PageLoads), named as
-// the load that began last, and one that had loaded counts as complete. The
+// the load that began last, and one that had loaded counts as complete; the view then says over the
+// page what happened, until the next load. The
 // engine's view and page go when the application's event loop ends, before the engine itself.
 class WebBrowserView : public BrowserView {
     Q_OBJECT
@@ -99,7 +105,7 @@ public:
     void stop() override;
     QString address() const override;
     QString title() const override;
-    bool busy() const override { return m_busy; }
+    bool busy() const override;
     void exitFullScreen() override;
     void snapshot(SnapshotDone done) override;
     void leave() override;
@@ -117,8 +123,8 @@ private:
     // The engine's view and page go, before the engine's profile (at the end of the event loop).
     void releaseEngine();
     void snapshotRead(uint64_t id, const QVariant& reply);
-    // A navigation of the view's own (back, forward, reload), once the page on show is left.
-    void leaveFor(void (QWebEngineView::*step)());
+    // Back or forward, once the page on show is left.
+    void historyStep(int step);
     // Hands every snapshot still awaited over unreadable: the page's process ended as `end` says.
     void failSnapshots(LoadEnd end);
     struct Pending {
@@ -127,15 +133,13 @@ private:
     };
     QWebEngineView* m_view = nullptr;
     PageLoads* m_loads = nullptr;
-    bool m_busy = false;
-    bool m_processEnded = false;   // the page's process died; until the next load
     bool m_errorPage = false;      // the engine's own error page is on show
+    bool m_stepAsked = false;      // a Back or Forward asked has not come yet
     QString m_given;               // the address navigate() was given last
     QUrl m_loading;                // the address of the load that began last
     // Running while the user's last click or key in the page may still lead somewhere.
     QDeadlineTimer m_userActs;
     uint64_t m_lastSnapshot = 0;
-    uint64_t m_asked = 0;          // navigations asked for (navigate, back, forward, refresh)
     // Snapshots asked for and not handed over yet, by id.
     std::map<uint64_t, Pending> m_pending;
 };

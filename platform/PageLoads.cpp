@@ -5,10 +5,14 @@
 #include "platform/PageWatch.h"
 
 #include <QAuthenticator>
+#include <QEvent>
+#include <QLabel>
+#include <QPalette>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -47,6 +51,24 @@ LoadEnd fromNetError(int code)
 // The address as the login rules compare it: without user part and fragment.
 QUrl plain(const QUrl& url) { return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment); }
 
+// Whether the engine's spelling `engine` of an address is `given`: the same but for the letter
+// case of the scheme and host, a host's final dot and a scheme's own port.
+bool readsAs(const QUrl& given, const QUrl& engine)
+{
+    const auto host = [](const QUrl& u) {
+        QString h = u.host().toLower();
+        if (h.endsWith(QLatin1Char('.')))
+            h.chop(1);
+        return h;
+    };
+    const int port = given.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    return engine.isValid() && !host(given).isEmpty() && host(given) == host(engine)
+        && given.scheme().compare(engine.scheme(), Qt::CaseInsensitive) == 0
+        && given.port(port) == engine.port(port)
+        && given.adjusted(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment)
+               == engine.adjusted(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+}
+
 } // namespace
 
 PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
@@ -55,52 +77,66 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
     m_startGuard.setSingleShot(true);
     connect(&m_startGuard, &QTimer::timeout, this, &PageLoads::startGuardDue);
     m_watch = new PageWatch(page, this);
-    connect(m_watch, &PageWatch::stoppedAnswering, this, [this] { m_unanswered = m_endUntold = true; });
+    // The watch stops itself once it has ended the process; the engine tells of the end later.
+    connect(m_watch, &PageWatch::stoppedAnswering, this, [this] {
+        m_unanswered = true;
+        m_left = false;
+    });
     // A load starts, or the page moves within itself (the engine, not the call that set it).
     connect(page, &QWebEnginePage::loadStarted, this, &PageLoads::started);
     connect(page, &QWebEnginePage::urlChanged, this, [this] {
         if (!m_handing)
             started();
     });
-    // Each load starts with no login asked and nothing downloaded; a login box for a load that
-    // ended goes with it.
+    // The page's process as the engine names it is held as soon as it is named.
+    connect(page, &QWebEnginePage::renderProcessPidChanged, m_watch, [this] { m_watch->processRuns(); });
+    connect(page, &QWebEnginePage::loadProgress, m_watch, [this] { m_watch->processRuns(); });
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
-            if (m_box && plain(info.url()) == m_boxFor)
-                closeBox();
-            // The end of the load of a page being left is no sign of the one asked for next.
-            if (m_leaving)
-                return;
+        m_watch->processRuns();
+        const bool start = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+        // A login box for a load that ended goes with it.
+        if (!start && m_box && plain(info.url()) == m_boxFor)
+            closeBox();
+        // The reports of a page being left, and the end of a load whose process ended (told as that
+        // end), are no sign of the page asked for next.
+        if (m_phase == Phase::Leaving || (!start && m_phase == Phase::Ended))
+            return;
+        if (!start) {
             // The end of a load left for the one asked for is no sign of that one.
             if (plain(info.url()) == plain(m_starting))
                 started();
+            if (m_phase == Phase::Loading) {
+                m_phase = Phase::Shown;
+                m_historyAim.reset();
+            }
+            emit loadEnded(info);
             return;
         }
+        // Each load starts with no login asked and nothing downloaded.
         started();
-        m_watch->setLeft(false);
         m_loginAsked = m_loginGiven = m_download = false;
         m_unanswered = false;
         m_loginRefused.clear();
+        // A load the page began itself (not one handed over, which is the page's already).
+        if (m_phase != Phase::Loading) {
+            m_historyAim.reset();
+            begin();
+        }
     });
-    // The process of a page being left has ended: what was to follow starts, from the event loop, after
-    // every handler of the engine's signal has seen the page as being left.
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        m_endUntold = false;
-        if (m_leaving)
-            QTimer::singleShot(0, this, &PageLoads::left);
-    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) { processGone(int(status)); });
     // The engine tells of the end of the page's process through this program's event loop, late on a
     // busy machine; one it tells nothing of (a process it no longer held for the page) is left once
     // the program has had kLeftUntoldMs of its own time since the process ended.
     m_leftGuard.setInterval(kLeftGuardMs);
     connect(&m_leftGuard, &QTimer::timeout, this, [this] {
-        if (!m_leaving || !m_watch->processEnded())
+        if (m_phase != Phase::Leaving || !m_watch->processEnded())
             return;
         if (!m_leftEndSeen) {
             m_leftEndSeen = true;
             m_leftOwnTime.start();
         } else if (m_leftOwnTime.elapsed().count() >= kLeftUntoldMs) {
-            left();
+            leftNow();
         }
     });
     connect(page, &QWebEnginePage::authenticationRequired, this, &PageLoads::answerLogin);
@@ -111,8 +147,80 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
             return;
         m_download = true;
         download->cancel();
+        if (m_phase == Phase::Loading)
+            m_phase = Phase::Shown;
         emit downloadRefused(download->url());
     });
+}
+
+void PageLoads::processGone(int status)
+{
+    // Only the end of the process the page holds, told once, is news; a late report of one ended
+    // before (to leave its page, or before the load on show began) or a second report is not.
+    if (!m_watch->takeEnd())
+        return;
+    if (m_phase == Phase::Leaving) {
+        // What follows starts from the event loop, after every handler of the engine's signal.
+        QTimer::singleShot(0, this, &PageLoads::leftNow);
+        return;
+    }
+    if (status == QWebEnginePage::NormalTerminationStatus || m_phase == Phase::Ended)
+        return;
+    const bool loading = m_phase == Phase::Loading;
+    m_phase = Phase::Ended;
+    setLeft(false);
+    m_startGuard.stop();
+    showEndNote();
+    emit processEnded(processEnd(), loading);
+}
+
+void PageLoads::showEndNote()
+{
+    if (!m_boxParent)
+        return;
+    if (!m_endNote) {
+        m_endNote = new QLabel(m_boxParent);
+        m_endNote->setObjectName(QStringLiteral("pageEndNote"));
+        m_endNote->setAlignment(Qt::AlignCenter);
+        m_endNote->setWordWrap(true);
+        m_endNote->setAutoFillBackground(true);
+        QPalette p = m_endNote->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        p.setColor(QPalette::WindowText, Qt::black);
+        m_endNote->setPalette(p);
+        m_boxParent->installEventFilter(this);
+    }
+    m_endNote->setText(processEnd() == LoadEnd::NotAnswering
+                           ? QStringLiteral("The web page stopped answering: a script of it never stopped, and it was ended.")
+                           : QStringLiteral("The browser's page process ended: the web page is gone."));
+    m_endNote->setGeometry(m_boxParent->rect());
+    m_endNote->show();
+    m_endNote->raise();
+}
+
+bool PageLoads::eventFilter(QObject* watched, QEvent* e)
+{
+    if (m_endNote && watched == m_boxParent && e->type() == QEvent::Resize)
+        m_endNote->setGeometry(m_boxParent->rect());
+    return QObject::eventFilter(watched, e);
+}
+
+void PageLoads::setLeft(bool left)
+{
+    m_left = left;
+    m_watch->setLeft(left);
+}
+
+void PageLoads::begin()
+{
+    ++m_loadCount;
+    m_phase = Phase::Loading;
+    // The end of a process the page left behind is no end of this load.
+    m_watch->forgetEnd();
+    setLeft(false);
+    if (m_endNote)
+        m_endNote->hide();
+    emit loadBegan();
 }
 
 void PageLoads::mainFrameNavigation(const QUrl& url)
@@ -127,38 +235,76 @@ void PageLoads::mainFrameNavigation(const QUrl& url)
 
 void PageLoads::navigate(const QUrl& url, std::function<void()> load)
 {
-    m_unanswered = false;
-    leaveThen([this, url, load = std::move(load)] { hand(url, load); });
+    m_historyAim.reset();
+    queue([this, url, load = std::move(load)] { hand(url, load); });
 }
 
-void PageLoads::leaveThen(std::function<void()> then)
+int PageLoads::historyIndex() const
+{
+    return m_historyAim.value_or(m_page->history()->currentItemIndex());
+}
+
+void PageLoads::step(Step step)
+{
+    if (step == Step::Reload) {
+        queue([this] {
+            // A page that never showed a document has nothing to reload.
+            if (m_page->history()->count() == 0)
+                return;
+            begin();
+            m_page->triggerAction(QWebEnginePage::Reload);
+        });
+        return;
+    }
+    const int from = historyIndex();
+    const int to = from + (step == Step::Back ? -1 : 1);
+    if (to < 0 || to >= m_page->history()->count())
+        return;
+    m_historyAim = to;
+    queue([this, to] {
+        QWebEngineHistory* history = m_page->history();
+        if (to >= history->count() || to == history->currentItemIndex())
+            return;
+        begin();
+        history->goToItem(history->itemAt(to));
+    });
+}
+
+void PageLoads::queue(std::function<void()> run)
 {
     closeBox();
     m_startGuard.stop();
-    m_watch->setLeft(false);
-    m_afterLeave = std::move(then);
-    if (m_leaving)
+    m_steps.push_back(std::move(run));
+    if (m_phase == Phase::Leaving)
         return;
-    // A process the watch ended and the engine told nothing of yet is waited for as well: its end,
-    // told later, is no end of the page asked for next.
-    if (m_endUntold || m_watch->endProcess()) {
-        m_leaving = true;
+    setLeft(false);
+    // The page on show is left first: its process is ended, or one ended and not yet told of is
+    // waited for, so that its end, told later, is no end of the page asked for next.
+    const bool endUntold = m_watch->processEnded() && m_phase != Phase::Ended && m_phase != Phase::None;
+    if (m_watch->endProcess() || endUntold) {
+        m_phase = Phase::Leaving;
         m_leftEndSeen = false;
         m_leftGuard.start();
         return;
     }
-    if (const std::function<void()> now = std::exchange(m_afterLeave, {}))
-        now();
+    leftNow();
 }
 
-void PageLoads::left()
+void PageLoads::leftNow()
 {
-    if (!m_leaving)
-        return;
-    m_leaving = false;
-    m_leftGuard.stop();
-    if (const std::function<void()> then = std::exchange(m_afterLeave, {}))
-        then();
+    // The page left has no process any more: nothing of it is shown.
+    if (m_phase == Phase::Leaving) {
+        m_phase = Phase::Ended;
+        m_leftGuard.stop();
+        emit pageLeft();
+    }
+    // Each step may ask for more (a handler of a report it causes): those wait their turn.
+    std::vector<std::function<void()>> steps;
+    steps.swap(m_steps);
+    for (const std::function<void()>& run : steps)
+        run();
+    if (std::exchange(m_leaveReached, false) && m_phase != Phase::Ended)
+        setLeft(true);
 }
 
 void PageLoads::hand(const QUrl& url, const std::function<void()>& load)
@@ -167,14 +313,17 @@ void PageLoads::hand(const QUrl& url, const std::function<void()>& load)
     m_starting = url;
     m_startSeen = false;
     m_unanswered = false;
+    begin();
+    // The engine takes an address within the call, as its requested one at once (in its own
+    // spelling), or drops it, leaving the requested address as it was.
+    const QUrl before = m_page->requestedUrl();
     m_handing = true;
     load();
     m_handing = false;
     if (m_startSeen)
         return;
-    // The engine drops an address within the call, keeping nothing of it; one it took is its
-    // requested address now. (Another spelling of an address it took is told only by its signs.)
-    if (m_page->requestedUrl() == url) {
+    const QUrl after = m_page->requestedUrl();
+    if (after == url || after != before || readsAs(url, after)) {
         started();
         return;
     }
@@ -199,6 +348,8 @@ void PageLoads::startGuardDue()
         m_startGuard.start(kSecondLookMs - (own - m_overdueAt));
         return;
     }
+    if (m_phase == Phase::Loading)
+        m_phase = Phase::Shown;
     emit notStarted(m_starting);
 }
 
@@ -211,16 +362,20 @@ void PageLoads::started()
 void PageLoads::stop()
 {
     started(); // nothing more is awaited
-    m_afterLeave = {};
+    m_steps.clear();
+    m_historyAim.reset();
+    m_leaveReached = false;
     closeBox();
     leave();
 }
 
 void PageLoads::leave()
 {
-    // A page being left for another is ended already.
-    if (!m_leaving)
-        m_watch->setLeft(true);
+    // A page being left for another is ended already: the page its steps lead to is left instead.
+    if (m_phase == Phase::Leaving || !m_steps.empty())
+        m_leaveReached = true;
+    else if (m_phase != Phase::Ended && m_phase != Phase::None)
+        setLeft(true);
 }
 
 void PageLoads::closeBox() { delete m_box.data(); }

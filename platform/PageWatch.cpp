@@ -27,6 +27,7 @@ void PageWatch::setLeft(bool left)
         return;
     m_left = left;
     m_unanswered.reset();
+    m_threads.clear();
     // The first question waits for the first tick: the page is asked nothing within the call that
     // leaves it.
     if (left)
@@ -45,14 +46,40 @@ bool PageWatch::endProcess()
     return m_process->kill();
 }
 
+bool PageWatch::processRuns()
+{
+    followPage();
+    return m_process && !m_process->ended();
+}
+
+bool PageWatch::takeEnd()
+{
+    followPage();
+    if (!m_process)
+        return true;
+    if (!m_process->ended() || m_endTold)
+        return false;
+    m_endTold = true;
+    return true;
+}
+
+void PageWatch::forgetEnd()
+{
+    followPage();
+    if (m_process && m_process->ended())
+        m_endTold = true;
+}
+
 void PageWatch::followPage()
 {
-    // A process that ended is kept until the engine names another, so that its id, which may be
-    // given to a newcomer, is never taken again.
+    // A process that ended is kept until the engine names another (it names none once the page's
+    // process ended), so that its id, which may be given to a newcomer, is never taken again.
     const pid_t pid = pid_t(m_page->renderProcessPid());
-    if (m_process && m_process->pid() == pid)
+    if (pid <= 0 || (m_process && m_process->pid() == pid))
         return;
     m_process = WatchedProcess::hold(pid);
+    m_endTold = false;
+    m_threads.clear();
     // A question to the process the page left is no question to the page.
     m_unanswered.reset();
 }
@@ -73,20 +100,45 @@ void PageWatch::ask(std::chrono::milliseconds processTime)
     });
 }
 
+bool PageWatch::threadBusyWithoutRest()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto wall = now - m_lastLook;
+    const bool first = m_threads.empty();
+    m_lastLook = now;
+    std::map<pid_t, ThreadSeen> seen;
+    bool busy = false;
+    for (const WatchedProcess::ThreadTimes& t : m_process->otherThreads()) {
+        ThreadSeen& s = seen[t.tid];
+        s.running = t.running;
+        s.waiting = t.waiting;
+        const auto before = m_threads.find(t.tid);
+        if (first || before == m_threads.end())
+            continue;
+        const auto ran = t.running - before->second.running;
+        const auto stood = t.waiting - before->second.waiting;
+        // Asleep at some moment since the last look: its run starts again.
+        s.busy = 10 * (ran + stood) >= 9 * wall ? before->second.busy + ran : std::chrono::nanoseconds(0);
+        busy = busy || s.busy >= kLeftBusy;
+    }
+    m_threads.swap(seen);
+    return busy;
+}
+
 void PageWatch::tick()
 {
     followPage();
     const auto time = m_process ? m_process->mainThreadTime() : std::nullopt;
     if (!time)
         return;
-    if (m_unanswered && *time - m_unanswered->timeThen >= kLeftBusy) {
+    if ((m_unanswered && *time - m_unanswered->timeThen >= kLeftBusy) || threadBusyWithoutRest()) {
         m_unanswered.reset();
         setLeft(false);
         if (!m_process->kill()) {
             qWarning("PageWatch: the left page's process runs without answering and could not be ended");
             return;
         }
-        qWarning("PageWatch: the left page's process ran without answering: ended");
+        qWarning("PageWatch: the left page's process ran a script without end (without answering, or a thread without rest): ended");
         emit stoppedAnswering();
         return;
     }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 class QWebEnginePage;
@@ -15,8 +16,11 @@ class QWebEnginePage;
 // thread has had kLeftBusy of processor time since the first question it left unanswered, answering
 // none since, runs a script of the page that nobody waits for: it is ended at once
 // (stoppedAnswering()), and the engine tells of its end as of any other. (A question the engine
-// drops with the document it was put to is outlived by the next.) Only the process's own processor
-// time counts, never the wall clock: a busy machine that keeps it from running ends nothing.
+// drops with the document it was put to is outlived by the next.) So too a page whose other thread
+// (a worker's) keeps a processor without rest: one that has run kLeftBusy, never asleep meanwhile
+// (each look finds it ran or stood ready to run all along), runs a script nobody waits for. Only
+// the process's own processor time counts, never the wall clock: a busy machine that keeps it from
+// running ends nothing, and a thread that rests between its turns (an animation's) is never ended.
 //
 // A page whose load or read is awaited is never ended here: a script that finishes cannot be told
 // from one that never does by the time it ran. Its bound is the awaited moment's own (the caller's
@@ -37,8 +41,17 @@ public:
     bool endProcess();
     // Whether the process last held for the page has ended.
     bool processEnded() const { return m_process && m_process->ended(); }
+    // Whether the page's process, as the engine names it now, runs.
+    bool processRuns();
+    // The engine told of the end of a page process: whether it is the end of the process last held
+    // for the page, not told before (then it is told now). A page that was never seen in a process
+    // takes it as its own.
+    bool takeEnd();
+    // The end of the process last held, should it have ended, is no news any more: the page has
+    // moved on from it.
+    void forgetEnd();
 signals:
-    // The left page's process ran without answering and was ended.
+    // The left page's process ran without answering, or a thread of it without rest: ended.
     void stoppedAnswering();
 private:
     // The first question since the page last answered.
@@ -47,6 +60,15 @@ private:
         std::chrono::milliseconds timeThen{0};   // the process's main thread's processor time then
     };
     void tick();
+    // Whether a thread of the page's process other than the main one has run kLeftBusy without
+    // rest since the page was left.
+    bool threadBusyWithoutRest();
+    // Of each other thread: its times at the last look, and how long it ran without rest since.
+    struct ThreadSeen {
+        std::chrono::nanoseconds running{0};
+        std::chrono::nanoseconds waiting{0};
+        std::chrono::nanoseconds busy{0};
+    };
     // Holds the page's process as the engine names it now.
     void followPage();
     // Puts the page a question; `processTime`: its process's main thread's processor time now.
@@ -55,6 +77,9 @@ private:
     QTimer m_tick;
     bool m_left = false;
     std::optional<WatchedProcess> m_process;
+    bool m_endTold = false;   // the end of m_process was told by the engine, or is no news
     std::optional<Unanswered> m_unanswered;
     uint64_t m_lastQuestion = 0;
+    std::map<pid_t, ThreadSeen> m_threads;
+    std::chrono::steady_clock::time_point m_lastLook;
 };

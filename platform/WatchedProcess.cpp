@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -54,14 +55,13 @@ bool WatchedProcess::ended() const
     return ::poll(&p, 1, 0) != 0;
 }
 
-std::optional<std::chrono::milliseconds> WatchedProcess::mainThreadTime() const
+namespace {
+
+// The processor time a /proc stat file counts: "pid (name) state ppid ...": the name may hold
+// blanks and parentheses; utime and stime are the 14th and 15th fields, in clock ticks.
+std::optional<std::chrono::milliseconds> statTime(const std::string& path)
 {
-    if (ended())
-        return std::nullopt;
-    // "pid (name) state ppid ...": the name may hold blanks and parentheses; utime and stime are
-    // the 14th and 15th fields, in clock ticks.
-    const std::string pid = std::to_string(m_pid);
-    const std::string line = readSystemFile("/proc/" + pid + "/task/" + pid + "/stat");
+    const std::string line = readSystemFile(path);
     const size_t close = line.rfind(')');
     if (close == std::string::npos)
         return std::nullopt;
@@ -69,11 +69,52 @@ std::optional<std::chrono::milliseconds> WatchedProcess::mainThreadTime() const
     unsigned long long user = 0, system = 0;
     if (std::sscanf(p, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
         return std::nullopt;
-    // Read after the process ended, the id may have named another one.
-    if (ended())
-        return std::nullopt;
     static const long ticks = ::sysconf(_SC_CLK_TCK);
     return std::chrono::milliseconds((user + system) * 1000 / static_cast<unsigned long long>(ticks > 0 ? ticks : 100));
+}
+
+} // namespace
+
+std::optional<std::chrono::milliseconds> WatchedProcess::mainThreadTime() const
+{
+    if (ended())
+        return std::nullopt;
+    const std::string pid = std::to_string(m_pid);
+    const auto time = statTime("/proc/" + pid + "/task/" + pid + "/stat");
+    // Read after the process ended, the id may have named another one.
+    return ended() ? std::nullopt : time;
+}
+
+std::optional<std::chrono::milliseconds> WatchedProcess::processTime() const
+{
+    if (ended())
+        return std::nullopt;
+    const auto time = statTime("/proc/" + std::to_string(m_pid) + "/stat");
+    return ended() ? std::nullopt : time;
+}
+
+std::vector<WatchedProcess::ThreadTimes> WatchedProcess::otherThreads() const
+{
+    std::vector<ThreadTimes> threads;
+    if (ended())
+        return threads;
+    const std::string task = "/proc/" + std::to_string(m_pid) + "/task";
+    DIR* dir = ::opendir(task.c_str());
+    if (!dir)
+        return threads;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t tid = pid_t(std::atoi(entry->d_name));
+        if (tid <= 0 || tid == m_pid)
+            continue;
+        unsigned long long running = 0, waiting = 0;
+        const std::string line = readSystemFile(task + "/" + entry->d_name + "/schedstat");
+        if (std::sscanf(line.c_str(), "%llu %llu", &running, &waiting) == 2)
+            threads.push_back({tid, std::chrono::nanoseconds(running), std::chrono::nanoseconds(waiting)});
+    }
+    ::closedir(dir);
+    if (ended())
+        threads.clear();
+    return threads;
 }
 
 bool WatchedProcess::kill()

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <optional>
+#include <vector>
 #include <sys/types.h>
 
 // A process of the program's (or below it), held by a descriptor of its own (a pidfd) from the
@@ -22,6 +23,16 @@ public:
     bool ended() const;
     // The processor time (user and system) its main thread has had so far; none once it has ended.
     std::optional<std::chrono::milliseconds> mainThreadTime() const;
+    // The processor time (user and system) all its threads have had so far; none once it has ended.
+    std::optional<std::chrono::milliseconds> processTime() const;
+    // How long each of its threads other than the main one has run, and stood ready to run
+    // without a processor, so far (the system's schedstat); empty once it has ended.
+    struct ThreadTimes {
+        pid_t tid = 0;
+        std::chrono::nanoseconds running{0};
+        std::chrono::nanoseconds waiting{0};
+    };
+    std::vector<ThreadTimes> otherThreads() const;
     // Ends it at once (SIGKILL). False when it had ended already or may not be ended.
     bool kill();
 

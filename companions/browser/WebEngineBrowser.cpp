@@ -66,7 +66,9 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     // The window the view is placed in gets the engine's surface before it is first shown.
     EngineSurface::prepare(m_view);
 
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+    // The ready state follows the page's life as its loads tell it (PageLoads): the engine tells of
+    // no start of a load handed over after a page's process ended.
+    connect(m_loads, &PageLoads::loadBegan, this, [this] {
         m_stopped = false;
         m_state = Loading;
     });
@@ -76,21 +78,21 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
             m_state = Interactive;
         emit progressChange();
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
+    connect(m_page, &QWebEnginePage::titleChanged, this, [this] { emit titleChange(); });
+    connect(m_loads, &PageLoads::loadEnded, this, [this](const QWebEngineLoadingInfo& info) {
         m_state = Complete;
         // The control reports once more when the page is complete; a load the user halted
-        // keeps its "halted" text.
+        // keeps its "halted" text, and one that failed says why after.
         if (!m_stopped)
             emit progressChange();
-    });
-    connect(m_page, &QWebEnginePage::titleChanged, this, [this] { emit titleChange(); });
-    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        // The load of a page being left is no failure of the one asked for next.
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus || m_loads->leaving())
-            return;
         const LoadEnd end = m_loads->verdict(info);
         if (end != LoadEnd::Shown && end != LoadEnd::Stopped)
             emit navigateError(info.url().toString(), end, info.errorCode());
+    });
+    connect(m_loads, &PageLoads::processEnded, this, [this](LoadEnd end, bool loading) {
+        m_state = Complete;
+        if (loading)
+            emit navigateError(m_page->requestedUrl().toString(), end, 0);
     });
 }
 
@@ -114,29 +116,27 @@ void WebEngineBrowser::navigate(const QUrl& url)
     m_loads->navigate(url, [this, url] { m_page->load(url); });
 }
 
+// Measured from where the steps asked lead, not the page they leave.
 bool WebEngineBrowser::canGoBack() const
 {
-    return m_page->history()->canGoBack();
+    return m_loads->historyIndex() > 0;
 }
 
 bool WebEngineBrowser::canGoForward() const
 {
-    return m_page->history()->canGoForward();
+    return m_loads->historyIndex() + 1 < m_page->history()->count();
 }
 
-void WebEngineBrowser::goBack()
-{
-    m_loads->leaveThen([this] { m_page->triggerAction(QWebEnginePage::Back); });
-}
+void WebEngineBrowser::goBack() { step(PageLoads::Step::Back); }
+void WebEngineBrowser::goForward() { step(PageLoads::Step::Forward); }
+void WebEngineBrowser::refresh() { step(PageLoads::Step::Reload); }
 
-void WebEngineBrowser::goForward()
+void WebEngineBrowser::step(PageLoads::Step step)
 {
-    m_loads->leaveThen([this] { m_page->triggerAction(QWebEnginePage::Forward); });
-}
-
-void WebEngineBrowser::refresh()
-{
-    m_loads->leaveThen([this] { m_page->triggerAction(QWebEnginePage::Reload); });
+    m_loads->step(step);
+    // A step waiting for the page to be left is under way already.
+    if (m_loads->busy())
+        m_state = Loading;
 }
 
 void WebEngineBrowser::stop()

@@ -1,5 +1,6 @@
 #pragma once
 #include "companions/browser/BrowserEngine.h"
+#include "platform/PageLoads.h"
 
 #include <QPointer>
 #include <QWebEngineView>
@@ -7,10 +8,12 @@
 class QWebEngineView;
 class QWebEngineProfile;
 class NavelloPage;
-class PageLoads;
 
-// The browser control on the real engine. Ready states are derived from the load signals:
-// 0 before the first load, 1 from its start, 3 when all is transferred, 4 when finished.
+// The browser control on the real engine. Ready states follow the page's phase (PageLoads):
+// 0 before the first load, 1 from its hand-over (or from a Back, Forward or Refresh that waits for
+// the page on show to be left), 3 when all is transferred, 4 when finished. Back and Forward are
+// steps taken in the order clicked, each one page on from where the steps before lead: canGoBack()
+// and canGoForward() are measured from there.
 // Local pages may not read other files or remote addresses, and a remote page never opens a
 // local file. Only the page itself may ask for a login (the login box), downloads and untrusted
 // certificates are refused (PageLoads); a load that shows nothing of its page is reported with its
@@ -38,6 +41,7 @@ public:
 
 private:
     friend class NavelloPage;
+    void step(PageLoads::Step step);
     QWebEngineProfile* m_profile = nullptr;
     QPointer<QWebEngineView> m_view;
     NavelloPage* m_page = nullptr;

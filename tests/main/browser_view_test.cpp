@@ -150,6 +150,23 @@ TEST(BrowserViewIntegration, AnAddressTheEngineDropsFailsAndAStartedLoadNeverDoe
     ASSERT_TRUE(complete.wait(kHangMs));
     EXPECT_EQ(complete.last().at(0).toString(), server.url(QStringLiteral("/p.html")).toString());
     delete view;
+
+    // The engine tells within the call that hands an address over that it took it: however late
+    // the signs of the start come (here never: the engine is stopped before it shows any, as one
+    // whose processes a busy machine starves shows none for as long), the load is not told it did
+    // not start.
+    BrowserView* fresh = BrowserView::create(nullptr);
+    fresh->resize(400, 300);
+    fresh->show();
+    QSignalSpy freshFailed(fresh, &BrowserView::navigateError);
+    fresh->navigate(spelled + QStringLiteral("/mute3.html"));
+    dynamic_cast<WebBrowserView*>(fresh)->engine()->page()->triggerAction(QWebEnginePage::Stop);
+    handed.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !freshFailed.isEmpty() || guardHadItsTime(handed); }, kHangMs));
+    for (const QList<QVariant>& error : freshFailed)
+        EXPECT_NE(error.at(2).value<LoadEnd>(), LoadEnd::NotStarted)
+            << "the start guard told a load the engine took that it did not start";
+    delete fresh;
 }
 
 // A link the page follows within five seconds of the user's click in it is the user's; one it
@@ -414,15 +431,22 @@ TEST(BrowserViewIntegration, APageLeftOrStoppedWhileItLoopsRunsNothingMore)
         failed.clear();
         if (row.next.isEmpty()) {
             view->stop();
-            EXPECT_TRUE(StuckPage::ends(*process, kHangMs)) << "the looping process goes on";
+            EXPECT_EQ(StuckPage::endsAsLeft(*process, kHangMs), "");
+            // Not a grey page without a word: the view says what happened.
+            EXPECT_EQ(StuckPage::endNote(view, kHangMs), StuckPage::kStoppedAnswering);
             continue;
         }
         view->navigate(row.next);
+        ASSERT_EQ(StuckPage::endsAsLeft(*process, kHangMs), "") << "the page left for the next";
         ASSERT_TRUE(QTest::qWaitFor([&] { return !complete.isEmpty() || !failed.isEmpty(); }, kHangMs));
         EXPECT_EQ(failed.count(), 0);
         EXPECT_EQ(view->title(), QStringLiteral("Next"));
+        EXPECT_TRUE(view->findChild<QLabel*>(QStringLiteral("pageEndNote")) == nullptr
+                    || view->findChild<QLabel*>(QStringLiteral("pageEndNote"))->isHidden());
         EXPECT_NE(view->engine()->page()->renderProcessPid(), process->pid());
-        EXPECT_TRUE(StuckPage::ends(*process, kHangMs)) << "the looping process goes on";
+        // Ended before the next page was handed over.
+        EXPECT_TRUE(process->ended()) << "the page left goes on running";
     }
     delete view;
 }
+

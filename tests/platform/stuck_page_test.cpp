@@ -16,6 +16,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <QScopeGuard>
+#include <QWebEngineLoadingInfo>
 
 namespace {
 
@@ -79,19 +81,56 @@ protected:
         QTest::keyClicks(f().txtUrl, address);
         QTest::mouseClick(f().Image1, Qt::LeftButton);
     }
-    // The search ended with its result on show (not with a box, which leaves the window idle).
-    bool ended()
+    // How a search ended: with its result on show (its caption names what it found; a Stop shows the
+    // reset before), or idle again (after a box); Running while it has not ended within the hang bound.
+    enum class End { Result, Idle, Running };
+    End searchEnd()
     {
-        return QTest::qWaitFor([this] { return Controls::isShown(f().imgNew) || !Controls::isShown(f().imgStop); },
-                               StuckPage::kHangMs)
-            && Controls::isShown(f().imgNew);
-    }
-    // The search ended, and the window is idle again.
-    bool idle()
-    {
-        return QTest::qWaitFor([this] {
+        const auto result = [this] {
+            return Controls::isShown(f().imgNew) && f().windowTitle() != QLatin1String("Web Picture Tarvek Revize");
+        };
+        const auto idle = [this] {
             return Controls::isShown(f().Image1) && !Controls::isShown(f().imgNew) && !Controls::isShown(f().imgStop);
-        }, StuckPage::kHangMs);
+        };
+        QTest::qWaitFor([&] { return result() || idle(); }, StuckPage::kHangMs);
+        return result() ? End::Result : idle() ? End::Idle : End::Running;
+    }
+    // What a search's end shows: its caption, and the box that ended it.
+    std::string told()
+    {
+        return (f().windowTitle() + QStringLiteral(" / ") + titles().join(QLatin1Char('|')) + QStringLiteral(": ")
+                + dialogs.messageTexts().join(QLatin1Char('|')))
+            .toStdString();
+    }
+    // Searches `address` and waits for its end: "" once it ended with its result, or what came
+    // instead, as soon as the engine has loaded the page and the page's read has answered without
+    // the search taking it, or `meanwhile` (asked once the search started) told what went wrong.
+    std::string searchFinds(const QString& address, const std::function<std::string()>& meanwhile = {})
+    {
+        // The engine is made at the first search; no load ends within the call that starts one.
+        search(address);
+        if (meanwhile) {
+            if (const std::string wrong = meanwhile(); !wrong.empty())
+                return wrong;
+        }
+        bool loaded = false;
+        const QMetaObject::Connection seen = QObject::connect(
+            view()->engine()->page(), &QWebEnginePage::loadingChanged, [&loaded, address](const QWebEngineLoadingInfo& info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && info.url() == QUrl(address))
+                    loaded = true;
+            });
+        const auto disconnect = qScopeGuard([&seen] { QObject::disconnect(seen); });
+        const auto over = [this] {
+            return (Controls::isShown(f().imgNew) && f().windowTitle() != QLatin1String("Web Picture Tarvek Revize"))
+                || !Controls::isShown(f().imgStop);
+        };
+        if (!QTest::qWaitFor([&] { return over() || loaded; }, StuckPage::kHangMs))
+            return "the search never ended, and the engine never loaded its page";
+        if (!over() && !snapshotAnswered(f().web, StuckPage::kHangMs))
+            return "the engine loaded the page, and its read never answered";
+        if (!over())
+            return "the engine loaded the page and its read answered, but the search goes on: " + told();
+        return Controls::isShown(f().imgNew) ? std::string() : "the search ended without its result: " + told();
     }
     QStringList found()
     {
@@ -118,12 +157,15 @@ protected:
         dialogs.clear();
         if (Controls::isShown(f().imgNew))
             f().imgNew_Click();
-        search(other.url(QStringLiteral("/p.html")).toString());
-        ASSERT_TRUE(ended()) << "the next search never ended";
+        const std::string why = searchFinds(other.url(QStringLiteral("/p.html")).toString(), [&left] {
+            return StuckPage::endsAsLeft(left, StuckPage::kHangMs);
+        });
+        ASSERT_EQ(why, "") << "the next search";
         EXPECT_EQ(titles(), QStringList());
         EXPECT_EQ(found(), pictures(other));
         EXPECT_NE(view()->engine()->page()->renderProcessPid(), left.pid());
-        EXPECT_TRUE(StuckPage::ends(left, StuckPage::kHangMs)) << "the page left goes on running";
+        // Ended before the next page was handed over, or by the watch before.
+        EXPECT_TRUE(left.ended()) << "the page left goes on running";
     }
 };
 
@@ -148,7 +190,7 @@ TEST_F(StuckPages, APageWhoseScriptRunsLongAndThenFinishesIsFound)
         server.serve(QStringLiteral("/heavy.html"), LoopbackServer::bytes(row.html, "text/html"));
         dialogs.clear();
         search(server.url(QStringLiteral("/heavy.html")).toString());
-        ASSERT_TRUE(ended()) << "the search never ended";
+        ASSERT_EQ(searchEnd(), End::Result) << told();
         EXPECT_EQ(titles(), QStringList());
         EXPECT_EQ(found(), pictures(server));
         EXPECT_EQ(f().windowTitle(), QStringLiteral("Web Picture Tarvek Revize - 2 Pictures Found"));
@@ -168,7 +210,7 @@ TEST_F(StuckPages, APageThatLoopsFromTheStartIsToldAtTheStop)
     const auto looping = this->looping();
     ASSERT_TRUE(looping) << "the page's loop";
     f().imgStop_Click();
-    ASSERT_TRUE(idle()) << "the stopped search never ended";
+    ASSERT_EQ(searchEnd(), End::Idle) << told();
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
     EXPECT_EQ(dialogs.messageTexts().value(0), notRead(address));
     EXPECT_TRUE(found().isEmpty());
@@ -200,10 +242,10 @@ TEST_F(StuckPages, APageThatStopsAnsweringDuringTheReadIsToldAsAnError)
             if (Controls::isShown(f().imgStop))
                 break;
             // Read before it looped: found whole, and the page left loops no more.
-            ASSERT_TRUE(ended()) << "the search ended with a box";
+            ASSERT_EQ(searchEnd(), End::Result) << told();
             EXPECT_EQ(titles(), QStringList());
             EXPECT_EQ(found(), pictures(server));
-            EXPECT_TRUE(StuckPage::ends(*looping, StuckPage::kHangMs)) << "the page left goes on running";
+            EXPECT_EQ(StuckPage::endsAsLeft(*looping, StuckPage::kHangMs), "");
             looping.reset();
         }
         ASSERT_TRUE(looping) << "each search read the page before its loop";
@@ -213,7 +255,7 @@ TEST_F(StuckPages, APageThatStopsAnsweringDuringTheReadIsToldAsAnError)
         } else {
             f().imgStop_Click();
         }
-        ASSERT_TRUE(idle()) << "the search never ended";
+        ASSERT_EQ(searchEnd(), End::Idle) << told();
         if (byTimeOut) {
             EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Time Out Error")});
         } else {
@@ -233,16 +275,39 @@ TEST_F(StuckPages, APageThatLoopsAfterItsSearchIsEnded)
     server.serve(QStringLiteral("/busy.html"),
                  LoopbackServer::bytes(page("<script>function spin() { while (true) {} }</script>"), "text/html"));
     search(server.url(QStringLiteral("/busy.html")).toString());
-    ASSERT_TRUE(ended()) << "the search never ended";
+    ASSERT_EQ(searchEnd(), End::Result) << told();
     EXPECT_EQ(found(), pictures(server));
     const auto looping = process();
     ASSERT_TRUE(looping);
     view()->engine()->page()->runJavaScript(QStringLiteral("setTimeout(spin, 0)"), QWebEngineScript::MainWorld);
     ASSERT_TRUE(StuckPage::loops(*looping, StuckPage::kHangMs)) << "the page's loop";
-    EXPECT_TRUE(StuckPage::ends(*looping, StuckPage::kHangMs)) << "the page goes on running";
+    EXPECT_EQ(StuckPage::endsAsLeft(*looping, StuckPage::kHangMs), "");
     EXPECT_EQ(titles(), QStringList());
     EXPECT_EQ(found(), pictures(server));
     nextSearchFinds(*looping);
+}
+
+// A page whose worker loops after its search ended keeps a processor busy for nothing that anyone
+// awaits: its process is ended by itself, the result stays, and nothing is told; the pane says why
+// the page is gone.
+TEST_F(StuckPages, APageWhoseWorkerLoopsAfterItsSearchIsEnded)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/worker.html"),
+                 LoopbackServer::bytes(page("<script>function spin() { new Worker(URL.createObjectURL("
+                                            "new Blob(['while (true) {}']))); }</script>"),
+                                       "text/html"));
+    search(server.url(QStringLiteral("/worker.html")).toString());
+    ASSERT_EQ(searchEnd(), End::Result) << told();
+    EXPECT_EQ(found(), pictures(server));
+    const auto busy = process();
+    ASSERT_TRUE(busy);
+    view()->engine()->page()->runJavaScript(QStringLiteral("spin()"), QWebEngineScript::MainWorld);
+    EXPECT_EQ(StuckPage::endsAsLeft(*busy, StuckPage::kHangMs), "");
+    EXPECT_EQ(StuckPage::endNote(view(), StuckPage::kHangMs), StuckPage::kStoppedAnswering);
+    EXPECT_EQ(titles(), QStringList());
+    EXPECT_EQ(found(), pictures(server));
+    nextSearchFinds(*busy);
 }
 
 // A page that loops as it unloads (a beforeunload listener) is found; the next search of its site,
@@ -255,7 +320,7 @@ TEST_F(StuckPages, APageThatLoopsAsItUnloadsIsLeftAtOnce)
                                             "while (true) {} });</script>"),
                                        "text/html"));
     search(server.url(QStringLiteral("/bu.html")).toString());
-    ASSERT_TRUE(ended()) << "the search never ended";
+    ASSERT_EQ(searchEnd(), End::Result) << told();
     EXPECT_EQ(found(), pictures(server));
     const auto left = process();
     ASSERT_TRUE(left);
@@ -271,7 +336,7 @@ TEST_F(StuckPages, APageThatWaitsWithoutRunningIsNotEnded)
     server.serve(QStringLiteral("/waits.html"), LoopbackServer::bytes(page(""), "text/html"));
     server.serve(QStringLiteral("/never"), LoopbackServer::silent());
     search(server.url(QStringLiteral("/waits.html")).toString());
-    ASSERT_TRUE(ended()) << "the search never ended";
+    ASSERT_EQ(searchEnd(), End::Result) << told();
     const auto waiting = process();
     ASSERT_TRUE(waiting);
     const auto before = waiting->mainThreadTime();
@@ -290,6 +355,96 @@ TEST_F(StuckPages, APageThatWaitsWithoutRunningIsNotEnded)
     EXPECT_EQ(titles(), QStringList());
     EXPECT_EQ(found(), pictures(server));
     nextSearchFinds(*waiting);
+}
+
+} // namespace
+
+
+namespace {
+
+// A page whose frame of another site loops from the start: the engine keeps the frame in the
+// page's own process, which runs the loop and answers nothing more. The user's Stop leaves the page,
+// its process is ended, and the search ends with the box that says why; the next search of its site
+// finds its own page at once, in a fresh process.
+TEST_F(StuckPages, APageWhoseFrameOfAnotherSiteLoopsIsToldAtTheStopAndTheNextSearchFindsItsPage)
+{
+    LoopbackServer server, frames;
+    frames.serve(QStringLiteral("/busynow.html"),
+                 LoopbackServer::bytes("<html><body><script>while (true) {}</script></body></html>", "text/html"));
+    const QByteArray frame = QStringLiteral("http://localhost:%1/busynow.html").arg(frames.port()).toLatin1();
+    server.serve(QStringLiteral("/iframe.html"),
+                 LoopbackServer::bytes("<html><head><title>Iframe</title></head><body>" + kPictures + "<iframe src='"
+                                           + frame + "'></iframe></body></html>",
+                                       "text/html"));
+    const QString address = server.url(QStringLiteral("/iframe.html")).toString();
+    search(address);
+    const auto looping = StuckPage::loopingProcess(StuckPage::kHangMs);
+    ASSERT_TRUE(looping) << "the frame's loop";
+    ASSERT_EQ(looping->pid(), view()->engine()->page()->renderProcessPid())
+        << "the engine keeps a frame of another site in the page's own process";
+    f().imgStop_Click();
+    ASSERT_EQ(searchEnd(), End::Idle) << told();
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
+    EXPECT_EQ(dialogs.messageTexts().value(0), notRead(address));
+    nextSearchFinds(*looping);
+}
+
+// Back and Forward in the browser pane while a result is on show: each click is one step, in the
+// order clicked, however quickly they follow each other; the address box, its caption and the
+// outside browser's button name the page reached once it shows. That page is awaited by nobody: it
+// is watched as any page left, and ended should it loop.
+TEST_F(StuckPages, QuickBacksAndForwardsInThePaneLandWhereAskedAndThePageReachedIsWatched)
+{
+    LoopbackServer server;
+    QStringList addresses;
+    for (const char* path : {"/a.html", "/b.html", "/c.html", "/d.html"}) {
+        server.serve(QString::fromLatin1(path),
+                     LoopbackServer::bytes(page("<script>function spin() { while (true) {} }</script>"), "text/html"));
+        addresses << server.url(QString::fromLatin1(path)).toString();
+    }
+    for (const QString& address : addresses) {
+        if (Controls::isShown(f().imgNew))
+            f().imgNew_Click();
+        ASSERT_EQ(searchFinds(address), "") << address.toStdString();
+    }
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    const struct {
+        const char* name;
+        void (frmSkin2::*click)();
+        int apartMs;
+        QString lands;
+    } rows[] = {
+        {"three Backs at once", &frmSkin2::Image11_Click, 0, addresses[0]},
+        {"three Forwards 0.4 s apart", &frmSkin2::Image16_Click, 400, addresses[3]},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString from = f().web->address();
+        for (int n = 0; n < 3; ++n) {
+            if (n > 0 && row.apartMs > 0)
+                QTest::qWait(row.apartMs);
+            (f().*row.click)();
+        }
+        // The view is busy until the page the steps lead to has come.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f().web->busy() && f().web->address() != from; }, StuckPage::kHangMs))
+            << "the steps went nowhere";
+        ASSERT_EQ(f().web->address(), row.lands);
+        ASSERT_TRUE(snapshotAnswered(f().web, StuckPage::kHangMs)) << "the page's read";
+        EXPECT_EQ(f().txtAddress->text(), row.lands);
+        EXPECT_EQ(f().lblURL->toolTip(), row.lands);
+        launcher.calls.clear();
+        f().imgIE_Click();
+        ASSERT_EQ(launcher.calls.size(), 1);
+        EXPECT_EQ(launcher.calls[0].args, QStringList{row.lands});
+        // The result stays whole meanwhile.
+        EXPECT_EQ(found(), QStringList({row.lands.section(QLatin1Char('/'), 0, 2) + QStringLiteral("/big/one.jpg"),
+                                        row.lands.section(QLatin1Char('/'), 0, 2) + QStringLiteral("/big/two.jpg")}));
+        const auto reached = process();
+        ASSERT_TRUE(reached);
+        view()->engine()->page()->runJavaScript(QStringLiteral("setTimeout(spin, 0)"), QWebEngineScript::MainWorld);
+        EXPECT_EQ(StuckPage::endsAsLeft(*reached, StuckPage::kHangMs), "");
+    }
+    EXPECT_EQ(titles(), QStringList());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -525,7 +526,8 @@ TEST(SmallBrowserEngine, APageThatLoopsIsLeftAtOnceAndOneThatRunsLongOpens)
     ASSERT_TRUE(open(other.url(QStringLiteral("/p.html")).toString(), QStringLiteral("Next")))
         << form.statusText().toStdString();
     EXPECT_NE(engine->view()->page()->renderProcessPid(), looping->pid());
-    EXPECT_TRUE(StuckPage::ends(*looping, kHangMs)) << "the looping process goes on";
+    // Ended before the next page was handed over.
+    EXPECT_TRUE(looping->ended()) << "the looping process goes on";
     EXPECT_EQ(dialogs.messageTitles(), QStringList());
 
     ASSERT_TRUE(open(server.url(QStringLiteral("/busy.html")).toString(), QStringLiteral("Busy")))
@@ -533,6 +535,116 @@ TEST(SmallBrowserEngine, APageThatLoopsIsLeftAtOnceAndOneThatRunsLongOpens)
     looping = WatchedProcess::hold(pid_t(engine->view()->page()->renderProcessPid()));
     ASSERT_TRUE(looping);
     ASSERT_TRUE(StuckPage::loops(*looping, kHangMs)) << "the page's loop";
-    engine->stop();
-    EXPECT_TRUE(StuckPage::ends(*looping, kHangMs)) << "the looping process goes on";
+    form.imgStop_Click();
+    EXPECT_EQ(StuckPage::endsAsLeft(*looping, kHangMs), "");
+    // Not a grey page without a word: the view says what happened.
+    EXPECT_EQ(StuckPage::endNote(engine->view(), kHangMs), StuckPage::kStoppedAnswering);
+}
+
+// A page whose frame of another site loops from the start (the frame runs in the page's own
+// process, which answers nothing more): stopped, its process is ended by itself; the page asked for
+// next opens at once under its own title, complete.
+TEST(SmallBrowserEngine, ThePageAfterOneStoppedWhileItsFrameLoopsOpensAtOnce)
+{
+    ScriptedDialogs dialogs;
+    LoopbackServer server, frames;
+    frames.serve(QStringLiteral("/busynow.html"),
+                 LoopbackServer::bytes("<html><body><script>while (true) {}</script></body></html>", "text/html"));
+    const QByteArray frame = QStringLiteral("http://localhost:%1/busynow.html").arg(frames.port()).toLatin1();
+    server.serve(QStringLiteral("/iframe.html"),
+                 LoopbackServer::bytes("<html><head><title>Iframe</title></head><body><a href='one.jpg'><img src='t1.jpg'></a>"
+                                       "<iframe src='" + frame + "'></iframe></body></html>",
+                                       "text/html"));
+    server.serve(QStringLiteral("/p.html"),
+                 LoopbackServer::bytes("<html><head><title>Next</title></head><body>p</body></html>", "text/html"));
+    QFile::remove(Paths::dataFile(QStringLiteral("prefs.txt"))); // the start page
+    auto* engine = new WebEngineBrowser;
+    Form1 form(engine);
+    form.Form_Load();
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete"); }));
+    form.url->setText(server.url(QStringLiteral("/iframe.html")).toString());
+    form.url_KeyDown(Qt::Key_Return);
+    const auto looping = StuckPage::loopingProcess(kHangMs);
+    ASSERT_TRUE(looping) << "the frame's loop";
+    form.imgStop_Click();
+    ASSERT_EQ(StuckPage::endsAsLeft(*looping, StuckPage::kHangMs), "");
+    // Once the engine has loaded the page and answered a question put to it after, every report of
+    // the load has reached the window.
+    bool loaded = false;
+    QObject::connect(engine->view()->page(), &QWebEnginePage::loadingChanged, &form,
+                     [&](const QWebEngineLoadingInfo& info) {
+                         loaded = loaded || (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+                                             && info.url().path() == QLatin1String("/p.html"));
+                     });
+    form.url->setText(server.url(QStringLiteral("/p.html")).toString());
+    form.url_KeyDown(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return loaded; }, StuckPage::kHangMs)) << "the engine never loaded the page";
+    bool answered = false;
+    engine->view()->page()->runJavaScript(QStringLiteral("0"), [&answered](const QVariant&) { answered = true; });
+    ASSERT_TRUE(waitFor([&] { return answered; }, StuckPage::kHangMs)) << "the page never answered";
+    EXPECT_EQ(form.windowTitle(), P + "Next");
+    EXPECT_EQ(form.statusText(), QStringLiteral("Complete"));
+    EXPECT_EQ(form.url->text(), server.url(QStringLiteral("/p.html")).toString());
+    EXPECT_EQ(dialogs.messageTitles(), QStringList());
+}
+
+// Back and Forward clicked in a row, however quickly, each go one page: two Backs 0.4 s apart, then
+// three 0.4 s apart, then three Forwards at once. The address box and the caption name the page
+// reached once it shows.
+TEST(SmallBrowserEngine, BackAndForwardClickedInARowEachGoOnePage)
+{
+    ScriptedDialogs dialogs;
+    LoopbackServer server;
+    QStringList pages;
+    for (int n = 1; n <= 6; ++n) {
+        const QString path = QStringLiteral("/p%1.html").arg(n);
+        server.serve(path, LoopbackServer::bytes("<html><head><title>Page " + QByteArray::number(n)
+                                                     + "</title></head><body>p</body></html>",
+                                                 "text/html"));
+        pages << server.url(path).toString();
+    }
+    QFile::remove(Paths::dataFile(QStringLiteral("prefs.txt")));
+    auto* engine = new WebEngineBrowser;
+    Form1 form(engine);
+    form.Form_Load();
+    ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete"); }));
+    const auto shows = [&](int n) {
+        return waitFor([&] {
+            return form.statusText() == QLatin1String("Complete") && form.windowTitle() == P + QStringLiteral("Page %1").arg(n)
+                && !engine->view()->page()->isLoading();
+        });
+    };
+    for (int n = 1; n <= 6; ++n) {
+        form.url->setText(pages[n - 1]);
+        form.url_KeyDown(Qt::Key_Return);
+        ASSERT_TRUE(shows(n)) << form.windowTitle().toStdString() << " / " << form.statusText().toStdString();
+    }
+    const struct {
+        const char* name;
+        void (Form1::*click)();
+        int clicks;
+        int apartMs;
+        int lands;
+    } rows[] = {
+        {"two Backs 0.4 s apart", &Form1::imgPrev_Click, 2, 400, 4},
+        {"three Backs 0.4 s apart", &Form1::imgPrev_Click, 3, 400, 1},
+        {"three Forwards at once", &Form1::imgNext_Click, 3, 0, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString from = engine->locationUrl();
+        for (int n = 0; n < row.clicks; ++n) {
+            if (n > 0 && row.apartMs > 0)
+                settle(row.apartMs);
+            (form.*row.click)();
+        }
+        // The control is busy until the page the steps lead to is complete.
+        ASSERT_TRUE(waitFor([&] { return engine->readyState() == 4 && !engine->view()->page()->isLoading()
+                                         && engine->locationUrl() != from; }));
+        EXPECT_EQ(engine->locationUrl(), pages[row.lands - 1]);
+        EXPECT_EQ(form.windowTitle(), P + QStringLiteral("Page %1").arg(row.lands));
+        EXPECT_EQ(form.statusText(), QStringLiteral("Complete"));
+        EXPECT_EQ(form.url->text(), pages[row.lands - 1]);
+    }
+    EXPECT_EQ(dialogs.beeps(), 0);
 }
