@@ -194,6 +194,11 @@ MediaOutputs DeviceMci::mpvOutputs(quintptr window, bool gpu)
                                                             : gpu ? QStringLiteral("gpu,x11") : QStringLiteral("x11"));
     out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
     out.window = out.video == QLatin1String("null") ? 0 : window;
+    // Only a player that never answers may reach the waits' bounds: a busy machine holds the
+    // first open up for many seconds (12 s at a load of 50, beside the screen's other programs),
+    // and a good file must never be told it cannot play. Meanwhile the window stays alive, and a
+    // quit is taken at once.
+    out.openTimeoutMs = out.answerTimeoutMs = kPlayerHangMs;
     return out;
 }
 

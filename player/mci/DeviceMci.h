@@ -66,8 +66,10 @@ public:
     // The real devices: libmpv, drawing into the video window where the display allows it.
     static Factory mpvFactory();
     // The outputs those devices are made with for the video window `window` (0: none), on a
-    // display that can (gpu) or cannot draw on the hardware.
+    // display that can (gpu) or cannot draw on the hardware, waiting kPlayerHangMs at most for
+    // the player to open a medium or answer.
     static MediaOutputs mpvOutputs(quintptr window, bool gpu);
+    static constexpr int kPlayerHangMs = 60000;
 
 private:
     struct Alias;
