@@ -195,9 +195,8 @@ MediaOutputs DeviceMci::mpvOutputs(quintptr window, bool gpu)
     out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
     out.window = out.video == QLatin1String("null") ? 0 : window;
     // Only a player that never answers may reach the waits' bounds: a busy machine holds the
-    // first open up for many seconds (12 s at a load of 50, beside the screen's other programs),
-    // and a good file must never be told it cannot play. Meanwhile the window stays alive, and a
-    // quit is taken at once.
+    // first open up for many seconds (12 s at a load of 50 here), and a good file must never be
+    // told it cannot play. Meanwhile the window stays alive, and a quit is taken at once.
     out.openTimeoutMs = out.answerTimeoutMs = kPlayerHangMs;
     return out;
 }
