@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -193,6 +194,10 @@ MediaOutputs DeviceMci::mpvOutputs(quintptr window, bool gpu)
                                                             : gpu ? QStringLiteral("gpu,x11") : QStringLiteral("x11"));
     out.audio = qEnvironmentVariable("TARVEK_AUDIO_OUTPUT");
     out.window = out.video == QLatin1String("null") ? 0 : window;
+    // Only a player that never answers may reach the waits' bounds: a busy machine holds the
+    // first open up for many seconds (12 s at a load of 50 here), and a good file must never be
+    // told it cannot play. Meanwhile the window stays alive, and a quit is taken at once.
+    out.openTimeoutMs = out.answerTimeoutMs = kPlayerHangMs;
     return out;
 }
 
@@ -344,7 +349,7 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
         a.preparedFile.clear();
     }
     if (!a.device)
-        a.device = m_factory(videoWindow(a, disc));
+        a.device = m_factory(videoWindow(held, disc));
     MediaDevice* device = a.device.get();
     const MediaOutcome o = early ? *early : awaitPlayer(held, [held, device, disc, target] {
         return disc ? device->openDisc(target) : device->open(target);
@@ -470,12 +475,46 @@ void DeviceMci::setInputWhileWaiting(const QList<QWidget*>& through)
 }
 
 // A medium with a picture plays in a window of its own, made on the window thread.
-quintptr DeviceMci::videoWindow(Alias& a, bool disc)
+quintptr DeviceMci::videoWindow(const std::shared_ptr<Alias>& a, bool disc)
 {
     if (!m_videoWindows || disc)
         return 0;
-    a.video = new VideoWindow;
-    return a.video->surface();
+    a->video = new VideoWindow;
+    QObject::connect(a->video.data(), &VideoWindow::closedByUser, a->video.data(),
+                     [weak = std::weak_ptr<Alias>(a)] {
+                         if (const std::shared_ptr<Alias> alias = weak.lock())
+                             videoClosed(alias);
+                     });
+    return a->video->surface();
+}
+
+// Its movie stops where it stands; one being opened or closed meanwhile plays in no window yet,
+// and the play that follows shows the window again.
+void DeviceMci::videoClosed(const std::shared_ptr<Alias>& a)
+{
+    a->hidePending = false;
+    if (a->open && !a->busy && a->device && a->device->stop() != MediaOutcome::Done)
+        qWarning() << "the movie whose window was closed did not stop:" << a->file;
+}
+
+// Before a play or a resume of a medium with a picture: its window shows. A window shown anew,
+// or uncovered, has lost the picture the player drew in it meanwhile: the medium stands on it
+// until the player has drawn it there again.
+void DeviceMci::showVideo(const std::shared_ptr<Alias>& a)
+{
+    if (!a->handle || !a->video)
+        return;
+    if (a->video->isHidden() || a->video->covered()) {
+        a->device->holdPicture(true);
+        // A close or an open under way lets the hold go itself.
+        a->video->showBlack([weak = std::weak_ptr<Alias>(a)] {
+            if (const std::shared_ptr<Alias> alias = weak.lock(); alias && alias->device && !alias->busy)
+                alias->device->holdPicture(false);
+        });
+    } else {
+        a->video->showBlack();
+    }
+    a->hidePending = false;
 }
 
 void DeviceMci::prepareOpen(const QString& alias, const QString& path)
@@ -486,7 +525,7 @@ void DeviceMci::prepareOpen(const QString& alias, const QString& path)
     Alias& a = *slot;
     if (a.device || a.prepared.valid() || path.isEmpty())
         return;
-    const quintptr wid = videoWindow(a, false);
+    const quintptr wid = videoWindow(slot, false);
     // The media library reads numbers the C way; set here, before its thread starts.
     std::setlocale(LC_NUMERIC, "C");
     a.preparedFile = path;
@@ -568,21 +607,7 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
         } else if (!(rest.isEmpty() || (rest.size() == 1 && lower(0) == QLatin1String("repeat")))) {
             return fail(QStringLiteral("The command is not understood."));
         }
-        if (a->handle && a->video) {
-            // A window shown anew, or uncovered, has lost the picture the player drew in it
-            // meanwhile: the medium stands on it until the player has drawn it there again.
-            if (a->video->isHidden() || a->video->covered()) {
-                d.holdPicture(true);
-                // A close or an open under way lets the hold go itself.
-                a->video->showBlack([weak = std::weak_ptr<Alias>(held)] {
-                    if (const std::shared_ptr<Alias> alias = weak.lock(); alias && alias->device && !alias->busy)
-                        alias->device->holdPicture(false);
-                });
-            } else {
-                a->video->showBlack();
-            }
-            a->hidePending = false;
-        }
+        showVideo(held);
         // "play from" moves a play on, as it was started; a plain play starts one anew.
         if (lower(0) != QLatin1String("from"))
             a->repeat = lower(0) == QLatin1String("repeat");
@@ -590,7 +615,10 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
     }
     if (verb == QLatin1String("pause") && rest.isEmpty()) return outcome(d.pause());
     // Resume carries on the play as it was started, the device's repeat included.
-    if (verb == QLatin1String("resume") && rest.isEmpty()) return outcome(d.play(a->repeat));
+    if (verb == QLatin1String("resume") && rest.isEmpty()) {
+        showVideo(held);
+        return outcome(d.play(a->repeat));
+    }
     if (verb == QLatin1String("stop") && rest.isEmpty()) return outcome(d.stop());
     if (verb == QLatin1String("seek") && rest.size() == 2 && lower(0) == QLatin1String("to") && isNumber(rest[1]))
         return outcome(d.seek(rest[1].toLongLong()));

@@ -22,7 +22,9 @@ class VideoWindow;
 // black from the close until the first picture of the movie played next (one opened and closed
 // again meanwhile never shows); a window shown again after a step that played nothing in it is
 // black from its first moment on screen until its movie's first picture, and in both cases the
-// movie stands on that picture until the player has drawn it there.
+// movie stands on that picture until the player has drawn it there. A movie's window the user
+// closes goes from the screen and its movie stops where it stands, as the movie is the window's:
+// a play or a resume goes on in the window shown again, as does the next movie.
 // A command that waits for the player (an open, a close) hands the device to a thread of its own
 // and waits in the event loop: the windows repaint, a quit signal is taken, the controls named by
 // setInputWhileWaiting take their clicks, and every other input and form timer tick waits for the
@@ -64,15 +66,19 @@ public:
     // The real devices: libmpv, drawing into the video window where the display allows it.
     static Factory mpvFactory();
     // The outputs those devices are made with for the video window `window` (0: none), on a
-    // display that can (gpu) or cannot draw on the hardware.
+    // display that can (gpu) or cannot draw on the hardware, waiting kPlayerHangMs at most for
+    // the player to open a medium or answer.
     static MediaOutputs mpvOutputs(quintptr window, bool gpu);
+    static constexpr int kPlayerHangMs = 60000;
 
 private:
     struct Alias;
     Alias* find(const QString& alias);
     Reply status(Alias& a, const QStringList& words);
     Reply openCommand(const QStringList& words, int quotedAt);
-    quintptr videoWindow(Alias& a, bool disc);
+    quintptr videoWindow(const std::shared_ptr<Alias>& a, bool disc);
+    static void showVideo(const std::shared_ptr<Alias>& a);
+    static void videoClosed(const std::shared_ptr<Alias>& a);
     MediaOutcome awaitPlayer(const std::shared_ptr<Alias>& a, const std::function<MediaOutcome()>& call);
     static void hideVideo(Alias& a);
     static void hideUnlessPlayedAgain(const std::shared_ptr<Alias>& a);

@@ -2,6 +2,7 @@
 #include "platform/DrawingSurface.h"
 #include "platform/XDisplay.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -65,6 +66,15 @@ void VideoWindow::showBlack(std::function<void()> drawn)
         return;
     }
     show();
+}
+
+// A close the toolkit took would destroy the native window, and with it the surface and the
+// player's own window inside it: the player could draw no movie again.
+void VideoWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+    emit closedByUser();
 }
 
 // On screen now, about to be uncovered: the player draws in its own windows inside the surface

@@ -32,6 +32,14 @@ public:
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
+signals:
+    // The user closed the window (its title bar's close, the window manager's close): it is
+    // hidden, never destroyed, so the player drawing in it keeps its windows for the next showing.
+    void closedByUser();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void watchForDrawing();
     void drawnNow();

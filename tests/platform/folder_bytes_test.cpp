@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -117,6 +118,16 @@ public:
     {
         return QTest::qWaitFor([&] { return !running() || done(); }, kHangMs) && running();
     }
+    // Why a wait ended false: the program still ran at the wait's bound, or how it ended (strace
+    // ends as its program did, with its exit status or by its signal).
+    std::string whyNotReached()
+    {
+        if (running())
+            return "still ran, the awaited step not done, at the wait's bound of " + std::to_string(kHangMs / 1000) + " s";
+        if (m_process.exitStatus() == QProcess::CrashExit)
+            return "ended by signal " + std::to_string(m_process.exitCode()) + " (" + strsignal(m_process.exitCode()) + ")";
+        return "ended with exit status " + std::to_string(m_process.exitCode());
+    }
     // Ends the program with a quit signal, as the desktop does; true once it and strace ended.
     bool end()
     {
@@ -191,7 +202,7 @@ TEST(FolderBytes, AHomeFolderNamedByAnyBytesIsUsedAsNamedByEveryProgramThatFiles
                 return false;
             return !c.list || run.trace().contains(clipOpened);
         });
-        EXPECT_TRUE(reached) << "the program ended or hung first; it wrote:\n" << run.said();
+        EXPECT_TRUE(reached) << "the program " << run.whyNotReached() << " before the awaited step; it wrote:\n" << run.said();
         EXPECT_TRUE(run.end()) << run.said();
 
         EXPECT_EQ(run.lookalikes(), QList<QByteArray>{});

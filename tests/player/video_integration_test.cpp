@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -48,6 +49,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -1041,6 +1043,48 @@ TEST_F(PlayerVideoTest, TheProgramSleepsWhileItsMediaDeviceErrorBoxWaitsAndGoesO
     TestX::askToClose(box, c);
     EXPECT_TRUE(waitUntil([&] { return shownWindow(c, run.pid(), "Playback Stopped") != 0; }, kHangMs))
         << "the list's timers did not go on after the box: " << run.end().constData();
+}
+
+namespace {
+// Process `pid` holds `path` open.
+bool holdsOpen(qint64 pid, const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
+            return true;
+    return false;
+}
+} // namespace
+
+// A busy machine may keep the program from running for many seconds while the player opens its
+// first movie (here it is stopped for 10 s as soon as the player reads the file): once it runs
+// again the movie shows, and no box tells the good file unplayable.
+TEST_F(PlayerVideoTest, AFirstOpenHeldUpByABusyMachinePlaysTheMovie)
+{
+    const QString clip = movie(QStringLiteral("held.mpg"), 4.0);
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no fixture";
+    ProgramRun run({clip});
+    ASSERT_TRUE(run.started()) << run.end().constData();
+    // Looked for without the event loop's pauses: the player reads the file a short while
+    // before its open returns.
+    QElapsedTimer waited;
+    waited.start();
+    while (!holdsOpen(run.pid(), clip) && waited.elapsed() < kHangMs)
+        QThread::usleep(200);
+    ASSERT_TRUE(holdsOpen(run.pid(), clip)) << "the player never read the movie: " << run.end().constData();
+    ASSERT_EQ(::kill(pid_t(run.pid()), SIGSTOP), 0);
+    QThread::sleep(10);
+    ASSERT_EQ(::kill(pid_t(run.pid()), SIGCONT), 0);
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> display(c, &xcb_disconnect);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const auto told = [&] {
+        return shownWindow(c, run.pid(), "Media Device Error") != 0 || shownWindow(c, run.pid(), "Playback Stopped") != 0;
+    };
+    EXPECT_TRUE(waitUntil([&] { return magentaOnScreen() || told(); }, kHangMs)) << "no picture and no box: " << run.end().constData();
+    EXPECT_FALSE(told()) << "the good movie was told unplayable";
 }
 
 // After a close no file of the user's is held: here the last movie of a list without Auto Play,

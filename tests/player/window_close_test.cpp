@@ -1,0 +1,131 @@
+// The movie's window closed by the window manager (openbox's Close, as its title bar's button and
+// Alt+F4 ask for it) while a movie plays, with the player window on real libmpv drawing into that
+// window, on a private X display.
+#include "engines/media/MediaDevice.h"
+#include "player/mci/DeviceMci.h"
+#include "player/mci/MediaCommands.h"
+#include "player/window/MovieList.h"
+#include "player/window/PlayerSettings.h"
+#include "player/window/frmMoviePlayer.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/DirectRendering.h"
+#include "tests/engines/media/MediaFixtures.h"
+#include "tests/support/HangGuard.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/XWindows.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAlias = QStringLiteral("zelvideo");
+constexpr int kHangMs = 120000;
+
+// Asks the window manager to close `window` (_NET_CLOSE_WINDOW): it sends the window its
+// WM_DELETE_WINDOW, as for a click of the title bar's close button.
+void closeByWindowManager(xcb_window_t window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = TestX::atom(c, "_NET_CLOSE_WINDOW");
+    e.data.data32[0] = XCB_CURRENT_TIME;
+    e.data.data32[1] = 2;   // from a pager or a user's tool, as the manager's own buttons are
+    xcb_send_event(c, 0, TestX::root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
+QWidget* movieWindow() { return MciService::instance().window(GetMediaWindow(kAlias)); }
+
+// The movie's window is on screen and shows a picture (the test source is anything but black).
+bool pictureOnScreen()
+{
+    QWidget* video = movieWindow();
+    if (!video || !TestX::viewable(video))
+        return false;
+    const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
+    int lit = 0;
+    for (int y = 0; y < img.height(); y += 8)
+        for (int x = 0; x < img.width(); x += 8)
+            lit += qGray(img.pixel(x, y)) > 40 ? 1 : 0;
+    return lit > 100;
+}
+
+QString mode() { return CutAtNul(MciService::instance().send(QStringLiteral("status zelvideo mode"), 16)); }
+
+// The movie's window is closed by the window manager while a movie plays, then the user plays on
+// (each case in turn): the window goes from the screen and its movie stops where it stands, with
+// nothing told; the play the user asks for next shows the window again with the movie's picture,
+// and the movie plays. Nothing is ever told about the good movies.
+TEST(MovieWindowClosedByTheWindowManager, TheMovieStopsAndTheNextPlayShowsItsWindowAgain)
+{
+    const QString wm = TestX::startWindowManager();
+    ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+    TestEnv::resetStore();
+    ScriptedDialogs dialogs;
+    DeviceMci mci{[gpu = displayHasDirectRendering()](quintptr window) {
+        return makeMpvDevice(MediaFixtures::patient(DeviceMci::mpvOutputs(window, gpu)));
+    }};
+    MciService::setInstance(&mci);
+    QStringList movies;
+    for (const char* name : {"one.avi", "two.mpg", "three.avi"})
+        movies << MediaFixtures::make(TestEnv::root() + QStringLiteral("/media"), QLatin1String(name), 20.0, true,
+                                      QStringLiteral("320x240"));
+    ASSERT_FALSE(movies.contains(QString())) << "ffmpeg made no fixture";
+    ASSERT_TRUE(MovieList::write(MovieList::file(), QString(), movies));
+    PlayerSettings::write(PlayerSettings::AutoPlay, QStringLiteral("1"));
+    PlayerSettings::write(PlayerSettings::Loop, QStringLiteral("1"));
+    PlayerSettings::write(PlayerSettings::Repeat, QStringLiteral("0"));
+    PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
+    {
+        frmMoviePlayer w;
+        w.Form_Load();
+        const auto playsWithItsPicture = [&] { return (pictureOnScreen() && mode() == QLatin1String("playing")) || !dialogs.messages().isEmpty(); };
+        ASSERT_TRUE(QTest::qWaitFor(playsWithItsPicture, kHangMs)) << "the first movie never showed";
+        const struct {
+            const char* name;
+            std::function<void()> act;
+            int rowAfter;   // the list's entry that plays after it
+        } cases[] = {
+            {"Next", [&] { w.cmdNext_Click(); }, 1},
+            {"Play", [&] { w.Command3_Click(); }, 1},
+            {"Pause, which resumes a stopped movie", [&] { w.Command6_Click(); }, 1},
+            {"a click in the list", [&] { Controls::setListIndex(w.List1, 0); }, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            QWidget* video = movieWindow();
+            ASSERT_TRUE(video && TestX::viewable(video));
+            closeByWindowManager(TestX::xid(video));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !TestX::viewable(video); }, kHangMs)) << "the window was not closed";
+            ASSERT_EQ(mode(), QStringLiteral("stopped")) << "the movie of the closed window went on";
+            {
+                const HangGuard guard(std::string("the movie's play after its window was closed: ") + c.name);
+                c.act();
+            }
+            EXPECT_TRUE(QTest::qWaitFor(playsWithItsPicture, kHangMs)) << "the movie did not show in its window again";
+            EXPECT_EQ(w.List1->currentRow(), c.rowAfter);
+            EXPECT_EQ(w.strCurrentFile, movies[c.rowAfter]);
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+            if (!dialogs.messages().isEmpty())
+                break;
+        }
+    }
+    mci.shutdown();
+    MciService::setInstance(nullptr);
+}
+
+} // namespace
