@@ -191,6 +191,11 @@ struct FrameRequest {
 // put right until the window stands there with nothing of the toolkit's on its way to the
 // display: a move sent while the frame was not known may reach the display after the one that
 // puts it right, and the toolkit sends again the place it last heard of with every resize.
+// A place the display shows the window at that nothing of its program's sent it to is the user's
+// (a drag, the window manager's keyboard move), whenever it comes: the window is held there from
+// then on, and a place its program's own resizes bring is put right to that one. A place where
+// its title bar would lie off the screen is never the user's: it is put right however long the
+// window manager takes to answer.
 class FramePlacer final : public QObject {
 public:
     explicit FramePlacer(QWidget* top) : QObject(top), m_top(top)
@@ -199,17 +204,7 @@ public:
         m_hold.setSingleShot(true);
         // Counted in the program's own time: a busy machine that holds the program up, its
         // resizes with it, ends no hold.
-        connect(&m_hold, &QTimer::timeout, this, [this] {
-            if (!m_held)
-                return;
-            const auto held = m_heldFor.elapsed().count();
-            if (held < kHoldMs) {
-                m_hold.start(int(kHoldMs - held));
-                return;
-            }
-            qCDebug(placing) << m_top->objectName() << "left where it stands";
-            release();
-        });
+        connect(&m_hold, &QTimer::timeout, this, [this] { endHold(); });
     }
 
     void request(const FrameRequest& r)
@@ -217,7 +212,9 @@ public:
         const std::optional<QRect> asked = m_asked;
         // Pending from the start: the moves that putting it there makes are not the user's.
         m_request = r;
-        m_held.reset();
+        m_heldAt.reset();
+        m_usersPlace.reset();
+        m_correctedFrom.reset();
         m_hold.stop();
         m_corrections = 0;
         m_framed = false;
@@ -257,16 +254,25 @@ public:
             // As it is shown, with the size it has come to since.
             if (o == m_top && m_request)
                 place(*m_request);
+            if (o == m_top)
+                noteSent(true);
             watchNativeWindow();
             break;
         case QEvent::Expose:
         case QEvent::Move:
-            if (o == m_top)
-                releaseIfMovedAsItIs();
+            // A move the display reports may be the user's; one of the program's own is sent.
+            if (o == m_top && e->type() == QEvent::Move && e->spontaneous()) {
+                catchUpWithMoves();
+                takeUsersPlace();
+            } else if (o == m_top && e->type() == QEvent::Move) {
+                noteSent(true);
+            }
             [[fallthrough]];
         case QEvent::Resize:
+            if (o == m_top && e->type() == QEvent::Resize && !e->spontaneous())
+                noteSent(false);
             // Its program resizing it, a window held at its place stays held.
-            if (o == m_top && m_held && e->type() == QEvent::Resize)
+            if (o == m_top && m_heldAt && e->type() == QEvent::Resize)
                 hold();
             if (m_fitOnceFramed && framed(m_top)) {
                 m_fitOnceFramed = false;
@@ -290,10 +296,15 @@ public:
         return false;
     }
 
+    // Where the user put the window's inside on the display, while it is held there.
+    std::optional<QPoint> usersPlace() const { return m_usersPlace; }
+
     // The frame last asked for, while the window stands where it was put for it, or is shown on its
     // way there (the places a window manager takes it through on its way are not the user's).
     std::optional<QRect> asked() const
     {
+        if (m_usersPlace)
+            return std::nullopt;
         if (m_request && framed(m_top))
             return askedWithFrameKnownNow();
         if (!m_fitted || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -327,11 +338,21 @@ private:
         return around ? QRect(m_asked->topLeft(), askedSize(*around)) : m_asked;
     }
 
-    // Its native window tells when the window manager has mapped it.
+    // Its native window tells when the window manager has mapped it; the display tells where it
+    // takes the window.
     void watchNativeWindow()
     {
-        if (QWindow* handle = m_top->windowHandle())
-            handle->installEventFilter(this); // once: a second install only moves it up
+        QWindow* handle = m_top->windowHandle();
+        if (!handle)
+            return;
+        handle->installEventFilter(this); // once: a second install only moves it up
+        if (handle->winId() != m_watched) {
+            m_watched = handle->winId();
+            watchMoves(m_watched, this, [this](QPoint inside) {
+                takeUsersPlace(inside);
+                settleLater();
+            });
+        }
     }
 
     // Off X the toolkit places a window by its frame itself.
@@ -365,6 +386,7 @@ private:
             return;
         }
         top->setGeometry(QRect(p + QPoint(frame.around.left(), frame.around.top()), top->size()));
+        noteSent(true);
         fittedAt(top->geometry());
         m_placedSize = top->size();
         // A window not sized yet is still sized to its contents as it is shown.
@@ -428,6 +450,8 @@ private:
             fittedAt(m_top->geometry());
             return;
         }
+        catchUpWithMoves();
+        takeUsersPlace();
         // The size of a window the user cannot resize is its program's. Another size the toolkit
         // has heard is the window manager's late answer to an earlier resize, and so is the place
         // heard with it: the display may stand where a later one put the window already, and
@@ -442,65 +466,181 @@ private:
             // once the display stands at either place, it is told the widget's.
             const QPoint heard = handle->geometry().topLeft();
             const QPoint kept = m_top->geometry().topLeft();
-            if (heard != kept && (*shown == toDisplay(heard, m_top) || *shown == toDisplay(kept, m_top)))
+            if (heard != kept && (*shown == toDisplay(heard, m_top) || *shown == toDisplay(kept, m_top))) {
                 handle->setPosition(kept);
+                noteSent(true);
+            }
             return;
         }
-        const Frame frame = margins();
-        // On a screen scaled by a fraction the display rounds the size it was put with, and reads
-        // back a pixel less or more: the place it was put at for that size is still its place.
-        const QSize size = roundedFrom(m_top->size(), m_placedSize) ? m_placedSize : m_top->size();
-        const QPoint inside = reachable(m_request->place(outer(size, frame.around)), outer(size, frame.room),
-                                        keptWithin(m_top))
-                              + QPoint(frame.around.left(), frame.around.top());
+        // Where its inside goes on the display: where the user put it, or where it was asked for.
+        QPoint inside;
+        QPoint target;
+        if (m_usersPlace) {
+            target = *m_usersPlace;
+            inside = fromDisplay(target, m_top);
+        } else {
+            const Frame frame = margins();
+            // On a screen scaled by a fraction the display rounds the size it was put with, and reads
+            // back a pixel less or more: the place it was put at for that size is still its place.
+            const QSize size = roundedFrom(m_top->size(), m_placedSize) ? m_placedSize : m_top->size();
+            inside = reachable(m_request->place(outer(size, frame.around)), outer(size, frame.room), keptWithin(m_top))
+                     + QPoint(frame.around.left(), frame.around.top());
+            target = toDisplay(inside, m_top);
+        }
         const bool believed = m_top->geometry().topLeft() == inside;
-        if (believed && *shown == toDisplay(inside, m_top)) {
+        // Where the user put it the display's place is the one: the toolkit hears it from there (and
+        // on a screen scaled by a fraction sends it back with its resizes to the pixel it rounds to).
+        if (m_usersPlace ? sameOnDisplay(*shown, target) : *shown == target && believed) {
             // Held there a moment: a resize of its program's that follows (a window growing in)
             // sends again the place the toolkit last heard of, which may be one the window never
             // stood at (as it came back to the screen), and would move it there.
-            if (!m_held)
-                qCDebug(placing) << m_top->objectName() << "stands at" << inside;
-            m_held = Held{handle->geometry().size(), *shown};
+            if (!m_heldAt)
+                qCDebug(placing) << m_top->objectName() << "stands at" << target;
+            m_heldAt = *shown;
             m_corrections = 0;
-            fittedAt(m_top->geometry());
+            m_correctedFrom.reset();
+            if (!m_usersPlace)
+                fittedAt(m_top->geometry());
             hold();
             return;
         }
-        // A window manager that puts the window elsewhere whatever it is told is left to it.
-        if (++m_corrections > kCorrections) {
+        // Its program's own requests, late ones too, are put right as often as they come. A window
+        // manager that answers a correction by taking the window elsewhere again, off the screen,
+        // whatever it is told, is left to it.
+        const bool answeredElsewhere = m_correctedFrom && *m_correctedFrom != *shown && !sentByItsProgram(*shown);
+        if (answeredElsewhere && ++m_corrections > kCorrections) {
             qWarning("window placement: the window manager keeps %s from its place", qPrintable(m_top->objectName()));
             release();
             return;
         }
-        qCDebug(placing) << m_top->objectName() << "correction" << m_corrections << "to" << inside << "believed"
-                         << believed;
-        if (believed)
-            moveInside(handle->winId(), toDisplay(inside, m_top)); // the toolkit would not send what it believes
-        else
+        m_correctedFrom = *shown;
+        qCDebug(placing) << m_top->objectName() << "correction to" << target << "believed" << believed << "answered"
+                         << m_corrections;
+        // The toolkit is told the place too, which its resizes that follow send again.
+        if (!believed && m_usersPlace) {
+            m_top->setGeometry(QRect(inside, m_top->size()));
+            noteSent(true);
+        } else if (!believed) {
             place(*m_request);
+        }
+        // Past the toolkit where it would not send what it believes, or rounds the place on a
+        // screen scaled by a fraction.
+        if (believed || toDisplay(m_top->geometry().topLeft(), m_top) != target) {
+            moveInside(handle->winId(), target);
+            remember(target);
+        }
     }
 
-    // Held at its place, the window was moved and not resized: by the user or the window manager,
-    // not by its program's resize, and that place is theirs, as at any later move. Not where its
-    // title bar would lie off the screen, where no user takes a window: the display has been seen
-    // to take a window that came back to the screen to its origin by its inside, a moment after it
-    // stood at its place, the frame's corner taken for the inside's. That is put right.
-    void releaseIfMovedAsItIs()
+    // The places its program sent the window to, on the display: where the widget is, and where
+    // its native window believes it is, which the toolkit sends again with each resize. A place the
+    // program moved the widget to (`moved`) is its own before the display can answer; otherwise the
+    // moves the display made before are taken first: a place the toolkit heard from the user's move
+    // and sends again with a resize is still the user's.
+    void noteSent(bool moved)
+    {
+        if (moved)
+            remember(toDisplay(m_top->geometry().topLeft(), m_top));
+        catchUpWithMoves();
+        remember(toDisplay(m_top->geometry().topLeft(), m_top));
+        takeUsersPlace();
+        if (const QWindow* handle = m_top->windowHandle())
+            remember(toDisplay(handle->geometry().topLeft(), m_top));
+    }
+
+    void remember(QPoint sent)
+    {
+        if (m_sent.contains(sent))
+            return;
+        m_sent << sent;
+        if (m_sent.size() > kSentKept)
+            m_sent.removeFirst();
+    }
+
+    // Whether the display's place `shown` of the window's inside is one its program sent it to, or
+    // that with the frame's corner taken for the inside's, or the inside's for the frame's, as the
+    // display has been seen to take a window that came back to the screen. On a screen scaled by a
+    // fraction, within the display's pixel that a place in the toolkit's pixels rounds to.
+    bool sentByItsProgram(QPoint shown) const
+    {
+        QList<QPoint> offsets{{0, 0}};
+        if (const std::optional<QMargins> drawn = currentFrame(m_top->windowHandle()->winId()))
+            offsets << QPoint(drawn->left(), drawn->top()) << -QPoint(drawn->left(), drawn->top());
+        for (const QPoint& sent : m_sent)
+            for (const QPoint& offset : offsets)
+                if (sameOnDisplay(shown, sent + offset))
+                    return true;
+        return false;
+    }
+
+    // Whether two places on the display are the same, as the toolkit rounds them: within a pixel on
+    // a screen scaled by a fraction.
+    bool sameOnDisplay(QPoint a, QPoint b) const
+    {
+        const qreal scale = displayScale(m_top);
+        const int slack = scale == std::floor(scale) ? 0 : 1;
+        return qAbs(a.x() - b.x()) <= slack && qAbs(a.y() - b.y()) <= slack;
+    }
+
+    // Whether the window's frame, its inside at the display's `shown`, has its corner where a user
+    // can take the title bar: on a screen's free area, not too near its right or bottom edge.
+    bool titleBarOnScreen(QPoint shown) const
+    {
+        const QMargins around = drawnFrame(m_top).around;
+        const QPoint corner = fromDisplay(shown, m_top) - QPoint(around.left(), around.top());
+        return reachable(corner, outer(m_top->size(), around), false) == corner;
+    }
+
+    // While the display shows the window placed, a place of it that nothing of its program's sent it
+    // to, where the user can take its title bar, is the user's: the window is held there. The place
+    // the display reported a move to (`moved`), else where it shows the window now.
+    void takeUsersPlace(std::optional<QPoint> moved = std::nullopt)
     {
         QWindow* handle = m_top->windowHandle();
-        if (!m_held || !handle || handle->geometry().size() != m_held->size)
+        if (!m_request || !handle || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
-        const std::optional<QPoint> shown = placeOnScreen(handle->winId());
-        if (!shown || *shown == m_held->shown)
+        const std::optional<QPoint> shown = placeWhileShown(handle->winId());
+        if (!shown)
             return;
-        const QMargins around = drawnFrame(m_top).around;
-        const QPoint corner = fromDisplay(*shown, m_top) - QPoint(around.left(), around.top());
-        if (reachable(corner, outer(m_top->size(), around), false) != corner) {
-            qCDebug(placing) << m_top->objectName() << "taken off the screen to" << *shown << "and put back";
+        const QPoint place = moved.value_or(*shown);
+        if (place == m_usersPlace || place == m_heldAt || sentByItsProgram(place))
+            return;
+        if (!titleBarOnScreen(place)) {
+            qCDebug(placing) << m_top->objectName() << "taken off the screen to" << place << "and put back";
             return;
         }
-        qCDebug(placing) << m_top->objectName() << "moved from its place to" << *shown;
-        release();
+        qCDebug(placing) << m_top->objectName() << "moved by the user to" << place;
+        m_usersPlace = place;
+        m_corrections = 0;
+        m_correctedFrom.reset();
+    }
+
+    // A hold ends kHoldMs of the program's own time after the window last stood at its place or
+    // was resized there, once the window manager has answered all it was asked by then (a busy one
+    // may yet take the window elsewhere with a late answer), and the window still stands there.
+    void endHold()
+    {
+        if (!m_heldAt)
+            return;
+        if (const auto held = m_heldFor.elapsed().count(); held < kHoldMs) {
+            m_hold.start(int(kHoldMs - held));
+            return;
+        }
+        if (m_askingManager)
+            return;
+        m_askingManager = true;
+        afterWindowManager(this, [this] {
+            m_askingManager = false;
+            // Resized meanwhile: its hold goes on.
+            if (!m_heldAt || m_heldFor.elapsed().count() < kHoldMs)
+                return;
+            QWindow* handle = m_top->windowHandle();
+            if (!handle || placeOnScreen(handle->winId()) != m_heldAt) {
+                m_hold.start(kHoldMs);
+                return;
+            }
+            qCDebug(placing) << m_top->objectName() << "left where it stands";
+            release();
+        });
     }
 
     // Held kHoldMs of the program's own time from now.
@@ -513,7 +653,9 @@ private:
     void release()
     {
         m_request.reset();
-        m_held.reset();
+        m_heldAt.reset();
+        m_usersPlace.reset();
+        m_correctedFrom.reset();
         m_hold.stop();
     }
 
@@ -541,19 +683,22 @@ private:
     }
 
     static constexpr int kCorrections = 20;
+    // How many places its program sent the window to are remembered, the latest.
+    static constexpr int kSentKept = 64;
     // How long a window stands still at its place before it is left there.
     static constexpr int kHoldMs = 1000;
     QWidget* m_top;
     std::optional<FrameRequest> m_request;
     std::optional<Frame> m_frame;
-    int m_corrections = 0;
+    int m_corrections = 0; // corrections the window manager answered off the screen, in a row
     bool m_settling = false;
-    // Where it stood at its place (the display's place of its inside), at what size, while held.
-    struct Held {
-        QSize size;
-        QPoint shown;
-    };
-    std::optional<Held> m_held;
+    // Where the display showed its inside as it stood at its place, while held.
+    std::optional<QPoint> m_heldAt;
+    std::optional<QPoint> m_usersPlace;    // where the user put its inside on the display, while held
+    std::optional<QPoint> m_correctedFrom; // the display's place of its inside at the last correction
+    QList<QPoint> m_sent;                  // where its program sent its inside, on the display
+    WId m_watched = 0;                     // the native window whose moves are watched
+    bool m_askingManager = false;          // whether the hold waits for the window manager's answer
     QTimer m_hold;
     OwnTime m_heldFor;  // since the window last stood at its place, or was resized there
     bool m_fitOnceFramed = false; // fitted as shown without the frame
@@ -606,9 +751,16 @@ std::optional<QPoint> shownPlace(const QWidget* w)
     if (!top || !framed(top))
         return std::nullopt;
     QRect frame = top->frameGeometry();
+    // Where the user put it, while a move its program's own resize brought is being put right.
+    std::optional<QPoint> inside;
+    for (const QObject* child : top->children())
+        if (const auto* placer = dynamic_cast<const FramePlacer*>(child))
+            inside = placer->usersPlace();
     // On X, where the display shows it: the toolkit may hear of a place the window never stood
     // at (in a window manager's report as it resizes the window), and says so until the next one.
-    if (const std::optional<QPoint> inside = placeOnScreen(top->windowHandle()->winId())) {
+    if (!inside)
+        inside = placeOnScreen(top->windowHandle()->winId());
+    if (inside) {
         const QMargins around = drawnFrame(top).around;
         frame.moveTopLeft(fromDisplay(*inside, top) - QPoint(around.left(), around.top()));
     }

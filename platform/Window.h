@@ -32,7 +32,12 @@ using FramePlace = std::function<QPoint(QSize frame)>;
 // shown, not shown yet, or hidden again. A window manager adds the frame only when it shows a
 // window: until then the frame is taken as the manager drew it at the window's last showing, or
 // as it says it will draw it; once the manager shows the window, the frame it really has is
-// checked against the place, and the window moved until it stands there.
+// checked against the place, and the window moved until it stands there, and held there a second
+// of the program's own time after it last stood there or was resized. A move the user makes (a
+// drag, the window manager's keyboard move) is kept whenever it comes, in the window's first
+// moment on screen too: the window is held where the user put it instead. A move its program's own
+// resize brings (the toolkit sends the place it last heard of with each one) is put right, and so
+// is one that takes the title bar off the screen, however long the window manager takes to answer.
 // A place where the frame's top-left corner would lie off every screen's free area, or too near
 // its right or bottom edge to take the title bar, is brought onto the nearest screen. Once the
 // program keeps its windows within the screens (keepWithinScreens), a window that fitsScreen is
@@ -53,7 +58,8 @@ void setFrameGeometry(QWidget* w, const QRect& frame);
 std::optional<QRect> askedFrame(const QWidget* w);
 // Where the frame of the top-level window of `w` stands while the window manager shows it, as
 // placeFrame would bring it onto the screen: a place to keep for the next showing is never off
-// the screen. On X as the display shows it, not as the toolkit last heard of it. None while it is
+// the screen. On X as the display shows it, not as the toolkit last heard of it; where the user
+// moved it while a move its program's own resize brought is being put right. None while it is
 // hidden or on its way to the screen, when the toolkit's idea of it may pass through places the
 // window never takes.
 std::optional<QPoint> shownPlace(const QWidget* w);

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <xcb/xcb.h>
 
 namespace {
@@ -101,6 +104,237 @@ std::optional<QPoint> placeOnScreen(quintptr window)
     if (!t)
         return std::nullopt;
     return QPoint(t->dst_x, t->dst_y);
+}
+
+std::optional<QPoint> placeWhileShown(quintptr window)
+{
+    xcb_connection_t* c = applicationXConnection();
+    if (!c || !window)
+        return std::nullopt;
+    // Asked together: one wait for the display.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_get_window_attributes_cookie_t shown = xcb_get_window_attributes(c, xcb_window_t(window));
+    const xcb_translate_coordinates_cookie_t place = xcb_translate_coordinates(c, xcb_window_t(window), root, 0, 0);
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+        xcb_get_window_attributes_reply(c, shown, nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
+        xcb_translate_coordinates_reply(c, place, nullptr), &std::free);
+    if (!a || !t || a->map_state != XCB_MAP_STATE_VIEWABLE)
+        return std::nullopt;
+    return QPoint(t->dst_x, t->dst_y);
+}
+
+namespace {
+// The display's reports of where watched windows and their frames go, on a connection of its own.
+class MoveWatch final : public QObject {
+public:
+    // The program's watch, made on first use; null off X or where the display cannot be reached.
+    static MoveWatch* instance()
+    {
+        static QPointer<MoveWatch> watch;
+        static bool tried = false;
+        if (!watch && !tried && applicationXConnection()) {
+            tried = true;
+            xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(c))
+                xcb_disconnect(c);
+            else
+                watch = new MoveWatch(c);
+        }
+        return watch;
+    }
+
+    ~MoveWatch() override { xcb_disconnect(m_c); }
+
+    void watch(xcb_window_t window, QObject* owner, std::function<void(QPoint)> moved)
+    {
+        m_windows[window] = {QPointer<QObject>(owner), std::move(moved), XCB_WINDOW_NONE, QPoint()};
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, window, XCB_CW_EVENT_MASK, &mask);
+        follow(window);
+        catchUp();
+    }
+
+    void afterManager(QObject* owner, std::function<void()> then)
+    {
+        if (!answersFrameQuestions()) {
+            QMetaObject::invokeMethod(owner, std::move(then), Qt::QueuedConnection);
+            return;
+        }
+        // A window of its own, which nobody else asks about: the answer is this question's.
+        const xcb_window_t probe = xcb_generate_id(m_c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, probe, m_root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        m_probes[probe] = {QPointer<QObject>(owner), std::move(then)};
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = probe;
+        request.type = m_frameRequest;
+        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&request));
+        xcb_flush(m_c);
+    }
+
+    void catchUp()
+    {
+        if (m_catchingUp)
+            return;
+        m_catchingUp = true;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+            handle(e);
+            std::free(e);
+        }
+        m_catchingUp = false;
+    }
+
+private:
+    explicit MoveWatch(xcb_connection_t* c)
+        : QObject(qGuiApp), m_c(c), m_root(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root),
+          m_notifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this),
+          m_frameRequest(atom(c, "_NET_REQUEST_FRAME_EXTENTS")), m_frameExtents(atom(c, "_NET_FRAME_EXTENTS"))
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { catchUp(); });
+    }
+
+    // Whether a window manager runs that says it answers questions about frames (_NET_SUPPORTED).
+    bool answersFrameQuestions()
+    {
+        const Reply manager = ::property(m_c, m_root, atom(m_c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+        if (!manager || xcb_get_property_value_length(manager.get()) == 0)
+            return false;
+        const Reply supported = ::property(m_c, m_root, atom(m_c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+        if (!supported)
+            return false;
+        const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+        const auto* last = first + xcb_get_property_value_length(supported.get()) / int(sizeof(xcb_atom_t));
+        return std::find(first, last, m_frameRequest) != last;
+    }
+
+    struct Probe {
+        QPointer<QObject> owner;
+        std::function<void()> then;
+    };
+
+    struct Watched {
+        QPointer<QObject> owner;
+        std::function<void(QPoint)> moved;
+        xcb_window_t frame = XCB_WINDOW_NONE; // the window manager's, or none
+        QPoint inFrame;                       // the window's inside within its frame's inside
+    };
+
+    // Finds the frame the window is in now (the window below the root that holds it), and watches it.
+    void follow(xcb_window_t window)
+    {
+        Watched& w = m_windows[window];
+        w.frame = XCB_WINDOW_NONE;
+        xcb_window_t top = window;
+        for (;;) {
+            std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+                xcb_query_tree_reply(m_c, xcb_query_tree(m_c, top), nullptr), &std::free);
+            if (!tree || tree->parent == XCB_WINDOW_NONE)
+                return;
+            if (tree->parent == m_root)
+                break;
+            top = tree->parent;
+        }
+        if (top == window)
+            return;
+        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
+            xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, window, top, 0, 0), nullptr), &std::free);
+        if (!t)
+            return;
+        w.frame = top;
+        w.inFrame = QPoint(t->dst_x, t->dst_y);
+        m_frames[top] = window;
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, top, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    void tell(xcb_window_t window, QPoint inside)
+    {
+        const auto it = m_windows.find(window);
+        if (it == m_windows.end())
+            return;
+        if (!it->second.owner) {
+            m_windows.erase(it);
+            return;
+        }
+        // A copy: the call may watch another window.
+        const std::function<void(QPoint)> moved = it->second.moved;
+        moved(inside);
+    }
+
+    void handle(const xcb_generic_event_t* e)
+    {
+        const uint8_t kind = e->response_type & 0x7f;
+        const bool sent = e->response_type & 0x80; // by a client, not the display
+        if (kind == XCB_PROPERTY_NOTIFY) {
+            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            const auto it = m_probes.find(p->window);
+            if (it == m_probes.end() || p->atom != m_frameExtents || p->state != XCB_PROPERTY_NEW_VALUE)
+                return;
+            const Probe answered = it->second;
+            m_probes.erase(it);
+            xcb_destroy_window(m_c, p->window);
+            xcb_flush(m_c);
+            if (answered.owner)
+                answered.then();
+        } else if (kind == XCB_REPARENT_NOTIFY) {
+            const auto* r = reinterpret_cast<const xcb_reparent_notify_event_t*>(e);
+            if (m_windows.count(r->window))
+                follow(r->window);
+        } else if (kind == XCB_CONFIGURE_NOTIFY && !sent) {
+            const auto* c = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+            if (c->event != c->window)
+                return;
+            if (const auto frame = m_frames.find(c->window); frame != m_frames.end()) {
+                const auto it = m_windows.find(frame->second);
+                if (it != m_windows.end() && it->second.frame == c->window)
+                    tell(frame->second, QPoint(c->x + c->border_width, c->y + c->border_width) + it->second.inFrame);
+            } else if (const auto it = m_windows.find(c->window); it != m_windows.end()) {
+                // Within a frame its place is the frame's, which may have changed its parts.
+                if (it->second.frame != XCB_WINDOW_NONE)
+                    follow(c->window);
+                else
+                    tell(c->window, QPoint(c->x + c->border_width, c->y + c->border_width));
+            }
+        }
+    }
+
+    xcb_connection_t* m_c;
+    xcb_window_t m_root;
+    QSocketNotifier m_notifier;
+    std::unordered_map<xcb_window_t, Watched> m_windows;
+    std::unordered_map<xcb_window_t, xcb_window_t> m_frames; // frame -> the window in it
+    std::unordered_map<xcb_window_t, Probe> m_probes;        // asked about, not answered yet
+    xcb_atom_t m_frameRequest;
+    xcb_atom_t m_frameExtents;
+    bool m_catchingUp = false;
+};
+} // namespace
+
+void watchMoves(quintptr window, QObject* owner, std::function<void(QPoint inside)> moved)
+{
+    if (MoveWatch* watch = MoveWatch::instance(); watch && window)
+        watch->watch(xcb_window_t(window), owner, std::move(moved));
+}
+
+void catchUpWithMoves()
+{
+    if (MoveWatch* watch = MoveWatch::instance())
+        watch->catchUp();
+}
+
+void afterWindowManager(QObject* owner, std::function<void()> then)
+{
+    if (!owner)
+        return;
+    if (MoveWatch* watch = MoveWatch::instance())
+        watch->afterManager(owner, std::move(then));
+    else
+        QMetaObject::invokeMethod(owner, std::move(then), Qt::QueuedConnection);
 }
 
 void moveInside(quintptr window, QPoint place)

@@ -4,9 +4,11 @@
 #include <QPoint>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QObject;
 struct xcb_connection_t;
 
 // The application's own connection to its X display; null off X or without an application.
@@ -29,6 +31,24 @@ std::optional<QMargins> currentFrame(quintptr window);
 // Where the top-left corner of the X window `window` (its inside) stands on the screen, as the
 // display has it now, whatever the toolkit has heard of it so far. Nothing off X.
 std::optional<QPoint> placeOnScreen(quintptr window);
+// The same while the display shows the X window `window` (it is viewable: under a window manager,
+// once the manager has framed and shown it); nothing while it is not, and off X.
+std::optional<QPoint> placeWhileShown(quintptr window);
+// Tells `moved`, while `owner` lives, of each place the display takes the inside of the top-level
+// X window `window` to from now on, in the order the display made them: moves of the window itself
+// (without a window manager) and of the frame a window manager puts it in. Read on a connection of
+// the program's own, as the display reports them: the toolkit folds a report into a later one about
+// the same window that it has by the time it handles it, and never hears of a place a later move
+// took the window from. Nothing off X.
+void watchMoves(quintptr window, QObject* owner, std::function<void(QPoint inside)> moved);
+// Hands on at once the moves the display has reported so far (they are handed on as the event loop
+// runs too).
+void catchUpWithMoves();
+// Calls `then`, while `owner` lives, once the window manager has handled all it was asked until now,
+// however long it takes: it answers a question about the frame of a window of its own
+// (_NET_REQUEST_FRAME_EXTENTS) in its turn. Called from the event loop at once where no manager
+// runs or it does not answer such questions, and off X.
+void afterWindowManager(QObject* owner, std::function<void()> then);
 // Asks for the inside of the top-level X window `window` at `place` on the screen, past the
 // toolkit. Nothing off X.
 void moveInside(quintptr window, QPoint place);

@@ -1,27 +1,13 @@
 #include "platform/OwnTime.h"
+#include "tests/support/TakenProcessor.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 using namespace std::chrono;
-
-bool schedulerCounts()
-{
-    std::FILE* f = std::fopen("/proc/thread-self/schedstat", "re");
-    if (f)
-        std::fclose(f);
-    return f != nullptr;
-}
 
 // Spins for `wall` of the wall clock.
 void spin(milliseconds wall)
@@ -38,7 +24,7 @@ void spin(milliseconds wall)
 // on the test thread's one processor leave it a quarter of it, at most half on any machine.
 TEST(OwnTime, CountsWaitingButNotTheTimeOthersTookTheProcessor)
 {
-    if (!schedulerCounts())
+    if (!TakenProcessor::waitsCounted())
         GTEST_SKIP() << "the system keeps no count of a thread's wait for a processor";
 
     OwnTime idle;
@@ -46,37 +32,18 @@ TEST(OwnTime, CountsWaitingButNotTheTimeOthersTookTheProcessor)
     std::this_thread::sleep_for(milliseconds(300));
     EXPECT_GE(idle.elapsed(), milliseconds(290)) << "a sleeping thread's own time runs as the wall clock";
 
-    const int cpu = sched_getcpu();
-    ASSERT_GE(cpu, 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    cpu_set_t before;
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    std::vector<pid_t> spinners;
-    for (int i = 0; i < 3; ++i) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            for (;;) {
-            }
-        }
-        spinners.push_back(pid);
+    milliseconds own{0};
+    milliseconds took{0};
+    {
+        const TakenProcessor taken(3);
+        ASSERT_TRUE(taken.taken(3)) << "the test's processor could not be taken";
+        OwnTime busy;
+        busy.start();
+        const auto wall = steady_clock::now();
+        spin(milliseconds(2000));
+        own = busy.elapsed();
+        took = duration_cast<milliseconds>(steady_clock::now() - wall);
     }
-
-    OwnTime busy;
-    busy.start();
-    const auto wall = steady_clock::now();
-    spin(milliseconds(2000));
-    const auto own = busy.elapsed();
-    const auto took = duration_cast<milliseconds>(steady_clock::now() - wall);
-
-    for (pid_t pid : spinners) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    sched_setaffinity(0, sizeof before, &before);
     EXPECT_LT(own.count(), took.count() / 2)
         << "own time " << own.count() << " ms of " << took.count() << " ms on a processor shared with three spinners";
 }

@@ -6,17 +6,25 @@
 // where the frame's sides are no whole number of the toolkit's pixels.
 #include "platform/Geometry.h"
 #include "platform/Settings.h"
+#include "platform/Window.h"
+#include "tests/support/LateWindowManager.h"
+#include "tests/support/TakenProcessor.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/WindowRun.h"
 #include "tests/support/XWindows.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -223,6 +231,76 @@ std::vector<Row> rows()
     };
 }
 
+// How a user moves a window under a window manager: by its title bar, or with the Alt key held by
+// any part of it (the main window is a sliver as it first shows, and grows in).
+enum class Drag { TitleBar, AnyPart };
+
+// A move the user makes in a window's first moment on screen, before its program has heard that
+// the window is shown (a busy machine holds the program up; here it is held until the move is done):
+// under a window manager a drag, without one a move by a tool (xdotool). The frame stays where the
+// user put it once the program has heard of it all, the main window growing in meanwhile, and that
+// place is stored as the window closes.
+void movedInItsFirstMoment(const Row& row, Drag drag)
+{
+    SCOPED_TRACE(row.name);
+    const TestEnv::FreshUser user = TestEnv::FreshUser::named(QStringLiteral("moved, ") + QLatin1String(row.name));
+    const StoreOf store(user);
+    for (const auto& [key, value] : row.stored)
+        store.set(key, value);
+    const bool managed = TestX::managerRuns(applicationXConnection());
+    const QPoint by(80, 60);
+    QRect moved;
+    {
+        TestX::FirstShowing program(QLatin1String(row.program), user.environment({QStringLiteral("QT_QPA_PLATFORM")}),
+                                    [&row](const QString& title) { return title == row.title; }, kHangMs);
+        ASSERT_EQ(program.problem(), QString());
+        const xcb_window_t w = program.window();
+        const QRect shown = TestX::frameRect(w);
+        const QPoint wanted = shown.topLeft() + by;
+        const bool made = !managed ? TestX::xdotool({QStringLiteral("windowmove"), QString::number(w),
+                                                     QString::number(wanted.x()), QString::number(wanted.y())})
+                          : drag == Drag::TitleBar ? TestX::dragTitleBar(shown, by)
+                                                   : TestX::altDrag(shown, by);
+        ASSERT_TRUE(made);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::frameRect(w).topLeft() == wanted; }, kHangMs))
+            << "the move was never made: the frame stands at " << ::testing::PrintToString(TestX::frameRect(w));
+        ASSERT_TRUE(TestX::syncWithWindowManager());
+        program.letGo();
+        ASSERT_TRUE(TestX::caughtUp(w)) << "the program never answered";
+        ASSERT_TRUE(TestX::syncWithWindowManager());
+        moved = TestX::frameRect(w);
+        // On a screen scaled by a fraction the toolkit sends the place back with each resize of the
+        // window growing in as it rounds it, a pixel off.
+        const QPoint off = moved.topLeft() - wanted;
+        const int slack = scaledByAFraction() ? 1 : 0;
+        EXPECT_TRUE(qAbs(off.x()) <= slack && qAbs(off.y()) <= slack)
+            << "moved from " << ::testing::PrintToString(shown.topLeft()) << " to "
+            << ::testing::PrintToString(wanted) << ", the frame stands at " << ::testing::PrintToString(moved.topLeft());
+        EXPECT_EQ(program.closed(kHangMs), QString());
+    }
+    // Stored where it was moved to, in twips of the toolkit's pixels: on a screen scaled by a
+    // fraction within one of them.
+    const QStringList stored = {store.get(row.placeKeys[0]), store.get(row.placeKeys[1])};
+    const QPointF logical = QPointF(moved.topLeft()) / scale();
+    const int slack = scaledByAFraction() ? 15 : 0;
+    EXPECT_TRUE(qAbs(stored[0].toInt() - logical.y() * 15) <= slack && qAbs(stored[1].toInt() - logical.x() * 15) <= slack)
+        << "stored top/left " << stored.join(QLatin1Char('/')).toStdString() << " for the frame moved to "
+        << ::testing::PrintToString(moved.topLeft());
+}
+
+void eachMovedInItsFirstMoment()
+{
+    const std::pair<const char*, Drag> moves[] = {
+        {"tarvekon, a fresh store", Drag::AnyPart},
+        {"cinvor, a stored place, Keep On Top off", Drag::TitleBar},
+        {"tarvekviewer, a stored place", Drag::TitleBar},
+    };
+    for (const auto& [name, drag] : moves)
+        for (const Row& row : rows())
+            if (QLatin1String(row.name) == QLatin1String(name))
+                movedInItsFirstMoment(row, drag);
+}
+
 // Without a window manager first: it is started once for the whole binary and left running.
 // Without one there is no frame whose sides could round.
 TEST(PlacementWithoutAWindowManager, EachWindowOpensAndComesBackAtItsPlace)
@@ -256,6 +334,136 @@ TEST(PlacementUnderAWindowManager, TheMainWindowAndThePlayerOpenAndComeBackAtThe
 TEST(PlacementUnderAWindowManager, TheViewerAndTheMagnifierOpenAndComeBackAtTheirPlaces)
 {
     underAWindowManager(true);
+}
+
+TEST(PlacementWithoutAWindowManager, AMoveInTheWindowsFirstMomentIsKept)
+{
+    if (scaledByAFraction())
+        GTEST_SKIP() << "on a screen scaled by a fraction the rows run under a window manager";
+    if (TestX::managerRuns(applicationXConnection()))
+        GTEST_SKIP() << "a window manager already runs on this display";
+    eachMovedInItsFirstMoment();
+}
+
+TEST(PlacementUnderAWindowManager, AMoveInTheWindowsFirstMomentIsKept)
+{
+    const QString wm = TestX::startWindowManager();
+    ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+    eachMovedInItsFirstMoment();
+}
+
+// Whether a frame on the display stands at `place` (in the toolkit's pixels): on a screen scaled by a
+// fraction within the pixels the toolkit's place and the frame's sides round to.
+bool standsAt(QPoint frame, QPoint place)
+{
+    const QPoint off = frame - place * scale();
+    const int slack = scaledByAFraction() ? int(std::ceil(scale())) : 0;
+    return qAbs(off.x()) <= slack && qAbs(off.y()) <= slack;
+}
+
+// A window of the test's own, of a fixed size, placed with its frame at `place` and shown: whether
+// the display shows it standing there, its program having heard of all the window manager did and
+// done what that set going (the window's check of its place).
+bool shownAt(QWidget& w, QPoint place)
+{
+    w.setFixedSize(300, 200);
+    Window::placeFrame(&w, place);
+    w.show();
+    const bool shown = QTest::qWaitFor(
+        [&] { return TestX::viewable(&w) && standsAt(TestX::frameRect(TestX::xid(&w)).topLeft(), place); }, kHangMs);
+    if (!shown || !TestX::settledWithWindowManager(&w))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    return true;
+}
+
+// Once the window manager has done all it was asked, waits until the frame of `w` stands at `place`
+// (a frame that never comes back waits to the bound) with all its program sent meanwhile done: where
+// it stands then, on the display.
+QPoint cameToRest(const QWidget& w, QPoint place)
+{
+    const auto frame = [&w] { return TestX::frameRect(TestX::xid(&w)).topLeft(); };
+    static_cast<void>(TestX::syncWithWindowManager());
+    static_cast<void>(QTest::qWaitFor([&] { return standsAt(frame(), place); }, kHangMs));
+    QCoreApplication::processEvents();
+    static_cast<void>(TestX::syncWithWindowManager());
+    return frame();
+}
+
+// A window at its place at the screen's corner, taken off the screen (its inside to the screen's
+// origin, its title bar above the screen, as the display was seen to take a window that came back to
+// the screen) while the window manager is held from its core for longer than the window's hold: the
+// manager answers what it was asked only then, and the window ends at its place, its title bar on
+// the screen.
+TEST(PlacementUnderALateWindowManager, AWindowTakenOffTheScreenMeanwhileEndsWithItsTitleBarOnTheScreen)
+{
+    const QString started = TestX::startWindowManager();
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    const pid_t wm = TestX::windowManagerProcess();
+    ASSERT_GT(wm, 0);
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("Taken Off"));
+    const QPoint place(0, 0);
+    ASSERT_TRUE(shownAt(w, place)) << "never shown at its place";
+    {
+        const TestX::StoppedWindowManager held(wm);
+        xcb_connection_t* c = applicationXConnection();
+        const int32_t origin[] = {0, 0};
+        xcb_configure_window(c, TestX::xid(&w), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                             reinterpret_cast<const uint32_t*>(origin));
+        xcb_flush(c);
+        // Twice the window's hold (a second of its program's own time; the test's thread waits for
+        // events meanwhile, and its own time runs as the wall clock).
+        QTest::qWait(2000);
+    }
+    const QPoint rest = cameToRest(w, place);
+    EXPECT_TRUE(standsAt(rest, place)) << "its frame at " << ::testing::PrintToString(rest);
+}
+
+// A window that stood at its place a moment ago, while a busy machine keeps its program from running
+// (the test's thread, which runs the window, shares its processor with three spinning processes) for
+// longer than the window's hold in the wall clock's time but not in the program's own: the window is
+// still held when the program runs again, and a move its own resize brings then is put back (the
+// toolkit sends again the place it last heard of, here one the window never took).
+TEST(PlacementUnderAWindowManager, AWindowIsHeldForASecondOfItsProgramsOwnTime)
+{
+    if (!TakenProcessor::waitsCounted())
+        GTEST_SKIP() << "the system keeps no count of a thread's wait for a processor";
+    const QString started = TestX::startWindowManager();
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("Held"));
+    const QPoint place(200, 150);
+    ASSERT_TRUE(shownAt(w, place)) << "never shown at its place";
+    {
+        // 1.4 s of the wall clock; of the thread's own time a quarter of it, at most half.
+        const TakenProcessor taken(3);
+        ASSERT_TRUE(taken.taken(3)) << "the test's processor could not be taken";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1400);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+    // The program runs a moment, in which the window's hold is looked at; whatever that asks of the
+    // window manager is answered and handed on.
+    QTest::qWait(100);
+    ASSERT_TRUE(TestX::syncWithWindowManager());
+    catchUpWithMoves();
+    struct Heard final : QObject {
+        bool moved = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            moved = moved || (e->type() == QEvent::Move && e->spontaneous());
+            return false;
+        }
+    } heard;
+    w.windowHandle()->installEventFilter(&heard);
+    const QPoint inside = TestX::onRoot(&w, QPoint(0, 0));
+    TestX::reportPlace(TestX::xid(&w), inside + QPoint(150, 100), w.size() * w.devicePixelRatio());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.moved; }, kHangMs)) << "the program never heard the report";
+    w.windowHandle()->removeEventFilter(&heard);
+    w.setFixedSize(310, 200);
+    const QPoint rest = cameToRest(w, place);
+    EXPECT_TRUE(standsAt(rest, place)) << "its frame at " << ::testing::PrintToString(rest);
 }
 
 } // namespace

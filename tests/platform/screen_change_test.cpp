@@ -96,6 +96,32 @@ public:
         return TestX::dragTitleBar(frameRect(window), by, {QStringLiteral("DISPLAY=") + name()});
     }
 
+    // Waits until openbox has handled every event the small screen gave it so far (it answers a
+    // question about a new window's frame only after them); false only at a bound a hang reaches.
+    bool synced() const
+    {
+        const xcb_window_t probe = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, probe, m_root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = probe;
+        request.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&request));
+        xcb_flush(m_c);
+        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        const bool answered = QTest::qWaitFor([&] {
+            const auto r = reply(xcb_get_property_reply(
+                m_c, xcb_get_property(m_c, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+            return r && xcb_get_property_value_length(r.get()) > 0;
+        }, kHangMs);
+        xcb_destroy_window(m_c, probe);
+        xcb_flush(m_c);
+        return answered;
+    }
+
     // Double-clicks the frame's title bar, as a user does to maximise a window or restore it.
     bool doubleClickTitle(xcb_window_t window) const
     {
@@ -416,6 +442,10 @@ TEST(ScreenChange, AWindowStartedMaximisedOnASmallScreenIsRestoredWithinIt)
                     restored = frame;
                     least = small.leastFrame(w);
                     step = Closing;
+                } else if (step == Restoring && small.synced() && small.maximised(w)) {
+                    // Handled, and still maximised: a busy machine gave the two clicks too far apart
+                    // to make a double click. The user clicks again.
+                    step = small.doubleClickTitle(w) ? Restoring : Closing;
                 }
                 if (step == Closing) {
                     TestX::askToClose(w, small.connection());

@@ -1,23 +1,35 @@
 #pragma once
-// The window manager this binary started (TestX::windowManagerProcess) held from a core for a
-// while, as a busy machine holds it: it answers nothing meanwhile, and all of it once let go.
+// The window manager this binary started (TestX::windowManagerProcess), or a program's process,
+// held from a core for a while, as a busy machine holds it: it answers nothing meanwhile, and all
+// of it once let go.
 #include <chrono>
 #include <csignal>
 #include <thread>
 
 namespace TestX {
 
-// Keeps the window manager from running while held.
-class StoppedWindowManager {
+// Keeps the process `pid` from running while held (SIGSTOP); a pid of 0 holds nothing.
+class StoppedProcess {
 public:
-    explicit StoppedWindowManager(pid_t wm) : m_wm(wm) { ::kill(m_wm, SIGSTOP); }
-    ~StoppedWindowManager() { ::kill(m_wm, SIGCONT); }
-    StoppedWindowManager(const StoppedWindowManager&) = delete;
-    StoppedWindowManager& operator=(const StoppedWindowManager&) = delete;
+    explicit StoppedProcess(pid_t pid) : m_pid(pid)
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
+    ~StoppedProcess()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+    }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
 
 private:
-    pid_t m_wm;
+    pid_t m_pid;
 };
+
+// Keeps the window manager from running while held.
+using StoppedWindowManager = StoppedProcess;
 
 // Holds the window manager stopped from now until `lateMs` have passed (a wait of a thread of its
 // own: the caller may block meanwhile).

@@ -140,6 +140,24 @@ inline bool dragTitleBar(const QRect& frame, QPoint by, const QStringList& extra
     return TestEnv::run(OutsidePrograms::path(QStringLiteral("xdotool")), args, 60000, extraEnv) == 0;
 }
 
+// Drags the window whose frame stands at `frame` from the frame's middle by `by`, the Alt key held,
+// as a user moves a window by any part of it under a window manager (xdotool, in a few steps).
+// Whether xdotool did its part.
+inline bool altDrag(const QRect& frame, QPoint by)
+{
+    const QPoint from = frame.center();
+    QStringList args{QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("mousemove"), QString::number(from.x()),
+                     QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + by * step / 4;
+        args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove") << QString::number(at.x())
+             << QString::number(at.y());
+    }
+    args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1")
+         << QStringLiteral("keyup") << QStringLiteral("alt");
+    return xdotool(args);
+}
+
 // Right-clicks at `local` in the top-level window `top` as a user does (xdotool), once the display
 // shows `top` there, and waits until the program has had the button's release: a menu the press
 // opens is up by then. The menu shown then, if any ("a menu: " and its items), closed again;

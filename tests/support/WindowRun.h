@@ -1,16 +1,23 @@
 #pragma once
 // A built program started as a user starts it, its window met on the test's private X display and
 // closed as its close button does.
+#include "tests/support/LateWindowManager.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WindowManager.h"
 #include "tests/support/XWindows.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace TestX {
 
@@ -57,5 +64,149 @@ inline WindowRun runUntilSettled(const QString& program, const QStringList& args
         run.unended = QString::fromLocal8Bit(watched.output);
     return run;
 }
+
+// A built program started as a user starts it, held (stopped) from the moment the display first
+// shows its window titled as `titled` takes, before it has heard of that showing: as a busy machine
+// holds a program up in its window's first moment on screen. Under a window manager the manager is
+// held while the program runs, so that the window shows only while the program is held; without
+// one the display's maps are taken here (as a window manager takes them) and the window's is done
+// with the program held.
+class FirstShowing {
+public:
+    FirstShowing(const QString& program, const QProcessEnvironment& env, const std::function<bool(const QString&)>& titled,
+                 int hangMs)
+    {
+        m_program.setProcessEnvironment(env);
+        m_program.setProcessChannelMode(QProcess::MergedChannels);
+        m_program.start(TestEnv::programDir() + QLatin1Char('/') + program, {});
+        if (!m_program.waitForStarted(hangMs)) {
+            m_problem = program + QStringLiteral(" did not start: ") + m_program.errorString();
+            return;
+        }
+        const pid_t wm = windowManagerProcess();
+        m_window = wm > 0 ? shownUnderManager(wm, titled, hangMs) : shownWithoutManager(titled, hangMs);
+        if (m_window == XCB_WINDOW_NONE && m_problem.isEmpty())
+            m_problem = QStringLiteral("its window was never shown: ") + QString::fromLocal8Bit(m_program.readAll());
+    }
+    ~FirstShowing()
+    {
+        m_held.reset();
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(60000);
+        }
+    }
+    FirstShowing(const FirstShowing&) = delete;
+    FirstShowing& operator=(const FirstShowing&) = delete;
+
+    // The window, shown; none where it never was (problem() says why).
+    xcb_window_t window() const { return m_window; }
+    QString problem() const { return m_problem; }
+    // The program runs on.
+    void letGo() { m_held.reset(); }
+    // Asks the window to close, as its close button does, and waits for the program's end: what it
+    // wrote when it did not end by itself with status 0, else empty.
+    QString closed(int hangMs)
+    {
+        letGo();
+        askToClose(m_window);
+        if (m_program.waitForFinished(hangMs) && m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0)
+            return {};
+        return QStringLiteral("it did not end by its close: ") + QString::fromLocal8Bit(m_program.readAll());
+    }
+
+private:
+    bool running() const { return m_program.state() == QProcess::Running; }
+
+    // The manager held while the program runs, and the program while the manager runs: once the
+    // manager has handled all it was asked with the program held, the window shows or the program
+    // had not asked yet, and runs on a moment.
+    xcb_window_t shownUnderManager(pid_t wm, const std::function<bool(const QString&)>& titled, int hangMs)
+    {
+        std::optional<StoppedProcess> manager(wm);
+        QElapsedTimer waited;
+        waited.start();
+        while (running() && waited.elapsed() < hangMs) {
+            const xcb_window_t w = windowTitled(titled, false);
+            if (w != XCB_WINDOW_NONE) {
+                m_held.emplace(pid_t(m_program.processId()));
+                manager.reset();
+                if (!syncWithWindowManager())
+                    return XCB_WINDOW_NONE;
+                if (viewable(w))
+                    return w;
+                manager.emplace(wm);
+                m_held.reset();
+            }
+            QTest::qWait(20);
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    // The root's maps and configures taken on a connection of this binary's (SubstructureRedirect,
+    // as a window manager takes them) and done as asked, but the window's map: that is done once the
+    // program is held, after the root is let go.
+    xcb_window_t shownWithoutManager(const std::function<bool(const QString&)>& titled, int hangMs)
+    {
+        const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
+                                                                            &xcb_disconnect);
+        if (xcb_connection_has_error(c.get())) {
+            m_problem = QStringLiteral("no connection of the test's own to the display");
+            return XCB_WINDOW_NONE;
+        }
+        const xcb_window_t r = root(c.get());
+        const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> refused(
+            xcb_request_check(c.get(), xcb_change_window_attributes_checked(c.get(), r, XCB_CW_EVENT_MASK, &redirect)),
+            &std::free);
+        if (refused) {
+            m_problem = QStringLiteral("another client takes the display's maps");
+            return XCB_WINDOW_NONE;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (running() && waited.elapsed() < hangMs) {
+            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> e(xcb_poll_for_event(c.get()), &std::free);
+            if (!e) {
+                QTest::qWait(2);
+                continue;
+            }
+            const uint8_t kind = e->response_type & 0x7f;
+            if (kind == XCB_CONFIGURE_REQUEST) {
+                const auto* asked = reinterpret_cast<const xcb_configure_request_event_t*>(e.get());
+                // The values in the order of their bits, as the request carries them.
+                const uint32_t values[] = {uint32_t(asked->x), uint32_t(asked->y), asked->width, asked->height,
+                                           asked->border_width, asked->sibling, asked->stack_mode};
+                uint32_t given[7];
+                int count = 0;
+                for (int bit = 0; bit < 7; ++bit)
+                    if (asked->value_mask & (1u << bit))
+                        given[count++] = values[bit];
+                xcb_configure_window(c.get(), asked->window, asked->value_mask, given);
+            } else if (kind == XCB_MAP_REQUEST) {
+                const xcb_window_t w = reinterpret_cast<const xcb_map_request_event_t*>(e.get())->window;
+                if (titled(titleOf(w))) {
+                    m_held.emplace(pid_t(m_program.processId()));
+                    const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+                    xcb_change_window_attributes(c.get(), r, XCB_CW_EVENT_MASK, &none);
+                    xcb_map_window(c.get(), w);
+                    std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
+                    return w;
+                }
+                xcb_map_window(c.get(), w);
+            } else if (kind == XCB_CIRCULATE_REQUEST) {
+                const auto* asked = reinterpret_cast<const xcb_circulate_request_event_t*>(e.get());
+                xcb_circulate_window(c.get(), asked->place, asked->window);
+            }
+            xcb_flush(c.get());
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    QProcess m_program;
+    std::optional<StoppedProcess> m_held;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    QString m_problem;
+};
 
 } // namespace TestX

@@ -11,11 +11,13 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace TestX {
@@ -86,17 +88,18 @@ inline bool onTopAtItsCentre(const QWidget* w)
     return w == top || top->childAt(local) == w;
 }
 
-// Whether the display maps the window: with a window manager, once it has framed and placed it.
-inline bool viewable(const QWidget* w)
+// Whether the display maps the X window `window`: with a window manager, once it has framed and
+// placed it.
+inline bool viewable(xcb_window_t window)
 {
-    if (!w->isVisible() || !w->windowHandle())
-        return false;
     xcb_connection_t* c = applicationXConnection();
-    const xcb_get_window_attributes_cookie_t cookie = xcb_get_window_attributes(c, xid(w));
+    const xcb_get_window_attributes_cookie_t cookie = xcb_get_window_attributes(c, window);
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
         xcb_get_window_attributes_reply(c, cookie, nullptr), &std::free);
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
+
+inline bool viewable(const QWidget* w) { return w->isVisible() && w->windowHandle() && viewable(xid(w)); }
 
 // The top-level windows the window manager manages, bottom to top, read on the connection `c`
 // with `stacking` its atom _NET_CLIENT_LIST_STACKING.
@@ -221,13 +224,14 @@ inline QString shownAt(QPoint p)
     return QStringLiteral("no titled window");
 }
 
-// A shown X window of another program on this display whose title `titled` takes, below the root
-// or in a window manager's frame; none when there is none.
-inline xcb_window_t shownWindowTitled(const std::function<bool(const QString&)>& titled)
+// A top-level X window of another program on this display whose title `titled` takes, below the
+// root or in a window manager's frame: only a shown one, or (`shownOnly` false) one not shown yet
+// too. None when there is none.
+inline xcb_window_t windowTitled(const std::function<bool(const QString&)>& titled, bool shownOnly)
 {
     const std::function<xcb_window_t(xcb_window_t, int)> search = [&](xcb_window_t parent, int depth) {
         for (const XWindowInfo& child : childrenOf(parent)) {
-            if (!child.viewable)
+            if (shownOnly && !child.viewable)
                 continue;
             if (titled(titleOf(child.id)))
                 return child.id;
@@ -238,6 +242,13 @@ inline xcb_window_t shownWindowTitled(const std::function<bool(const QString&)>&
         return xcb_window_t(XCB_WINDOW_NONE);
     };
     return search(root(applicationXConnection()), 3);
+}
+
+// A shown X window of another program on this display whose title `titled` takes, below the root
+// or in a window manager's frame; none when there is none.
+inline xcb_window_t shownWindowTitled(const std::function<bool(const QString&)>& titled)
+{
+    return windowTitled(titled, true);
 }
 
 // A shown X window titled `title` of another program on this display; none when there is none.
@@ -364,6 +375,55 @@ inline void askToClose(xcb_window_t window, xcb_connection_t* c = nullptr)
     e.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
     xcb_flush(c);
+}
+
+// Waits until the program of the X window `window` has handled every event the display gave it
+// before now, and what those set going in its event loop: a program answers a ping (_NET_WM_PING,
+// as a window manager asks whether it still responds) in its turn, after what came before it; it
+// is asked twice. False when no answer came within a bound only a hang reaches.
+inline bool caughtUp(xcb_window_t window)
+{
+    constexpr int kHangMs = 60000;
+    // The answer goes to the root window: read on a connection of its own that asks for it.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(c.get()))
+        return false;
+    const xcb_window_t r = root(c.get());
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c.get(), r, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t protocols = atom(c.get(), "WM_PROTOCOLS");
+    const xcb_atom_t ping = atom(c.get(), "_NET_WM_PING");
+    for (uint32_t stamp = 1; stamp <= 2; ++stamp) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = window;
+        e.type = protocols;
+        e.data.data32[0] = ping;
+        e.data.data32[1] = stamp;
+        e.data.data32[2] = window;
+        xcb_send_event(c.get(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        xcb_flush(c.get());
+        bool answered = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+        while (!answered && std::chrono::steady_clock::now() < until) {
+            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> got(xcb_poll_for_event(c.get()), &std::free);
+            if (!got) {
+                if (xcb_connection_has_error(c.get()))
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            if ((got->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                continue;
+            const auto* answer = reinterpret_cast<const xcb_client_message_event_t*>(got.get());
+            answered = answer->window == r && answer->type == protocols && answer->data.data32[0] == ping
+                       && answer->data.data32[1] == stamp && answer->data.data32[2] == window;
+        }
+        if (!answered)
+            return false;
+    }
+    return true;
 }
 
 // Tells the X window `window` that it stands at root position `p` with size `size`, as a window
