@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QInputDialog>
+#include <QVBoxLayout>
 
 namespace {
 QtDialogs g_real;
@@ -91,8 +92,13 @@ std::optional<Login> QtDialogs::login(const QString& prompt, const QString& titl
     if (closer)
         QObject::connect(closer, &QObject::destroyed, &d, &QDialog::reject);
     d.setWindowTitle(title.isEmpty() ? programTitle() : title);
-    auto* form = new QFormLayout(&d);
+    // The buttons go under the form, not in a row of it: a row added later (the title's least
+    // width) would bring the form's row spacing under them.
+    auto* box = new QVBoxLayout(&d);
+    auto* form = new QFormLayout;
+    box->addLayout(form);
     auto* text = new QLabel(prompt, &d);
+    text->setObjectName(QStringLiteral("prompt"));
     text->setWordWrap(true);
     form->addRow(text);
     auto* user = new QLineEdit(&d);
@@ -105,7 +111,7 @@ std::optional<Login> QtDialogs::login(const QString& prompt, const QString& titl
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    form->addRow(buttons);
+    box->addWidget(buttons);
     Window::fitTitle(&d);
     Window::stackAboveProgram(&d);
     if (d.exec() != QDialog::Accepted)

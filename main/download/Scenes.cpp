@@ -98,6 +98,14 @@ QWidget* midRun()
     return &d;
 }
 
+// The Power Show button pressed during the run: refused, and the status line says why.
+QWidget* powerShowRefused()
+{
+    QWidget* w = midRun();
+    frmDownload::instance().imgPowerShow_Click();
+    return w;
+}
+
 // After a run, shrunk to the picture area: the bottom twins beside the file name show.
 QWidget* small()
 {
@@ -210,6 +218,7 @@ void registerAll()
     AppStart::addScene(QStringLiteral("download-new-user-tip"), [] { return newUserTip(); });
     AppStart::addScene(QStringLiteral("download-opened"), [] { return justOpened(); });
     AppStart::addScene(QStringLiteral("download-running"), [] { return midRun(); });
+    AppStart::addScene(QStringLiteral("download-running-power-show"), [] { return powerShowRefused(); });
     AppStart::addScene(QStringLiteral("download-finished"), [] { return finished(); });
     AppStart::addScene(QStringLiteral("download-power-show"), [] { return powerShow(); });
     AppStart::addScene(QStringLiteral("download-small"), [] { return small(); });

@@ -194,7 +194,9 @@ const Def kDesign[] = {
     {"Line5", K::Line, "Frame6", 0, 360, 3700, 15, true, true, "", "", nullptr, nullptr, 0, false, kWhite},
     {"Label10", K::Label, "Frame6", 120, 135, 1200, 255, true, true, "Controls", "Play Slide Show Of Pictures", nullptr, L, 8.25, true, kGrey},
     {"Label4", K::Label, "Frame6", 120, 120, 1200, 255, true, true, "Controls", "Play Slide Show Of Pictures", nullptr, L, 8.25, true, kBlue},
-    {"lblInfo", K::Label, "Frame6", 1515, 135, 2175, 255, false, true, "Favorite Pictures Updated", "", nullptr, T, 8.25, true, kRed, kWhite, Opaque | Border | Centre},
+    // The status line reaches left to just past the panel's caption (the design's 1515 twips
+    // leave "Disabled While Downloading" no room in the label's font); its right edge stays.
+    {"lblInfo", K::Label, "Frame6", 960, 135, 2730, 255, false, true, "Favorite Pictures Updated", "", nullptr, T, 8.25, true, kRed, kWhite, Opaque | Border | Centre},
     {"cmdBack", K::Button, "Frame6", 120, 480, 495, 375, true, false, "<", "Previous Picture", nullptr, AB, 8.25, false, kNone, kButton, Italic},
     {"cmdPause", K::Button, "Frame6", 600, 480, 495, 375, true, false, "V", "Play Picture Show", nullptr, AB, 8.25, true, kNone, kButton},
     {"cmdForward", K::Button, "Frame6", 1080, 480, 495, 375, true, false, ">", "Next Picture", nullptr, AB, 8.25, false, kNone, kButton, Italic},

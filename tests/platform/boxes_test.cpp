@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -359,6 +360,34 @@ TEST_F(BoxesTest, TheLoginBoxHidesThePasswordAndGivesWhatWasTyped)
         } else {
             EXPECT_EQ(got, std::nullopt);
         }
+    }
+}
+
+// The login box ends under its buttons by the margin it keeps above its prompt: no strip below
+// them, with a prompt of one line or one that wraps a long address.
+TEST_F(BoxesTest, TheLoginBoxEndsAtItsButtons)
+{
+    for (const char* address : {"http://a.test/", "http://gallery.example.test:8080/members/2024/summer/holiday/index.html"}) {
+        SCOPED_TRACE(address);
+        int above = -1;
+        int below = -1;
+        EXPECT_EQ(TestX::dialogsOf<QDialog>(
+                      [&] {
+                          Dialogs::instance().login(QStringLiteral("The web page %1 needs a user name and password.")
+                                                        .arg(QString::fromLatin1(address)),
+                                                    QStringLiteral("Web Page Login"), nullptr);
+                      },
+                      [&](QDialog* d) {
+                          auto* prompt = d->findChild<QLabel*>(QStringLiteral("prompt"));
+                          auto* buttons = d->findChild<QDialogButtonBox*>();
+                          ASSERT_TRUE(prompt && buttons);
+                          above = prompt->mapTo(d, QPoint(0, 0)).y();
+                          below = d->height() - buttons->mapTo(d, QPoint(0, buttons->height())).y();
+                          d->reject();
+                      }),
+                  QStringList{"Web Page Login"});
+        EXPECT_GT(above, 0);
+        EXPECT_EQ(below, above);
     }
 }
 

@@ -482,86 +482,104 @@ TEST_F(QueueTest, PopUpMenuFollowsTheSelection)
     EXPECT_TRUE(f().mnuDown->isEnabled());
 }
 
-// Closing the download window after a queue run: the sites the run fetched leave the queue and
-// their link lines go; a run stopped part way keeps the sites, and the files of a site, that it
-// did not reach, with their link lines, and the next run fetches them. Download errors keep the
-// whole queue.
-TEST_F(QueueTest, ClosingTheDownloadWindowEndsTheQueueRun)
+namespace {
+
+// Closing the download window after a queue run (three sites of 2, 2 and 1 files): what the
+// Stop button left, what failed, and the queue, its files and its link lines after the close.
+struct CloseRow {
+    const char* name;
+    const char* stopAt;  // the Stop button is pressed while this file is fetched
+    const char* failing; // this file fails (answered Yes: the run goes on, the error counted)
+    QStringList sites;
+    QStringList files;
+    QStringList links; // 1download.txt after the close
+};
+
+const CloseRow kCloseRows[] = {
+    {"whole run", "", "", {}, {}, {}},
+    {"stopped at site 2's first file", "http://b.test/1.png", "", {"http://b.test/", "http://c.test/"},
+     {"http://b.test/1.png", "http://b.test/2.png", "#", "http://c.test/1.png", "#"},
+     {"http://b.test/2.png http://b.test/t2.png", "http://c.test/1.png http://c.test/t1.png"}},
+    {"stopped at site 2's second file", "http://b.test/2.png", "", {"http://b.test/", "http://c.test/"},
+     {"http://b.test/2.png", "#", "http://c.test/1.png", "#"},
+     {"http://b.test/2.png http://b.test/t2.png", "http://c.test/1.png http://c.test/t1.png"}},
+    {"stopped at site 3", "http://c.test/1.png", "", {"http://c.test/"}, {"http://c.test/1.png", "#"},
+     {"http://c.test/1.png http://c.test/t1.png"}},
+    {"with a download error", "", "http://b.test/1.png", {"http://a.test/", "http://b.test/", "http://c.test/"},
+     {"http://a.test/1.png", "http://a.test/2.png", "#", "http://b.test/1.png", "http://b.test/2.png", "#",
+      "http://c.test/1.png", "#"},
+     {}},
+};
+
+// Each row a case of its own: a queue run paints both windows at every step, which on a busy
+// machine takes long enough to run the rows side by side.
+class QueueRunCloseTest : public QueueTest, public ::testing::WithParamInterface<CloseRow> {};
+
+} // namespace
+
+// The sites the run fetched leave the queue and their link lines go; a run stopped part way
+// keeps the sites, and the files of a site, that it did not reach, with their link lines, and
+// the next run fetches them. Download errors keep the whole queue.
+TEST_P(QueueRunCloseTest, ClosingTheDownloadWindowEndsTheQueueRun)
 {
+    const CloseRow& k = GetParam();
+    SCOPED_TRACE(k.name);
+    const QString stopAt = QString::fromLatin1(k.stopAt);
+    const QString failing = QString::fromLatin1(k.failing);
     const QStringList sa{"http://a.test/1.png", "http://a.test/2.png"};
     const QStringList sb{"http://b.test/1.png", "http://b.test/2.png"};
     const QStringList sc{"http://c.test/1.png"};
-    const QString la = "http://a.test/1.png http://a.test/t1.png";
-    const QString lb = "http://b.test/2.png http://b.test/t2.png";
-    const QString lc = "http://c.test/1.png http://c.test/t1.png";
-    const QStringList all = sa + QStringList{"#"} + sb + QStringList{"#"} + sc + QStringList{"#"};
-    const struct {
-        const char* name;
-        QString stopAt;   // the Stop button is pressed while this file is fetched
-        QString failing;  // this file fails (answered Yes: the run goes on, the error counted)
-        QStringList sites;
-        QStringList files;
-        QStringList links; // 1download.txt after the close
-    } cases[] = {
-        {"whole run", {}, {}, {}, {}, {}},
-        {"stopped at site 2's first file", sb[0], {}, {b, c}, sb + QStringList{"#"} + sc + QStringList{"#"}, {lb, lc}},
-        {"stopped at site 2's second file", sb[1], {}, {b, c}, {sb[1], "#", sc[0], "#"}, {lb, lc}},
-        {"stopped at site 3", sc[0], {}, {c}, {sc[0], "#"}, {lc}},
-        {"with a download error", {}, sb[0], {a, b, c}, all, {}},
+    FakeTransfer transfer;
+    for (const QString& u : sa + sb + sc)
+        transfer.serve(u, png(Qt::red));
+    if (!failing.isEmpty())
+        transfer.fail(failing);
+    transfer.during = [&](const TransferRequest& r) {
+        if (r.address.toString() == stopAt)
+            frmDownload::instance().cmdCancel_Click();
     };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        TearDown();
-        SetUp();
-        FakeTransfer transfer;
+    dialogs.queueAnswer(Mb::Yes);
+    set(QStringLiteral("Destination"), f().txtToFolder->text());
+    set(QStringLiteral("FirstSize"), QStringLiteral("2"));
+    add(a, sa, {"http://a.test/1.png http://a.test/t1.png"});
+    add(b, sb, {"http://b.test/2.png http://b.test/t2.png"});
+    add(c, sc, {"http://c.test/1.png http://c.test/t1.png"});
+    f().imgLoadQ_Click();
+    ASSERT_TRUE(frmDownload::exists());
+    EXPECT_EQ(transfer.count(sc[0]), stopAt.isEmpty() ? 1 : int(stopAt == sc[0]));
+    frmDownload::instance().cmdExit_Click();
+    clock->advance(2000);
+
+    EXPECT_FALSE(f().indQ);
+    EXPECT_FALSE(f().indQLoad);
+    EXPECT_EQ(items(f().lstQ), k.sites);
+    EXPECT_EQ(items(f().lstFilesQ), k.files);
+    expectTotals(k.sites.size(), k.files.size() - k.files.count("#"));
+    EXPECT_EQ(Controls::isShown(f().lblError), !failing.isEmpty());
+    EXPECT_EQ(Controls::isShown(f().imgQ_disabled), k.sites.isEmpty());
+    EXPECT_EQ(f().lstQ->currentRow(), failing.isEmpty() ? -1 : 2);
+    if (failing.isEmpty()) {
+        EXPECT_EQ(TextFiles::readLines(QueueLinkFiles::collected()).value_or(QStringList{"<missing>"}),
+                  k.links.isEmpty() ? QStringList{"<missing>"} : k.links);
+    }
+    EXPECT_TRUE(browser()->commands.isEmpty());
+    if (!stopAt.isEmpty()) {
+        // The next run fetches what was left, only that, and empties the queue.
+        transfer.during = {};
+        QHash<QString, int> before;
         for (const QString& u : sa + sb + sc)
-            transfer.serve(u, png(Qt::red));
-        if (!k.failing.isEmpty())
-            transfer.fail(k.failing);
-        transfer.during = [&](const TransferRequest& r) {
-            if (r.address.toString() == k.stopAt)
-                frmDownload::instance().cmdCancel_Click();
-        };
-        dialogs.queueAnswer(Mb::Yes);
-        set(QStringLiteral("Destination"), f().txtToFolder->text());
-        set(QStringLiteral("FirstSize"), QStringLiteral("2"));
-        add(a, sa, {la});
-        add(b, sb, {lb});
-        add(c, sc, {lc});
+            before[u] = transfer.count(u);
         f().imgLoadQ_Click();
-        ASSERT_TRUE(frmDownload::exists());
-        EXPECT_EQ(transfer.count(sc[0]), k.stopAt.isEmpty() ? 1 : int(k.stopAt == sc[0]));
+        for (const QString& u : sa + sb + sc)
+            EXPECT_EQ(transfer.count(u) - before[u], int(k.files.contains(u))) << u.toStdString();
         frmDownload::instance().cmdExit_Click();
         clock->advance(2000);
-
-        EXPECT_FALSE(f().indQ);
-        EXPECT_FALSE(f().indQLoad);
-        EXPECT_EQ(items(f().lstQ), k.sites);
-        EXPECT_EQ(items(f().lstFilesQ), k.files);
-        expectTotals(k.sites.size(), k.files.size() - k.files.count("#"));
-        EXPECT_EQ(Controls::isShown(f().lblError), !k.failing.isEmpty());
-        EXPECT_EQ(Controls::isShown(f().imgQ_disabled), k.sites.isEmpty());
-        EXPECT_EQ(f().lstQ->currentRow(), k.failing.isEmpty() ? -1 : 2);
-        if (k.failing.isEmpty()) {
-            EXPECT_EQ(TextFiles::readLines(QueueLinkFiles::collected()).value_or(QStringList{"<missing>"}),
-                      k.links.isEmpty() ? QStringList{"<missing>"} : k.links);
-        }
-        EXPECT_TRUE(browser()->commands.isEmpty());
-        if (!k.stopAt.isEmpty()) {
-            // The next run fetches what was left, only that, and empties the queue.
-            transfer.during = {};
-            QHash<QString, int> before;
-            for (const QString& u : sa + sb + sc)
-                before[u] = transfer.count(u);
-            f().imgLoadQ_Click();
-            for (const QString& u : sa + sb + sc)
-                EXPECT_EQ(transfer.count(u) - before[u], int(k.files.contains(u))) << u.toStdString();
-            frmDownload::instance().cmdExit_Click();
-            clock->advance(2000);
-            expectEmptyState();
-        }
+        expectEmptyState();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, QueueRunCloseTest, ::testing::ValuesIn(kCloseRows),
+                         [](const ::testing::TestParamInfo<CloseRow>& info) { return std::to_string(info.index); });
 
 // Credentials never reach the site log, also from addresses that do not parse; an address whose
 // user part cannot be told from the rest is left out.

@@ -1,0 +1,194 @@
+// A quit signal to the main program while its download run is paused: the time from the signal
+// to the program's end (goal: under 500 ms), beside the same signal while the run saves a file,
+// as a ratio (goal: 2 or less). The program is the main program's start and download run as a
+// process of its own (tarvekon_run_tool, offscreen, without the browser engine, whose own
+// teardown a user's quit adds to both). Each round confirms its scene before the signal: the run
+// paused at its second file and holding with every file it asked for saved, or a file's part file
+// growing; and after it: the program ended by itself with status 0. A round that does otherwise
+// fails the benchmark.
+#include "bench/Goals.h"
+#include "tests/support/LoopbackServer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr double kGoalMs = 500;
+constexpr double kRatioGoal = 2.0;
+constexpr int kHangMs = 60000;
+
+QByteArray png(const QColor& c)
+{
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(c);
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return b.data();
+}
+
+// Polls `done` until it holds or the hang bound passes.
+template <typename F>
+bool waitUntil(F done)
+{
+    const QDeadlineTimer deadline(kHangMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+enum class Scene { Paused, Saving };
+
+// One round: the run started over `files`, brought to `scene`, signalled; the time from the
+// signal to the program's end in ms, or nothing (what went wrong is printed).
+std::optional<double> round(const QString& program, LoopbackServer& server, const QList<QUrl>& files, Scene scene)
+{
+    QTemporaryDir home;
+    QDir root(home.path());
+    for (const char* d : {"config", "data", "run", "home", "programs", "saves"})
+        root.mkdir(QString::fromLatin1(d));
+    for (const char* d : {"data", "run"})
+        QFile::setPermissions(root.filePath(QString::fromLatin1(d)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString saves = root.filePath(QStringLiteral("saves"));
+    QFile settings(root.filePath(QStringLiteral("config/Tarvek32.ini")));
+    if (!settings.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    // A store as after the first run, with nothing that asks or starts anything besides the run.
+    settings.write("[Settings]\nDestination=" + saves.toUtf8()
+                   + "\nTips=1\nDisableIELP=1\nSaveLog=0\nLoop=0\nFirstSize=2\n");
+    settings.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* own : {"TARVEK_SHOW", "TARVEK_SCREENSHOTS", "TARVEK_CLOSE_AFTER"})
+        env.remove(QString::fromLatin1(own));
+    const std::pair<const char*, QString> vars[] = {
+        {"QT_QPA_PLATFORM", QStringLiteral("offscreen")}, {"TARVEK_AUDIO_OUTPUT", QStringLiteral("null")},
+        {"HOME", root.filePath(QStringLiteral("home"))}, {"TARVEK_CONFIG_DIR", root.filePath(QStringLiteral("config"))},
+        {"TARVEK_DATA_DIR", root.filePath(QStringLiteral("data"))}, {"TARVEK_RUNTIME_DIR", root.filePath(QStringLiteral("run"))},
+        {"TARVEK_PROGRAM_DIR", root.filePath(QStringLiteral("programs"))}};
+    for (const auto& [name, value] : vars)
+        env.insert(QString::fromLatin1(name), value);
+    if (scene == Scene::Paused)
+        env.insert(QStringLiteral("TARVEK_TEST_PAUSE_AT"), QStringLiteral("Saving 2 Of %1").arg(files.size()));
+
+    const auto saved = [&] { return QDir(saves).entryList(QDir::Files); };
+    const auto parts = [&] { return QDir(saves).entryList({QStringLiteral(".tarvek-*.part")}, QDir::Files | QDir::Hidden); };
+    const qsizetype before = server.requests().size();
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args;
+    for (const QUrl& f : files)
+        args << f.toString();
+    p.start(program, args);
+    QByteArray said;
+    const auto running = [&] { return p.state() == QProcess::Running; };
+    bool ready = p.waitForStarted(kHangMs);
+    if (ready && scene == Scene::Paused) {
+        ready = waitUntil([&] {
+            p.waitForReadyRead(5);
+            said += p.readAll();
+            return said.contains("paused\n") || !running();
+        });
+        // Every file asked for saved, and time for the step under way at the pause to end (its
+        // caption shows for half a second): the run holds in its pause.
+        ready = ready && waitUntil([&] {
+            const qsizetype asked = server.requests().size() - before;
+            return !running() || (asked > 0 && saved().size() == asked && parts().isEmpty());
+        });
+        QThread::msleep(1000);
+    } else if (ready) {
+        ready = waitUntil([&] {
+            const QStringList part = parts();
+            return !running() || (!part.isEmpty() && QFileInfo(saves + QLatin1Char('/') + part[0]).size() > 0);
+        });
+    }
+    if (!ready || !running()) {
+        std::printf("  the run never reached its scene (%s; asked %s; saved %s):\n%s\n", running() ? "running" : "ended",
+                    qPrintable(server.requests().mid(before).join(QLatin1Char(' '))), qPrintable(saved().join(QLatin1Char(' '))),
+                    (said + p.readAll()).constData());
+        p.kill();
+        p.waitForFinished(kHangMs);
+        return std::nullopt;
+    }
+    QElapsedTimer t;
+    t.start();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    const bool ended = p.waitForFinished(kHangMs);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::printf("  the program %s:\n%s\n", ended ? "ended with another status" : "did not end",
+                    (said + p.readAll()).constData());
+        p.kill();
+        p.waitForFinished(kHangMs);
+        return std::nullopt;
+    }
+    return ms;
+}
+
+std::optional<double> median(const QString& program, LoopbackServer& server, const QList<QUrl>& files, Scene scene)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < kRounds; ++i) {
+        const auto one = round(program, server, files, scene);
+        if (!one)
+            return std::nullopt;
+        ms.push_back(*one);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvekon_run_tool");
+    if (!QFileInfo(program).isExecutable()) {
+        std::printf("bench_quit: %s is missing (scripts/bench builds it)\n", qPrintable(program));
+        return 1;
+    }
+    LoopbackServer server;
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    QList<QUrl> pictures;
+    for (int i = 0; i < 4; ++i) {
+        const QString path = QStringLiteral("/p%1.png").arg(i);
+        server.serve(path, LoopbackServer::bytes(png(colours[i]), "image/png"));
+        pictures << server.url(path);
+    }
+    // A file that comes far slower than a round lasts.
+    server.serve(QStringLiteral("/slow.png"), LoopbackServer::slow(png(Qt::red) + QByteArray(2000000, 'x'), 20, 50));
+    const QList<QUrl> saving{pictures[0], server.url(QStringLiteral("/slow.png")), pictures[2]};
+
+    const auto paused = median(program, server, pictures, Scene::Paused);
+    const auto reference = median(program, server, saving, Scene::Saving);
+    if (!paused || !reference) {
+        std::printf("quit of a paused run: FAILED (goal under %.0f ms: MISSED)\n", kGoalMs);
+        return 1;
+    }
+    const double ratio = *paused / *reference;
+    std::printf("quit of a paused run %.1f ms, of a run saving a file %.1f ms, ratio %.2f (median of %d; "
+                "goal under %.0f ms: %s; ratio %.1f or less: %s)\n",
+                *paused, *reference, ratio, kRounds, kGoalMs, goal(*paused < kGoalMs), kRatioGoal, goal(ratio <= kRatioGoal));
+    return *paused < kGoalMs && ratio <= kRatioGoal ? 0 : 1;
+}
