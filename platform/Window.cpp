@@ -348,8 +348,13 @@ private:
         handle->installEventFilter(this); // once: a second install only moves it up
         if (handle->winId() != m_watched) {
             m_watched = handle->winId();
-            watchMoves(m_watched, this, [this](QPoint inside) {
-                takeUsersPlace(inside);
+            watchMoves(m_watched, this, [this](QPoint inside, bool shown) {
+                // A place the window manager gives a window it frames, before it shows it, is the
+                // manager's answer to its program, never the user's: no user moves what is not shown.
+                if (shown)
+                    takeUsersPlace(inside);
+                else
+                    remember(inside);
                 settleLater();
             });
         }
@@ -696,7 +701,7 @@ private:
     std::optional<QPoint> m_heldAt;
     std::optional<QPoint> m_usersPlace;    // where the user put its inside on the display, while held
     std::optional<QPoint> m_correctedFrom; // the display's place of its inside at the last correction
-    QList<QPoint> m_sent;                  // where its program sent its inside, on the display
+    QList<QPoint> m_sent;                  // where its program sent its inside, or its manager put it unshown
     WId m_watched = 0;                     // the native window whose moves are watched
     bool m_askingManager = false;          // whether the hold waits for the window manager's answer
     QTimer m_hold;

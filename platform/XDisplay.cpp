@@ -146,11 +146,14 @@ public:
 
     ~MoveWatch() override { xcb_disconnect(m_c); }
 
-    void watch(xcb_window_t window, QObject* owner, std::function<void(QPoint)> moved)
+    void watch(xcb_window_t window, QObject* owner, std::function<void(QPoint, bool)> moved)
     {
-        m_windows[window] = {QPointer<QObject>(owner), std::move(moved), XCB_WINDOW_NONE, QPoint()};
+        Watched& w = m_windows[window];
+        w = {QPointer<QObject>(owner), std::move(moved), XCB_WINDOW_NONE, QPoint()};
         const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_c, window, XCB_CW_EVENT_MASK, &mask);
+        // Asked after its maps are watched: a map or unmap told later came after the answer.
+        w.mapped = mapped(window);
         follow(window);
         catchUp();
     }
@@ -219,10 +222,22 @@ private:
 
     struct Watched {
         QPointer<QObject> owner;
-        std::function<void(QPoint)> moved;
+        std::function<void(QPoint, bool)> moved;
         xcb_window_t frame = XCB_WINDOW_NONE; // the window manager's, or none
         QPoint inFrame;                       // the window's inside within its frame's inside
+        // The window itself mapped, as the display told in order with its moves. (A window manager
+        // maps the window it frames once it has placed the frame, then the frame; what its frame
+        // did before it was watched, the display no longer tells.)
+        bool mapped = false;
     };
+
+    // Whether `window` is mapped now (not whether its parents are).
+    bool mapped(xcb_window_t window)
+    {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr), &std::free);
+        return a && a->map_state != XCB_MAP_STATE_UNMAPPED;
+    }
 
     // Finds the frame the window is in now (the window below the root that holds it), and watches it.
     void follow(xcb_window_t window)
@@ -262,8 +277,8 @@ private:
             return;
         }
         // A copy: the call may watch another window.
-        const std::function<void(QPoint)> moved = it->second.moved;
-        moved(inside);
+        const std::function<void(QPoint, bool)> moved = it->second.moved;
+        moved(inside, it->second.mapped);
     }
 
     void handle(const xcb_generic_event_t* e)
@@ -281,6 +296,17 @@ private:
             xcb_flush(m_c);
             if (answered.owner)
                 answered.then();
+        } else if (kind == XCB_MAP_NOTIFY || kind == XCB_UNMAP_NOTIFY) {
+            // The window shown or taken off the display: no user moves what is not shown.
+            const bool map = kind == XCB_MAP_NOTIFY;
+            const xcb_window_t window = map ? reinterpret_cast<const xcb_map_notify_event_t*>(e)->window
+                                            : reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window;
+            const xcb_window_t event = map ? reinterpret_cast<const xcb_map_notify_event_t*>(e)->event
+                                           : reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->event;
+            if (event != window)
+                return;
+            if (const auto it = m_windows.find(window); it != m_windows.end())
+                it->second.mapped = map;
         } else if (kind == XCB_REPARENT_NOTIFY) {
             const auto* r = reinterpret_cast<const xcb_reparent_notify_event_t*>(e);
             if (m_windows.count(r->window))
@@ -315,7 +341,7 @@ private:
 };
 } // namespace
 
-void watchMoves(quintptr window, QObject* owner, std::function<void(QPoint inside)> moved)
+void watchMoves(quintptr window, QObject* owner, std::function<void(QPoint inside, bool shown)> moved)
 {
     if (MoveWatch* watch = MoveWatch::instance(); watch && window)
         watch->watch(xcb_window_t(window), owner, std::move(moved));

@@ -39,8 +39,9 @@ std::optional<QPoint> placeWhileShown(quintptr window);
 // (without a window manager) and of the frame a window manager puts it in. Read on a connection of
 // the program's own, as the display reports them: the toolkit folds a report into a later one about
 // the same window that it has by the time it handles it, and never hears of a place a later move
-// took the window from. Nothing off X.
-void watchMoves(quintptr window, QObject* owner, std::function<void(QPoint inside)> moved);
+// took the window from. `shown`: whether the display showed the window (and its frame) as it moved
+// it; a window manager places a window it frames before it shows it. Nothing off X.
+void watchMoves(quintptr window, QObject* owner, std::function<void(QPoint inside, bool shown)> moved);
 // Hands on at once the moves the display has reported so far (they are handed on as the event loop
 // runs too).
 void catchUpWithMoves();
