@@ -210,6 +210,8 @@ public:
     void request(const FrameRequest& r)
     {
         const std::optional<QRect> asked = m_asked;
+        // The request supersedes any move the display made before it, the user's too.
+        catchUpWithMoves();
         // Pending from the start: the moves that putting it there makes are not the user's.
         m_request = r;
         m_heldAt.reset();
@@ -260,10 +262,10 @@ public:
             break;
         case QEvent::Expose:
         case QEvent::Move:
-            // A move the display reports may be the user's; one of the program's own is sent.
+            // A move the display reports may be the user's (the display's own report of it is taken
+            // first); one of the program's own is sent.
             if (o == m_top && e->type() == QEvent::Move && e->spontaneous()) {
                 catchUpWithMoves();
-                takeUsersPlace();
             } else if (o == m_top && e->type() == QEvent::Move) {
                 noteSent(true);
             }
@@ -349,6 +351,7 @@ private:
         if (handle->winId() != m_watched) {
             m_watched = handle->winId();
             watchMoves(m_watched, this, [this](QPoint inside, bool shown) {
+                qCDebug(placing) << m_top->objectName() << "display moved it to" << inside << "shown" << shown;
                 // A place the window manager gives a window it frames, before it shows it, is the
                 // manager's answer to its program, never the user's: no user moves what is not shown.
                 if (shown)
@@ -456,7 +459,6 @@ private:
             return;
         }
         catchUpWithMoves();
-        takeUsersPlace();
         // The size of a window the user cannot resize is its program's. Another size the toolkit
         // has heard is the window manager's late answer to an earlier resize, and so is the place
         // heard with it: the display may stand where a later one put the window already, and
@@ -547,7 +549,6 @@ private:
             remember(toDisplay(m_top->geometry().topLeft(), m_top));
         catchUpWithMoves();
         remember(toDisplay(m_top->geometry().topLeft(), m_top));
-        takeUsersPlace();
         if (const QWindow* handle = m_top->windowHandle())
             remember(toDisplay(handle->geometry().topLeft(), m_top));
     }
@@ -595,18 +596,17 @@ private:
         return reachable(corner, outer(m_top->size(), around), false) == corner;
     }
 
-    // While the display shows the window placed, a place of it that nothing of its program's sent it
-    // to, where the user can take its title bar, is the user's: the window is held there. The place
-    // the display reported a move to (`moved`), else where it shows the window now.
-    void takeUsersPlace(std::optional<QPoint> moved = std::nullopt)
+    // A place the display moved the window to while it showed it (`place`, as it reported it, in
+    // order), that nothing of its program's sent it to, where the user can take its title bar, is the
+    // user's: the window is held there. Where the display shows it now cannot tell: a window manager
+    // places a window it frames as it sees fit before it shows it, maybe before this placer was made.
+    void takeUsersPlace(QPoint place)
     {
         QWindow* handle = m_top->windowHandle();
         if (!m_request || !handle || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
-        const std::optional<QPoint> shown = placeWhileShown(handle->winId());
-        if (!shown)
+        if (!placeWhileShown(handle->winId()))
             return;
-        const QPoint place = moved.value_or(*shown);
         if (place == m_usersPlace || place == m_heldAt || sentByItsProgram(place))
             return;
         if (!titleBarOnScreen(place)) {

@@ -154,7 +154,7 @@ public:
         xcb_change_window_attributes(m_c, window, XCB_CW_EVENT_MASK, &mask);
         // Asked after its maps are watched: a map or unmap told later came after the answer.
         w.mapped = mapped(window);
-        follow(window);
+        follow(window, true);
         catchUp();
     }
 
@@ -199,6 +199,11 @@ private:
           m_frameRequest(atom(c, "_NET_REQUEST_FRAME_EXTENTS")), m_frameExtents(atom(c, "_NET_FRAME_EXTENTS"))
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, [this] { catchUp(); });
+        // The root tells of its children, the frames a window manager makes among them, from their
+        // making on: a frame's moves and maps before this program heard of it are told too.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_c);
     }
 
     // Whether a window manager runs that says it answers questions about frames (_NET_SUPPORTED).
@@ -225,10 +230,11 @@ private:
         std::function<void(QPoint, bool)> moved;
         xcb_window_t frame = XCB_WINDOW_NONE; // the window manager's, or none
         QPoint inFrame;                       // the window's inside within its frame's inside
-        // The window itself mapped, as the display told in order with its moves. (A window manager
-        // maps the window it frames once it has placed the frame, then the frame; what its frame
-        // did before it was watched, the display no longer tells.)
+        // Mapped, the window itself and its frame, as the display told in order with their moves.
         bool mapped = false;
+        bool frameMapped = false;
+        // Whether the display shows it: a window manager places a frame before it shows it.
+        bool shown() const { return mapped && (frame == XCB_WINDOW_NONE || frameMapped); }
     };
 
     // Whether `window` is mapped now (not whether its parents are).
@@ -239,10 +245,13 @@ private:
         return a && a->map_state != XCB_MAP_STATE_UNMAPPED;
     }
 
-    // Finds the frame the window is in now (the window below the root that holds it), and watches it.
-    void follow(xcb_window_t window)
+    // Finds the frame the window is in now (the window below the root that holds it): the root's
+    // reports tell its moves and maps from then on. A frame found as the window is first watched may
+    // have been mapped before; one the window is put in later is mapped after (`initial`).
+    void follow(xcb_window_t window, bool initial = false)
     {
         Watched& w = m_windows[window];
+        const xcb_window_t before = w.frame;
         w.frame = XCB_WINDOW_NONE;
         xcb_window_t top = window;
         for (;;) {
@@ -263,8 +272,10 @@ private:
         w.frame = top;
         w.inFrame = QPoint(t->dst_x, t->dst_y);
         m_frames[top] = window;
-        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_c, top, XCB_CW_EVENT_MASK, &mask);
+        if (initial)
+            w.frameMapped = mapped(top);
+        else if (top != before)
+            w.frameMapped = false;
     }
 
     void tell(xcb_window_t window, QPoint inside)
@@ -278,7 +289,7 @@ private:
         }
         // A copy: the call may watch another window.
         const std::function<void(QPoint, bool)> moved = it->second.moved;
-        moved(inside, it->second.mapped);
+        moved(inside, it->second.shown());
     }
 
     void handle(const xcb_generic_event_t* e)
@@ -303,23 +314,29 @@ private:
                                             : reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window;
             const xcb_window_t event = map ? reinterpret_cast<const xcb_map_notify_event_t*>(e)->event
                                            : reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->event;
-            if (event != window)
-                return;
-            if (const auto it = m_windows.find(window); it != m_windows.end())
-                it->second.mapped = map;
+            if (event == window) {
+                if (const auto it = m_windows.find(window); it != m_windows.end())
+                    it->second.mapped = map;
+            } else if (event == m_root) {
+                if (const auto frame = m_frames.find(window); frame != m_frames.end())
+                    if (const auto it = m_windows.find(frame->second); it != m_windows.end() && it->second.frame == window)
+                        it->second.frameMapped = map;
+            }
         } else if (kind == XCB_REPARENT_NOTIFY) {
             const auto* r = reinterpret_cast<const xcb_reparent_notify_event_t*>(e);
             if (m_windows.count(r->window))
                 follow(r->window);
         } else if (kind == XCB_CONFIGURE_NOTIFY && !sent) {
             const auto* c = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
-            if (c->event != c->window)
-                return;
-            if (const auto frame = m_frames.find(c->window); frame != m_frames.end()) {
+            // A frame's, as the root tells of its children; a window's own, as it tells itself.
+            if (c->event == m_root) {
+                const auto frame = m_frames.find(c->window);
+                if (frame == m_frames.end())
+                    return;
                 const auto it = m_windows.find(frame->second);
                 if (it != m_windows.end() && it->second.frame == c->window)
                     tell(frame->second, QPoint(c->x + c->border_width, c->y + c->border_width) + it->second.inFrame);
-            } else if (const auto it = m_windows.find(c->window); it != m_windows.end()) {
+            } else if (const auto it = m_windows.find(c->window); c->event == c->window && it != m_windows.end()) {
                 // Within a frame its place is the frame's, which may have changed its parts.
                 if (it->second.frame != XCB_WINDOW_NONE)
                     follow(c->window);
