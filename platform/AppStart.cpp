@@ -309,7 +309,9 @@ void chooseOpenGl(const QString& programName)
 // (offscreen, or an X display without direct rendering, where the engine's GPU side would only
 // draw in software and report its failed starts on the console), and none of the engine's own
 // log lines below a fatal one (an untrusted certificate, a refused connection: the windows tell
-// these themselves). The engine reads them when it first starts, after the application exists.
+// these themselves), and a process of its own for every site (a frame of another site too, so that
+// one whose script never stops holds up only itself, and its page is still read and shown). The
+// engine reads them when it first starts, after the application exists.
 void chooseEngineSwitches()
 {
     const bool asRoot = geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX");
@@ -318,7 +320,7 @@ void chooseEngineSwitches()
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         return;
     }
-    QByteArray flags = "--disable-background-networking --disable-component-update --log-level=3";
+    QByteArray flags = "--disable-background-networking --disable-component-update --site-per-process --log-level=3";
     if (asRoot)
         flags += " --no-sandbox"; // the engine's own switch: it takes it without a word on the console
     const QString platform = QGuiApplication::platformName();

@@ -362,11 +362,10 @@ TEST_F(StuckPages, APageThatWaitsWithoutRunningIsNotEnded)
 
 namespace {
 
-// A page whose frame of another site loops from the start: the engine keeps the frame in the
-// page's own process, which runs the loop and answers nothing more. The user's Stop leaves the page,
-// its process is ended, and the search ends with the box that says why; the next search of its site
-// finds its own page at once, in a fresh process.
-TEST_F(StuckPages, APageWhoseFrameOfAnotherSiteLoopsIsToldAtTheStopAndTheNextSearchFindsItsPage)
+// A page whose frame of another site loops from the start: the frame runs in a process of its own,
+// and the page's answers. The user's Stop reads the page as it stands, its pictures listed; the next
+// search finds its own page at once, and the frame's process ends with the page it was in.
+TEST_F(StuckPages, APageWhoseFrameOfAnotherSiteLoopsIsReadAtTheStopAndTheNextSearchFindsItsPage)
 {
     LoopbackServer server, frames;
     frames.serve(QStringLiteral("/busynow.html"),
@@ -380,12 +379,12 @@ TEST_F(StuckPages, APageWhoseFrameOfAnotherSiteLoopsIsToldAtTheStopAndTheNextSea
     search(address);
     const auto looping = StuckPage::loopingProcess(StuckPage::kHangMs);
     ASSERT_TRUE(looping) << "the frame's loop";
-    ASSERT_EQ(looping->pid(), view()->engine()->page()->renderProcessPid())
-        << "the engine keeps a frame of another site in the page's own process";
+    ASSERT_NE(looping->pid(), view()->engine()->page()->renderProcessPid())
+        << "the frame of another site runs in the page's own process";
     f().imgStop_Click();
-    ASSERT_EQ(searchEnd(), End::Idle) << told();
-    EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Error")});
-    EXPECT_EQ(dialogs.messageTexts().value(0), notRead(address));
+    ASSERT_EQ(searchEnd(), End::Result) << told();
+    EXPECT_EQ(titles(), QStringList());
+    EXPECT_EQ(found(), pictures(server));
     nextSearchFinds(*looping);
 }
 

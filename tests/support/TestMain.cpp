@@ -17,7 +17,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update --site-per-process");
     const TestEnv::FreshUser user(TestEnv::root());
     qputenv("TARVEK_CONFIG_DIR", user.config.toLocal8Bit());
     qputenv("TARVEK_DATA_DIR", user.data.toLocal8Bit());

@@ -541,9 +541,9 @@ TEST(SmallBrowserEngine, APageThatLoopsIsLeftAtOnceAndOneThatRunsLongOpens)
     EXPECT_EQ(StuckPage::endNote(engine->view(), kHangMs), StuckPage::kStoppedAnswering);
 }
 
-// A page whose frame of another site loops from the start (the frame runs in the page's own
-// process, which answers nothing more): stopped, its process is ended by itself; the page asked for
-// next opens at once under its own title, complete.
+// A page whose frame of another site loops from the start (the frame runs in a process of its own):
+// stopped, the page stands; the page asked for next opens at once under its own title, complete,
+// and the frame's process has ended with the page it was in.
 TEST(SmallBrowserEngine, ThePageAfterOneStoppedWhileItsFrameLoopsOpensAtOnce)
 {
     ScriptedDialogs dialogs;
@@ -566,8 +566,9 @@ TEST(SmallBrowserEngine, ThePageAfterOneStoppedWhileItsFrameLoopsOpensAtOnce)
     form.url_KeyDown(Qt::Key_Return);
     const auto looping = StuckPage::loopingProcess(kHangMs);
     ASSERT_TRUE(looping) << "the frame's loop";
+    ASSERT_NE(looping->pid(), engine->view()->page()->renderProcessPid())
+        << "the frame of another site runs in the page's own process";
     form.imgStop_Click();
-    ASSERT_EQ(StuckPage::endsAsLeft(*looping, StuckPage::kHangMs), "");
     // Once the engine has loaded the page and answered a question put to it after, every report of
     // the load has reached the window.
     bool loaded = false;
@@ -586,6 +587,7 @@ TEST(SmallBrowserEngine, ThePageAfterOneStoppedWhileItsFrameLoopsOpensAtOnce)
     EXPECT_EQ(form.statusText(), QStringLiteral("Complete"));
     EXPECT_EQ(form.url->text(), server.url(QStringLiteral("/p.html")).toString());
     EXPECT_EQ(dialogs.messageTitles(), QStringList());
+    EXPECT_EQ(StuckPage::endsAsLeft(*looping, StuckPage::kHangMs), "") << "the frame's process";
 }
 
 // Back and Forward clicked in a row, however quickly, each go one page: two Backs 0.4 s apart, then
