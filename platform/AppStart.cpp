@@ -310,8 +310,10 @@ void chooseOpenGl(const QString& programName)
 // draw in software and report its failed starts on the console), and none of the engine's own
 // log lines below a fatal one (an untrusted certificate, a refused connection: the windows tell
 // these themselves), and a process of its own for every site (a frame of another site too, so that
-// one whose script never stops holds up only itself, and its page is still read and shown). The
-// engine reads them when it first starts, after the application exists.
+// one whose script never stops holds up only itself, and its page is still read and shown; under
+// it the engine fails a check and ends the program on a page given as text with a web address for
+// its base, so pages are loaded from their addresses). The engine reads them when it first starts,
+// after the application exists.
 void chooseEngineSwitches()
 {
     const bool asRoot = geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX");

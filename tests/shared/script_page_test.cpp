@@ -31,9 +31,9 @@ bool load(GuardedWebPage& page, const std::function<void()>& start)
     return ok;
 }
 
-bool loadPage(GuardedWebPage& page, const QString& html)
+bool loadPage(GuardedWebPage& page, const QString& address)
 {
-    return load(page, [&] { page.setHtml(html, QUrl(QStringLiteral("http://127.0.0.1/page.html"))); });
+    return load(page, [&] { page.load(QUrl(address)); });
 }
 
 void settle(const std::function<bool()>& done, int ms)
@@ -44,7 +44,7 @@ void settle(const std::function<bool()>& done, int ms)
 }
 
 // Two uncaught errors and a page's own console.error() line.
-const QString kBroken = QStringLiteral(
+const QByteArray kBroken = QByteArrayLiteral(
     "<html><body><p>x</p><script>console.error('only a log line'); notDefinedAnywhere();</script>"
     "<script>alsoNotDefined();</script></body></html>");
 
@@ -67,16 +67,19 @@ private:
 
 TEST(ScriptErrorPage, OneBoxForEachLoadThatNeverHoldsThePage)
 {
+    LoopbackPages server([](const QByteArray&) { return kBroken; });
+    ASSERT_TRUE(server.isListening());
+    const QString brokenPage = server.url("/page.html");
     ScriptedDialogs dialogs;
     GuardedWebPage page;
 
     InstallScriptErrorHook();
-    ASSERT_TRUE(loadPage(page, kBroken));
+    ASSERT_TRUE(loadPage(page, brokenPage));
     settle([] { return false; }, 1500);
     EXPECT_TRUE(dialogs.messages().isEmpty());
 
     RemoveScriptErrorHook();
-    ASSERT_TRUE(loadPage(page, kBroken)); // the load ends with the box open
+    ASSERT_TRUE(loadPage(page, brokenPage)); // the load ends with the box open
     settle([&] { return !dialogs.messages().isEmpty(); }, kHangMs);
     settle([] { return false; }, 1000);
     ASSERT_EQ(dialogs.messages().size(), 1); // two errors, one box; console.error() is none
@@ -84,16 +87,16 @@ TEST(ScriptErrorPage, OneBoxForEachLoadThatNeverHoldsThePage)
     EXPECT_EQ(dialogs.openNotices(), 1);
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Script Error"));
     EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("notDefinedAnywhere")));
-    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("http://127.0.0.1/page.html")));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(brokenPage));
 
     // The next load, with the box still open: it loads, and no box is put over the first.
-    ASSERT_TRUE(loadPage(page, kBroken));
+    ASSERT_TRUE(loadPage(page, brokenPage));
     settle([] { return false; }, 1500);
     EXPECT_EQ(dialogs.messages().size(), 1);
 
     // Once it is closed, the next load tells its error again.
     dialogs.closeNotices();
-    ASSERT_TRUE(loadPage(page, kBroken));
+    ASSERT_TRUE(loadPage(page, brokenPage));
     settle([&] { return dialogs.messages().size() > 1; }, kHangMs);
     settle([] { return false; }, 1000);
     EXPECT_EQ(dialogs.messages().size(), 2);
