@@ -130,8 +130,15 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
     // the program has had kLeftUntoldMs of its own time since the process ended.
     m_leftGuard.setInterval(kLeftGuardMs);
     connect(&m_leftGuard, &QTimer::timeout, this, [this] {
-        if (m_phase != Phase::Leaving || !m_watch->processEnded())
+        if (m_phase != Phase::Leaving)
             return;
+        // A process the engine names for the page while it is left (a load being left goes on in a
+        // fresh one) is ended as the one before it was.
+        if (!m_watch->processEnded()) {
+            m_watch->endProcess();
+            m_leftEndSeen = false;
+            return;
+        }
         if (!m_leftEndSeen) {
             m_leftEndSeen = true;
             m_leftOwnTime.start();
@@ -280,7 +287,7 @@ void PageLoads::queue(std::function<void()> run)
     setLeft(false);
     // The page on show is left first: its process is ended, or one ended and not yet told of is
     // waited for, so that its end, told later, is no end of the page asked for next.
-    const bool endUntold = m_watch->processEnded() && m_phase != Phase::Ended && m_phase != Phase::None;
+    const bool endUntold = m_watch->endUntold() && m_phase != Phase::Ended && m_phase != Phase::None;
     if (m_watch->endProcess() || endUntold) {
         m_phase = Phase::Leaving;
         m_leftEndSeen = false;

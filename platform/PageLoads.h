@@ -53,8 +53,9 @@ class QWidget;
 //                                                  ▼                         ▼
 //                                                Ended ◄─────────────────────┘
 //
-//   navigate() or step() while the page has a process: Leaving (its process is ended; the steps
-//   asked wait, in order) ── the engine tells of that end ──► Ended, the steps run ──► Loading
+//   navigate() or step() while the page has a process, or one whose end is not told yet: Leaving
+//   (its process is ended, and so is any the engine names for it meanwhile; the steps asked wait,
+//   in order) ── the engine tells of that end ──► Ended, the steps run ──► Loading
 //
 // Beside the phase, left(): nothing of the page is awaited (stop(), leave()); it is watched
 // (PageWatch) and its process ended should it run a script without answering, or a thread of it

@@ -102,23 +102,20 @@ void PageWatch::ask(std::chrono::milliseconds processTime)
 
 bool PageWatch::threadBusyWithoutRest()
 {
-    const auto now = std::chrono::steady_clock::now();
-    const auto wall = now - m_lastLook;
     const bool first = m_threads.empty();
-    m_lastLook = now;
     std::map<pid_t, ThreadSeen> seen;
     bool busy = false;
     for (const WatchedProcess::ThreadTimes& t : m_process->otherThreads()) {
         ThreadSeen& s = seen[t.tid];
         s.running = t.running;
-        s.waiting = t.waiting;
+        s.sleeps = t.sleeps;
         const auto before = m_threads.find(t.tid);
         if (first || before == m_threads.end())
             continue;
-        const auto ran = t.running - before->second.running;
-        const auto stood = t.waiting - before->second.waiting;
-        // Asleep at some moment since the last look: its run starts again.
-        s.busy = 10 * (ran + stood) >= 9 * wall ? before->second.busy + ran : std::chrono::nanoseconds(0);
+        // Asleep at some moment since the last look: its run starts again. A busy machine that
+        // takes its processor from it meanwhile puts it to no sleep.
+        s.busy = t.sleeps == before->second.sleeps ? before->second.busy + (t.running - before->second.running)
+                                                   : std::chrono::nanoseconds(0);
         busy = busy || s.busy >= kLeftBusy;
     }
     m_threads.swap(seen);

@@ -18,7 +18,7 @@ class QWebEnginePage;
 // (stoppedAnswering()), and the engine tells of its end as of any other. (A question the engine
 // drops with the document it was put to is outlived by the next.) So too a page whose other thread
 // (a worker's) keeps a processor without rest: one that has run kLeftBusy, never asleep meanwhile
-// (each look finds it ran or stood ready to run all along), runs a script nobody waits for. Only
+// (it never gave its processor up to wait for something), runs a script nobody waits for. Only
 // the process's own processor time counts, never the wall clock: a busy machine that keeps it from
 // running ends nothing, and a thread that rests between its turns (an animation's) is never ended.
 //
@@ -41,6 +41,8 @@ public:
     bool endProcess();
     // Whether the process last held for the page has ended.
     bool processEnded() const { return m_process && m_process->ended(); }
+    // Whether it has ended and the engine has not told of that end yet (nor was it made no news).
+    bool endUntold() const { return processEnded() && !m_endTold; }
     // Whether the page's process, as the engine names it now, runs.
     bool processRuns();
     // The engine told of the end of a page process: whether it is the end of the process last held
@@ -66,7 +68,7 @@ private:
     // Of each other thread: its times at the last look, and how long it ran without rest since.
     struct ThreadSeen {
         std::chrono::nanoseconds running{0};
-        std::chrono::nanoseconds waiting{0};
+        unsigned long long sleeps = 0;
         std::chrono::nanoseconds busy{0};
     };
     // Holds the page's process as the engine names it now.
@@ -81,5 +83,4 @@ private:
     std::optional<Unanswered> m_unanswered;
     uint64_t m_lastQuestion = 0;
     std::map<pid_t, ThreadSeen> m_threads;
-    std::chrono::steady_clock::time_point m_lastLook;
 };

@@ -106,10 +106,14 @@ std::vector<WatchedProcess::ThreadTimes> WatchedProcess::otherThreads() const
         const pid_t tid = pid_t(std::atoi(entry->d_name));
         if (tid <= 0 || tid == m_pid)
             continue;
-        unsigned long long running = 0, waiting = 0;
-        const std::string line = readSystemFile(task + "/" + entry->d_name + "/schedstat");
-        if (std::sscanf(line.c_str(), "%llu %llu", &running, &waiting) == 2)
-            threads.push_back({tid, std::chrono::nanoseconds(running), std::chrono::nanoseconds(waiting)});
+        const std::string folder = task + "/" + entry->d_name;
+        unsigned long long running = 0, sleeps = 0;
+        const std::string times = readSystemFile(folder + "/schedstat");
+        const std::string status = readSystemFile(folder + "/status");
+        const size_t at = status.find("\nvoluntary_ctxt_switches:");
+        if (std::sscanf(times.c_str(), "%llu", &running) == 1 && at != std::string::npos
+            && std::sscanf(status.c_str() + at, " voluntary_ctxt_switches: %llu", &sleeps) == 1)
+            threads.push_back({tid, std::chrono::nanoseconds(running), sleeps});
     }
     ::closedir(dir);
     if (ended())

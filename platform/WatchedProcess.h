@@ -25,12 +25,13 @@ public:
     std::optional<std::chrono::milliseconds> mainThreadTime() const;
     // The processor time (user and system) all its threads have had so far; none once it has ended.
     std::optional<std::chrono::milliseconds> processTime() const;
-    // How long each of its threads other than the main one has run, and stood ready to run
-    // without a processor, so far (the system's schedstat); empty once it has ended.
+    // How long each of its threads other than the main one has run so far (the system's
+    // schedstat), and how often it went to sleep (gave its processor up to wait for something;
+    // one taken from it by others is no sleep); empty once it has ended.
     struct ThreadTimes {
         pid_t tid = 0;
         std::chrono::nanoseconds running{0};
-        std::chrono::nanoseconds waiting{0};
+        unsigned long long sleeps = 0;
     };
     std::vector<ThreadTimes> otherThreads() const;
     // Ends it at once (SIGKILL). False when it had ended already or may not be ended.
