@@ -5,6 +5,7 @@
 // fraction (CTest runs the binary once at 144 dpi, on a screen that holds each window whole),
 // where the frame's sides are no whole number of the toolkit's pixels.
 #include "platform/Geometry.h"
+#include "platform/OwnTime.h"
 #include "platform/Settings.h"
 #include "platform/Window.h"
 #include "tests/support/LateWindowManager.h"
@@ -431,39 +432,52 @@ TEST(PlacementUnderAWindowManager, AWindowIsHeldForASecondOfItsProgramsOwnTime)
         GTEST_SKIP() << "the system keeps no count of a thread's wait for a processor";
     const QString started = TestX::startWindowManager();
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();
-    QWidget w;
-    w.setWindowTitle(QStringLiteral("Held"));
-    const QPoint place(200, 150);
-    ASSERT_TRUE(shownAt(w, place)) << "never shown at its place";
-    {
-        // 1.4 s of the wall clock; of the thread's own time a quarter of it, at most half.
-        const TakenProcessor taken(3);
-        ASSERT_TRUE(taken.taken(3)) << "the test's processor could not be taken";
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1400);
-        while (std::chrono::steady_clock::now() < until) {
-        }
-    }
-    // The program runs a moment, in which the window's hold is looked at; whatever that asks of the
-    // window manager is answered and handed on.
-    QTest::qWait(100);
-    ASSERT_TRUE(TestX::syncWithWindowManager());
-    catchUpWithMoves();
-    struct Heard final : QObject {
-        bool moved = false;
-        bool eventFilter(QObject*, QEvent* e) override
+    // The window manager's answers after the spin take the program's own time too (the thread
+    // waits for events meanwhile): a round in which they took the rest of the hold, as on a busy
+    // machine they may, shows nothing and is run again.
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+    for (int round = 1;; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_LT(std::chrono::steady_clock::now(), due) << "no round kept the program's own time within the hold";
+        QWidget w;
+        w.setWindowTitle(QStringLiteral("Held"));
+        const QPoint place(200, 150);
+        ASSERT_TRUE(shownAt(w, place)) << "never shown at its place";
+        OwnTime own;
+        own.start();
         {
-            moved = moved || (e->type() == QEvent::Move && e->spontaneous());
-            return false;
+            // 1.4 s of the wall clock; of the thread's own time a quarter of it, at most half.
+            const TakenProcessor taken(3);
+            ASSERT_TRUE(taken.taken(3)) << "the test's processor could not be taken";
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1400);
+            while (std::chrono::steady_clock::now() < until) {
+            }
         }
-    } heard;
-    w.windowHandle()->installEventFilter(&heard);
-    const QPoint inside = TestX::onRoot(&w, QPoint(0, 0));
-    TestX::reportPlace(TestX::xid(&w), inside + QPoint(150, 100), w.size() * w.devicePixelRatio());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.moved; }, kHangMs)) << "the program never heard the report";
-    w.windowHandle()->removeEventFilter(&heard);
-    w.setFixedSize(310, 200);
-    const QPoint rest = cameToRest(w, place);
-    EXPECT_TRUE(standsAt(rest, place)) << "its frame at " << ::testing::PrintToString(rest);
+        // The program runs a moment, in which the window's hold is looked at; whatever that asks of
+        // the window manager is answered and handed on.
+        QTest::qWait(100);
+        ASSERT_TRUE(TestX::syncWithWindowManager());
+        catchUpWithMoves();
+        struct Heard final : QObject {
+            bool moved = false;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                moved = moved || (e->type() == QEvent::Move && e->spontaneous());
+                return false;
+            }
+        } heard;
+        w.windowHandle()->installEventFilter(&heard);
+        const QPoint inside = TestX::onRoot(&w, QPoint(0, 0));
+        TestX::reportPlace(TestX::xid(&w), inside + QPoint(150, 100), w.size() * w.devicePixelRatio());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard.moved; }, kHangMs)) << "the program never heard the report";
+        w.windowHandle()->removeEventFilter(&heard);
+        if (own.elapsed() >= std::chrono::milliseconds(700))
+            continue;
+        w.setFixedSize(310, 200);
+        const QPoint rest = cameToRest(w, place);
+        EXPECT_TRUE(standsAt(rest, place)) << "its frame at " << ::testing::PrintToString(rest);
+        return;
+    }
 }
 
 } // namespace
