@@ -51,6 +51,7 @@ QVector<Scene>& scenes()
 }
 QString g_program;
 std::unique_ptr<SingleInstance> g_instance;
+std::function<void()> g_otherStart;
 std::function<void()> g_quit;
 bool g_quitBySignal = false; // a quit signal was taken: the main loop never starts after it
 
@@ -120,6 +121,40 @@ void watchQuitSignals(QCoreApplication* app)
             g_quit();
         // Whatever the quit did, the program ends: a signal is not a question.
         ProgramEnd::endProgram();
+    });
+}
+
+// ---- Starts kept out ---------------------------------------------------------------------
+// Only a copy that hangs leaves a start it keeps out waiting this long for its answer.
+constexpr int kAnswerBoundMs = 30000;
+
+// A start kept out by a copy that is told of it tells that copy. Where the copy ended before it
+// heard (it was quitting), its lock goes with its process at about the time its listener did, and
+// this start goes on as the copy that runs. AnotherRuns: the program ends.
+SingleInstance::Claim tellTheRunningCopy(SingleInstance& instance)
+{
+    SingleInstance::Claim claim = SingleInstance::Claim::AnotherRuns;
+    for (int tries = 0; claim == SingleInstance::Claim::AnotherRuns && tries < 5; ++tries) {
+        if (instance.tellHolder(kAnswerBoundMs) != SingleInstance::Told::Ended)
+            break;
+        QElapsedTimer gone;
+        gone.start();
+        while ((claim = instance.claim()) == SingleInstance::Claim::AnotherRuns && gone.elapsed() < 2000)
+            ::usleep(20000);
+    }
+    return claim;
+}
+
+// Once the application exists: the starts kept out are answered as they come, and the program
+// is told of them once it has set what it does then.
+void watchOtherStarts(QCoreApplication* app)
+{
+    if (!g_instance || g_instance->listener() < 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_instance->listener(), QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        if (g_instance && g_instance->takeWaiting() > 0 && g_otherStart)
+            g_otherStart();
     });
 }
 
@@ -455,11 +490,19 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     }
     // The lock comes before anything heavy: a second copy ends before it loads a thing.
     SingleInstance::Claim claim = SingleInstance::Claim::Acquired;
-    if (copies == Copies::One && screenshotFolder().isEmpty()) {
+    const bool told = copies == Copies::OneToldOfOtherStarts;
+    if (copies != Copies::Many && screenshotFolder().isEmpty()) {
         g_instance = std::make_unique<SingleInstance>(programName);
         claim = g_instance->claim();
+        if (claim == SingleInstance::Claim::AnotherRuns && told)
+            claim = tellTheRunningCopy(*g_instance);
         if (claim == SingleInstance::Claim::AnotherRuns)
             std::exit(0);
+        // Listening before the program reads its task: a start it keeps out from now on either
+        // is heard, or came before that read.
+        if (claim == SingleInstance::Claim::Acquired && told && !g_instance->listen())
+            std::fprintf(stderr, "%s: the starts this copy keeps out cannot tell it: %s\n", qPrintable(programName),
+                         qPrintable(g_instance->problem()));
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (!qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -488,6 +531,7 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
     Themes::initialise();
     Settings::setReporter([](const QString& title, const QString& text) { tellUser(title, text); });
     watchQuitSignals(app.get());
+    watchOtherStarts(app.get());
     if (claim == SingleInstance::Claim::CannotLock) {
         tellUser(QStringLiteral("Cannot Start"),
                  QStringLiteral("The program cannot make sure it runs only once: %1").arg(g_instance->problem()));
@@ -502,6 +546,8 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
 }
 
 SingleInstance* heldInstance() { return g_instance && g_instance->held() ? g_instance.get() : nullptr; }
+
+void onOtherStart(std::function<void()> told) { g_otherStart = std::move(told); }
 
 void setQuit(std::function<void()> quit) { g_quit = std::move(quit); }
 

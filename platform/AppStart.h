@@ -9,8 +9,9 @@ class SingleInstance;
 
 // Start of every program of the suite.
 namespace AppStart {
-// Whether a program runs as one copy at a time (its instance lock) or as many as are started.
-enum class Copies { Many, One };
+// Whether a program runs as one copy at a time (its instance lock) or as many as are started;
+// OneToldOfOtherStarts: one copy, which is told of each start it keeps out (onOtherStart).
+enum class Copies { Many, One, OneToldOfOtherStarts };
 
 // Before QApplication: keeps the signal dispositions and environment the program was started
 // with for the programs it starts (Launcher), ignores SIGXFSZ (a write past the file-size limit then fails with EFBIG
@@ -21,6 +22,9 @@ enum class Copies { Many, One };
 // or the display named cannot be opened or has no such screen; for Copies::One (and no
 // screenshot pass) takes the instance lock, ending at once with status 0 when another copy
 // runs, or with status 1 when the lock cannot be taken (the user is told why, with the path);
+// for Copies::OneToldOfOtherStarts, a start kept out first tells the running copy (which takes
+// nothing from it but the news) and waits for its answer, and goes on as the copy that runs where
+// that one ended before it heard; the copy that runs listens from the moment it holds the lock;
 // picks xcb when an X display exists (windows can be placed and captured) or Wayland when only
 // that exists, takes HOME from the user database when it is unset, starts no session bus where
 // there is none (the bus library would launch one for the display that outlives the program;
@@ -33,6 +37,11 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
                                      Copies copies = Copies::Many);
 // The instance lock create() took for Copies::One (held until exec() returns), else nullptr.
 SingleInstance* heldInstance();
+// Copies::OneToldOfOtherStarts: what the copy that runs does when it is told of a start it kept
+// out, from its event loop (also inside the waits of its handlers), once for the starts told at
+// one time. A start told before this is set came before the program took up its task: the
+// program sets it before it reads its task, and that read takes in what the start came for.
+void onOtherStart(std::function<void()> told);
 // What a quit signal (SIGTERM, SIGINT, SIGHUP) runs: the program's own quit, the way its main
 // window ends the program, without questions; ProgramEnd::endProgram() follows in any case.
 // The first sets every quit signal back to the system's handling: a second one, of whatever

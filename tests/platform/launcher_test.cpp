@@ -16,6 +16,7 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
@@ -23,10 +24,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -546,6 +550,178 @@ TEST(SingleInstance, ACopyWhoseFileWasReplacedBeforeItsLockDoesNotRun)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(::getpid()));
     }
+}
+
+// A program that runs once and is told of the starts it keeps out: each start kept out tells the
+// running copy once and ends at once with status 0, as a start of a program that is told nothing
+// does; the running copy is told each time, and goes on.
+TEST(StartsKeptOut, EachStartKeptOutTellsTheRunningCopyOnceAndEnds)
+{
+    QProcess first;
+    first.start(tool(), {QStringLiteral("told"), QStringLiteral("probe")});
+    QByteArray said1;
+    const auto saidByFirst = [&](const QByteArray& lines) {
+        return QTest::qWaitFor([&] {
+            said1 += first.readAll();
+            return said1 == lines || first.state() == QProcess::NotRunning;
+        }, kHangMs) && said1 == lines;
+    };
+    ASSERT_TRUE(saidByFirst("running\n")) << said1.constData() << said(first);
+    QByteArray expected = "running\n";
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        QByteArray out;
+        EXPECT_EQ(runTool({QStringLiteral("told"), QStringLiteral("probe")}, &out), 0) << out.constData();
+        EXPECT_FALSE(out.contains("running")) << out.constData();
+        expected += "told\n";
+        EXPECT_TRUE(saidByFirst(expected)) << said1.constData() << said(first);
+    }
+    // A copy of a program that is told nothing keeps the start out without a word.
+    QProcess quiet;
+    quiet.start(tool(), {QStringLiteral("lock"), QStringLiteral("silent"), QStringLiteral("600000")});
+    ASSERT_TRUE(quiet.waitForReadyRead(kHangMs)) << said(quiet);
+    QByteArray out;
+    EXPECT_EQ(runTool({QStringLiteral("told"), QStringLiteral("silent")}, &out), 0) << out.constData();
+    EXPECT_FALSE(out.contains("running")) << out.constData();
+    quiet.closeWriteChannel();
+    first.closeWriteChannel();
+    ASSERT_TRUE(ends(quiet));
+    ASSERT_TRUE(ends(first));
+    EXPECT_EQ(first.exitCode(), 0) << said(first);
+    EXPECT_EQ(said1 + first.readAll(), expected);
+}
+
+// A start kept out by a copy that ends before it hears (it was quitting) runs in its place, as a
+// start after the copy's end would: its start is not lost.
+TEST(StartsKeptOut, AStartKeptOutByACopyThatEndsBeforeItHearsRunsInItsPlace)
+{
+    auto holder = std::make_unique<SingleInstance>(QStringLiteral("probe"));
+    ASSERT_EQ(holder->claim(), SingleInstance::Claim::Acquired) << holder->problem().toStdString();
+    ASSERT_TRUE(holder->listen()) << holder->problem().toStdString();
+    QProcess second;
+    second.start(tool(), {QStringLiteral("told"), QStringLiteral("probe")});
+    // The second start waits at the copy's door; the copy ends without taking it.
+    pollfd waiting{holder->listener(), POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, kHangMs), 1) << "the second start never came to the running copy: " << said(second);
+    holder.reset();
+    ASSERT_TRUE(second.waitForReadyRead(kHangMs)) << said(second);
+    EXPECT_EQ(second.readAll(), "running\n");
+    QFile lock(SingleInstance(QStringLiteral("probe")).lockPath());
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readLine().trimmed(), QByteArray::number(second.processId()));
+    second.closeWriteChannel();
+    ASSERT_TRUE(ends(second));
+    EXPECT_EQ(second.exitCode(), 0) << said(second);
+}
+
+// What a start kept out learnt, by name in a failure.
+void PrintTo(SingleInstance::Told told, std::ostream* os)
+{
+    static const char* const names[] = {"Heard", "NotListening", "Ended", "NoAnswer"};
+    *os << names[int(told)];
+}
+
+namespace {
+// Runs `work` in a child process as user `uid` (switched to first, with its own group alone); the
+// child's status, or -1 when it did not end normally.
+pid_t startAs(uid_t uid, const std::function<int()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (uid != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+            ::_exit(9);
+        ::_exit(work());
+    }
+    return child;
+}
+
+int statusOf(pid_t child)
+{
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+sockaddr_un socketIn(int folder, const char* name)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "/proc/self/fd/%d/%s", folder, name);
+    return addr;
+}
+} // namespace
+
+// The running copy and the start it keeps out take each other only when they run as the same
+// user: where the socket could be reached by another user (its folder, the user's own, lets nobody
+// through), a start of another user is not answered and tells the copy nothing, and a socket
+// another user listens on under the name is told nothing and believed in nothing.
+TEST(StartsKeptOut, OnlyTheSameUserIsHeardOrTold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a process of another user needs root";
+    constexpr uid_t kOther = 65534; // nobody
+    const QByteArray folderPath = QFile::encodeName(TestEnv::runtimeDir());
+    const int folder = ::open(folderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const sockaddr_un addr = socketIn(folder, "probe.sock");
+    struct Row { const char* who; uid_t uid; bool heard; };
+    const Row rows[] = {{"the same user", ::geteuid(), true}, {"another user", kOther, false}};
+
+    // The running copy's side: a start that connects is answered only when it is the user's.
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string("a start of ") + r.who);
+        SingleInstance holder(QStringLiteral("probe"));
+        ASSERT_EQ(holder.claim(), SingleInstance::Claim::Acquired) << holder.problem().toStdString();
+        ASSERT_TRUE(holder.listen()) << holder.problem().toStdString();
+        ASSERT_EQ(::chmod(folderPath.constData(), 0711), 0);
+        ASSERT_EQ(::chmod((folderPath + "/probe.sock").constData(), 0666), 0);
+        const pid_t start = startAs(r.uid, [&] {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0)
+                return 2;
+            pollfd answer{s, POLLIN, 0};
+            char byte = 0;
+            return ::poll(&answer, 1, kHangMs) != 1 ? 3 : ::recv(s, &byte, 1, 0) == 1 ? 0 : 1;
+        });
+        pollfd waiting{holder.listener(), POLLIN, 0};
+        EXPECT_EQ(::poll(&waiting, 1, kHangMs), 1) << "the start never came";
+        EXPECT_EQ(holder.takeWaiting(), r.heard ? 1 : 0);
+        EXPECT_EQ(statusOf(start), r.heard ? 0 : 1) << "0 answered, 1 closed unanswered, 2 no connection, 3 no word at all";
+        ASSERT_EQ(::chmod(folderPath.constData(), 0700), 0);
+    }
+
+    // The start's side: a listener under the socket's name is told only when it is the user's.
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string("a listener of ") + r.who);
+        SingleInstance start(QStringLiteral("probe"));
+        ::unlink((folderPath + "/probe.sock").constData());
+        ASSERT_EQ(::chmod(folderPath.constData(), 0777), 0);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t listener = startAs(r.uid, [&] {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, 4) != 0)
+                return 2;
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1)
+                return 2;
+            const int c = ::accept(s, nullptr, nullptr);
+            if (c < 0)
+                return 1;
+            ::send(c, &byte, 1, MSG_NOSIGNAL);
+            return 0;
+        });
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the listener did not come up";
+        ::close(ready[0]);
+        ASSERT_EQ(::chmod(folderPath.constData(), 0700), 0);
+        EXPECT_EQ(start.tellHolder(kHangMs), r.heard ? SingleInstance::Told::Heard : SingleInstance::Told::NotListening);
+        EXPECT_EQ(statusOf(listener), 0);
+        ::unlink((folderPath + "/probe.sock").constData());
+    }
+    ::close(folder);
 }
 
 // The programs the suite starts, each way it starts them, get the signal dispositions and mask

@@ -32,6 +32,10 @@
 //                              companion of a program would
 //   envall FILE [ARGS...]      writes its whole environment to FILE, each NAME=value ended by a
 //                              null byte (whole, once it is there)
+//   told NAME                  starts as the programs do (AppStart), as program NAME that runs as
+//                              one copy and is told of each start it keeps out: prints "running"
+//                              once it runs and "told" each time it is told, and ends when its
+//                              standard input ends; kept out itself, it ends with status 0
 #include "platform/AppStart.h"
 #include "platform/Clock.h"
 #include "platform/DesktopOpener.h"
@@ -48,6 +52,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -172,6 +177,22 @@ int main(int argc, char** argv)
                 return DesktopOpener::open(folder) ? 0 : 1;
             },
             companion ? QStringLiteral("tarvek_platform_tool_companion") : QStringLiteral("tarvek_platform_tool"));
+    }
+    if (argc == 3 && std::strcmp(argv[1], "told") == 0) {
+        auto app = AppStart::create(argc, argv, QString::fromLocal8Bit(argv[2]), AppStart::Copies::OneToldOfOtherStarts);
+        const auto say = [](const char* line) {
+            std::printf("%s\n", line);
+            std::fflush(stdout);
+        };
+        AppStart::onOtherStart([say] { say("told"); });
+        say("running");
+        auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, app.get());
+        QObject::connect(input, &QSocketNotifier::activated, input, [] {
+            char bytes[64];
+            if (::read(STDIN_FILENO, bytes, sizeof bytes) <= 0)
+                QCoreApplication::exit(0);
+        });
+        return AppStart::exec();
     }
     if (argc == 2 && std::strcmp(argv[1], "stuck") == 0) {
         return asAProgram(argc, argv, [](const QString&) {
