@@ -9,12 +9,14 @@
 
 int main(int argc, char** argv)
 {
-    auto app = AppStart::create(argc, argv, QStringLiteral("cinvor"), AppStart::Copies::One);
+    auto app = AppStart::create(argc, argv, QStringLiteral("cinvor"), AppStart::Copies::OneToldOfOtherStarts);
     registerPlayerScenes();
     if (!AppStart::screenshotFolder().isEmpty())
         return AppStart::exec();
 
     AppStart::setQuit([] { frmMoviePlayer::instance()->Form_Unload(); });
+    // Before the movie list is first read: a start kept out from here on hands its list over.
+    AppStart::onOtherStart([] { frmMoviePlayer::instance()->anotherStartKeptOut(); });
     frmMoviePlayer::Form_Initialize();
     frmMoviePlayer::prepareFirstMovie();
     frmMoviePlayer::instance()->Form_Load();

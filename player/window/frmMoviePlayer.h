@@ -43,6 +43,11 @@ public:
     static void prepareFirstMovie();
     void Form_Load();
     void Form_Unload();
+    // A start of the program was kept out while this one runs: the movie list it came for is
+    // taken up once no handler is under way. While a movie of the list plays or stands paused,
+    // a list that only adds entries to it is taken in as the loop's re-read takes it, and the
+    // movie goes on; any other list is read and played from its first entry, as a start plays it.
+    void anotherStartKeptOut();
     void cmdExit_Click();
     void chkAuto_Click();
     void chkRepeat_Click();
@@ -267,6 +272,10 @@ private:
     void positionTick(bool downloadedList);
     void afterRemoveOrLoad();
     void rereadList1();
+    bool list1FileEmptied() const;
+    void stopUnderEmptyList();
+    void takeHandedList();
+    QStringList list1Entries() const;
     void selectByCode(QListWidget* l, int index);
     void openFolder(const QString& folder);
     void openFolderSaying(const QString& folder, const DesktopOpener::FailureBox& box, const QString& status);
@@ -285,6 +294,7 @@ private:
     bool stepA(const QString& path, bool enablePlay);
     void stepB(bool withPlay);
     void stepC();
+    void playLoaded();
     void endOfMedia(bool downloadedList);
     void paceTicks(bool playing);
     void tickSoon();

@@ -80,10 +80,50 @@ void frmMoviePlayer::ReloadAndPlay()
 {
     clearList(List1);
     strPlayListFile = MovieList::file();
-    if (!Paths::exists(strPlayListFile))
+    const bool found = Paths::exists(strPlayListFile);
+    if (found)
+        LoadPlayList();
+    // What the list played goes with its entries.
+    if (List1->count() == 0 && indList1Active) {
+        stopUnderEmptyList();
         return;
-    LoadPlayList();
-    playFirstEntry();
+    }
+    if (found)
+        playFirstEntry();
+}
+
+void frmMoviePlayer::anotherStartKeptOut()
+{
+    // A form timer's tick: never inside the wait of a handler under way.
+    FormTimer::singleShot(1, this, [this] { takeHandedList(); });
+}
+
+void frmMoviePlayer::takeHandedList()
+{
+    if (m_unloaded)
+        return;
+    const QString file = MovieList::file();
+    const QString mode = CutAtNul(MciService::instance().send(QStringLiteral("status zelvideo mode"), 16));
+    if (indList1Active && List1->count() > 0 && Paths::exists(file)
+        && (mode == QLatin1String("playing") || mode == QLatin1String("paused"))) {
+        const std::optional<MovieList::Content> handed = MovieList::read(file);
+        if (!handed)
+            return;   // unreadable: the list keeps what it holds
+        const QStringList held = list1Entries();
+        if (handed->header == m_listHeader && handed->entries.mid(0, held.size()) == held) {
+            rereadList1();
+            return;
+        }
+    }
+    ReloadAndPlay();
+}
+
+QStringList frmMoviePlayer::list1Entries() const
+{
+    QStringList entries;
+    for (int i = 0; i < List1->count(); ++i)
+        entries << List1->item(i)->text();
+    return entries;
 }
 
 // After a load of the movie list: its first entry is loaded and played; an empty list
@@ -119,22 +159,33 @@ void frmMoviePlayer::ShowPlayingCount()
     lblPlay->show();
 }
 
+// Takes in the movie list file as it is now; a list left with no entry stands stopped. Its
+// callers play from List1.
 void frmMoviePlayer::rereadList1()
 {
     strPlayListFile = MovieList::file();
     if (!Paths::exists(strPlayListFile)) {
         Command5->setEnabled(true);
-        return;
+    } else if (!m_list1Stamp || MovieList::stamp(strPlayListFile) != m_list1Stamp) {
+        // Unchanged, the file would give the same list, captions and selection again.
+        const int index = List1->currentRow();
+        clearList(List1);
+        LoadPlayList();
+        if (List1->count() > 0)
+            selectByCode(List1, index);
     }
-    // The file as List1 already holds it: reading it again would give the same list, captions
-    // and selection.
-    if (m_list1Stamp && MovieList::stamp(strPlayListFile) == m_list1Stamp)
-        return;
-    const int index = List1->currentRow();
-    clearList(List1);
-    LoadPlayList();
-    if (List1->count() > 0)
-        selectByCode(List1, index);
+    if (List1->count() == 0)
+        stopUnderEmptyList();
+}
+
+// The movie list file changed since List1 took it in, and holds no entry now.
+bool frmMoviePlayer::list1FileEmptied() const
+{
+    const QString file = MovieList::file();
+    if (m_list1Stamp && MovieList::stamp(file) == m_list1Stamp)
+        return false;
+    const std::optional<MovieList::Content> now = Paths::exists(file) ? MovieList::read(file) : std::nullopt;
+    return now && now->entries.isEmpty();
 }
 
 void frmMoviePlayer::List1_Click()
@@ -150,6 +201,11 @@ void frmMoviePlayer::List1_Click()
     // so only the last movie asked for is opened and played. A quit ends it there too.
     if (m_changing) {
         m_changeAsked = true;
+        return;
+    }
+    // A list emptied meanwhile has nothing to play.
+    if (list1FileEmptied()) {
+        rereadList1();
         return;
     }
     m_changing = true;
@@ -235,10 +291,7 @@ void frmMoviePlayer::mnuRemove3_Click()
     if (!Paths::exists(strPlayListFile))
         return;
     // The file is rewritten from the list, under the header the list was loaded with.
-    QStringList entries;
-    for (int i = 0; i < List1->count(); ++i)
-        entries << List1->item(i)->text();
-    if (!MovieList::write(strPlayListFile, m_listHeader, entries))
+    if (!MovieList::write(strPlayListFile, m_listHeader, list1Entries()))
         qWarning("cinvor: the movie list file could not be rewritten");
     if (List1->count() > 0)
         selectByCode(List1, List1->count() - 1);

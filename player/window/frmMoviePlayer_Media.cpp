@@ -289,6 +289,12 @@ void frmMoviePlayer::endOfMedia(bool downloadedList)
     o.autoPlay = Controls::value(chkAuto) == 1;
     o.loop = Controls::value(chkLoop) == 1;
     const PlayRules::EndDecision d = PlayRules::atEnd(o, list->currentRow(), list->count());
+    // A movie list emptied meanwhile is taken in before the advance, which would play nothing of it.
+    if (downloadedList && d.action == PlayRules::EndAction::Advance && (List1->count() == 0 || list1FileEmptied())) {
+        own->setEnabled(false);
+        rereadList1();
+        return;
+    }
     // Loading again what failed in this pass would fail again: a list whose every entry
     // failed (or a repeat of one that did) stops here and says so once.
     if (m_failedLoads > 0
@@ -330,6 +336,26 @@ void frmMoviePlayer::endOfMedia(bool downloadedList)
     Command3_Click();
     if (downloadedList)
         rereadList1();
+}
+
+// Nothing of an empty movie list plays: the player stands as a start leaves it under one, the
+// device closed (its window goes), no counter and no time shown, Load enabled, and the transport
+// as Timer2 sets it with nothing loaded.
+void frmMoviePlayer::stopUnderEmptyList()
+{
+    Timer1->setEnabled(false);
+    timerListOpen->setEnabled(false);
+    CloseMedia(kAlias);
+    strCurrentFile.clear();
+    m_failedLoads = 0;
+    lblPlay->clear();
+    lblPlay->hide();
+    lblPlaying->hide();
+    Frame2->setTitle(QString());
+    Label1->setText(QStringLiteral("00:00 - 00:00"));
+    stepC();
+    Command5->setEnabled(true);
+    Timer2->setEnabled(true);
 }
 
 void frmMoviePlayer::stopFailedList(QListWidget* list, bool oneEntry)

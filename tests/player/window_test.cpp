@@ -34,6 +34,14 @@ QString stored(const char* key)
     return Settings::read(kSuiteApp, QStringLiteral("MoviePlayerSettings"), QLatin1String(key), QStringLiteral("<none>"));
 }
 
+QStringList entriesOf(const QListWidget* list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->item(i)->text();
+    return entries;
+}
+
 QStringList fileLines()
 {
     return TextFiles::readLines(MovieList::file()).value_or(QStringList{QStringLiteral("<no file>")});
@@ -402,6 +410,118 @@ TEST_F(PlayerWindowTest, AChangedListFileIsReadAgainAtNext)
         EXPECT_EQ(filled.count(), 1);
         EXPECT_EQ(w->List1->currentRow(), 1);
         EXPECT_EQ(openedFile(), b);
+        w.reset();
+    }
+}
+
+// The movie list file emptied while its list plays (a category view that found no movie writes
+// its header alone): at the next change of movie the list is read again, and the player stands
+// stopped under the empty list as a start leaves it, with no load error, no box and nothing
+// opened of the list that was.
+TEST_F(PlayerWindowTest, AMovieListEmptiedWhileItPlaysStandsStoppedUnderIt)
+{
+    struct Row { const char* when; QStringList before; std::function<void()> change; const char* caption; int boxes; };
+    const Row rows[] = {
+        {"the end of the one movie of a looping list", {a}, [&] { finishMedium(); }, "Favorites 7:", 0},
+        {"the end of the first of two", {a, b}, [&] { finishMedium(); }, "Favorites 7:", 0},
+        {"Next", {a, b}, [&] { w->cmdNext_Click(); }, "Favorites 7:", 0},
+        {"a click in the list", {a, b}, [&] { Controls::setListIndex(w->List1, 1); }, "Favorites 7:", 0},
+        // Its question is the one box.
+        {"the end of a list the user cleared", {a, b}, [&] {
+             dialogs.queueAnswer(Mb::Yes);
+             w->mnuClear3_Click();
+             finishMedium();
+         }, "Downloaded:", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.when);
+        writeList(r.before);
+        load();
+        ASSERT_TRUE(playing());
+        writeList({MovieList::headerLine(7)});
+        const int before = opens();
+        r.change();
+        tick(2);
+        EXPECT_EQ(opens(), before) << "a movie of the emptied list was opened";
+        EXPECT_FALSE(device->isOpen());
+        EXPECT_EQ(w->List1->count(), 0);
+        EXPECT_EQ(w->lblList1->text(), QLatin1String(r.caption));
+        EXPECT_EQ(w->Label5->text(), QStringLiteral("0"));
+        EXPECT_NE(w->lblPlay->text(), QStringLiteral("File Load Error"));
+        EXPECT_TRUE(w->lblPlay->isHidden());
+        EXPECT_TRUE(w->Frame2->title().isEmpty());
+        EXPECT_EQ(w->Label1->text(), QStringLiteral("00:00 - 00:00"));
+        EXPECT_FALSE(w->Timer1->enabled());
+        for (QPushButton* b : {w->Command3, w->Command6, w->Command1, w->cmdNext, w->cmdPrevious})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(w->Command5->isEnabled());
+        EXPECT_EQ(dialogs.messages().size(), r.boxes) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+        // Still standing a while later, and a list handed over again plays.
+        tick(5);
+        EXPECT_EQ(opens(), before);
+        writeList({c});
+        w->ReloadAndPlay();
+        EXPECT_TRUE(playing());
+        EXPECT_EQ(openedFile(), c);
+        EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 1 of 1"));
+        w.reset();
+        dialogs.clear();
+    }
+}
+
+// A start kept out while the player runs hands over the movie list it came for. While a movie
+// of the list plays or stands paused, a list that only adds entries to it is taken in and the
+// movie goes on; any other list (other entries, another header, or the player standing) is played
+// from its first entry, as a start plays it, and an empty one leaves the player standing.
+TEST_F(PlayerWindowTest, AListHandedOverByAStartKeptOutIsPlayedAsAStartPlaysIt)
+{
+    struct Row {
+        const char* what;
+        std::function<void()> before;   // what the user did first
+        QStringList handed;
+        QStringList listAfter;
+        QString playing;                // the file open after, "" for none
+        bool reopened;                  // it was opened anew
+        const char* mode;               // the device's mode after, "closed" for none
+    };
+    const QString cat3 = MovieList::headerLine(3);
+    const auto none = [] {};
+    const Row rows[] = {
+        {"entries added while it plays", none, {a, b, c}, {a, b, c}, a, false, "playing"},
+        {"entries added while it is paused", [&] { w->Command6_Click(); }, {a, b, c}, {a, b, c}, a, false,
+         "paused"},
+        {"the same list while it plays", none, {a, b}, {a, b}, a, false, "playing"},
+        {"other entries", none, {c, a}, {c, a}, c, true, "playing"},
+        {"another header", none, {cat3, a, b}, {a, b}, a, true, "playing"},
+        {"entries added while it stands stopped", [&] { w->Command1_Click(); }, {a, b, c}, {a, b, c}, a, true,
+         "playing"},
+        {"a list while an opened file plays", [&] {
+             dialogs.queueFile(c);
+             w->cmdOpen_Click();
+         }, {a, b, c}, {a, b, c}, a, true, "playing"},
+        {"an empty list", none, {MovieList::headerLine(7)}, {}, QString(), false, "closed"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        writeList({a, b});
+        load();
+        ASSERT_TRUE(playing());
+        r.before();
+        writeList(r.handed);
+        const int before = opens();
+        w->anotherStartKeptOut();
+        tick();
+        EXPECT_EQ(entriesOf(w->List1), r.listAfter);
+        EXPECT_EQ(opens(), before + (r.reopened ? 1 : 0));
+        EXPECT_EQ(device->isOpen() ? openedFile() : QString(), r.playing);
+        EXPECT_EQ(device->isOpen() ? CutAtNul(MciService::instance().send(QStringLiteral("status zelvideo mode"), 16))
+                                   : QStringLiteral("closed"),
+                  QLatin1String(r.mode));
+        if (!r.playing.isEmpty()) {
+            EXPECT_EQ(w->indList1Active, -1);
+            EXPECT_EQ(w->List1->currentRow(), 0);
+        }
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
         w.reset();
     }
 }
