@@ -137,6 +137,7 @@ struct DeviceMci::Alias {
     bool disc = false;
     bool repeat = false;        // the last play asked for the device's repeat
     bool hidePending = false;   // closed while its window showed; nothing has played in it since
+    bool closedByUser = false;  // the user closed its window and has not asked for a medium since
     bool busy = false;          // a command waits for the player on another thread (awaitPlayer)
     bool hideAfterWait = false; // the look whether to hide the window came during that wait
     bool abandoned = false;     // the program ended during that wait: the device is the command's
@@ -488,13 +489,20 @@ quintptr DeviceMci::videoWindow(const std::shared_ptr<Alias>& a, bool disc)
     return a->video->surface();
 }
 
-// Its movie stops where it stands; one being opened or closed meanwhile plays in no window yet,
-// and the play that follows shows the window again.
+// Its movie stops where it stands; one being opened or closed meanwhile stands once it is
+// there, and the plays that follow leave it so until the user asks for a medium again.
 void DeviceMci::videoClosed(const std::shared_ptr<Alias>& a)
 {
     a->hidePending = false;
+    a->closedByUser = true;
     if (a->open && !a->busy && a->device && a->device->stop() != MediaOutcome::Done)
         qWarning() << "the movie whose window was closed did not stop:" << a->file;
+}
+
+void DeviceMci::userAsks(const QString& alias)
+{
+    if (const std::shared_ptr<Alias> a = m_aliases.value(alias.toLower()))
+        a->closedByUser = false;
 }
 
 // Before a play or a resume of a medium with a picture: its window shows. A window shown anew,
@@ -607,15 +615,19 @@ DeviceMci::Reply DeviceMci::run(const QString& command)
         } else if (!(rest.isEmpty() || (rest.size() == 1 && lower(0) == QLatin1String("repeat")))) {
             return fail(QStringLiteral("The command is not understood."));
         }
-        showVideo(held);
         // "play from" moves a play on, as it was started; a plain play starts one anew.
         if (lower(0) != QLatin1String("from"))
             a->repeat = lower(0) == QLatin1String("repeat");
+        if (a->closedByUser)
+            return done();   // it stands, its window closed
+        showVideo(held);
         return outcome(d.play(a->repeat));
     }
     if (verb == QLatin1String("pause") && rest.isEmpty()) return outcome(d.pause());
     // Resume carries on the play as it was started, the device's repeat included.
     if (verb == QLatin1String("resume") && rest.isEmpty()) {
+        if (a->closedByUser)
+            return done();
         showVideo(held);
         return outcome(d.play(a->repeat));
     }

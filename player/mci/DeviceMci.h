@@ -23,8 +23,9 @@ class VideoWindow;
 // again meanwhile never shows); a window shown again after a step that played nothing in it is
 // black from its first moment on screen until its movie's first picture, and in both cases the
 // movie stands on that picture until the player has drawn it there. A movie's window the user
-// closes goes from the screen and its movie stops where it stands, as the movie is the window's:
-// a play or a resume goes on in the window shown again, as does the next movie.
+// closes goes from the screen and its movie stops where it stands, as the movie is the window's,
+// whenever the user closes it, also while the next movie is being opened: a play or a resume goes
+// on in the window shown again, as does the next movie, once the user asks for one (userAsks).
 // A command that waits for the player (an open, a close) hands the device to a thread of its own
 // and waits in the event loop: the windows repaint, a quit signal is taken, the controls named by
 // setInputWhileWaiting take their clicks, and every other input and form timer tick waits for the
@@ -48,6 +49,7 @@ public:
     // (ProgramEnd), shutdown() leaves a device whose player is still busy with a command, or with
     // an open begun ahead, to end with the process.
     void setEnding(bool ending) override;
+    void userAsks(const QString& alias) override;
     // Ends every device and removes the video windows (before the application goes); outside the
     // program's end, a command given up is waited for first.
     void shutdown();

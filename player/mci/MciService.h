@@ -28,6 +28,12 @@ public:
     // The program ends (true): nothing waits for the player from now on; or it runs (false, as
     // it starts). A service that never waits may ignore it.
     virtual void setEnding(bool ending) { Q_UNUSED(ending) }
+    // The user asks for a medium of `alias` again (Play, Pause, Next, Back, a click in a list, a
+    // file opened, a show): a movie's window the user closed shows again at the next play. Until
+    // then it stays closed, whenever it was closed: the plays the program makes on its own (those
+    // of a change of movie or an advance under way when the window was closed) leave the medium
+    // standing. A service without windows may ignore it.
+    virtual void userAsks(const QString& alias) { Q_UNUSED(alias) }
 
     static MciService& instance();
     static void setInstance(MciService* s); // not owned; nullptr restores the real one

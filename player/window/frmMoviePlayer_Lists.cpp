@@ -78,6 +78,7 @@ void frmMoviePlayer::LoadPlayList()
 
 void frmMoviePlayer::ReloadAndPlay()
 {
+    MciService::instance().userAsks(kAlias);
     clearList(List1);
     strPlayListFile = MovieList::file();
     const bool found = Paths::exists(strPlayListFile);
@@ -139,7 +140,7 @@ void frmMoviePlayer::playFirstEntry()
     Timer1->setEnabled(false);
     CloseMedia(kAlias);
     Command5_Click();
-    Command3_Click();
+    playLoaded();
 }
 
 void frmMoviePlayer::ShowPlayingCount()
@@ -194,6 +195,7 @@ void frmMoviePlayer::List1_Click()
     timerListOpen->setEnabled(false);
     if (indSkipListClick)
         return;
+    MciService::instance().userAsks(kAlias);
     Timer1->setEnabled(false);
     timerListOpen->setEnabled(false);
     // Next and Previous are clicked while the change waits for the player (MciService): a change
@@ -219,7 +221,7 @@ void frmMoviePlayer::List1_Click()
         Command5_Click();
         if (m_changeAsked || m_unloaded)
             continue;
-        Command3_Click();
+        playLoaded();
         rereadList1();
     } while (m_changeAsked && !m_unloaded);
     MciService::instance().setInputWhileWaiting({});
@@ -234,12 +236,13 @@ void frmMoviePlayer::listOpen_Click()
     Timer1->setEnabled(false);
     if (indSkipListClick)
         return;
+    MciService::instance().userAsks(kAlias);
     Timer1->setEnabled(false);
     timerListOpen->setEnabled(false);
     CloseMedia(kAlias);
     strCurrentFile = selectedText(listOpen);
     Command5_Click();
-    Command3_Click();
+    playLoaded();
 }
 
 void frmMoviePlayer::List1_MouseDown(Qt::MouseButton button)

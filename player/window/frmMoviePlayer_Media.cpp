@@ -67,7 +67,7 @@ void frmMoviePlayer::stepB(bool withPlay)
     else
         return;
     if (withPlay)
-        Command3_Click();
+        playLoaded();
 }
 
 // The seek bar's range in whole seconds (its minimum too, so Stop seeks to minimum x 1000).
@@ -87,6 +87,7 @@ void frmMoviePlayer::cmdOpen_Click()
         stepC();
         return;
     }
+    MciService::instance().userAsks(kAlias);
     Timer1->setEnabled(false);
     setListHeightTwips(List1, 1620);
     {
@@ -168,6 +169,16 @@ void frmMoviePlayer::Command3_Click()
 {
     if (panelOpen() || loadErrorShown())
         return;
+    MciService::instance().userAsks(kAlias);
+    playLoaded();
+}
+
+// Play, as the program plays what it has just loaded (a change of movie, an advance, a start): a
+// movie's window the user closed meanwhile stays closed.
+void frmMoviePlayer::playLoaded()
+{
+    if (panelOpen() || loadErrorShown())
+        return;
     for (QPushButton* b : {Command1, Command6, cmdNext, cmdPrevious})
         b->setEnabled(true);
     Controls::setValue(HScroll3, 255);
@@ -182,6 +193,7 @@ void frmMoviePlayer::Command6_Click()
 {
     if (panelOpen())
         return;
+    MciService::instance().userAsks(kAlias);
     paceTicks(!TogglePause(kAlias));
     Timer2->setEnabled(true);
 }
@@ -311,7 +323,7 @@ void frmMoviePlayer::endOfMedia(bool downloadedList)
         own->setEnabled(false);
         CloseMedia(kAlias);
         Command5_Click();
-        Command3_Click();
+        playLoaded();
         return;
     case PlayRules::EndAction::Close:
         own->setEnabled(false);
@@ -333,7 +345,7 @@ void frmMoviePlayer::endOfMedia(bool downloadedList)
     timerListOpen->setEnabled(false);
     CloseMedia(kAlias);
     Command5_Click();
-    Command3_Click();
+    playLoaded();
     if (downloadedList)
         rereadList1();
 }

@@ -34,6 +34,7 @@ public:
     void prepareOpen(const QString& alias, const QString& path) override { m_inner.prepareOpen(alias, path); }
     void setInputWhileWaiting(const QList<QWidget*>& through) override { m_inner.setInputWhileWaiting(through); }
     void setEnding(bool ending) override { m_inner.setEnding(ending); }
+    void userAsks(const QString& alias) override { m_inner.userAsks(alias); }
     QStringList log;
 
 private:

@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DirectRendering.h"
 #include "tests/engines/media/MediaFixtures.h"
+#include "tests/player/WatchedDevice.h"
 #include "tests/support/HangGuard.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
@@ -18,12 +19,16 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <functional>
+#include <iterator>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,7 +110,8 @@ TEST(MovieWindowClosedByTheWindowManager, TheMovieStopsAndTheNextPlayShowsItsWin
             {"Pause, which resumes a stopped movie", [&] { w.Command6_Click(); }, 1},
             {"a click in the list", [&] { Controls::setListIndex(w.List1, 0); }, 0},
         };
-        for (const auto& c : cases) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
             SCOPED_TRACE(c.name);
             QWidget* video = movieWindow();
             ASSERT_TRUE(video && TestX::viewable(video));
@@ -124,6 +130,100 @@ TEST(MovieWindowClosedByTheWindowManager, TheMovieStopsAndTheNextPlayShowsItsWin
                 break;
         }
     }
+    mci.shutdown();
+    MciService::setInstance(nullptr);
+}
+
+// The movie's window closed by the window manager while the next movie is being opened (the open
+// held once the player has the file, as a busy machine holds it): after a click of Next, after a
+// click in the list, and at the automatic advance at a movie's end. The close is kept: once the
+// change is done the window is still off the screen and the new movie stands at its start,
+// nothing told; the user's Play then shows it in its window, playing.
+TEST(MovieWindowClosedByTheWindowManager, AClosedWhileTheNextMovieOpensStaysClosedUntilTheUserPlays)
+{
+    const QString wm = TestX::startWindowManager();
+    ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+    TestEnv::resetStore();
+    ScriptedDialogs dialogs;
+    OpenWatch opened;
+    DeviceMci mci{[&opened, gpu = displayHasDirectRendering()](quintptr window) {
+        return std::make_unique<WatchedDevice>(makeMpvDevice(MediaFixtures::patient(DeviceMci::mpvOutputs(window, gpu))),
+                                               opened);
+    }};
+    MciService::setInstance(&mci);
+    QStringList movies;
+    for (const auto& [name, seconds] : {std::pair{"one.avi", 20.0}, {"two.mpg", 20.0}, {"three.avi", 6.0}, {"four.mpg", 20.0}})
+        movies << MediaFixtures::make(TestEnv::root() + QStringLiteral("/media"), QLatin1String(name), seconds, true,
+                                      QStringLiteral("320x240"));
+    ASSERT_FALSE(movies.contains(QString())) << "ffmpeg made no fixture";
+    ASSERT_TRUE(MovieList::write(MovieList::file(), QString(), movies));
+    PlayerSettings::write(PlayerSettings::AutoPlay, QStringLiteral("1"));
+    PlayerSettings::write(PlayerSettings::Loop, QStringLiteral("1"));
+    PlayerSettings::write(PlayerSettings::Repeat, QStringLiteral("0"));
+    PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
+    {
+        frmMoviePlayer w;
+        w.Form_Load();
+        const auto playsWithItsPicture = [&] { return (pictureOnScreen() && mode() == QLatin1String("playing")) || !dialogs.messages().isEmpty(); };
+        ASSERT_TRUE(QTest::qWaitFor(playsWithItsPicture, kHangMs)) << "the first movie never showed";
+        const struct {
+            const char* name;
+            std::function<void()> change;   // returns once the change is under way or done
+            int row;                        // the entry opened
+        } cases[] = {
+            {"Next", [&] { w.cmdNext_Click(); }, 1},
+            {"a click in the list", [&] { Controls::setListIndex(w.List1, 2); }, 2},
+            {"the advance at the movie's end", [] {}, 3},
+        };
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
+            SCOPED_TRACE(c.name);
+            QWidget* video = movieWindow();
+            ASSERT_TRUE(video && TestX::viewable(video));
+            // The window manager closes the window while the open waits; the open then goes on.
+            opened.holdAfterOpen(movies[c.row]);
+            bool closed = false;
+            QTimer look;
+            look.setInterval(10);
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                if (!opened.holding() || closed)
+                    return;
+                closed = true;
+                closeByWindowManager(TestX::xid(video));
+                if (!QTest::qWaitFor([&] { return !TestX::viewable(video); }, kHangMs))
+                    ADD_FAILURE() << "the window was not closed";
+                opened.release();
+            });
+            look.start();
+            c.change();
+            const QString counter = QStringLiteral("Playing %1 of %2").arg(c.row + 1).arg(movies.size());
+            // Done once the change has played what it opened (its counter shows).
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (closed && w.lblPlay->text() == counter) || !dialogs.messages().isEmpty(); }, kHangMs))
+                << "the change never came to its play: " << w.lblPlay->text().toStdString();
+            look.stop();
+            opened.release();
+            EXPECT_TRUE(video->isHidden()) << "the change showed the closed window again";
+            QTest::qWait(100);
+            QGuiApplication::sync();
+            EXPECT_FALSE(TestX::viewable(video)) << "the closed window came back";
+            EXPECT_EQ(mode(), QStringLiteral("stopped")) << "the movie of the closed window plays";
+            EXPECT_EQ(w.strCurrentFile, movies[c.row]);
+            EXPECT_EQ(w.List1->currentRow(), c.row);
+            // The next case's open is held from now on: an advance comes by itself.
+            if (i + 1 < std::size(cases))
+                opened.holdAfterOpen(movies[cases[i + 1].row]);
+            {
+                const HangGuard guard("the user's Play after the window was closed during a change");
+                w.Command3_Click();
+            }
+            EXPECT_FALSE(video->isHidden()) << "the user's Play left the window closed";
+            EXPECT_TRUE(QTest::qWaitFor(playsWithItsPicture, kHangMs)) << "the movie did not show in its window again";
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+            if (!dialogs.messages().isEmpty())
+                break;
+        }
+    }
+    opened.release();
     mci.shutdown();
     MciService::setInstance(nullptr);
 }
