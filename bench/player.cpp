@@ -5,7 +5,7 @@
 //      ratio 1.1 or less);
 //  (b) process start until the first frame is on screen: cinvor playing its movie list
 //      against the mpv command-line player, both on the x11 video output with null audio
-//      (goal: ratio 1.2 or less); the same on each program's default outputs, for reference.
+//      (goal: ratio 1.05 or less); the same on each program's default outputs, for reference.
 // Medians of 7 runs, after a first pair that is not counted (it loads the media library and
 // warms the caches); the two sides take turns at going first. A run whose first frame never
 // comes fails the benchmark.
@@ -293,7 +293,7 @@ int main(int argc, char** argv)
     const Setup setups[] = {
         {"(b) process start to the first frame on screen, x11 video and null audio for both",
          {QStringLiteral("TARVEK_VIDEO_OUTPUT=x11"), QStringLiteral("TARVEK_AUDIO_OUTPUT=null")},
-         {QStringLiteral("--vo=x11"), QStringLiteral("--ao=null")}, 1.2},
+         {QStringLiteral("--vo=x11"), QStringLiteral("--ao=null")}, 1.05},
         {"    the same on each program's default outputs (for reference)", {}, {}, 0},
     };
     for (const Setup& s : setups) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // What a media device reports at one moment.
@@ -82,6 +83,10 @@ public:
     // it plays on. For a window that comes on screen: what the player drew in it while it was
     // off screen is lost, and the player draws its picture there again only while it stands.
     virtual void holdPicture(bool held) { Q_UNUSED(held) }
+    // Runs `ready` once, on the thread that opens, as soon as the next open has set up the
+    // medium's picture (its output made for it), before that open ends, which waits for the
+    // sound as well: a window shown then gets the first picture as the player draws it.
+    virtual void whenPictureReady(std::function<void()> ready) { Q_UNUSED(ready) }
     virtual MediaStatus status() = 0;
 
     // Disc only: number of tracks and each track's start in ms from the disc's start.

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,6 +171,8 @@ public:
         return mpv_set_property_async(m_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &v) >= 0 ? MediaOutcome::Done
                                                                                          : MediaOutcome::Failed;
     }
+
+    void whenPictureReady(std::function<void()> ready) override { m_pictureReady = std::move(ready); }
 
     void holdPicture(bool held) override
     {
@@ -339,8 +342,11 @@ private:
             }
             if (mine >= 0 && e->event_id == MPV_EVENT_FILE_LOADED)
                 loaded = true;
-            if (loaded && e->event_id == MPV_EVENT_VIDEO_RECONFIG)
+            if (loaded && e->event_id == MPV_EVENT_VIDEO_RECONFIG) {
                 pictured = true;
+                if (const std::function<void()> ready = std::exchange(m_pictureReady, nullptr))
+                    ready();
+            }
             if (loaded && e->event_id == MPV_EVENT_PLAYBACK_RESTART)
                 ready = true;
             if (mine >= 0 && e->event_id == MPV_EVENT_END_FILE
@@ -348,6 +354,7 @@ private:
                 ended = true;
             return (ready || ended || m_queue.failed) && m_queue.left == 0;
         }, m_outputs.openTimeoutMs);
+        m_pictureReady = nullptr;   // for this open only
         // What the open tells.
         int64_t entries = 0;
         bool shown = true;
@@ -785,6 +792,7 @@ private:
     bool m_keepsOutput = false; // the output is kept while the player idles
     bool m_outputRefused = false; // the player does not know the video output asked for
     bool m_pictureHeld = false; // a play leaves the player standing on its picture (holdPicture)
+    std::function<void()> m_pictureReady;   // whenPictureReady
     bool m_open = false;
     bool m_disc = false;
     bool m_stopped = false;

@@ -138,6 +138,7 @@ struct DeviceMci::Alias {
     bool repeat = false;        // the last play asked for the device's repeat
     bool hidePending = false;   // closed while its window showed; nothing has played in it since
     bool closedByUser = false;  // the user closed its window and has not asked for a medium since
+    bool shownAhead = false;    // its window showed before the open command took its medium (showAhead)
     bool busy = false;          // a command waits for the player on another thread (awaitPlayer)
     bool hideAfterWait = false; // the look whether to hide the window came during that wait
     bool abandoned = false;     // the program ended during that wait: the device is the command's
@@ -357,6 +358,8 @@ DeviceMci::Reply DeviceMci::openCommand(const QStringList& words, int quotedAt)
     });
     if (a.abandoned)
         return endedWhileOpening(target);
+    if (std::exchange(a.shownAhead, false) && o != MediaOutcome::Done)
+        hideVideo(a);
     if (o != MediaOutcome::Done)
         return fail(openFailureText(o), target);
     a.open = true;
@@ -525,7 +528,7 @@ void DeviceMci::showVideo(const std::shared_ptr<Alias>& a)
     a->hidePending = false;
 }
 
-void DeviceMci::prepareOpen(const QString& alias, const QString& path)
+void DeviceMci::prepareOpen(const QString& alias, const QString& path, std::function<void(QWidget*)> place)
 {
     std::shared_ptr<Alias>& slot = m_aliases[alias.toLower()];
     if (!slot)
@@ -537,12 +540,32 @@ void DeviceMci::prepareOpen(const QString& alias, const QString& path)
     // The media library reads numbers the C way; set here, before its thread starts.
     std::setlocale(LC_NUMERIC, "C");
     a.preparedFile = path;
-    a.prepared = std::async(std::launch::async, [factory = m_factory, wid, path] {
+    std::function<void()> ready;
+    if (place && wid)
+        ready = [weak = std::weak_ptr<Alias>(slot), place = std::move(place)] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [weak, place] { showAhead(weak, place); }, Qt::QueuedConnection);
+        };
+    a.prepared = std::async(std::launch::async, [factory = m_factory, wid, path, ready = std::move(ready)] {
         Alias::Prepared p;
         p.device = factory(wid);
+        if (ready)
+            p.device->whenPictureReady(ready);
         p.outcome = p.device->open(path);
         return p;
     });
+}
+
+// The window of a medium opened ahead, as soon as its picture is set up: shown black where
+// `place` puts it, it shows the first picture as the player draws it. Not for a window shown or
+// closed meanwhile, nor once the program ends.
+void DeviceMci::showAhead(const std::weak_ptr<Alias>& weak, const std::function<void(QWidget*)>& place)
+{
+    const std::shared_ptr<Alias> a = weak.lock();
+    if (!a || !a->video || !a->video->isHidden() || a->closedByUser || a->abandoned || ProgramEnd::ending())
+        return;
+    place(a->video);
+    a->video->showBlack();
+    a->shownAhead = true;
 }
 
 DeviceMci::Reply DeviceMci::status(Alias& a, const QStringList& words)

@@ -42,7 +42,7 @@ public:
     QWidget* window(long handle) override;
     // Makes the alias's device (and its hidden video window) and opens the file on another
     // thread at once; the open command for that file takes the result.
-    void prepareOpen(const QString& alias, const QString& path) override;
+    void prepareOpen(const QString& alias, const QString& path, std::function<void(QWidget*)> place = {}) override;
     void setInputWhileWaiting(const QList<QWidget*>& through) override;
     // While the program ends, a command that waits for the player gives the wait up at once (it
     // fails, and tells nothing) and the rest fail without a box; once the process ends
@@ -85,6 +85,7 @@ private:
     static void hideVideo(Alias& a);
     static void hideUnlessPlayedAgain(const std::shared_ptr<Alias>& a);
     static void checkHideSoon(const std::shared_ptr<Alias>& a);
+    static void showAhead(const std::weak_ptr<Alias>& weak, const std::function<void(QWidget*)>& place);
     static QString openAlias(const QStringList& words);
     Factory m_factory;
     bool m_videoWindows;

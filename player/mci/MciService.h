@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -18,8 +19,14 @@ public:
     // The window a "window handle" reply names; nullptr for 0 or an unknown handle.
     virtual QWidget* window(long handle) = 0;
     // Lets the service start opening `path` for `alias` ahead of the open command that will
-    // name it; nothing is shown or told before that command. A service may ignore it.
-    virtual void prepareOpen(const QString& alias, const QString& path) { Q_UNUSED(alias) Q_UNUSED(path) }
+    // name it; nothing is told before that command. With `place`, the medium's window shows as
+    // soon as its picture is set up, where `place` puts it, so that the play which follows the
+    // open at once shows the first picture as the player draws it; a window shown so goes again
+    // when the open fails. A service may ignore it.
+    virtual void prepareOpen(const QString& alias, const QString& path, std::function<void(QWidget*)> place = {})
+    {
+        Q_UNUSED(alias) Q_UNUSED(path) Q_UNUSED(place)
+    }
     // The controls whose input is taken while a command waits for the player (an open, a close):
     // their handlers run inside the wait; the rest of the input is held and handled after it, and
     // the form timers hold their ticks. None until set; an empty list ends it. A service that

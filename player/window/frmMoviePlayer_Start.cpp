@@ -47,7 +47,7 @@ void frmMoviePlayer::prepareFirstMovie()
     const QString first = MovieList::firstEntry(MovieList::file());
     const QString type = MediaTypes::typeFor(first);
     if (loadableFile(first) && !type.isEmpty() && type != QLatin1String("MIDI"))
-        MciService::instance().prepareOpen(kAlias, first);
+        MciService::instance().prepareOpen(kAlias, first, WindowRoutines::CenterWindowOnScreen);
 }
 
 void frmMoviePlayer::Form_Load()

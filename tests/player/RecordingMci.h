@@ -31,7 +31,10 @@ public:
             m_returned(c);
     }
     QWidget* window(long h) override { return m_inner.window(h); }
-    void prepareOpen(const QString& alias, const QString& path) override { m_inner.prepareOpen(alias, path); }
+    void prepareOpen(const QString& alias, const QString& path, std::function<void(QWidget*)> place) override
+    {
+        m_inner.prepareOpen(alias, path, std::move(place));
+    }
     void setInputWhileWaiting(const QList<QWidget*>& through) override { m_inner.setInputWhileWaiting(through); }
     void setEnding(bool ending) override { m_inner.setEnding(ending); }
     void userAsks(const QString& alias) override { m_inner.userAsks(alias); }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QThread>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +35,18 @@ public:
     {
         const std::lock_guard<std::mutex> lock(m_lock);
         m_held = path;
+    }
+    // From now on the open of `path` fails once its device has opened it (after any hold), as the
+    // player fails a medium it gives up after loading it.
+    void failAfterOpen(const QString& path)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_failing = path;
+    }
+    bool fails(const QString& path) const
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return !path.isEmpty() && path == m_failing;
     }
     void release()
     {
@@ -77,6 +90,7 @@ private:
     mutable std::condition_variable m_changed;
     std::vector<Open> m_opens;
     QString m_held;          // the file whose open is held (holdAfterOpen)
+    QString m_failing;       // the file whose open fails (failAfterOpen)
     bool m_holding = false;  // an open of it waits
 };
 
@@ -90,7 +104,7 @@ public:
         m_watch.note(path);
         const MediaOutcome o = m_real->open(path);
         m_watch.opened(path);
-        return o;
+        return m_watch.fails(path) ? MediaOutcome::Failed : o;
     }
     MediaOutcome openDisc(const QString& device) override { return m_real->openDisc(device); }
     MediaOutcome play(bool repeat) override { return m_real->play(repeat); }
@@ -101,6 +115,7 @@ public:
     MediaOutcome setVolume(int percent) override { return m_real->setVolume(percent); }
     MediaOutcome close() override { return m_real->close(); }
     void holdPicture(bool held) override { m_real->holdPicture(held); }
+    void whenPictureReady(std::function<void()> ready) override { m_real->whenPictureReady(std::move(ready)); }
     MediaStatus status() override { return m_real->status(); }
     int trackCount() override { return m_real->trackCount(); }
     int64_t trackStartMs(int track) override { return m_real->trackStartMs(track); }

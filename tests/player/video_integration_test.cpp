@@ -431,6 +431,15 @@ protected:
         QGuiApplication::sync();
         return video;
     }
+    // What showed while the window was built and loaded with the first movie's open, begun ahead,
+    // held once the player had the file: the movie's window is up by the time the program has taken
+    // what came before the hold, and its picture (`picture`) comes as the player draws it.
+    struct WhileHeld {
+        QWidget* window = nullptr;
+        bool picture = false;
+        QRect place;
+    };
+    WhileHeld loadWhileTheFirstOpenIsHeld(bool picture);
     // The movie's own window shows a picture (the test source is anything but black).
     bool pictureOnScreen()
     {
@@ -1258,9 +1267,65 @@ TEST_F(PlayerVideoTest, AWindowShownAgainAfterAStepThatPlayedNothingIsBlackUntil
     EXPECT_TRUE(hidden) << "the watcher never saw the window hidden";
 }
 
+namespace {
+QWidget* shownVideoWindow()
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->inherits("VideoWindow") && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// The window shows a picture (the test source is anything but black).
+bool showsAPicture(QWidget* video)
+{
+    const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
+    int lit = 0;
+    for (int y = 0; y < img.height(); y += 8)
+        for (int x = 0; x < img.width(); x += 8)
+            lit += qGray(img.pixel(x, y)) > 40 ? 1 : 0;
+    return lit > 100;
+}
+} // namespace
+
+PlayerVideoTest::WhileHeld PlayerVideoTest::loadWhileTheFirstOpenIsHeld(bool picture)
+{
+    WhileHeld held;
+    bool looked = false;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!opened.holding())
+            return;
+        if (!looked) {
+            looked = true;
+            QMetaObject::invokeMethod(&look, [&] {
+                held.window = shownVideoWindow();
+                if (!held.window || !picture)
+                    opened.release();
+            }, Qt::QueuedConnection);
+        }
+        if (held.window && picture && showsAPicture(held.window)) {
+            held.picture = true;
+            held.place = held.window->frameGeometry();
+            opened.release();
+        }
+    });
+    look.start();
+    QTimer bound;
+    QObject::connect(&bound, &QTimer::timeout, [&] { opened.release(); });
+    bound.start(kHangMs);   // a picture that never comes lets the open go at the hang bound
+    w = std::make_unique<frmMoviePlayer>();
+    w->Form_Load();
+    opened.release();
+    return held;
+}
+
 // As the program starts, its first movie is opened on a thread of its own while the window is
 // built; the window's load takes that open instead of opening the movie again, and plays it as
-// at a plain start.
+// at a plain start. The movie's window shows as soon as the movie's picture is set up, in the
+// middle of the screen, before the open has ended (the open held once the player has the file,
+// as a slow sound output holds it): the first picture shows as the player draws it.
 TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainStart)
 {
     const QString first = movie(QStringLiteral("first.mpg"), 2.0);
@@ -1269,18 +1334,17 @@ TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainS
     ASSERT_TRUE(MovieList::write(MovieList::file(), MovieList::headerLine(2), {first, second}));
     PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
     // As the program starts: the first movie is opened ahead, then the window is built and loaded.
+    opened.holdAfterOpen(first);
     frmMoviePlayer::prepareFirstMovie();
     ASSERT_TRUE(opened.waitForOpen(first, kHangMs)) << "the first movie was not opened ahead";
-    const auto videoShown = [] {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->inherits("VideoWindow") && t->isVisible())
-                return true;
-        return false;
-    };
-    EXPECT_FALSE(videoShown());   // nothing of it shows before the load plays it
     EXPECT_FALSE(IsMediaPresent(kAlias));
-    w = std::make_unique<frmMoviePlayer>();
-    w->Form_Load();
+    // While the open is held: the window and the first picture show, in the middle of the screen.
+    const WhileHeld held = loadWhileTheFirstOpenIsHeld(true);
+    EXPECT_TRUE(held.window) << "the movie's window did not show before its open ended";
+    EXPECT_TRUE(held.picture) << "the movie's window did not show its picture before its open ended";
+    if (QWidget* video = shownVideoWindow(); video && held.picture) {
+        EXPECT_EQ(video->frameGeometry(), held.place) << "the window moved at the play";
+    }
     ASSERT_TRUE(waitUntil([] { return IsPlayingMedia(kAlias); }, kHangMs));
     EXPECT_EQ(w->strCurrentFile, first);
     EXPECT_EQ(w->lblPlay->text(), QStringLiteral("Playing 1 of 2"));
@@ -1294,6 +1358,27 @@ TEST_F(PlayerVideoTest, TheFirstMovieOpenedWhileTheWindowIsBuiltPlaysAsAtAPlainS
     EXPECT_EQ(w->strCurrentFile, second);
     EXPECT_TRUE(waitUntil([this] { return pictureOnScreen(); }, kHangMs)) << "the movie's window stays black";
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A first movie opened ahead whose open fails once its picture was set up (the player gives it up
+// after loading it): its window, shown ahead, goes again, and the load error is told as for any
+// movie that cannot be played.
+TEST_F(PlayerVideoTest, AFirstMovieWhoseOpenFailsAfterItsWindowShowedTakesTheWindowAway)
+{
+    const QString first = movie(QStringLiteral("given-up.mpg"), 2.0);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(MovieList::write(MovieList::file(), QString(), {first}));
+    PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
+    opened.holdAfterOpen(first);
+    opened.failAfterOpen(first);
+    frmMoviePlayer::prepareFirstMovie();
+    ASSERT_TRUE(opened.waitForOpen(first, kHangMs)) << "the first movie was not opened ahead";
+    const WhileHeld held = loadWhileTheFirstOpenIsHeld(false);
+    ASSERT_TRUE(held.window) << "the movie's window did not show before its open ended";
+    EXPECT_EQ(w->lblPlay->text(), QStringLiteral("File Load Error"));
+    EXPECT_EQ(shownVideoWindow(), nullptr) << "the window of the movie that could not be opened stays on screen";
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.messages().isEmpty(); }, kHangMs)) << "the failed movie was never told";
+    EXPECT_EQ(shownVideoWindow(), nullptr) << "the window of the movie that could not be opened came back";
 }
 
 } // namespace
