@@ -207,7 +207,7 @@ bool report(const char* what, const Figure& ours, const char* ourName, const Fig
     const double b = median(theirs.runs);
     std::printf("  %s: %.1f ms, %s: %.1f ms (medians of %d)\n", ourName, a, theirName, b, kRuns);
     if (goal > 0)
-        std::printf("  ratio: %.2f (goal %.1f or less: %s)\n", a / b, goal, a / b <= goal ? "met" : "MISSED");
+        std::printf("  ratio: %.2f (goal %.2f or less: %s)\n", a / b, goal, a / b <= goal ? "met" : "MISSED");
     else
         std::printf("  ratio: %.2f\n", a / b);
     return true;
