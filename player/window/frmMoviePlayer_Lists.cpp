@@ -84,7 +84,7 @@ void frmMoviePlayer::ReloadAndPlay()
     const bool found = Paths::exists(strPlayListFile);
     if (found)
         LoadPlayList();
-    // What the list played goes with its entries.
+    // A list handed over empty plays nothing: what it played stops.
     if (List1->count() == 0 && indList1Active) {
         stopUnderEmptyList();
         return;

@@ -167,8 +167,6 @@ void frmMoviePlayer::noteLoad(bool loaded) { m_failedLoads = loaded ? 0 : m_fail
 
 void frmMoviePlayer::Command3_Click()
 {
-    if (panelOpen() || loadErrorShown())
-        return;
     MciService::instance().userAsks(kAlias);
     playLoaded();
 }

@@ -16,7 +16,6 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/XWindows.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -29,7 +28,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -42,18 +41,7 @@ const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
 
 // Runs the event loop until `done` holds; the bound only ends a wait that would never end.
-bool waitUntil(const std::function<bool()>& done, int boundMs = kHangMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+bool waitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, kHangMs); }
 
 // Points of the screen that show `colour` (a sample every fourth pixel each way).
 int onScreen(QRgb colour)

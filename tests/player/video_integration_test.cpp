@@ -329,6 +329,17 @@ bool magentaOnScreen()
     return hits > 100;
 }
 
+// The window shows a picture (the test source is anything but black).
+bool showsAPicture(QWidget* video)
+{
+    const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
+    int lit = 0;
+    for (int y = 0; y < img.height(); y += 8)
+        for (int x = 0; x < img.width(); x += 8)
+            lit += qGray(img.pixel(x, y)) > 40 ? 1 : 0;
+    return lit > 100;
+}
+
 // The player program itself on this display, as a new user with the movie list `entries`, the
 // video output its own choice unless `extraEnv` ("NAME=value") names one.
 class ProgramRun {
@@ -444,14 +455,7 @@ protected:
     bool pictureOnScreen()
     {
         QWidget* video = MciService::instance().window(GetMediaWindow(kAlias));
-        if (!video || !video->isVisible())
-            return false;
-        const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
-        int lit = 0;
-        for (int y = 0; y < img.height(); y += 8)
-            for (int x = 0; x < img.width(); x += 8)
-                lit += qGray(img.pixel(x, y)) > 40 ? 1 : 0;
-        return lit > 100;
+        return video && video->isVisible() && showsAPicture(video);
     }
 };
 
@@ -1276,16 +1280,6 @@ QWidget* shownVideoWindow()
     return nullptr;
 }
 
-// The window shows a picture (the test source is anything but black).
-bool showsAPicture(QWidget* video)
-{
-    const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
-    int lit = 0;
-    for (int y = 0; y < img.height(); y += 8)
-        for (int x = 0; x < img.width(); x += 8)
-            lit += qGray(img.pixel(x, y)) > 40 ? 1 : 0;
-    return lit > 100;
-}
 } // namespace
 
 PlayerVideoTest::WhileHeld PlayerVideoTest::loadWhileTheFirstOpenIsHeld(bool picture)

@@ -71,6 +71,23 @@ bool pictureOnScreen()
 
 QString mode() { return CutAtNul(MciService::instance().send(QStringLiteral("status zelvideo mode"), 16)); }
 
+// Movies of these names and lengths (s) made and written as the movie list, played with Auto Play
+// and Loop, off the top; empty when ffmpeg made none.
+QStringList movieList(std::initializer_list<std::pair<const char*, double>> made)
+{
+    QStringList movies;
+    for (const auto& [name, seconds] : made)
+        movies << MediaFixtures::make(TestEnv::root() + QStringLiteral("/media"), QLatin1String(name), seconds, true,
+                                      QStringLiteral("320x240"));
+    if (movies.contains(QString()) || !MovieList::write(MovieList::file(), QString(), movies))
+        return {};
+    PlayerSettings::write(PlayerSettings::AutoPlay, QStringLiteral("1"));
+    PlayerSettings::write(PlayerSettings::Loop, QStringLiteral("1"));
+    PlayerSettings::write(PlayerSettings::Repeat, QStringLiteral("0"));
+    PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
+    return movies;
+}
+
 // The movie's window is closed by the window manager while a movie plays, then the user plays on
 // (each case in turn): the window goes from the screen and its movie stops where it stands, with
 // nothing told; the play the user asks for next shows the window again with the movie's picture,
@@ -85,16 +102,8 @@ TEST(MovieWindowClosedByTheWindowManager, TheMovieStopsAndTheNextPlayShowsItsWin
         return makeMpvDevice(MediaFixtures::patient(DeviceMci::mpvOutputs(window, gpu)));
     }};
     MciService::setInstance(&mci);
-    QStringList movies;
-    for (const char* name : {"one.avi", "two.mpg", "three.avi"})
-        movies << MediaFixtures::make(TestEnv::root() + QStringLiteral("/media"), QLatin1String(name), 20.0, true,
-                                      QStringLiteral("320x240"));
-    ASSERT_FALSE(movies.contains(QString())) << "ffmpeg made no fixture";
-    ASSERT_TRUE(MovieList::write(MovieList::file(), QString(), movies));
-    PlayerSettings::write(PlayerSettings::AutoPlay, QStringLiteral("1"));
-    PlayerSettings::write(PlayerSettings::Loop, QStringLiteral("1"));
-    PlayerSettings::write(PlayerSettings::Repeat, QStringLiteral("0"));
-    PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
+    const QStringList movies = movieList({{"one.avi", 20.0}, {"two.mpg", 20.0}, {"three.avi", 20.0}});
+    ASSERT_FALSE(movies.isEmpty()) << "ffmpeg made no fixture";
     {
         frmMoviePlayer w;
         w.Form_Load();
@@ -151,16 +160,8 @@ TEST(MovieWindowClosedByTheWindowManager, AClosedWhileTheNextMovieOpensStaysClos
                                                opened);
     }};
     MciService::setInstance(&mci);
-    QStringList movies;
-    for (const auto& [name, seconds] : {std::pair{"one.avi", 20.0}, {"two.mpg", 20.0}, {"three.avi", 6.0}, {"four.mpg", 20.0}})
-        movies << MediaFixtures::make(TestEnv::root() + QStringLiteral("/media"), QLatin1String(name), seconds, true,
-                                      QStringLiteral("320x240"));
-    ASSERT_FALSE(movies.contains(QString())) << "ffmpeg made no fixture";
-    ASSERT_TRUE(MovieList::write(MovieList::file(), QString(), movies));
-    PlayerSettings::write(PlayerSettings::AutoPlay, QStringLiteral("1"));
-    PlayerSettings::write(PlayerSettings::Loop, QStringLiteral("1"));
-    PlayerSettings::write(PlayerSettings::Repeat, QStringLiteral("0"));
-    PlayerSettings::write(PlayerSettings::KeepOnTop, QStringLiteral("0"));
+    const QStringList movies = movieList({{"one.avi", 20.0}, {"two.mpg", 20.0}, {"three.avi", 6.0}, {"four.mpg", 20.0}});
+    ASSERT_FALSE(movies.isEmpty()) << "ffmpeg made no fixture";
     {
         frmMoviePlayer w;
         w.Form_Load();
