@@ -66,37 +66,63 @@ bool waitUntil(F done)
     return true;
 }
 
+// A fresh user for one round: the folders the programs keep things in, and a store as after the
+// first run, with nothing that asks or starts anything besides what the round does.
+class User {
+public:
+    User()
+    {
+        const QDir root(m_home.path());
+        for (const char* d : {"config", "data", "run", "home", "programs", "saves"})
+            root.mkdir(QString::fromLatin1(d));
+        for (const char* d : {"data", "run"})
+            QFile::setPermissions(path(d), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile settings(path("config/Tarvek32.ini"));
+        m_ready = settings.open(QIODevice::WriteOnly)
+                  && settings.write("[Settings]\nDestination=" + path("saves").toUtf8()
+                                    + "\nTips=1\nDisableIELP=1\nSaveLog=0\nLoop=0\nFirstSize=2\n") > 0;
+    }
+    bool ready() const { return m_ready; }
+    QString path(const char* relative) const { return QDir(m_home.path()).filePath(QString::fromLatin1(relative)); }
+    // This process's environment with the user's folders, the programs of `programs`, sound going
+    // nowhere, and the windows where `screen` (a variable and its value) puts them.
+    QProcessEnvironment environment(const QString& programs, const std::pair<QString, QString>& screen) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* own : {"TARVEK_SHOW", "TARVEK_SCREENSHOTS", "TARVEK_CLOSE_AFTER", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(own));
+        const std::pair<const char*, QString> vars[] = {
+            {"TARVEK_AUDIO_OUTPUT", QStringLiteral("null")}, {"HOME", path("home")}, {"TARVEK_CONFIG_DIR", path("config")},
+            {"TARVEK_DATA_DIR", path("data")}, {"TARVEK_RUNTIME_DIR", path("run")}};
+        for (const auto& [name, value] : vars)
+            env.insert(QString::fromLatin1(name), value);
+        env.insert(QStringLiteral("TARVEK_PROGRAM_DIR"), programs);
+        env.insert(screen.first, screen.second);
+        return env;
+    }
+private:
+    QTemporaryDir m_home;
+    bool m_ready = false;
+};
+
+// Ends a program a round gave up on.
+void discard(QProcess& p)
+{
+    p.kill();
+    p.waitForFinished(kHangMs);
+}
+
 enum class Scene { Paused, Saving };
 
 // One round: the run started over `files`, brought to `scene`, signalled; the time from the
 // signal to the program's end in ms, or nothing (what went wrong is printed).
 std::optional<double> round(const QString& program, LoopbackServer& server, const QList<QUrl>& files, Scene scene)
 {
-    QTemporaryDir home;
-    QDir root(home.path());
-    for (const char* d : {"config", "data", "run", "home", "programs", "saves"})
-        root.mkdir(QString::fromLatin1(d));
-    for (const char* d : {"data", "run"})
-        QFile::setPermissions(root.filePath(QString::fromLatin1(d)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString saves = root.filePath(QStringLiteral("saves"));
-    QFile settings(root.filePath(QStringLiteral("config/Tarvek32.ini")));
-    if (!settings.open(QIODevice::WriteOnly))
+    const User user;
+    if (!user.ready())
         return std::nullopt;
-    // A store as after the first run, with nothing that asks or starts anything besides the run.
-    settings.write("[Settings]\nDestination=" + saves.toUtf8()
-                   + "\nTips=1\nDisableIELP=1\nSaveLog=0\nLoop=0\nFirstSize=2\n");
-    settings.close();
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* own : {"TARVEK_SHOW", "TARVEK_SCREENSHOTS", "TARVEK_CLOSE_AFTER"})
-        env.remove(QString::fromLatin1(own));
-    const std::pair<const char*, QString> vars[] = {
-        {"QT_QPA_PLATFORM", QStringLiteral("offscreen")}, {"TARVEK_AUDIO_OUTPUT", QStringLiteral("null")},
-        {"HOME", root.filePath(QStringLiteral("home"))}, {"TARVEK_CONFIG_DIR", root.filePath(QStringLiteral("config"))},
-        {"TARVEK_DATA_DIR", root.filePath(QStringLiteral("data"))}, {"TARVEK_RUNTIME_DIR", root.filePath(QStringLiteral("run"))},
-        {"TARVEK_PROGRAM_DIR", root.filePath(QStringLiteral("programs"))}};
-    for (const auto& [name, value] : vars)
-        env.insert(QString::fromLatin1(name), value);
+    const QString saves = user.path("saves");
+    QProcessEnvironment env = user.environment(user.path("programs"), {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")});
     if (scene == Scene::Paused)
         env.insert(QStringLiteral("TARVEK_TEST_PAUSE_AT"), QStringLiteral("Saving 2 Of %1").arg(files.size()));
 
@@ -136,8 +162,7 @@ std::optional<double> round(const QString& program, LoopbackServer& server, cons
         std::printf("  the run never reached its scene (%s; asked %s; saved %s):\n%s\n", running() ? "running" : "ended",
                     qPrintable(server.requests().mid(before).join(QLatin1Char(' '))), qPrintable(saved().join(QLatin1Char(' '))),
                     (said + p.readAll()).constData());
-        p.kill();
-        p.waitForFinished(kHangMs);
+        discard(p);
         return std::nullopt;
     }
     QElapsedTimer t;
@@ -148,8 +173,7 @@ std::optional<double> round(const QString& program, LoopbackServer& server, cons
     if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::printf("  the program %s:\n%s\n", ended ? "ended with another status" : "did not end",
                     (said + p.readAll()).constData());
-        p.kill();
-        p.waitForFinished(kHangMs);
+        discard(p);
         return std::nullopt;
     }
     return ms;
@@ -190,30 +214,11 @@ struct EngineQuit {
 // signalled; nothing when a step failed (what went wrong is printed).
 std::optional<EngineQuit> engineRound(const QString& bin, const QString& display, const LoopbackServer& server)
 {
-    QTemporaryDir home;
-    QDir root(home.path());
-    for (const char* d : {"config", "data", "run", "home", "saves"})
-        root.mkdir(QString::fromLatin1(d));
-    for (const char* d : {"data", "run"})
-        QFile::setPermissions(root.filePath(QString::fromLatin1(d)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile settings(root.filePath(QStringLiteral("config/Tarvek32.ini")));
-    if (!settings.open(QIODevice::WriteOnly))
+    const User user;
+    if (!user.ready())
         return std::nullopt;
-    settings.write("[Settings]\nDestination=" + root.filePath(QStringLiteral("saves")).toUtf8()
-                   + "\nTips=1\nDisableIELP=1\nSaveLog=0\nFirstSize=2\n");
-    settings.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* own : {"TARVEK_SHOW", "TARVEK_SCREENSHOTS", "TARVEK_CLOSE_AFTER", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(own));
-    const std::pair<const char*, QString> vars[] = {
-        {"DISPLAY", display}, {"TARVEK_AUDIO_OUTPUT", QStringLiteral("null")},
-        {"HOME", root.filePath(QStringLiteral("home"))}, {"TARVEK_CONFIG_DIR", root.filePath(QStringLiteral("config"))},
-        {"TARVEK_DATA_DIR", root.filePath(QStringLiteral("data"))}, {"TARVEK_RUNTIME_DIR", root.filePath(QStringLiteral("run"))},
-        {"TARVEK_PROGRAM_DIR", bin}};
-    for (const auto& [name, value] : vars)
-        env.insert(QString::fromLatin1(name), value);
     QProcess p;
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(user.environment(bin, {QStringLiteral("DISPLAY"), display}));
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(bin + QStringLiteral("/tarvekon"), {});
     const auto running = [&] { return p.state() == QProcess::Running; };
@@ -251,8 +256,7 @@ std::optional<EngineQuit> engineRound(const QString& bin, const QString& display
         failed = "the browser engine started no process";
     if (failed) {
         std::printf("  the main program with the engine: %s:\n%s\n", failed, p.readAll().constData());
-        p.kill();
-        p.waitForFinished(kHangMs);
+        discard(p);
         return std::nullopt;
     }
     QElapsedTimer t;
@@ -269,8 +273,7 @@ std::optional<EngineQuit> engineRound(const QString& bin, const QString& display
     if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !allGone) {
         std::printf("  the main program with the engine %s:\n%s\n",
                     !ended ? "did not end" : !allGone ? "left processes behind" : "ended with another status", p.readAll().constData());
-        p.kill();
-        p.waitForFinished(kHangMs);
+        discard(p);
         return std::nullopt;
     }
     return q;
