@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <vector>
 #include <dbus/dbus.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -39,6 +41,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -366,6 +369,45 @@ void chooseEngineSwitches()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
+// The browser engine's helper processes that the program started itself (its zygotes, which start
+// and reap its page processes) end only once they find the program gone; orphaned so, they are left
+// to the system to reap, which a busy machine does seconds later. Run as the process ends, after the
+// application and the engine's teardown with it (which ends the page processes), this ends them and
+// reaps them: nothing of the program outlives it. They hold nothing of the program's: its engine
+// keeps its pages in memory only.
+void endEngineHelpers()
+{
+    std::vector<pid_t> helpers;
+    // The children of each of the program's threads: the engine starts them from a thread of its own.
+    const QString tasks = QStringLiteral("/proc/self/task");
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks + QLatin1Char('/') + task + QStringLiteral("/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : children.readAll().split(' ')) {
+            const pid_t pid = pid_t(child.trimmed().toInt());
+            if (pid > 0
+                && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().endsWith(QLatin1String("/QtWebEngineProcess")))
+                helpers.push_back(pid);
+        }
+    }
+    for (const pid_t pid : helpers)
+        ::kill(pid, SIGTERM);
+    // Bounded: one that does not end by itself within a second is killed.
+    QElapsedTimer waited;
+    waited.start();
+    for (const pid_t pid : helpers) {
+        while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+            if (waited.elapsed() > 1000) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                break;
+            }
+            ::usleep(1000);
+        }
+    }
+}
+
 // Benchmarks: with TARVEK_FIRST_PAINT_FILE set, the monotonic clock's reading in nanoseconds
 // is written to that file once the program's first paint has reached the screen.
 class FirstPaintReport final : public QObject {
@@ -514,6 +556,8 @@ std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& prog
         qputenv("HOME", LocalNames::encode(Paths::homeDir()));
     launchNoSessionBus();
     chooseOpenGl(programName);
+    // At the process's end, after the application and the engine with it are gone.
+    std::atexit(endEngineHelpers);
     auto app = std::make_unique<QApplication>(argc, argv);
     chooseEngineSwitches();
     // The engine's start-up report stays off the console; QT_LOGGING_RULES still wins.

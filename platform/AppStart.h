@@ -29,7 +29,9 @@ enum class Copies { Many, One, OneToldOfOtherStarts };
 // that exists, takes HOME from the user database when it is unset, starts no session bus where
 // there is none (the bus library would launch one for the display that outlives the program;
 // the outside programs it starts are told so too), prepares the browser engine
-// and keeps its informational log off the console unless QT_LOGGING_RULES asks for it.
+// and keeps its informational log off the console unless QT_LOGGING_RULES asks for it, and has
+// the engine's helper processes ended and reaped as the process ends, after the engine's own
+// teardown, so none is left for the system to reap.
 // Then creates the application, installs the font table and the look, keeps the windows within
 // the screens (Window::keepWithinScreens; not in the screenshot pass, which draws each window at
 // its own size), turns off quit-on-last-window-closed and sends settings failures to the user.

@@ -158,11 +158,14 @@ QWebEngineView* WebBrowserView::ensureView()
             emit documentComplete(url);
         else
             emit navigateError(url, info.errorCode(), end);
-        // The page the steps asked lead to has come (a load of the page's own meanwhile, too).
-        if (m_stepAsked && m_loads->phase() == PageLoads::Phase::Shown && m_view) {
-            m_stepAsked = false;
-            emit stepShown(m_view->url().toString());
-        }
+        // The load the steps asked led to has ended: what the page does from now on is its own.
+        m_stepAsked = false;
+    });
+    // While the steps asked are under way, the page the engine has committed to is the view's,
+    // whether its load then ends, runs on for ever, or its process is ended.
+    connect(page, &QWebEnginePage::urlChanged, this, [this] {
+        if (m_stepAsked)
+            emit stepReached(m_view->url().toString());
     });
     // The page was left, and its process ended for it: nothing of it is awaited now but a snapshot
     // asked meanwhile, and the next navigation follows.

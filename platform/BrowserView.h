@@ -68,9 +68,10 @@ signals:
     // stop, or the engine's verdict on the address. `status`: the server's status or the engine's
     // error number, as far as known.
     void navigateError(const QString& url, int status, LoadEnd end = LoadEnd::Failed);
-    // The page that the Back and Forward asked last lead to has come: its load ended, its address
-    // is the view's now (`url`). Steps asked in a row come as one, once the last has come.
-    void stepShown(const QString& url);
+    // Back or Forward asked: the engine has committed to a page on the way to where they lead, or
+    // to that page itself (its address `url` is the view's now), whatever its load does after: ends,
+    // runs on for ever, or its process is ended. Told until the load of the page reached ends.
+    void stepReached(const QString& url);
 };
 
 // Over QWebEngineView. Remote pages cannot read local files; the main frame goes only to
@@ -123,8 +124,6 @@ private:
     // The engine's view and page go, before the engine's profile (at the end of the event loop).
     void releaseEngine();
     void snapshotRead(uint64_t id, const QVariant& reply);
-    // Back or forward, once the page on show is left.
-    void historyStep(int step);
     // Hands every snapshot still awaited over unreadable: the page's process ended as `end` says.
     void failSnapshots(LoadEnd end);
     struct Pending {
@@ -134,7 +133,7 @@ private:
     QWebEngineView* m_view = nullptr;
     PageLoads* m_loads = nullptr;
     bool m_errorPage = false;      // the engine's own error page is on show
-    bool m_stepAsked = false;      // a Back or Forward asked has not come yet
+    bool m_stepAsked = false;      // a Back or Forward asked: its page's load has not ended yet
     QString m_given;               // the address navigate() was given last
     QUrl m_loading;                // the address of the load that began last
     // Running while the user's last click or key in the page may still lead somewhere.

@@ -2,6 +2,7 @@
 #include "platform/Artwork.h"
 #include "platform/Clock.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -27,6 +28,13 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e)
 
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    // The second press of a quick pair comes as a double click. A label that answers one has it in
+    // place of that press, as the old system's image controls gave it; to any other it is a press
+    // like the first, so each press on a button is a click.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&ClickLabel::doubleClicked))) {
+        mousePressEvent(e);
+        return;
+    }
     if (e->button() == Qt::LeftButton)
         emit doubleClicked();
 }
@@ -76,9 +84,14 @@ void ImageButton::showPressed(QWidget* twin, int ms)
     if (!twin)
         return;
     QPointer<QWidget> guard(twin);
+    // The pressed look is the button's: a click on it meanwhile goes to the button under it.
+    const bool through = twin->testAttribute(Qt::WA_TransparentForMouseEvents);
+    twin->setAttribute(Qt::WA_TransparentForMouseEvents);
     twin->show();
     twin->raise();
     Pause(ms);
-    if (guard)
-        guard->hide();
+    if (!guard)
+        return;
+    guard->hide();
+    guard->setAttribute(Qt::WA_TransparentForMouseEvents, through);
 }

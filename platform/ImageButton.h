@@ -2,7 +2,9 @@
 #include <QLabel>
 #include <QString>
 
-// A label that reports clicks: the system's label buttons.
+// A label that reports clicks: the system's label buttons. Each press and release on it is a
+// click, however quickly the next follows, but on a label that answers a double click
+// (doubleClicked connected): there the second press of a quick pair gives the double click instead.
 class ClickLabel : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClickLabel)
@@ -39,7 +41,8 @@ public:
     // Scale the picture to the control's size (true) or draw it at its natural size.
     void setStretch(bool on);
 
-    // Shows `twin` over this button for ms (through Pause), then hides it again.
+    // Shows `twin` over this button for ms (through Pause), then hides it again; clicks on it
+    // meanwhile go to the button under it.
     static void showPressed(QWidget* twin, int ms);
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -35,8 +35,8 @@ void copyLocation(frmSkin2& f)
 }
 
 // One navigation button: pressed look, the busy rule, the command, the size check and, for
-// back and forward, the location copy (again once the page they lead to shows: stepShown). While a
-// result is on show, the page a step leads to is awaited by nobody.
+// back and forward, the location copy (again once the engine has committed to the page they lead
+// to: stepReached). While a result is on show, the page a step leads to is awaited by nobody.
 void navigationButton(frmSkin2& f, QWidget* twin, void (BrowserView::*command)(), bool copy)
 {
     ImageButton::showPressed(twin, 300);
@@ -162,7 +162,7 @@ void frmSkin2::connectBrowserHandlers()
     click(imgGo, &frmSkin2::imgGo_Click);
     click(imgIE, &frmSkin2::imgIE_Click);
     click(lblError, &frmSkin2::lblError_Click);
-    connect(web, &BrowserView::stepShown, this, [this] { copyLocation(*this); });
+    connect(web, &BrowserView::stepReached, this, [this] { copyLocation(*this); });
     Controls::onChange(txtAddress, this, guarded(&frmSkin2::txtAddress_Change));
     FormParts::onKeyPress(txtAddress, [this](int16_t& key) { txtAddress_KeyPress(key); });
     FormParts::onClick(txtAddress, guarded(&frmSkin2::txtAddress_Click));

@@ -114,6 +114,26 @@ TEST(ImageButton, ClickAndPressedTwin)
     EXPECT_FALSE(Controls::isShown(twin));
 }
 
+// The second press of a quick pair comes as a double click: a click like the first on a button, and
+// in its place the double click on a label that answers one, as the old system's image controls did.
+TEST(ImageButton, EachPressIsAClickButOnALabelThatAnswersADoubleClick)
+{
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "a label that answers a double click" : "a button");
+        ImageButton img;
+        img.resize(20, 20);
+        int clicks = 0, doubleClicks = 0;
+        QObject::connect(&img, &ClickLabel::clicked, [&] { ++clicks; });
+        if (answers)
+            QObject::connect(&img, &ClickLabel::doubleClicked, [&] { ++doubleClicks; });
+        QTest::mouseClick(&img, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseDClick(&img, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(&img, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(clicks, answers ? 1 : 2);
+        EXPECT_EQ(doubleClicks, answers ? 1 : 0);
+    }
+}
+
 TEST(Window, TopMostKeepsGeometry)
 {
     QWidget w;

@@ -447,3 +447,35 @@ TEST_F(StuckPages, QuickBacksAndForwardsInThePaneLandWhereAskedAndThePageReached
 }
 
 } // namespace
+
+namespace {
+
+// With a result on show, Back to a page that loops in its head once reached so: the page reached is
+// awaited by nobody, ended as one that stopped answering, and says so over itself; the address box,
+// its caption and the outside browser's button name it, not the page before, and the result stays.
+TEST_F(StuckPages, BackWithAResultOnShowToAPageThatLoopsInItsHeadNamesThatPage)
+{
+    LoopbackServer server;
+    server.serve(QStringLiteral("/loops.html"),
+                 LoopbackServer::bytes(page("<script>if (performance.getEntriesByType('navigation')[0].type == 'back_forward')"
+                                            " while (true) {}</script>"),
+                                       "text/html"));
+    server.serve(QStringLiteral("/next.html"), LoopbackServer::bytes(page(""), "text/html"));
+    const QString loops = server.url(QStringLiteral("/loops.html")).toString();
+    ASSERT_EQ(searchFinds(loops), "");
+    f().imgNew_Click();
+    ASSERT_EQ(searchFinds(server.url(QStringLiteral("/next.html")).toString()), "");
+    f().Image11_Click();
+    EXPECT_EQ(StuckPage::endNote(view(), StuckPage::kHangMs), StuckPage::kStoppedAnswering);
+    EXPECT_EQ(f().web->address(), loops);
+    EXPECT_EQ(f().txtAddress->text(), loops);
+    EXPECT_EQ(f().lblURL->toolTip(), loops);
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    f().imgIE_Click();
+    ASSERT_EQ(launcher.calls.size(), 1);
+    EXPECT_EQ(launcher.calls[0].args, QStringList{loops});
+    EXPECT_EQ(titles(), QStringList());
+    EXPECT_EQ(found(), pictures(server));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // The small browser on the real engine, against pages served on the loopback interface.
 #include "companions/browser/Form1.h"
 #include "companions/browser/WebEngineBrowser.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
@@ -590,9 +591,9 @@ TEST(SmallBrowserEngine, ThePageAfterOneStoppedWhileItsFrameLoopsOpensAtOnce)
     EXPECT_EQ(StuckPage::endsAsLeft(*looping, StuckPage::kHangMs), "") << "the frame's process";
 }
 
-// Back and Forward clicked in a row, however quickly, each go one page: two Backs 0.4 s apart, then
-// three 0.4 s apart, then three Forwards at once. The address box and the caption name the page
-// reached once it shows.
+// Back and Forward clicked in a row, however quickly, each go one page from where the steps before
+// lead, in the order clicked: two Backs 0.4 s apart, then three at once, then three Forwards at
+// once. The address box and the caption name the page reached once it shows.
 TEST(SmallBrowserEngine, BackAndForwardClickedInARowEachGoOnePage)
 {
     ScriptedDialogs dialogs;
@@ -629,16 +630,20 @@ TEST(SmallBrowserEngine, BackAndForwardClickedInARowEachGoOnePage)
         int lands;
     } rows[] = {
         {"two Backs 0.4 s apart", &Form1::imgPrev_Click, 2, 400, 4},
-        {"three Backs 0.4 s apart", &Form1::imgPrev_Click, 3, 400, 1},
+        {"three Backs at once", &Form1::imgPrev_Click, 3, 0, 1},
         {"three Forwards at once", &Form1::imgNext_Click, 3, 0, 4},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const QString from = engine->locationUrl();
-        for (int n = 0; n < row.clicks; ++n) {
-            if (n > 0 && row.apartMs > 0)
-                settle(row.apartMs);
-            (form.*row.click)();
+        {
+            // The pressed look takes no time: the clicks come as close together as the row says.
+            const ScopedVirtualClock pressedLook;
+            for (int n = 0; n < row.clicks; ++n) {
+                if (n > 0 && row.apartMs > 0)
+                    settle(row.apartMs);
+                (form.*row.click)();
+            }
         }
         // The control is busy until the page the steps lead to is complete.
         ASSERT_TRUE(waitFor([&] { return engine->readyState() == 4 && !engine->view()->page()->isLoading()

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <csignal>
 #include <optional>
 
@@ -285,4 +286,95 @@ TEST_F(BrowserEngineTest, AddressBoxAndButtonsOnLoopbackPages)
     QSignalSpy(f().web, &BrowserView::documentComplete).wait(2000);
     EXPECT_EQ(before.count(), 0);
     EXPECT_EQ(f().web->address(), two);
+}
+
+// Back and Forward in the pane onto a page whose load never ends (a frame of another site waits in
+// its script for a server that never answers), once or three times 0.2 s apart: the address box,
+// its caption and the outside browser's button name the page the engine has reached as soon as it
+// has, while its load runs on; so too after steps onto pages whose loads end, over a page whose
+// server no longer answers, and after a Back asked while a typed address waits for a server that
+// never answers. Once the page reached has loaded, its own moves leave the box to the user.
+TEST_F(BrowserEngineTest, BackAndForwardNameThePageReachedWhileItsLoadRunsOn)
+{
+    LoopbackServer site, frameSite, other;
+    frameSite.serve(QStringLiteral("/f.html"),
+                    LoopbackServer::bytes("<html><body><script>var x = new XMLHttpRequest(); x.open('GET', '/never', false);"
+                                          " x.send();</script></body></html>",
+                                          "text/html"));
+    frameSite.serve(QStringLiteral("/never"), LoopbackServer::silent());
+    site.serve(QStringLiteral("/p.html"), LoopbackServer::bytes(titledPage("P"), "text/html"));
+    site.serve(QStringLiteral("/frames.html"),
+               LoopbackServer::bytes("<html><head><title>Frames</title></head><body><a href='big.jpg'><img src='t.jpg'></a>"
+                                     "<iframe src='http://localhost:" + QByteArray::number(frameSite.port())
+                                         + "/f.html'></iframe></body></html>",
+                                     "text/html"));
+    const QString p = site.url(QStringLiteral("/p.html")).toString();
+    const QString frames = site.url(QStringLiteral("/frames.html")).toString();
+    QStringList after;
+    for (const char* path : {"/o1.html", "/o2.html", "/o3.html"}) {
+        other.serve(QString::fromLatin1(path), LoopbackServer::bytes(titledPage(path), "text/html"));
+        after << other.url(QString::fromLatin1(path)).toString();
+    }
+    launcher.onPath.insert(QStringLiteral("xdg-open"), true);
+    const auto framesWait = [&frameSite] { return frameSite.requests().count(QStringLiteral("/never")); };
+    // Reached: the engine shows `address`, and its load ended or, for the frames page, its frame
+    // asked the server that never answers once more.
+    const auto reaches = [&](const QString& address, int waitsBefore) {
+        return QTest::qWaitFor([&] {
+            return f().web->address() == address && (address == frames ? framesWait() > waitsBefore : !f().web->busy());
+        }, kHangMs);
+    };
+    for (const QString& address : QStringList{p, frames} + after) {
+        const int waits = framesWait();
+        f().txtAddress->setText(address);
+        f().imgGo_Click();
+        ASSERT_TRUE(reaches(address, waits)) << address.toStdString() << " never showed";
+        ASSERT_EQ(f().web->busy(), address == frames) << address.toStdString();
+    }
+    other.serve(QStringLiteral("/o2.html"), LoopbackServer::silent());
+    const struct {
+        const char* name;
+        void (frmSkin2::*click)();
+        int clicks;
+        QString lands;
+    } rows[] = {
+        {"two Backs 0.2 s apart over the page whose server no longer answers", &frmSkin2::Image11_Click, 2, after[0]},
+        {"Back onto the frames page", &frmSkin2::Image11_Click, 1, frames},
+        {"Back from it", &frmSkin2::Image11_Click, 1, p},
+        {"Forward onto it", &frmSkin2::Image16_Click, 1, frames},
+        {"three Forwards 0.2 s apart", &frmSkin2::Image16_Click, 3, after[2]},
+        {"three Backs 0.2 s apart onto the frames page", &frmSkin2::Image11_Click, 3, frames},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int waits = framesWait();
+        for (int n = 0; n < row.clicks; ++n) {
+            if (n > 0)
+                QTest::qWait(200);
+            (f().*row.click)();
+        }
+        ASSERT_TRUE(reaches(row.lands, waits)) << "the engine shows " << f().web->address().toStdString();
+        EXPECT_EQ(f().txtAddress->text(), row.lands);
+        EXPECT_EQ(f().txtAddress->toolTip(), row.lands);
+        EXPECT_EQ(f().lblURL->text(), row.lands);
+        EXPECT_EQ(f().lblURL->toolTip(), row.lands);
+        launcher.calls.clear();
+        f().imgIE_Click();
+        ASSERT_EQ(launcher.calls.size(), 1);
+        EXPECT_EQ(launcher.calls[0].args, QStringList{row.lands});
+    }
+    const int waits = framesWait();
+    f().txtAddress->setText(frameSite.url(QStringLiteral("/never")).toString());
+    f().imgGo_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesWait() > waits; }, kHangMs)) << "the typed address was never asked for";
+    f().Image11_Click();
+    ASSERT_TRUE(reaches(p, 0)) << "the engine shows " << f().web->address().toStdString();
+    EXPECT_EQ(f().txtAddress->text(), p);
+    EXPECT_EQ(f().lblURL->toolTip(), p);
+    const QString typed = QStringLiteral("http://typed.test/");
+    f().txtAddress->setText(typed);
+    dynamic_cast<WebBrowserView*>(f().web)->engine()->page()->runJavaScript(QStringLiteral("location.href = 'frames.html'"));
+    ASSERT_TRUE(reaches(frames, framesWait())) << "the page's own move never came";
+    EXPECT_EQ(f().txtAddress->text(), typed);
+    EXPECT_EQ(f().lblURL->toolTip(), p);
 }
