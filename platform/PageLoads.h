@@ -194,7 +194,6 @@ private:
     bool m_startSeen = true;
     bool m_handing = false;      // inside the call that hands the engine an address
     PageWatch* m_watch;
-    int m_untoldEnds = 0;        // processes of the page ended here whose end the engine has not told
     QTimer m_leftGuard;
     bool m_leftEndSeen = false;  // the process of the page being left was seen ended
     OwnTime m_leftOwnTime;       // since then
