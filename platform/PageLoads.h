@@ -96,6 +96,9 @@ public:
     // The second look at a start overdue, after the event loop had this much of the program's own
     // time to take in what the engine queued meanwhile.
     static constexpr int kSecondLookMs = 250;
+    // How much of the program's own time after the process of a page being left ended the engine
+    // has to tell of that end before the page is left all the same.
+    static constexpr int kLeftUntoldMs = 10000;
 
     // Watches `page`, whose child it becomes; boxes go over `boxParent`.
     PageLoads(QWebEnginePage* page, QWidget* boxParent);
@@ -106,8 +109,11 @@ public:
     bool left() const { return m_left; }
     // Counts the loads asked for and begun: a report kept for later names the load it was for.
     uint64_t loadCount() const { return m_loadCount; }
-    // The history entry the steps asked lead to (the engine's current one when none is asked).
+    // The history entry the steps asked lead to (the engine's current one when none is asked), and
+    // the number of entries there are then: an address asked is an entry after the one the steps
+    // before it lead to, with none after it, until its load ends.
     int historyIndex() const;
+    int historyCount() const;
     // The verdict on the load that ended with `info` (one that has not just started).
     LoadEnd verdict(const QWebEngineLoadingInfo& info) const;
     // The page's navigation hook let its main frame go to `url` (a server's redirect included):
@@ -118,8 +124,10 @@ public:
     // engine's start is watched.
     void navigate(const QUrl& url, std::function<void()> load);
     // Moves through the history or reloads, once the page on show is left and every step asked
-    // before has run. Back and Forward each move one entry from where the steps before lead, however
-    // quickly they follow each other; one with no entry to go to does nothing.
+    // before has run. Back and Forward each move one entry from where the steps before lead (an
+    // address asked included), however quickly they follow each other; one with no entry to go to
+    // does nothing. A Reload loads afresh the page the steps before lead to: an address asked is
+    // loaded afresh already.
     void step(Step step);
     // The browser is told to stop: a login box still open closes, steps still waiting are dropped,
     // nothing more is awaited, and the page is left where it stands (leave()).
@@ -158,6 +166,8 @@ private:
     void hand(const QUrl& url, const std::function<void()>& load);
     // Queues `run`: it runs once the page is left, after the steps asked before.
     void queue(std::function<void()> run);
+    // Loads entry `entry` of the history afresh (the engine drops a move to the entry it shows).
+    void goTo(int entry);
     // The process of the page being left has ended: the steps waiting run, in order.
     void leftNow();
     void begin();                  // a load becomes the page's
@@ -165,11 +175,8 @@ private:
     void setLeft(bool left);
     void showEndNote();
     bool eventFilter(QObject* watched, QEvent* e) override;
-    // How often a page being left is looked at, and how much of the program's own time (OwnTime)
-    // after its process ended the engine has to tell of that end before the page is left all the
-    // same.
+    // How often a page being left is looked at.
     static constexpr int kLeftGuardMs = 500;
-    static constexpr int kLeftUntoldMs = 10000;
     QWebEnginePage* m_page;
     QPointer<QWidget> m_boxParent;
     Phase m_phase = Phase::None;
@@ -177,7 +184,15 @@ private:
     bool m_leaveReached = false;   // the page the waiting steps lead to is left as it comes
     uint64_t m_loadCount = 0;
     std::vector<std::function<void()>> m_steps;   // waiting for the page to be left
-    std::optional<int> m_historyAim;  // the history entry the steps asked lead to
+    // Where the steps asked lead: an entry of the engine's history, or an address asked after it.
+    struct Aim {
+        int entry = -1;
+        bool address = false;          // an address asked after `entry`: the steps lead to it
+        QUrl url;                      // that address
+        std::function<void()> load;    // and how it is handed to the engine
+    };
+    std::optional<Aim> m_aim;
+    int m_shown = -1;      // the history entry the engine shows, as read with no step of ours under way
     QUrl m_mainFrame;      // where the main frame goes, without user part and fragment
     bool m_loginAsked = false;
     bool m_loginGiven = false;   // this load's box gave a login
