@@ -20,11 +20,20 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 #include <gtest/gtest.h>
+
+// How a phase reads in a failure.
+void PrintTo(PageLoads::Phase phase, std::ostream* out)
+{
+    static const char* const names[] = {"None", "Loading", "Shown", "Leaving", "Ended"};
+    *out << names[int(phase)];
+}
 
 namespace {
 
@@ -189,65 +198,87 @@ TEST(PageLoadsIntegration, ALateWordOfTheEndOfTheProcessLeftIsNoEndOfTheNextPage
     EXPECT_EQ(v.lands(next), "");
 }
 
+namespace {
+
+// A step asked of the view: a new address (one of the pages below), Back, Forward, Refresh or Stop.
+struct Ask {
+    enum Kind { Go, Back, Forward, Refresh, Stop } kind;
+    int page = -1;
+    void operator()(BrowserView* view, const QStringList& pages) const
+    {
+        switch (kind) {
+        case Go: view->navigate(pages.at(page)); break;
+        case Back: view->back(); break;
+        case Forward: view->forward(); break;
+        case Refresh: view->refresh(); break;
+        case Stop: view->stop(); break;
+        }
+    }
+};
+// The pages: One, Two and Three in the history, New and Other asked as new addresses.
+enum Page { One, Two, Three, New, Other };
+const char* const kPageNames[] = {"One", "Two", "Three", "New", "Other"};
+
+struct Steps {
+    const char* name;
+    std::vector<Ask> asked;      // at once, while the page on show is left
+    std::optional<Ask> then;     // once the page is left
+    Page lands;
+};
+
+void PrintTo(const Steps& steps, std::ostream* out) { *out << steps.name; }
+
+class StepsAskedWhileAPageIsLeft : public ::testing::TestWithParam<Steps> {};
+
+} // namespace
+
 // Back, Forward, Refresh, a new address and Stop asked at once while the page on show is left (its
 // process is ended first) follow each other in the order asked: each Back or Forward goes one entry on
 // from where the steps before it lead, an address asked included (after which there is none); a
 // Refresh loads afresh the page they lead to; a Stop drops the steps before it. Once the engine has
 // told of the left process's end, the page is left and the steps run, also where none is left to run;
 // the page asked for last is awaited, not left where it stands.
-TEST(PageLoadsIntegration, StepsAskedWhileAPageIsLeftFollowEachOther)
+TEST_P(StepsAskedWhileAPageIsLeft, LandWhereTheyLead)
 {
+    const Steps& row = GetParam();
     LoopbackServer server;
     QStringList pages;
-    for (const char* name : {"One", "Two", "Three", "New", "Other"}) {
+    for (const char* name : kPageNames) {
         const QString path = QStringLiteral("/%1.html").arg(QString::fromLatin1(name).toLower());
         server.serve(path, LoopbackServer::bytes(titled(name), "text/html"));
         pages << server.url(path).toString();
     }
-    const QString &one = pages[0], &two = pages[1], &three = pages[2], &fresh = pages[3], &other = pages[4];
-    using Ask = std::function<void(BrowserView*)>;
-    const Ask back = [](BrowserView* v) { v->back(); };
-    const Ask forward = [](BrowserView* v) { v->forward(); };
-    const Ask refresh = [](BrowserView* v) { v->refresh(); };
-    const Ask stop = [](BrowserView* v) { v->stop(); };
-    const auto go = [](const QString& address) { return Ask([address](BrowserView* v) { v->navigate(address); }); };
-    const struct {
-        const char* name;
-        std::vector<Ask> steps;
-        Ask then;       // asked once the page is left
-        QString lands;
-    } rows[] = {
-        {"a new address, then Back", {go(fresh), back}, {}, two},
-        {"a new address, then Forward", {go(fresh), forward}, {}, fresh},
-        {"a new address, then Refresh", {go(fresh), refresh}, {}, fresh},
-        {"Back, then a new address", {back, go(fresh)}, {}, fresh},
-        {"Back, then Forward", {back, forward}, {}, two},
-        {"Back, then Refresh", {back, refresh}, {}, one},
-        {"a new address, Stop, then another", {go(fresh), stop, go(other)}, {}, other},
-        {"a new address, then Stop; another once the page is left", {go(fresh), stop}, go(other), other},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        View v;
-        // One, Two, Three, then back to Two: an entry before it and one after it.
-        for (const QString& page : {one, two, three})
-            ASSERT_EQ(v.opens(page), "") << page.toStdString();
-        v.clear();
-        v.view->back();
-        ASSERT_EQ(v.lands(two), "");
-        bool told = false;
-        QObject::connect(v.page(), &QWebEnginePage::renderProcessTerminated, v.view, [&told] { told = true; });
-        v.clear();
-        for (const Ask& step : row.steps)
-            step(v.view);
-        ASSERT_EQ(v.loads()->phase(), PageLoads::Phase::Leaving) << "the page on show was not left for the steps";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, kHangMs)) << "the engine never told of the left process's end";
-        View::turn();
-        ASSERT_NE(v.loads()->phase(), PageLoads::Phase::Leaving)
-            << "the page is still being left after the engine told of its process's end: the steps asked wait for ever";
-        if (row.then)
-            row.then(v.view);
-        EXPECT_EQ(v.lands(row.lands), "") << "asked to land on " << row.lands.toStdString();
-        EXPECT_FALSE(v.loads()->left()) << "the page asked for last is left where it stands";
-    }
+    View v;
+    // One, Two, Three, then back to Two: an entry before it and one after it.
+    for (const Page page : {One, Two, Three})
+        ASSERT_EQ(v.opens(pages[page]), "") << kPageNames[page];
+    v.clear();
+    v.view->back();
+    ASSERT_EQ(v.lands(pages[Two]), "");
+    bool told = false;
+    QObject::connect(v.page(), &QWebEnginePage::renderProcessTerminated, v.view, [&told] { told = true; });
+    v.clear();
+    for (const Ask& ask : row.asked)
+        ask(v.view, pages);
+    ASSERT_EQ(v.loads()->phase(), PageLoads::Phase::Leaving) << "the page on show was not left for the steps";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, kHangMs)) << "the engine never told of the left process's end";
+    View::turn();
+    ASSERT_NE(v.loads()->phase(), PageLoads::Phase::Leaving)
+        << "the page is still being left after the engine told of its process's end: the steps asked wait for ever";
+    if (row.then)
+        (*row.then)(v.view, pages);
+    EXPECT_EQ(v.lands(pages[row.lands]), "") << "asked to land on " << kPageNames[row.lands];
+    EXPECT_FALSE(v.loads()->left()) << "the page asked for last is left where it stands";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StepsAskedWhileAPageIsLeft,
+    ::testing::Values(Steps{"AddressThenBack", {{Ask::Go, New}, {Ask::Back}}, {}, Two},
+                      Steps{"AddressThenForward", {{Ask::Go, New}, {Ask::Forward}}, {}, New},
+                      Steps{"AddressThenRefresh", {{Ask::Go, New}, {Ask::Refresh}}, {}, New},
+                      Steps{"BackThenAddress", {{Ask::Back}, {Ask::Go, New}}, {}, New},
+                      Steps{"BackThenForward", {{Ask::Back}, {Ask::Forward}}, {}, Two},
+                      Steps{"BackThenRefresh", {{Ask::Back}, {Ask::Refresh}}, {}, One},
+                      Steps{"AddressStopAndAnother", {{Ask::Go, New}, {Ask::Stop}, {Ask::Go, Other}}, {}, Other},
+                      Steps{"AddressStopThenAnotherOnceLeft", {{Ask::Go, New}, {Ask::Stop}}, Ask{Ask::Go, Other}, Other}),
+    [](const ::testing::TestParamInfo<Steps>& info) { return std::string(info.param.name); });
