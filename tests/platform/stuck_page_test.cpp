@@ -255,6 +255,8 @@ TEST_F(StuckPages, APageThatStopsAnsweringDuringTheReadIsToldAsAnError)
         } else {
             f().imgStop_Click();
         }
+        // Nothing of the page is awaited now: its process, looping, is ended by itself.
+        ASSERT_EQ(StuckPage::endsAsLeft(*looping, StuckPage::kHangMs), "");
         ASSERT_EQ(searchEnd(), End::Idle) << told();
         if (byTimeOut) {
             EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Time Out Error")});
