@@ -5,6 +5,7 @@
 #include "platform/PageWatch.h"
 
 #include <QAuthenticator>
+#include <QDateTime>
 #include <QEvent>
 #include <QLabel>
 #include <QPalette>
@@ -277,7 +278,7 @@ void PageLoads::step(Step step)
         queue([this, entry] {
             // A page that never showed a document has nothing to reload.
             if (m_page->history()->count() > 0)
-                goTo(entry < 0 ? m_shown : entry);
+                goTo(entry < 0 ? shownEntry() : entry);
         });
         return;
     }
@@ -298,10 +299,26 @@ void PageLoads::goTo(int entry)
     begin();
     // The engine takes a move to the entry it shows for nothing, and stops what it loads: the page is
     // loaded again instead (one left has no process any more), in place of any move asked before.
-    if (entry == m_shown)
+    if (entry == shownEntry())
         m_page->triggerAction(QWebEnginePage::Reload);
     else
         history->goToItem(history->itemAt(entry));
+}
+
+int PageLoads::shownEntry() const
+{
+    // The entry committed last was visited last: a move to another is not, until it comes.
+    const QWebEngineHistory* history = m_page->history();
+    int shown = -1;
+    QDateTime last;
+    for (int i = 0; i < history->count(); ++i) {
+        const QDateTime visited = history->itemAt(i).lastVisited();
+        if (shown < 0 || visited > last) {
+            shown = i;
+            last = visited;
+        }
+    }
+    return shown;
 }
 
 void PageLoads::queue(std::function<void()> run)
@@ -328,10 +345,6 @@ void PageLoads::queue(std::function<void()> run)
 
 void PageLoads::leftNow()
 {
-    // The entry on show, unless a load of a step run before is under way (and has not come, or its
-    // process would have been named and ended first).
-    if (m_phase != Phase::Loading)
-        m_shown = m_page->history()->count() == 0 ? -1 : m_page->history()->currentItemIndex();
     // The page left has no process any more: nothing of it is shown.
     if (m_phase == Phase::Leaving) {
         m_phase = Phase::Ended;

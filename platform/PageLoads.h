@@ -168,6 +168,8 @@ private:
     void queue(std::function<void()> run);
     // Loads entry `entry` of the history afresh (the engine drops a move to the entry it shows).
     void goTo(int entry);
+    // The history entry the engine shows (-1: none), whatever move is under way.
+    int shownEntry() const;
     // The process of the page being left has ended: the steps waiting run, in order.
     void leftNow();
     void begin();                  // a load becomes the page's
@@ -192,7 +194,6 @@ private:
         std::function<void()> load;    // and how it is handed to the engine
     };
     std::optional<Aim> m_aim;
-    int m_shown = -1;      // the history entry the engine shows, as read with no step of ours under way
     QUrl m_mainFrame;      // where the main frame goes, without user part and fragment
     bool m_loginAsked = false;
     bool m_loginGiven = false;   // this load's box gave a login
