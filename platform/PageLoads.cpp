@@ -327,7 +327,7 @@ void PageLoads::queue(std::function<void()> run)
     m_leaveReached = false;
     closeBox();
     m_startGuard.stop();
-    m_steps.push_back(std::move(run));
+    m_step = std::move(run);
     if (m_phase == Phase::Leaving)
         return;
     setLeft(false);
@@ -351,10 +351,8 @@ void PageLoads::leftNow()
         m_leftGuard.stop();
         emit pageLeft();
     }
-    // Each step may ask for more (a handler of a report it causes): those wait their turn.
-    std::vector<std::function<void()>> steps;
-    steps.swap(m_steps);
-    for (const std::function<void()>& run : steps)
+    // The step may ask for more (a handler of a report it causes): those wait their turn.
+    if (const std::function<void()> run = std::exchange(m_step, nullptr))
         run();
     if (std::exchange(m_leaveReached, false) && m_phase != Phase::Ended)
         setLeft(true);
@@ -417,7 +415,7 @@ void PageLoads::started()
 void PageLoads::stop()
 {
     started(); // nothing more is awaited
-    m_steps.clear();
+    m_step = nullptr;
     m_aim.reset();
     m_leaveReached = false;
     closeBox();
@@ -427,7 +425,7 @@ void PageLoads::stop()
 void PageLoads::leave()
 {
     // A page being left for another is ended already: the page its steps lead to is left instead.
-    if (m_phase == Phase::Leaving || !m_steps.empty())
+    if (m_phase == Phase::Leaving || m_step)
         m_leaveReached = true;
     else if (m_phase != Phase::Ended && m_phase != Phase::None)
         setLeft(true);

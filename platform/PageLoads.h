@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class PageWatch;
 class QAuthenticator;
@@ -54,8 +53,9 @@ class QWidget;
 //                                                Ended ◄─────────────────────┘
 //
 //   navigate() or step() while the page has a process, or one whose end is not told yet: Leaving
-//   (its process is ended, and so is any the engine names for it meanwhile; the steps asked wait,
-//   in order) ── the engine tells of that end ──► Ended, the steps run ──► Loading
+//   (its process is ended, and so is any the engine names for it meanwhile; the step asked waits,
+//   one asked after it in its place, leading on from it) ── the engine tells of that end ──► Ended,
+//   the step runs ──► Loading
 //
 // Beside the phase, left(): nothing of the page is awaited (stop(), leave()); it is watched
 // (PageWatch) and its process ended should it run a script without answering, or a thread of it
@@ -84,10 +84,10 @@ public:
         None,     // no load asked for yet
         Loading,  // a load runs: handed over, or started by the page itself
         Shown,    // the last load ended (shown, or failed with nothing of the page shown)
-        Leaving,  // the page's process is being ended; the steps asked wait for its end
+        Leaving,  // the page's process is being ended; the step asked waits for its end
         Ended,    // the page's process ended while it was the page's: nothing of it is left
     };
-    // How the engine is moved: each user's or program's step, run in the order asked.
+    // How the engine is moved: each user's or program's step, leading on from those asked before.
     enum class Step { Back, Forward, Reload };
 
     // How long the engine may take to show that it loads an address it was given, where the call
@@ -103,8 +103,8 @@ public:
     // Watches `page`, whose child it becomes; boxes go over `boxParent`.
     PageLoads(QWebEnginePage* page, QWidget* boxParent);
     Phase phase() const { return m_phase; }
-    // Whether a load runs or steps asked wait for the page to be left.
-    bool busy() const { return m_phase == Phase::Loading || !m_steps.empty(); }
+    // Whether a load runs or a step asked waits for the page to be left.
+    bool busy() const { return m_phase == Phase::Loading || bool(m_step); }
     // Whether nothing of the page is awaited (stop(), leave()): it is watched.
     bool left() const { return m_left; }
     // Counts the loads asked for and begun: a report kept for later names the load it was for.
@@ -120,21 +120,20 @@ public:
     // the one address that may ask for a login now.
     void mainFrameNavigation(const QUrl& url);
     // Has `load` tell the engine to load `url` (not a move within the page on show), once the page
-    // on show is left and every step asked before has run: a login box still open closes, and the
-    // engine's start is watched.
+    // on show is left, unless a step asked before then leads on from it in its place: a login box
+    // still open closes, and the engine's start is watched.
     void navigate(const QUrl& url, std::function<void()> load);
-    // Moves through the history or reloads, once the page on show is left and every step asked
-    // before has run. Back and Forward each move one entry from where the steps before lead (an
-    // address asked included), however quickly they follow each other; one with no entry to go to
-    // does nothing. A Reload loads afresh the page the steps before lead to: an address asked is
-    // loaded afresh already.
+    // Moves through the history or reloads, once the page on show is left, in place of a step asked
+    // before that waits still. Back and Forward each move one entry from where the steps before lead
+    // (an address asked included), however quickly they follow each other; one with no entry to go
+    // to does nothing. A Reload loads afresh the page the steps before lead to.
     void step(Step step);
-    // The browser is told to stop: a login box still open closes, steps still waiting are dropped,
+    // The browser is told to stop: a login box still open closes, a step still waiting is dropped,
     // nothing more is awaited, and the page is left where it stands (leave()).
     void stop();
     // Nothing of the page on show is awaited or wanted any more: its process is ended should it run
-    // a script without answering (PageWatch), until the next load starts; while steps wait, nothing
-    // of the page they lead to is awaited either.
+    // a script without answering (PageWatch), until the next load starts; while a step waits, nothing
+    // of the page it leads to is awaited either.
     void leave();
     // The line over the page that says its process ended; none while the page has its process.
     const QLabel* endNote() const { return m_endNote; }
@@ -164,13 +163,15 @@ private:
     void startGuardDue();
     // Hands the engine `url` by `load` and watches for its start.
     void hand(const QUrl& url, const std::function<void()>& load);
-    // Queues `run`: it runs once the page is left, after the steps asked before.
+    // Has `run` run once the page is left, in place of a step asked before that waits still: each
+    // step leads on from the ones asked before it (the aim), so the last one asked goes where they
+    // all lead, and the engine is moved once.
     void queue(std::function<void()> run);
     // Loads entry `entry` of the history afresh (the engine drops a move to the entry it shows).
     void goTo(int entry);
     // The history entry the engine shows (-1: none), whatever move is under way.
     int shownEntry() const;
-    // The process of the page being left has ended: the steps waiting run, in order.
+    // The process of the page being left has ended: the step waiting runs.
     void leftNow();
     void begin();                  // a load becomes the page's
     void processGone(int status);  // the engine told of the end of a page process
@@ -185,7 +186,7 @@ private:
     bool m_left = false;
     bool m_leaveReached = false;   // the page the waiting steps lead to is left as it comes
     uint64_t m_loadCount = 0;
-    std::vector<std::function<void()>> m_steps;   // waiting for the page to be left
+    std::function<void()> m_step;   // waiting for the page to be left
     // Where the steps asked lead: an entry of the engine's history, or an address asked after it.
     struct Aim {
         int entry = -1;
