@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <dirent.h>
@@ -44,6 +45,9 @@ QByteArray titled(const QByteArray& title)
     return "<html><head><title>" + title + "</title></head><body>" + title + "</body></html>";
 }
 
+// Whether the program has had `ms` of its own time since `since` started.
+bool had(const OwnTime& since, int ms) { return since.elapsed() >= std::chrono::milliseconds(ms); }
+
 // A view over the real engine, and what it reports.
 struct View {
     View()
@@ -52,6 +56,7 @@ struct View {
     {
         view->resize(400, 300);
         view->show();
+        since.start();
     }
     ~View() { delete view; }
     QWebEnginePage* page() const { return view->engine()->page(); }
@@ -77,7 +82,20 @@ struct View {
     {
         complete.clear();
         failed.clear();
+        since.start();
+        watch();
+        startsBefore = starts;
     }
+    // Counts the loads the engine starts, once it is made (at the first navigation).
+    void watch()
+    {
+        if (view->engine() && !watching)
+            watching = QObject::connect(page(), &QWebEnginePage::loadingChanged, view, [this](const QWebEngineLoadingInfo& info) {
+                starts += info.status() == QWebEngineLoadingInfo::LoadStartedStatus ? 1 : 0;
+            });
+    }
+    // Whether the engine started a load since the view was last cleared.
+    bool started() const { return starts > startsBefore; }
     // Lets the event loop take in what was queued until now.
     static void turn()
     {
@@ -87,11 +105,14 @@ struct View {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     // Waits until the view is idle, the engine loading nothing: "" when it then shows `address` whole
-    // (its load told complete, and nothing else), else what it shows.
+    // (its load told complete, and nothing else), else what it shows. A view that waits for a load
+    // the engine started none of, after twice the bound of the program's own time in which the view
+    // itself tells the engine dropped what it was given, never comes to rest.
     std::string lands(const QString& address)
     {
-        if (!QTest::qWaitFor([&] { return !view->busy() && !page()->isLoading(); }, kHangMs))
-            return "the view never came to rest: " + told();
+        const auto stuck = [&] { return !started() && had(since, 2 * PageLoads::kStartMs); };
+        if (!QTest::qWaitFor([&] { return (!view->busy() && !page()->isLoading()) || stuck(); }, kHangMs) || stuck())
+            return "the view never came to rest (" + std::string(started() ? "" : "the engine started no load") + "): " + told();
         if (view->address() == address && failed.isEmpty() && complete.last().at(0).toString() == address
             && endNote().isEmpty())
             return {};
@@ -103,11 +124,16 @@ struct View {
     {
         clear();
         view->navigate(address);
+        watch();
         return lands(address);
     }
     WebBrowserView* view;
     QSignalSpy complete;
     QSignalSpy failed;
+    OwnTime since;          // the program's own time since the view was last cleared
+    int starts = 0;         // the loads the engine started
+    int startsBefore = 0;   // when the view was last cleared
+    QMetaObject::Connection watching;
 };
 
 // Holds the sockets of a process open past its end: the program at their other ends (the engine's
@@ -149,9 +175,6 @@ public:
 private:
     std::vector<int> m_fds;
 };
-
-// Whether the program has had `ms` of its own time since `since` started.
-bool had(const OwnTime& since, int ms) { return since.elapsed() >= std::chrono::milliseconds(ms); }
 
 } // namespace
 
