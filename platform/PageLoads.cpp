@@ -287,7 +287,7 @@ void PageLoads::step(Step step)
     const int to = fromAddress ? (step == Step::Back ? m_aim->entry : -1) : historyIndex() + (step == Step::Back ? -1 : 1);
     if (to < 0 || to >= m_page->history()->count())
         return;
-    m_aim = Aim{to};
+    m_aim = Aim{to, false, {}, {}};
     queue([this, to] { goTo(to); });
 }
 
