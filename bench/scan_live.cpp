@@ -10,6 +10,7 @@
 #include "bench/Goals.h"
 #include "engines/scan/PageScan.h"
 #include "engines/scan/PageSnapshot.h"
+#include "platform/AppStart.h"
 #include "platform/BrowserView.h"
 
 #include <QApplication>
@@ -103,12 +104,11 @@ void fill(const ScanResult& r, QTreeWidget& tree, QListWidget& list)
 
 int main(int argc, char** argv)
 {
-    // As the tests run the engine: root on a build machine has no sandbox, and no GPU.
+    // As the tests run the engine: root on a build machine has no sandbox; the programs' switches.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update --site-per-process");
     QApplication app(argc, argv);
+    AppStart::chooseEngineSwitches();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));

@@ -342,33 +342,6 @@ void chooseOpenGl(const QString& programName)
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-// The browser engine's switches, unless the user gives their own: no background traffic, no
-// sandbox as root (which it refuses to run under), no GPU where there is none to draw with
-// (offscreen, or an X display without direct rendering, where the engine's GPU side would only
-// draw in software and report its failed starts on the console), and none of the engine's own
-// log lines below a fatal one (an untrusted certificate, a refused connection: the windows tell
-// these themselves), and a process of its own for every site (a frame of another site too, so that
-// one whose script never stops holds up only itself, and its page is still read and shown; under
-// it the engine fails a check and ends the program on a page given as text with a web address for
-// its base, so pages are loaded from their addresses). The engine reads them when it first starts,
-// after the application exists.
-void chooseEngineSwitches()
-{
-    const bool asRoot = geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX");
-    if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        if (asRoot)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        return;
-    }
-    QByteArray flags = "--disable-background-networking --disable-component-update --site-per-process --log-level=3";
-    if (asRoot)
-        flags += " --no-sandbox"; // the engine's own switch: it takes it without a word on the console
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || (platform == QLatin1String("xcb") && !displayHasDirectRendering()))
-        flags += " --disable-gpu";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-}
-
 // The browser engine's helper processes that the program started itself (its zygotes, which start
 // and reap its page processes) end only once they find the program gone; orphaned so, they are left
 // to the system to reap, which a busy machine does seconds later. Run as the process ends, after the
@@ -594,6 +567,23 @@ SingleInstance* heldInstance() { return g_instance && g_instance->held() ? g_ins
 void onOtherStart(std::function<void()> told) { g_otherStart = std::move(told); }
 
 void setQuit(std::function<void()> quit) { g_quit = std::move(quit); }
+
+void chooseEngineSwitches()
+{
+    const bool asRoot = geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX");
+    if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        if (asRoot)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        return;
+    }
+    QByteArray flags = "--disable-background-networking --disable-component-update --site-per-process --log-level=3";
+    if (asRoot)
+        flags += " --no-sandbox"; // the engine's own switch: it takes it without a word on the console
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || (platform == QLatin1String("xcb") && !displayHasDirectRendering()))
+        flags += " --disable-gpu";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
 
 QString missingDisplay(const QString& programName)
 {

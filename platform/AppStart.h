@@ -37,6 +37,18 @@ enum class Copies { Many, One, OneToldOfOtherStarts };
 // its own size), turns off quit-on-last-window-closed and sends settings failures to the user.
 std::unique_ptr<QApplication> create(int& argc, char** argv, const QString& programName,
                                      Copies copies = Copies::Many);
+// The browser engine's switches, set by create() once the application exists (the engine reads them
+// when it first starts), unless the user gives their own: no background traffic, no sandbox as root
+// (which it refuses to run under), no GPU where there is none to draw with (offscreen, or an X
+// display without direct rendering, where the engine's GPU side would only draw in software and
+// report its failed starts on the console), none of the engine's own log lines below a fatal one
+// (an untrusted certificate, a refused connection: the windows tell these themselves), and a
+// process of its own for every site (a frame of another site too, so that one whose script never
+// stops holds up only itself, and its page is still read and shown; under it the engine fails a
+// check and ends the program on a page given as text with a web address for its base, so pages are
+// loaded from their addresses). A program that makes its application itself (a test, a benchmark)
+// calls it after that, so that its engine runs as the programs' does.
+void chooseEngineSwitches();
 // The instance lock create() took for Copies::One (held until exec() returns), else nullptr.
 SingleInstance* heldInstance();
 // Copies::OneToldOfOtherStarts: what the copy that runs does when it is told of a start it kept

@@ -5,6 +5,7 @@
 #include "platform/PageWatch.h"
 
 #include <QAuthenticator>
+#include <QDateTime>
 #include <QEvent>
 #include <QLabel>
 #include <QPalette>
@@ -107,7 +108,7 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
                 started();
             if (m_phase == Phase::Loading) {
                 m_phase = Phase::Shown;
-                m_historyAim.reset();
+                m_aim.reset();
             }
             emit loadEnded(info);
             return;
@@ -119,7 +120,7 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
         m_loginRefused.clear();
         // A load the page began itself (not one handed over, which is the page's already).
         if (m_phase != Phase::Loading) {
-            m_historyAim.reset();
+            m_aim.reset();
             begin();
         }
     });
@@ -154,8 +155,10 @@ PageLoads::PageLoads(QWebEnginePage* page, QWidget* boxParent)
             return;
         m_download = true;
         download->cancel();
-        if (m_phase == Phase::Loading)
+        if (m_phase == Phase::Loading) {
             m_phase = Phase::Shown;
+            m_aim.reset();
+        }
         emit downloadRefused(download->url());
     });
 }
@@ -175,6 +178,7 @@ void PageLoads::processGone(int status)
         return;
     const bool loading = m_phase == Phase::Loading;
     m_phase = Phase::Ended;
+    m_aim.reset();
     setLeft(false);
     m_startGuard.stop();
     showEndNote();
@@ -242,46 +246,88 @@ void PageLoads::mainFrameNavigation(const QUrl& url)
 
 void PageLoads::navigate(const QUrl& url, std::function<void()> load)
 {
-    m_historyAim.reset();
+    // Its entry comes after the one the steps before lead to, in place of any address asked before
+    // it whose load has not ended.
+    const int after = m_aim && m_aim->address ? m_aim->entry : historyIndex();
+    m_aim = Aim{after, true, url, load};
     queue([this, url, load = std::move(load)] { hand(url, load); });
 }
 
 int PageLoads::historyIndex() const
 {
-    return m_historyAim.value_or(m_page->history()->currentItemIndex());
+    if (m_aim)
+        return m_aim->entry + (m_aim->address ? 1 : 0);
+    const QWebEngineHistory* history = m_page->history();
+    return history->count() == 0 ? -1 : history->currentItemIndex();
+}
+
+int PageLoads::historyCount() const
+{
+    return m_aim && m_aim->address ? m_aim->entry + 2 : m_page->history()->count();
 }
 
 void PageLoads::step(Step step)
 {
     if (step == Step::Reload) {
-        queue([this] {
+        if (m_aim && m_aim->address) {
+            const Aim aim = *m_aim;
+            queue([this, aim] { hand(aim.url, aim.load); });
+            return;
+        }
+        const int entry = m_aim ? m_aim->entry : -1;
+        queue([this, entry] {
             // A page that never showed a document has nothing to reload.
-            if (m_page->history()->count() == 0)
-                return;
-            begin();
-            m_page->triggerAction(QWebEnginePage::Reload);
+            if (m_page->history()->count() > 0)
+                goTo(entry < 0 ? shownEntry() : entry);
         });
         return;
     }
-    const int from = historyIndex();
-    const int to = from + (step == Step::Back ? -1 : 1);
+    // Back from an address asked goes to the entry it was asked at; nothing comes after it.
+    const bool fromAddress = m_aim && m_aim->address;
+    const int to = fromAddress ? (step == Step::Back ? m_aim->entry : -1) : historyIndex() + (step == Step::Back ? -1 : 1);
     if (to < 0 || to >= m_page->history()->count())
         return;
-    m_historyAim = to;
-    queue([this, to] {
-        QWebEngineHistory* history = m_page->history();
-        if (to >= history->count() || to == history->currentItemIndex())
-            return;
-        begin();
-        history->goToItem(history->itemAt(to));
-    });
+    m_aim = Aim{to, false, {}, {}};
+    queue([this, to] { goTo(to); });
+}
+
+void PageLoads::goTo(int entry)
+{
+    QWebEngineHistory* history = m_page->history();
+    if (entry < 0 || entry >= history->count())
+        return;
+    begin();
+    // The engine takes a move to the entry it shows for nothing, and stops what it loads: the page is
+    // loaded again instead (one left has no process any more), in place of any move asked before.
+    if (entry == shownEntry())
+        m_page->triggerAction(QWebEnginePage::Reload);
+    else
+        history->goToItem(history->itemAt(entry));
+}
+
+int PageLoads::shownEntry() const
+{
+    // The entry committed last was visited last: a move to another is not, until it comes.
+    const QWebEngineHistory* history = m_page->history();
+    int shown = -1;
+    QDateTime last;
+    for (int i = 0; i < history->count(); ++i) {
+        const QDateTime visited = history->itemAt(i).lastVisited();
+        if (shown < 0 || visited > last) {
+            shown = i;
+            last = visited;
+        }
+    }
+    return shown;
 }
 
 void PageLoads::queue(std::function<void()> run)
 {
+    // The page a step asked now leads to is wanted, whatever was left before it.
+    m_leaveReached = false;
     closeBox();
     m_startGuard.stop();
-    m_steps.push_back(std::move(run));
+    m_step = std::move(run);
     if (m_phase == Phase::Leaving)
         return;
     setLeft(false);
@@ -305,10 +351,8 @@ void PageLoads::leftNow()
         m_leftGuard.stop();
         emit pageLeft();
     }
-    // Each step may ask for more (a handler of a report it causes): those wait their turn.
-    std::vector<std::function<void()>> steps;
-    steps.swap(m_steps);
-    for (const std::function<void()>& run : steps)
+    // The step may ask for more (a handler of a report it causes): those wait their turn.
+    if (const std::function<void()> run = std::exchange(m_step, nullptr))
         run();
     if (std::exchange(m_leaveReached, false) && m_phase != Phase::Ended)
         setLeft(true);
@@ -355,8 +399,10 @@ void PageLoads::startGuardDue()
         m_startGuard.start(kSecondLookMs - (own - m_overdueAt));
         return;
     }
-    if (m_phase == Phase::Loading)
+    if (m_phase == Phase::Loading) {
         m_phase = Phase::Shown;
+        m_aim.reset();
+    }
     emit notStarted(m_starting);
 }
 
@@ -369,8 +415,8 @@ void PageLoads::started()
 void PageLoads::stop()
 {
     started(); // nothing more is awaited
-    m_steps.clear();
-    m_historyAim.reset();
+    m_step = nullptr;
+    m_aim.reset();
     m_leaveReached = false;
     closeBox();
     leave();
@@ -379,7 +425,7 @@ void PageLoads::stop()
 void PageLoads::leave()
 {
     // A page being left for another is ended already: the page its steps lead to is left instead.
-    if (m_phase == Phase::Leaving || !m_steps.empty())
+    if (m_phase == Phase::Leaving || m_step)
         m_leaveReached = true;
     else if (m_phase != Phase::Ended && m_phase != Phase::None)
         setLeft(true);

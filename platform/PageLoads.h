@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class PageWatch;
 class QAuthenticator;
@@ -54,8 +53,9 @@ class QWidget;
 //                                                Ended ◄─────────────────────┘
 //
 //   navigate() or step() while the page has a process, or one whose end is not told yet: Leaving
-//   (its process is ended, and so is any the engine names for it meanwhile; the steps asked wait,
-//   in order) ── the engine tells of that end ──► Ended, the steps run ──► Loading
+//   (its process is ended, and so is any the engine names for it meanwhile; the step asked waits,
+//   one asked after it in its place, leading on from it) ── the engine tells of that end ──► Ended,
+//   the step runs ──► Loading
 //
 // Beside the phase, left(): nothing of the page is awaited (stop(), leave()); it is watched
 // (PageWatch) and its process ended should it run a script without answering, or a thread of it
@@ -84,10 +84,10 @@ public:
         None,     // no load asked for yet
         Loading,  // a load runs: handed over, or started by the page itself
         Shown,    // the last load ended (shown, or failed with nothing of the page shown)
-        Leaving,  // the page's process is being ended; the steps asked wait for its end
+        Leaving,  // the page's process is being ended; the step asked waits for its end
         Ended,    // the page's process ended while it was the page's: nothing of it is left
     };
-    // How the engine is moved: each user's or program's step, run in the order asked.
+    // How the engine is moved: each user's or program's step, leading on from those asked before.
     enum class Step { Back, Forward, Reload };
 
     // How long the engine may take to show that it loads an address it was given, where the call
@@ -96,37 +96,44 @@ public:
     // The second look at a start overdue, after the event loop had this much of the program's own
     // time to take in what the engine queued meanwhile.
     static constexpr int kSecondLookMs = 250;
+    // How much of the program's own time after the process of a page being left ended the engine
+    // has to tell of that end before the page is left all the same.
+    static constexpr int kLeftUntoldMs = 10000;
 
     // Watches `page`, whose child it becomes; boxes go over `boxParent`.
     PageLoads(QWebEnginePage* page, QWidget* boxParent);
     Phase phase() const { return m_phase; }
-    // Whether a load runs or steps asked wait for the page to be left.
-    bool busy() const { return m_phase == Phase::Loading || !m_steps.empty(); }
+    // Whether a load runs or a step asked waits for the page to be left.
+    bool busy() const { return m_phase == Phase::Loading || bool(m_step); }
     // Whether nothing of the page is awaited (stop(), leave()): it is watched.
     bool left() const { return m_left; }
     // Counts the loads asked for and begun: a report kept for later names the load it was for.
     uint64_t loadCount() const { return m_loadCount; }
-    // The history entry the steps asked lead to (the engine's current one when none is asked).
+    // The history entry the steps asked lead to (the engine's current one when none is asked), and
+    // the number of entries there are then: an address asked is an entry after the one the steps
+    // before it lead to, with none after it, until its load ends.
     int historyIndex() const;
+    int historyCount() const;
     // The verdict on the load that ended with `info` (one that has not just started).
     LoadEnd verdict(const QWebEngineLoadingInfo& info) const;
     // The page's navigation hook let its main frame go to `url` (a server's redirect included):
     // the one address that may ask for a login now.
     void mainFrameNavigation(const QUrl& url);
     // Has `load` tell the engine to load `url` (not a move within the page on show), once the page
-    // on show is left and every step asked before has run: a login box still open closes, and the
-    // engine's start is watched.
+    // on show is left, unless a step asked before then leads on from it in its place: a login box
+    // still open closes, and the engine's start is watched.
     void navigate(const QUrl& url, std::function<void()> load);
-    // Moves through the history or reloads, once the page on show is left and every step asked
-    // before has run. Back and Forward each move one entry from where the steps before lead, however
-    // quickly they follow each other; one with no entry to go to does nothing.
+    // Moves through the history or reloads, once the page on show is left, in place of a step asked
+    // before that waits still. Back and Forward each move one entry from where the steps before lead
+    // (an address asked included), however quickly they follow each other; one with no entry to go
+    // to does nothing. A Reload loads afresh the page the steps before lead to.
     void step(Step step);
-    // The browser is told to stop: a login box still open closes, steps still waiting are dropped,
+    // The browser is told to stop: a login box still open closes, a step still waiting is dropped,
     // nothing more is awaited, and the page is left where it stands (leave()).
     void stop();
     // Nothing of the page on show is awaited or wanted any more: its process is ended should it run
-    // a script without answering (PageWatch), until the next load starts; while steps wait, nothing
-    // of the page they lead to is awaited either.
+    // a script without answering (PageWatch), until the next load starts; while a step waits, nothing
+    // of the page it leads to is awaited either.
     void leave();
     // The line over the page that says its process ended; none while the page has its process.
     const QLabel* endNote() const { return m_endNote; }
@@ -156,28 +163,38 @@ private:
     void startGuardDue();
     // Hands the engine `url` by `load` and watches for its start.
     void hand(const QUrl& url, const std::function<void()>& load);
-    // Queues `run`: it runs once the page is left, after the steps asked before.
+    // Has `run` run once the page is left, in place of a step asked before that waits still: each
+    // step leads on from the ones asked before it (the aim), so the last one asked goes where they
+    // all lead, and the engine is moved once.
     void queue(std::function<void()> run);
-    // The process of the page being left has ended: the steps waiting run, in order.
+    // Loads entry `entry` of the history afresh (the engine drops a move to the entry it shows).
+    void goTo(int entry);
+    // The history entry the engine shows (-1: none), whatever move is under way.
+    int shownEntry() const;
+    // The process of the page being left has ended: the step waiting runs.
     void leftNow();
     void begin();                  // a load becomes the page's
     void processGone(int status);  // the engine told of the end of a page process
     void setLeft(bool left);
     void showEndNote();
     bool eventFilter(QObject* watched, QEvent* e) override;
-    // How often a page being left is looked at, and how much of the program's own time (OwnTime)
-    // after its process ended the engine has to tell of that end before the page is left all the
-    // same.
+    // How often a page being left is looked at.
     static constexpr int kLeftGuardMs = 500;
-    static constexpr int kLeftUntoldMs = 10000;
     QWebEnginePage* m_page;
     QPointer<QWidget> m_boxParent;
     Phase m_phase = Phase::None;
     bool m_left = false;
     bool m_leaveReached = false;   // the page the waiting steps lead to is left as it comes
     uint64_t m_loadCount = 0;
-    std::vector<std::function<void()>> m_steps;   // waiting for the page to be left
-    std::optional<int> m_historyAim;  // the history entry the steps asked lead to
+    std::function<void()> m_step;   // waiting for the page to be left
+    // Where the steps asked lead: an entry of the engine's history, or an address asked after it.
+    struct Aim {
+        int entry = -1;
+        bool address = false;          // an address asked after `entry`: the steps lead to it
+        QUrl url;                      // that address
+        std::function<void()> load;    // and how it is handed to the engine
+    };
+    std::optional<Aim> m_aim;
     QUrl m_mainFrame;      // where the main frame goes, without user part and fragment
     bool m_loginAsked = false;
     bool m_loginGiven = false;   // this load's box gave a login
@@ -194,7 +211,6 @@ private:
     bool m_startSeen = true;
     bool m_handing = false;      // inside the call that hands the engine an address
     PageWatch* m_watch;
-    int m_untoldEnds = 0;        // processes of the page ended here whose end the engine has not told
     QTimer m_leftGuard;
     bool m_leftEndSeen = false;  // the process of the page being left was seen ended
     OwnTime m_leftOwnTime;       // since then

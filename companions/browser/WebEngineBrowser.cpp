@@ -124,7 +124,7 @@ bool WebEngineBrowser::canGoBack() const
 
 bool WebEngineBrowser::canGoForward() const
 {
-    return m_loads->historyIndex() + 1 < m_page->history()->count();
+    return m_loads->historyIndex() + 1 < m_loads->historyCount();
 }
 
 void WebEngineBrowser::goBack() { step(PageLoads::Step::Back); }

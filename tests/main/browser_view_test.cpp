@@ -96,7 +96,7 @@ TEST(BrowserViewIntegration, AnErrorPagesAddressWithAFragmentIsLoadedAgain)
 // program was held up right after it handed the address over; a page after them loads.
 TEST(BrowserViewIntegration, AnAddressTheEngineDropsFailsAndAStartedLoadNeverDoesSo)
 {
-    constexpr int kHangMs = 120000;
+    constexpr int kHangMs = StuckPage::kHangMs;
     // Past the start guard's bound and its second look, in the program's own time: a busy machine
     // that keeps the program from running makes it no shorter.
     const auto guardHadItsTime = [](const OwnTime& since) {
@@ -111,9 +111,11 @@ TEST(BrowserViewIntegration, AnAddressTheEngineDropsFailsAndAStartedLoadNeverDoe
                                 "http://foo.1/", "http://example.0/"}) {
         SCOPED_TRACE(address);
         failed.clear();
+        view->navigate(QString::fromLatin1(address));
+        // From the hand-over, which the guard's own time starts at too: the first navigation makes
+        // the engine before it, which a busy machine may make last long.
         OwnTime handed;
         handed.start();
-        view->navigate(QString::fromLatin1(address));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty() || guardHadItsTime(handed); }, kHangMs));
         ASSERT_FALSE(failed.isEmpty()) << "the start guard: an address the engine shows no sign of taking fails "
                                           "as NotStarted once the program has had kStartMs of its own time";

@@ -255,6 +255,8 @@ TEST_F(StuckPages, APageThatStopsAnsweringDuringTheReadIsToldAsAnError)
         } else {
             f().imgStop_Click();
         }
+        // Nothing of the page is awaited now: its process, looping, is ended by itself.
+        ASSERT_EQ(StuckPage::endsAsLeft(*looping, StuckPage::kHangMs), "");
         ASSERT_EQ(searchEnd(), End::Idle) << told();
         if (byTimeOut) {
             EXPECT_EQ(titles(), QStringList{QStringLiteral("Web Search Time Out Error")});
@@ -368,8 +370,7 @@ namespace {
 TEST_F(StuckPages, APageWhoseFrameOfAnotherSiteLoopsIsReadAtTheStopAndTheNextSearchFindsItsPage)
 {
     LoopbackServer server, frames;
-    frames.serve(QStringLiteral("/busynow.html"),
-                 LoopbackServer::bytes("<html><body><script>while (true) {}</script></body></html>", "text/html"));
+    frames.serve(QStringLiteral("/busynow.html"), LoopbackServer::bytes(StuckPage::loopingFrame(), "text/html"));
     const QByteArray frame = QStringLiteral("http://localhost:%1/busynow.html").arg(frames.port()).toLatin1();
     server.serve(QStringLiteral("/iframe.html"),
                  LoopbackServer::bytes("<html><head><title>Iframe</title></head><body>" + kPictures + "<iframe src='"
@@ -377,8 +378,8 @@ TEST_F(StuckPages, APageWhoseFrameOfAnotherSiteLoopsIsReadAtTheStopAndTheNextSea
                                        "text/html"));
     const QString address = server.url(QStringLiteral("/iframe.html")).toString();
     search(address);
-    const auto looping = StuckPage::loopingProcess(StuckPage::kHangMs);
-    ASSERT_TRUE(looping) << "the frame's loop";
+    const auto [why, looping] = StuckPage::loopingProcess(frames, StuckPage::kHangMs);
+    ASSERT_TRUE(looping) << why;
     ASSERT_NE(looping->pid(), view()->engine()->page()->renderProcessPid())
         << "the frame of another site runs in the page's own process";
     f().imgStop_Click();

@@ -181,7 +181,28 @@ private:
             m_socket->disconnectFromHost();
             return;
         }
+        if (r.mode == Mode::Waits) {
+            auto* waiter = new QTimer(this);
+            connect(waiter, &QTimer::timeout, this, [this, waiter] {
+                {
+                    QMutexLocker lock(&m_state->mutex);
+                    if (!m_state->released.contains(m_path))
+                        return;
+                }
+                waiter->deleteLater();
+                m_response.mode = Mode::Whole;
+                send();
+            });
+            waiter->start(5);
+            return;
+        }
+        send();
+    }
 
+    // Sends the head of m_response and as much of its body as its mode lets go now.
+    void send()
+    {
+        const Response& r = m_response;
         QByteArray header = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonPhrase(r.status) + "\r\n";
         header += "Content-Type: " + r.contentType + "\r\n";
         if (!r.location.isEmpty())
@@ -238,6 +259,7 @@ private:
         }
         case Mode::Silent:
         case Mode::Drop:
+        case Mode::Waits:
             break;
         }
     }
@@ -280,6 +302,7 @@ private:
         case Mode::Stall:
         case Mode::Silent:
         case Mode::Drop:
+        case Mode::Waits:
             break; // the connection stays open and busy until the client gives up
         }
     }
@@ -538,6 +561,13 @@ LoopbackServer::Response LoopbackServer::held(const QByteArray& body, qint64 sen
 {
     Response r = stall(body, sentFirst);
     r.mode = Response::Mode::Held;
+    return r;
+}
+
+LoopbackServer::Response LoopbackServer::waits(const QByteArray& body, const QByteArray& type)
+{
+    Response r = bytes(body, type);
+    r.mode = Response::Mode::Waits;
     return r;
 }
 

@@ -25,6 +25,7 @@ public:
             Unsized,  // no Content-Length: the body ends when the connection closes
             Held,     // the full Content-Length, `sentFirst` body bytes, the rest once released
             Drop,     // reads the request and closes the connection without a word
+            Waits,    // reads the request and answers it whole once released
         };
         int status = 200;
         QByteArray body;
@@ -59,6 +60,7 @@ public:
     static Response unsized(const QByteArray& body);
     static Response held(const QByteArray& body, qint64 sentFirst);
     static Response drop();
+    static Response waits(const QByteArray& body, const QByteArray& type = "text/html");
 
     enum class Tls { None, SelfSigned };
     explicit LoopbackServer(Tls tls = Tls::None);
@@ -67,7 +69,8 @@ public:
 
     // Answers requests for `path` (with its leading "/") with `response` from now on.
     void serve(const QString& path, const Response& response);
-    // Lets the held responses to `path` send the rest of their bodies, now and from now on.
+    // Lets the held responses to `path` send the rest of their bodies, and the waiting ones their
+    // answers, now and from now on.
     void release(const QString& path);
     QUrl url(const QString& path) const;
     quint16 port() const;

@@ -1,8 +1,10 @@
 #pragma once
 // A page whose script never stops, and the waits of a test around its process.
 #include "platform/PageWatch.h"
+#include "platform/SystemFiles.h"
 #include "platform/WatchedProcess.h"
 #include "tests/support/HangGuard.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/ProcessTree.h"
 
 #include <QByteArray>
@@ -10,9 +12,11 @@
 #include <QLabel>
 #include <QTest>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace StuckPage {
 
@@ -80,31 +84,68 @@ inline QString endNote(const QWidget* view, int hangMs)
 inline const QString kStoppedAnswering =
     QStringLiteral("The web page stopped answering: a script of it never stopped, and it was ended.");
 
-// Waits until one of the browser engine's processes below this one runs a script that loops (its
-// main thread had a second of processor time more than when first seen), and holds it.
-inline std::optional<WatchedProcess> loopingProcess(int hangMs)
+// A page, for a frame, whose script loops for ever from the start: just before, it asks its server
+// for kLoopsPath (and waits for the answer).
+inline QByteArray loopingFrame()
 {
-    std::map<pid_t, std::pair<WatchedProcess, std::chrono::milliseconds>> seen;
+    return "<html><body><script>var asked = new XMLHttpRequest(); asked.open('GET', '/loops', false);"
+           "try { asked.send(); } catch (e) {} while (true) {}</script></body></html>";
+}
+inline const QString kLoopsPath = QStringLiteral("/loops");
+
+// Waits until one of the browser engine's processes below this one runs a script that loops, and
+// holds it: once `frames`, which serves loopingFrame(), was asked for kLoopsPath, the process whose
+// main thread runs 500 ms of processor time never asleep (it never waits for anything). Only the
+// process's own processor time counts: the engine runs a frame's process at a low priority, which
+// a busy machine gives a processor seldom. "" and the process, or what it waited for in vain.
+inline std::pair<std::string, std::optional<WatchedProcess>> loopingProcess(const LoopbackServer& frames, int hangMs)
+{
+    if (!QTest::qWaitFor([&] { return frames.requests().contains(kLoopsPath); }, hangMs))
+        return {"the frame's script never ran", std::nullopt};
+    // Of each process: its main thread's processor time and its sleeps when last seen asleep.
+    struct Run {
+        WatchedProcess process;
+        unsigned long long sleeps = 0;
+        long long since = 0;
+    };
+    const auto mainThread = [](const WatchedProcess& p) -> std::optional<std::pair<long long, unsigned long long>> {
+        const std::string task = "/proc/" + std::to_string(p.pid()) + "/task/" + std::to_string(p.pid());
+        const std::string status = readSystemFile(task + "/status");
+        const size_t at = status.find("\nvoluntary_ctxt_switches:");
+        long long ran = 0;
+        unsigned long long sleeps = 0;
+        if (std::sscanf(readSystemFile(task + "/schedstat").c_str(), "%lld", &ran) != 1 || at == std::string::npos
+            || std::sscanf(status.c_str() + at, " voluntary_ctxt_switches: %llu", &sleeps) != 1 || p.ended())
+            return std::nullopt;
+        return std::make_pair(ran, sleeps);
+    };
+    std::map<pid_t, Run> seen;
     std::optional<WatchedProcess> found;
-    QTest::qWaitFor([&] {
+    const bool runs = QTest::qWaitFor([&] {
         for (const ProcessTree::Process& p : ProcessTree::below(pid_t(QCoreApplication::applicationPid()))) {
             auto it = seen.find(p.pid);
             if (it == seen.end()) {
-                auto held = WatchedProcess::hold(p.pid);
-                const auto time = held ? held->mainThreadTime() : std::nullopt;
-                if (time)
-                    seen.emplace(p.pid, std::make_pair(std::move(*held), *time));
+                if (auto held = WatchedProcess::hold(p.pid))
+                    if (const auto now = mainThread(*held))
+                        seen.emplace(p.pid, Run{std::move(*held), now->second, now->first});
                 continue;
             }
-            const auto now = it->second.first.mainThreadTime();
-            if (now && *now - it->second.second >= std::chrono::seconds(1)) {
-                found = std::move(it->second.first);
+            const auto now = mainThread(it->second.process);
+            if (!now)
+                continue;
+            if (now->second != it->second.sleeps) {
+                it->second.sleeps = now->second;
+                it->second.since = now->first;
+            } else if (now->first - it->second.since >= 500'000'000) {
+                found = std::move(it->second.process);
                 return true;
             }
         }
         return false;
     }, hangMs);
-    return found;
+    if (!runs)
+        return {"the frame's script ran, and no process ran its loop", std::nullopt};
+    return {"", std::move(found)};
 }
 
 } // namespace StuckPage

@@ -1,4 +1,5 @@
 // main() of every test binary: private folders, an offscreen application, then the tests.
+#include "platform/AppStart.h"
 #include "platform/Geometry.h"
 #include "tests/support/TestEnv.h"
 
@@ -16,8 +17,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update --site-per-process");
     const TestEnv::FreshUser user(TestEnv::root());
     qputenv("TARVEK_CONFIG_DIR", user.config.toLocal8Bit());
     qputenv("TARVEK_DATA_DIR", user.data.toLocal8Bit());
@@ -27,6 +26,8 @@ int main(int argc, char** argv)
     qunsetenv("TARVEK_SHOW");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The browser engine runs with the programs' own switches.
+    AppStart::chooseEngineSwitches();
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::install();
     return RUN_ALL_TESTS();

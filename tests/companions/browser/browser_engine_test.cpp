@@ -549,8 +549,7 @@ TEST(SmallBrowserEngine, ThePageAfterOneStoppedWhileItsFrameLoopsOpensAtOnce)
 {
     ScriptedDialogs dialogs;
     LoopbackServer server, frames;
-    frames.serve(QStringLiteral("/busynow.html"),
-                 LoopbackServer::bytes("<html><body><script>while (true) {}</script></body></html>", "text/html"));
+    frames.serve(QStringLiteral("/busynow.html"), LoopbackServer::bytes(StuckPage::loopingFrame(), "text/html"));
     const QByteArray frame = QStringLiteral("http://localhost:%1/busynow.html").arg(frames.port()).toLatin1();
     server.serve(QStringLiteral("/iframe.html"),
                  LoopbackServer::bytes("<html><head><title>Iframe</title></head><body><a href='one.jpg'><img src='t1.jpg'></a>"
@@ -565,8 +564,8 @@ TEST(SmallBrowserEngine, ThePageAfterOneStoppedWhileItsFrameLoopsOpensAtOnce)
     ASSERT_TRUE(waitFor([&] { return form.statusText() == QLatin1String("Complete"); }));
     form.url->setText(server.url(QStringLiteral("/iframe.html")).toString());
     form.url_KeyDown(Qt::Key_Return);
-    const auto looping = StuckPage::loopingProcess(kHangMs);
-    ASSERT_TRUE(looping) << "the frame's loop";
+    const auto [why, looping] = StuckPage::loopingProcess(frames, StuckPage::kHangMs);
+    ASSERT_TRUE(looping) << why;
     ASSERT_NE(looping->pid(), engine->view()->page()->renderProcessPid())
         << "the frame of another site runs in the page's own process";
     form.imgStop_Click();
