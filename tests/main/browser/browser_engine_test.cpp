@@ -367,6 +367,11 @@ TEST_F(BrowserEngineTest, BackAndForwardNameThePageReachedWhileItsLoadRunsOn)
     f().txtAddress->setText(frameSite.url(QStringLiteral("/never")).toString());
     f().imgGo_Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesWait() > waits; }, kHangMs)) << "the typed address was never asked for";
+    // Back leads on from the address typed, whose load runs on: to the page it was typed on.
+    f().Image11_Click();
+    ASSERT_TRUE(reaches(frames, framesWait())) << "the engine shows " << f().web->address().toStdString();
+    EXPECT_EQ(f().txtAddress->text(), frames);
+    EXPECT_EQ(f().lblURL->toolTip(), frames);
     f().Image11_Click();
     ASSERT_TRUE(reaches(p, 0)) << "the engine shows " << f().web->address().toStdString();
     EXPECT_EQ(f().txtAddress->text(), p);
