@@ -112,7 +112,8 @@ struct View {
     {
         const auto stuck = [&] { return !started() && had(since, 2 * PageLoads::kStartMs); };
         if (!QTest::qWaitFor([&] { return (!view->busy() && !page()->isLoading()) || stuck(); }, kHangMs) || stuck())
-            return "the view never came to rest (" + std::string(started() ? "" : "the engine started no load") + "): " + told();
+            return "the view never came to rest (" + std::string(started() ? "" : "the engine started no load, ") + "phase "
+                   + ::testing::PrintToString(loads()->phase()) + "): " + told();
         if (view->address() == address && failed.isEmpty() && complete.last().at(0).toString() == address
             && endNote().isEmpty())
             return {};

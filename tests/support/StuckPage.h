@@ -75,11 +75,11 @@ inline std::string endsAsLeft(const WatchedProcess& process, int hangMs)
 inline QString endNote(const QWidget* view, int hangMs)
 {
     const QLabel* note = nullptr;
-    QTest::qWaitFor([&] {
+    const bool shown = QTest::qWaitFor([&] {
         note = view->findChild<QLabel*>(QStringLiteral("pageEndNote"));
         return note && !note->isHidden();
     }, hangMs);
-    return note && !note->isHidden() ? note->text() : QString();
+    return shown ? note->text() : QString();
 }
 inline const QString kStoppedAnswering =
     QStringLiteral("The web page stopped answering: a script of it never stopped, and it was ended.");

@@ -293,7 +293,8 @@ TEST_F(BrowserEngineTest, AddressBoxAndButtonsOnLoopbackPages)
 // its caption and the outside browser's button name the page the engine has reached as soon as it
 // has, while its load runs on; so too after steps onto pages whose loads end, over a page whose
 // server no longer answers, and after a Back asked while a typed address waits for a server that
-// never answers. Once the page reached has loaded, its own moves leave the box to the user.
+// never answers (to the page it was typed on). Once the page reached has loaded, its own moves leave
+// the box to the user.
 TEST_F(BrowserEngineTest, BackAndForwardNameThePageReachedWhileItsLoadRunsOn)
 {
     LoopbackServer site, frameSite, other;
@@ -367,15 +368,15 @@ TEST_F(BrowserEngineTest, BackAndForwardNameThePageReachedWhileItsLoadRunsOn)
     f().txtAddress->setText(frameSite.url(QStringLiteral("/never")).toString());
     f().imgGo_Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesWait() > waits; }, kHangMs)) << "the typed address was never asked for";
-    // Back leads on from the address typed, whose load runs on: to the page it was typed on.
-    f().Image11_Click();
-    ASSERT_TRUE(reaches(frames, framesWait())) << "the engine shows " << f().web->address().toStdString();
-    EXPECT_EQ(f().txtAddress->text(), frames);
-    EXPECT_EQ(f().lblURL->toolTip(), frames);
-    f().Image11_Click();
-    ASSERT_TRUE(reaches(p, 0)) << "the engine shows " << f().web->address().toStdString();
-    EXPECT_EQ(f().txtAddress->text(), p);
-    EXPECT_EQ(f().lblURL->toolTip(), p);
+    // Back from the typed address goes to the page it was typed on, and Back again one before it.
+    for (const QString& lands : {frames, p}) {
+        SCOPED_TRACE("Back after the typed address to " + lands.toStdString());
+        const int before = framesWait();
+        f().Image11_Click();
+        ASSERT_TRUE(reaches(lands, before)) << "the engine shows " << f().web->address().toStdString();
+        EXPECT_EQ(f().txtAddress->text(), lands);
+        EXPECT_EQ(f().lblURL->toolTip(), lands);
+    }
     const QString typed = QStringLiteral("http://typed.test/");
     f().txtAddress->setText(typed);
     dynamic_cast<WebBrowserView*>(f().web)->engine()->page()->runJavaScript(QStringLiteral("location.href = 'frames.html'"));
