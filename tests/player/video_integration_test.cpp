@@ -329,17 +329,6 @@ bool magentaOnScreen()
     return hits > 100;
 }
 
-// The window shows a picture (the test source is anything but black).
-bool showsAPicture(QWidget* video)
-{
-    const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
-    int lit = 0;
-    for (int y = 0; y < img.height(); y += 8)
-        for (int x = 0; x < img.width(); x += 8)
-            lit += qGray(img.pixel(x, y)) > 40 ? 1 : 0;
-    return lit > 100;
-}
-
 // The player program itself on this display, as a new user with the movie list `entries`, the
 // video output its own choice unless `extraEnv` ("NAME=value") names one.
 class ProgramRun {
@@ -455,7 +444,7 @@ protected:
     bool pictureOnScreen()
     {
         QWidget* video = MciService::instance().window(GetMediaWindow(kAlias));
-        return video && video->isVisible() && showsAPicture(video);
+        return video && video->isVisible() && TestX::showsAPicture(video);
     }
 };
 
@@ -1299,7 +1288,7 @@ PlayerVideoTest::WhileHeld PlayerVideoTest::loadWhileTheFirstOpenIsHeld(bool pic
                     opened.release();
             }, Qt::QueuedConnection);
         }
-        if (held.window && picture && showsAPicture(held.window)) {
+        if (held.window && picture && TestX::showsAPicture(held.window)) {
             held.picture = true;
             held.place = held.window->frameGeometry();
             opened.release();

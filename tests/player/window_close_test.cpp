@@ -59,14 +59,7 @@ QWidget* movieWindow() { return MciService::instance().window(GetMediaWindow(kAl
 bool pictureOnScreen()
 {
     QWidget* video = movieWindow();
-    if (!video || !TestX::viewable(video))
-        return false;
-    const QImage img = QGuiApplication::primaryScreen()->grabWindow(video->winId()).toImage();
-    int lit = 0;
-    for (int y = 0; y < img.height(); y += 8)
-        for (int x = 0; x < img.width(); x += 8)
-            lit += qGray(img.pixel(x, y)) > 40 ? 1 : 0;
-    return lit > 100;
+    return video && TestX::viewable(video) && TestX::showsAPicture(video);
 }
 
 QString mode() { return CutAtNul(MciService::instance().send(QStringLiteral("status zelvideo mode"), 16)); }

@@ -4,7 +4,9 @@
 // shows; and the messages a window manager sends a window (asked to close, told where it stands).
 #include "platform/XDisplay.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <QWindow>
@@ -336,6 +338,18 @@ inline QImage grab(xcb_window_t window, QSize size)
             line[x] = data[y * size.width() + x] | 0xff000000u; // the display leaves the top byte 0
     }
     return image;
+}
+
+// Whether `w` shows a picture on the display: more than a hundred points of a sparse grid over it
+// are lit (a test movie's picture is anything but black).
+inline bool showsAPicture(QWidget* w)
+{
+    const QImage img = QGuiApplication::primaryScreen()->grabWindow(w->winId()).toImage();
+    int lit = 0;
+    for (int y = 0; y < img.height(); y += 8)
+        for (int x = 0; x < img.width(); x += 8)
+            lit += qGray(img.pixel(x, y)) > 40 ? 1 : 0;
+    return lit > 100;
 }
 
 // The title of `w` as openbox has drawn it: the picture of the label window in the title bar of
