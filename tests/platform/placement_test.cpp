@@ -236,20 +236,29 @@ std::vector<Row> rows()
 // any part of it (the main window is a sliver as it first shows, and grows in).
 enum class Drag { TitleBar, AnyPart };
 
-// A move the user makes in a window's first moment on screen, before its program has heard that
-// the window is shown (a busy machine holds the program up; here it is held until the move is done):
-// under a window manager a drag, without one a move by a tool (xdotool). The frame stays where the
-// user put it once the program has heard of it all, the main window growing in meanwhile, and that
-// place is stored as the window closes.
-void movedInItsFirstMoment(const Row& row, Drag drag)
+// What the user does in a window's first moment on screen: moves it by each of `by` in turn, from
+// where it first showed. The program is held until the moves are done (a busy machine holds it up;
+// here it has not heard that the window is shown), or, with `heardBetween`, runs between two moves
+// until it has heard the first, and is held again for the next.
+struct Moves {
+    const char* name;
+    QList<QPoint> by;
+    bool heardBetween = false;
+};
+
+// The user's moves of `moves` in a window's first moment, under a window manager by a drag, without
+// one by a tool (xdotool). The frame stays where the user left it once the program has heard of it
+// all, the main window growing in meanwhile, and that place is stored as the window closes.
+void movedInItsFirstMoment(const Row& row, Drag drag, const Moves& moves)
 {
     SCOPED_TRACE(row.name);
-    const TestEnv::FreshUser user = TestEnv::FreshUser::named(QStringLiteral("moved, ") + QLatin1String(row.name));
+    SCOPED_TRACE(moves.name);
+    const TestEnv::FreshUser user =
+        TestEnv::FreshUser::named(QLatin1String(moves.name) + QStringLiteral(", ") + QLatin1String(row.name));
     const StoreOf store(user);
     for (const auto& [key, value] : row.stored)
         store.set(key, value);
     const bool managed = TestX::managerRuns(applicationXConnection());
-    const QPoint by(80, 60);
     QRect moved;
     {
         TestX::FirstShowing program(QLatin1String(row.program), user.environment({QStringLiteral("QT_QPA_PLATFORM")}),
@@ -257,50 +266,77 @@ void movedInItsFirstMoment(const Row& row, Drag drag)
         ASSERT_EQ(program.problem(), QString());
         const xcb_window_t w = program.window();
         const QRect shown = TestX::frameRect(w);
-        const QPoint wanted = shown.topLeft() + by;
-        const bool made = !managed ? TestX::xdotool({QStringLiteral("windowmove"), QString::number(w),
-                                                     QString::number(wanted.x()), QString::number(wanted.y())})
-                          : drag == Drag::TitleBar ? TestX::dragTitleBar(shown, by)
-                                                   : TestX::altDrag(shown, by);
-        ASSERT_TRUE(made);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::frameRect(w).topLeft() == wanted; }, kHangMs))
-            << "the move was never made: the frame stands at " << ::testing::PrintToString(TestX::frameRect(w));
-        ASSERT_TRUE(TestX::syncWithWindowManager());
+        QPoint wanted = shown.topLeft();
+        for (int i = 0; i < moves.by.size(); ++i) {
+            const QPoint by = moves.by[i];
+            const QRect from = TestX::frameRect(w);
+            wanted += by;
+            const bool made = !managed ? TestX::xdotool({QStringLiteral("windowmove"), QString::number(w),
+                                                         QString::number(wanted.x()), QString::number(wanted.y())})
+                              : drag == Drag::TitleBar ? TestX::dragTitleBar(from, by)
+                                                       : TestX::altDrag(from, by);
+            ASSERT_TRUE(made);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::frameRect(w).topLeft() == wanted; }, kHangMs))
+                << "move " << i + 1 << " was never made: the frame stands at "
+                << ::testing::PrintToString(TestX::frameRect(w));
+            ASSERT_TRUE(TestX::syncWithWindowManager());
+            if (moves.heardBetween && i + 1 < moves.by.size()) {
+                program.letGo();
+                ASSERT_TRUE(TestX::caughtUp(w)) << "the program never answered";
+                ASSERT_TRUE(TestX::syncWithWindowManager());
+                program.hold();
+            }
+        }
         program.letGo();
-        ASSERT_TRUE(TestX::caughtUp(w)) << "the program never answered";
-        ASSERT_TRUE(TestX::syncWithWindowManager());
+        // Until the program has heard of it all and done what that set going: its frame, place and
+        // size, stands still over three rounds in which the program answered and the window manager
+        // did all it was asked. The main window grows in meanwhile: a resize it sent before it heard
+        // of the last move brings the place it had heard of, which it puts right once grown.
         moved = TestX::frameRect(w);
+        for (int still = 0; still < 3;) {
+            ASSERT_TRUE(TestX::caughtUp(w)) << "the program never answered";
+            ASSERT_TRUE(TestX::syncWithWindowManager());
+            const QRect now = TestX::frameRect(w);
+            still = now == moved ? still + 1 : 0;
+            moved = now;
+        }
         // On a screen scaled by a fraction the toolkit sends the place back with each resize of the
         // window growing in as it rounds it, a pixel off.
         const QPoint off = moved.topLeft() - wanted;
         const int slack = scaledByAFraction() ? 1 : 0;
         EXPECT_TRUE(qAbs(off.x()) <= slack && qAbs(off.y()) <= slack)
-            << "moved from " << ::testing::PrintToString(shown.topLeft()) << " to "
+            << "shown at " << ::testing::PrintToString(shown.topLeft()) << ", left by the user at "
             << ::testing::PrintToString(wanted) << ", the frame stands at " << ::testing::PrintToString(moved.topLeft());
         EXPECT_EQ(program.closed(kHangMs), QString());
     }
-    // Stored where it was moved to, in twips of the toolkit's pixels: on a screen scaled by a
+    // Stored where the user left it, in twips of the toolkit's pixels: on a screen scaled by a
     // fraction within one of them.
     const QStringList stored = {store.get(row.placeKeys[0]), store.get(row.placeKeys[1])};
     const QPointF logical = QPointF(moved.topLeft()) / scale();
     const int slack = scaledByAFraction() ? 15 : 0;
     EXPECT_TRUE(qAbs(stored[0].toInt() - logical.y() * 15) <= slack && qAbs(stored[1].toInt() - logical.x() * 15) <= slack)
-        << "stored top/left " << stored.join(QLatin1Char('/')).toStdString() << " for the frame moved to "
+        << "stored top/left " << stored.join(QLatin1Char('/')).toStdString() << " for the frame left at "
         << ::testing::PrintToString(moved.topLeft());
 }
 
-void eachMovedInItsFirstMoment()
+// Each program's window moved as `moves` says in its first moment.
+void eachMovedInItsFirstMoment(const Moves& moves)
 {
-    const std::pair<const char*, Drag> moves[] = {
+    const std::pair<const char*, Drag> programs[] = {
         {"tarvekon, a fresh store", Drag::AnyPart},
         {"cinvor, a stored place, Keep On Top off", Drag::TitleBar},
         {"tarvekviewer, a stored place", Drag::TitleBar},
     };
-    for (const auto& [name, drag] : moves)
+    for (const auto& [name, drag] : programs)
         for (const Row& row : rows())
             if (QLatin1String(row.name) == QLatin1String(name))
-                movedInItsFirstMoment(row, drag);
+                movedInItsFirstMoment(row, drag, moves);
 }
+
+const Moves kMoved{"moved", {{80, 60}}};
+// Back to where it showed, which is where its program put it.
+const Moves kMovedBack{"moved and moved back", {{150, 100}, {-150, -100}}};
+const Moves kMovedBackOnceHeard{"moved, heard, and moved back", {{150, 100}, {-150, -100}}, true};
 
 // Without a window manager first: it is started once for the whole binary and left running.
 // Without one there is no frame whose sides could round.
@@ -343,14 +379,32 @@ TEST(PlacementWithoutAWindowManager, AMoveInTheWindowsFirstMomentIsKept)
         GTEST_SKIP() << "on a screen scaled by a fraction the rows run under a window manager";
     if (TestX::managerRuns(applicationXConnection()))
         GTEST_SKIP() << "a window manager already runs on this display";
-    eachMovedInItsFirstMoment();
+    eachMovedInItsFirstMoment(kMoved);
+}
+
+TEST(PlacementWithoutAWindowManager, AMoveUndoneInTheWindowsFirstMomentIsKept)
+{
+    if (scaledByAFraction())
+        GTEST_SKIP() << "on a screen scaled by a fraction the rows run under a window manager";
+    if (TestX::managerRuns(applicationXConnection()))
+        GTEST_SKIP() << "a window manager already runs on this display";
+    eachMovedInItsFirstMoment(kMovedBack);
+    eachMovedInItsFirstMoment(kMovedBackOnceHeard);
 }
 
 TEST(PlacementUnderAWindowManager, AMoveInTheWindowsFirstMomentIsKept)
 {
     const QString wm = TestX::startWindowManager();
     ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
-    eachMovedInItsFirstMoment();
+    eachMovedInItsFirstMoment(kMoved);
+}
+
+TEST(PlacementUnderAWindowManager, AMoveUndoneInTheWindowsFirstMomentIsKept)
+{
+    const QString wm = TestX::startWindowManager();
+    ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+    eachMovedInItsFirstMoment(kMovedBack);
+    eachMovedInItsFirstMoment(kMovedBackOnceHeard);
 }
 
 // Whether a frame on the display stands at `place` (in the toolkit's pixels): on a screen scaled by a
