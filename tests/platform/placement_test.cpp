@@ -418,31 +418,40 @@ bool standsAt(QPoint frame, QPoint place)
 
 // A window of the test's own, of a fixed size, placed with its frame at `place` and shown: whether
 // the display shows it standing there, its program having heard of all the window manager did and
-// done what that set going (the window's check of its place).
-bool shownAt(QWidget& w, QPoint place)
+// done what that set going (the window's check of its place). `standing`, where given, is started as
+// the test first sees it stand there: the window's hold there begins no sooner, but for the last
+// look of the wait.
+bool shownAt(QWidget& w, QPoint place, OwnTime* standing = nullptr)
 {
     w.setFixedSize(300, 200);
     Window::placeFrame(&w, place);
     w.show();
     const bool shown = QTest::qWaitFor(
         [&] { return TestX::viewable(&w) && standsAt(TestX::frameRect(TestX::xid(&w)).topLeft(), place); }, kHangMs);
+    if (shown && standing)
+        standing->start();
     if (!shown || !TestX::settledWithWindowManager(&w))
         return false;
     QCoreApplication::sendPostedEvents();
     return true;
 }
 
-// Once the window manager has done all it was asked, waits until the frame of `w` stands at `place`
-// (a frame that never comes back waits to the bound) with all its program sent meanwhile done: where
-// it stands then, on the display.
-QPoint cameToRest(const QWidget& w, QPoint place)
+// Where the frame of `w` comes to rest on the display: it stands still over three rounds in which
+// the window manager did all it was asked and its program handled all it heard and did what that set
+// going.
+QPoint cameToRest(const QWidget& w)
 {
     const auto frame = [&w] { return TestX::frameRect(TestX::xid(&w)).topLeft(); };
-    static_cast<void>(TestX::syncWithWindowManager());
-    static_cast<void>(QTest::qWaitFor([&] { return standsAt(frame(), place); }, kHangMs));
-    QCoreApplication::processEvents();
-    static_cast<void>(TestX::syncWithWindowManager());
-    return frame();
+    QPoint at = frame();
+    for (int still = 0; still < 3;) {
+        static_cast<void>(TestX::syncWithWindowManager());
+        QTest::qWait(10);
+        static_cast<void>(TestX::syncWithWindowManager());
+        const QPoint now = frame();
+        still = now == at ? still + 1 : 0;
+        at = now;
+    }
+    return at;
 }
 
 // A window at its place at the screen's corner, taken off the screen (its inside to the screen's
@@ -471,7 +480,7 @@ TEST(PlacementUnderALateWindowManager, AWindowTakenOffTheScreenMeanwhileEndsWith
         // events meanwhile, and its own time runs as the wall clock).
         QTest::qWait(2000);
     }
-    const QPoint rest = cameToRest(w, place);
+    const QPoint rest = cameToRest(w);
     EXPECT_TRUE(standsAt(rest, place)) << "its frame at " << ::testing::PrintToString(rest);
 }
 
@@ -496,14 +505,16 @@ TEST(PlacementUnderAWindowManager, AWindowIsHeldForASecondOfItsProgramsOwnTime)
         QWidget w;
         w.setWindowTitle(QStringLiteral("Held"));
         const QPoint place(200, 150);
-        ASSERT_TRUE(shownAt(w, place)) << "never shown at its place";
+        // The program's own time since the window's hold began, or a little more: the waits for the
+        // window manager that follow as it stands there are counted too, on a busy machine long.
         OwnTime own;
-        own.start();
+        ASSERT_TRUE(shownAt(w, place, &own)) << "never shown at its place";
         {
-            // 1.4 s of the wall clock; of the thread's own time a quarter of it, at most half.
+            // 1.2 s of the wall clock, more than the hold; of the thread's own time a quarter of it,
+            // at most half.
             const TakenProcessor taken(3);
             ASSERT_TRUE(taken.taken(3)) << "the test's processor could not be taken";
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1400);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
             while (std::chrono::steady_clock::now() < until) {
             }
         }
@@ -525,10 +536,11 @@ TEST(PlacementUnderAWindowManager, AWindowIsHeldForASecondOfItsProgramsOwnTime)
         TestX::reportPlace(TestX::xid(&w), inside + QPoint(150, 100), w.size() * w.devicePixelRatio());
         ASSERT_TRUE(QTest::qWaitFor([&] { return heard.moved; }, kHangMs)) << "the program never heard the report";
         w.windowHandle()->removeEventFilter(&heard);
-        if (own.elapsed() >= std::chrono::milliseconds(700))
+        // Well within the hold: room for the wait's last look (the hold may begin in it) and the resize.
+        if (own.elapsed() >= std::chrono::milliseconds(900))
             continue;
         w.setFixedSize(310, 200);
-        const QPoint rest = cameToRest(w, place);
+        const QPoint rest = cameToRest(w);
         EXPECT_TRUE(standsAt(rest, place)) << "its frame at " << ::testing::PrintToString(rest);
         return;
     }
