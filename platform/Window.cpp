@@ -216,7 +216,7 @@ public:
         catchUpWithMoves();
         // Pending from the start: the moves that putting it there makes are not the user's.
         m_request = r;
-        m_heldAt.reset();
+        m_phase = Phase::Placing;
         m_usersPlace.reset();
         m_correctedFrom.reset();
         m_hold.stop();
@@ -240,7 +240,7 @@ public:
     void fitAsShown()
     {
         m_fitOnceFramed = false;
-        if (m_request)
+        if (m_phase != Phase::Free)
             return;
         const QScreen* s = m_top->screen() ? m_top->screen() : QGuiApplication::primaryScreen();
         if (!s)
@@ -256,8 +256,8 @@ public:
         switch (e->type()) {
         case QEvent::Show:
             // As it is shown, with the size it has come to since.
-            if (o == m_top && m_request)
-                place(*m_request);
+            if (o == m_top && m_phase != Phase::Free)
+                place(m_request);
             if (o == m_top)
                 noteSent();
             watchNativeWindow();
@@ -277,7 +277,7 @@ public:
             if (o == m_top && e->type() == QEvent::Resize && !e->spontaneous())
                 noteSent();
             // Its program resizing it, a window held at its place stays held.
-            if (o == m_top && m_heldAt && e->type() == QEvent::Resize)
+            if (o == m_top && m_phase == Phase::Held && e->type() == QEvent::Resize)
                 hold();
             if (m_fitOnceFramed && framed(m_top)) {
                 m_fitOnceFramed = false;
@@ -310,7 +310,7 @@ public:
     {
         if (m_usersPlace)
             return std::nullopt;
-        if (m_request && framed(m_top))
+        if (m_phase != Phase::Free && framed(m_top))
             return askedWithFrameKnownNow();
         if (!m_fitted || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return std::nullopt;
@@ -437,7 +437,7 @@ private:
 
     void settleLater()
     {
-        if (!m_request || m_settling || !framed(m_top))
+        if (m_phase == Phase::Free || m_settling || !framed(m_top))
             return;
         m_settling = true;
         QTimer::singleShot(0, this, [this] {
@@ -453,7 +453,7 @@ private:
     void settle()
     {
         // The window manager places a maximised window: it is put at its place once restored.
-        if (!m_request || !framed(m_top) || m_top->isMaximized())
+        if (m_phase == Phase::Free || !framed(m_top) || m_top->isMaximized())
             return;
         m_framed = true;
         QWindow* handle = m_top->windowHandle();
@@ -461,7 +461,7 @@ private:
         qCDebug(placing) << m_top->objectName() << "settling: shown" << shown.value_or(QPoint(-1, -1)) << "widget"
                          << m_top->geometry() << "native" << handle->geometry();
         if (!shown) {
-            m_request.reset(); // off X the toolkit placed the frame itself
+            m_phase = Phase::Free; // off X the toolkit placed the frame itself
             fittedAt(m_top->geometry());
             return;
         }
@@ -497,7 +497,7 @@ private:
             // On a screen scaled by a fraction the display rounds the size it was put with, and reads
             // back a pixel less or more: the place it was put at for that size is still its place.
             const QSize size = roundedFrom(m_top->size(), m_placedSize) ? m_placedSize : m_top->size();
-            inside = reachable(m_request->place(outer(size, frame.around)), outer(size, frame.room), keptWithin(m_top))
+            inside = reachable(m_request.place(outer(size, frame.around)), outer(size, frame.room), keptWithin(m_top))
                      + QPoint(frame.around.left(), frame.around.top());
             target = toDisplay(inside, m_top);
         }
@@ -508,8 +508,9 @@ private:
             // Held there a moment: a resize of its program's that follows (a window growing in)
             // sends again the place the toolkit last heard of, which may be one the window never
             // stood at (as it came back to the screen), and would move it there.
-            if (!m_heldAt)
+            if (m_phase != Phase::Held)
                 qCDebug(placing) << m_top->objectName() << "stands at" << target;
+            m_phase = Phase::Held;
             m_heldAt = *shown;
             m_corrections = 0;
             m_correctedFrom.reset();
@@ -535,7 +536,7 @@ private:
             m_top->setGeometry(QRect(inside, m_top->size()));
             noteSent();
         } else if (!believed) {
-            place(*m_request);
+            place(m_request);
         }
         // Past the toolkit where it would not send what it believes, or rounds the place on a
         // screen scaled by a fraction.
@@ -564,7 +565,7 @@ private:
     // it at unshown.
     void remember(QPoint place, bool sending)
     {
-        const quint64 question = sending && m_request ? m_questions + 1 : 0;
+        const quint64 question = sending && m_phase != Phase::Free ? m_questions + 1 : 0;
         m_sent.removeIf([place](const Sent& s) { return s.place == place; });
         m_sent << Sent{place, question};
         if (m_sent.size() > kSentKept)
@@ -575,7 +576,7 @@ private:
     // to tell once they have taken and handled what it sent (takeUsersPlace). They answer in order.
     void askAfterSends()
     {
-        if (!m_request)
+        if (m_phase == Phase::Free)
             return;
         ++m_questions;
         afterWindowManager(
@@ -646,11 +647,11 @@ private:
     void takeUsersPlace(QPoint place)
     {
         QWindow* handle = m_top->windowHandle();
-        if (!m_request || !handle || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        if (m_phase == Phase::Free || !handle || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
         if (!placeWhileShown(handle->winId()))
             return;
-        if (place == m_usersPlace || (!m_usersPlace && (place == m_heldAt || sentByItsProgram(place)))
+        if (place == m_usersPlace || (!m_usersPlace && ((m_phase == Phase::Held && place == m_heldAt) || sentByItsProgram(place)))
             || managerAnswering() || beingSent(place))
             return;
         if (!titleBarOnScreen(place)) {
@@ -668,7 +669,7 @@ private:
     // may yet take the window elsewhere with a late answer), and the window still stands there.
     void endHold()
     {
-        if (!m_heldAt)
+        if (m_phase != Phase::Held)
             return;
         if (const auto held = m_heldFor.elapsed().count(); held < kHoldMs) {
             m_hold.start(int(kHoldMs - held));
@@ -680,7 +681,7 @@ private:
         afterWindowManager(this, [this] {
             m_askingManager = false;
             // Resized meanwhile: its hold goes on.
-            if (!m_heldAt || m_heldFor.elapsed().count() < kHoldMs)
+            if (m_phase != Phase::Held || m_heldFor.elapsed().count() < kHoldMs)
                 return;
             QWindow* handle = m_top->windowHandle();
             if (!handle || placeOnScreen(handle->winId()) != m_heldAt) {
@@ -701,8 +702,8 @@ private:
 
     void release()
     {
-        m_request.reset();
-        m_heldAt.reset();
+        m_phase = Phase::Free;
+        m_request = {};
         m_usersPlace.reset();
         m_correctedFrom.reset();
         m_hold.stop();
@@ -731,18 +732,25 @@ private:
         return heard != own && !roundedFrom(heard, own);
     }
 
+    // Where the placing of the window stands.
+    enum class Phase {
+        Free,    // no place asked for, or the window left where it stands: nothing of it is put right
+        Placing, // on its way to its place (the one asked for, or the user's): put there or put right
+        Held,    // seen standing at its place, and held there a second of its program's own time
+    };
+
     static constexpr int kCorrections = 20;
     // How many places its program sent the window to are remembered, the latest.
     static constexpr int kSentKept = 64;
     // How long a window stands still at its place before it is left there.
     static constexpr int kHoldMs = 1000;
     QWidget* m_top;
-    std::optional<FrameRequest> m_request;
+    Phase m_phase = Phase::Free;
+    FrameRequest m_request; // the place asked for, while not Free
     std::optional<Frame> m_frame;
     int m_corrections = 0; // corrections the window manager answered off the screen, in a row
     bool m_settling = false;
-    // Where the display showed its inside as it stood at its place, while held.
-    std::optional<QPoint> m_heldAt;
+    QPoint m_heldAt; // where the display showed its inside as it stood at its place, while Held
     std::optional<QPoint> m_usersPlace;    // where the user put its inside on the display, while held
     std::optional<QPoint> m_correctedFrom; // the display's place of its inside at the last correction
     // Where its program sent its inside, or its manager put it unshown, the latest; and the question
