@@ -70,7 +70,9 @@ math(EXPR TARVEK_HANG_ROOM "2 * ${TARVEK_LONGEST_HANG}")
 # test's cost, so that CTest starts the longest binaries first (before it has timed a run of its own).
 function(tarvek_test_bound name runtime)
   math(EXPR bound "${runtime} + ${TARVEK_HANG_ROOM}")
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${bound} COST ${runtime})
+  # Every test passes here: one whose cases all skipped ends with 77 (tests/support/TestMain.cpp)
+  # and shows as skipped, not passed.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${bound} COST ${runtime} SKIP_RETURN_CODE 77)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TARVEK_TEST_BOUND=${bound}")
 endfunction()
 

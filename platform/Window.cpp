@@ -191,11 +191,13 @@ struct FrameRequest {
 // put right until the window stands there with nothing of the toolkit's on its way to the
 // display: a move sent while the frame was not known may reach the display after the one that
 // puts it right, and the toolkit sends again the place it last heard of with every resize.
-// A place the display shows the window at that nothing of its program's sent it to is the user's
-// (a drag, the window manager's keyboard move), whenever it comes: the window is held there from
-// then on, and a place its program's own resizes bring is put right to that one. A place where
-// its title bar would lie off the screen is never the user's: it is put right however long the
-// window manager takes to answer.
+// A place the display takes the shown window to that nothing of its program's sent it to, or to
+// which it takes it once the display and the window manager have handled all its program sent, is
+// the user's (a drag, the window manager's keyboard move), whenever it comes and wherever it goes,
+// back to where its program put it too: the window is held at the user's last place from then on,
+// and a place its program's own resizes bring is put right to that one. A place where its title
+// bar would lie off the screen is never the user's: it is put right however long the window
+// manager takes to answer.
 class FramePlacer final : public QObject {
 public:
     explicit FramePlacer(QWidget* top) : QObject(top), m_top(top)
@@ -214,7 +216,7 @@ public:
         catchUpWithMoves();
         // Pending from the start: the moves that putting it there makes are not the user's.
         m_request = r;
-        m_heldAt.reset();
+        m_phase = Phase::Placing;
         m_usersPlace.reset();
         m_correctedFrom.reset();
         m_hold.stop();
@@ -238,7 +240,7 @@ public:
     void fitAsShown()
     {
         m_fitOnceFramed = false;
-        if (m_request)
+        if (m_phase != Phase::Free)
             return;
         const QScreen* s = m_top->screen() ? m_top->screen() : QGuiApplication::primaryScreen();
         if (!s)
@@ -254,27 +256,28 @@ public:
         switch (e->type()) {
         case QEvent::Show:
             // As it is shown, with the size it has come to since.
-            if (o == m_top && m_request)
-                place(*m_request);
+            if (o == m_top && m_phase != Phase::Free)
+                place(m_request);
             if (o == m_top)
-                noteSent(true);
+                noteSent();
             watchNativeWindow();
             break;
         case QEvent::Expose:
         case QEvent::Move:
             // A move the display reports may be the user's (the display's own report of it is taken
-            // first); one of the program's own is sent.
+            // first: the toolkit sends the place it heard again with its resizes); one of the
+            // program's own is sent.
             if (o == m_top && e->type() == QEvent::Move && e->spontaneous()) {
-                catchUpWithMoves();
+                catchUpWithDisplay();
             } else if (o == m_top && e->type() == QEvent::Move) {
-                noteSent(true);
+                noteSent();
             }
             [[fallthrough]];
         case QEvent::Resize:
             if (o == m_top && e->type() == QEvent::Resize && !e->spontaneous())
-                noteSent(false);
+                noteSent();
             // Its program resizing it, a window held at its place stays held.
-            if (o == m_top && m_heldAt && e->type() == QEvent::Resize)
+            if (o == m_top && m_phase == Phase::Held && e->type() == QEvent::Resize)
                 hold();
             if (m_fitOnceFramed && framed(m_top)) {
                 m_fitOnceFramed = false;
@@ -307,7 +310,7 @@ public:
     {
         if (m_usersPlace)
             return std::nullopt;
-        if (m_request && framed(m_top))
+        if (m_phase != Phase::Free && framed(m_top))
             return askedWithFrameKnownNow();
         if (!m_fitted || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return std::nullopt;
@@ -350,14 +353,18 @@ private:
         handle->installEventFilter(this); // once: a second install only moves it up
         if (handle->winId() != m_watched) {
             m_watched = handle->winId();
+            m_reported.reset();
             watchMoves(m_watched, this, [this](QPoint inside, bool shown) {
                 qCDebug(placing) << m_top->objectName() << "display moved it to" << inside << "shown" << shown;
-                // A place the window manager gives a window it frames, before it shows it, is the
-                // manager's answer to its program, never the user's: no user moves what is not shown.
-                if (shown)
+                // A report of the place told last is no move (the window resized there). A place the
+                // window manager gives a window it frames, before it shows it, is the manager's answer
+                // to its program, never the user's: no user moves what is not shown.
+                const bool moved = inside != m_reported;
+                m_reported = inside;
+                if (shown && moved)
                     takeUsersPlace(inside);
-                else
-                    remember(inside);
+                else if (!shown)
+                    remember(inside, false);
                 settleLater();
             });
         }
@@ -394,7 +401,7 @@ private:
             return;
         }
         top->setGeometry(QRect(p + QPoint(frame.around.left(), frame.around.top()), top->size()));
-        noteSent(true);
+        noteSent();
         fittedAt(top->geometry());
         m_placedSize = top->size();
         // A window not sized yet is still sized to its contents as it is shown.
@@ -430,7 +437,7 @@ private:
 
     void settleLater()
     {
-        if (!m_request || m_settling || !framed(m_top))
+        if (m_phase == Phase::Free || m_settling || !framed(m_top))
             return;
         m_settling = true;
         QTimer::singleShot(0, this, [this] {
@@ -446,7 +453,7 @@ private:
     void settle()
     {
         // The window manager places a maximised window: it is put at its place once restored.
-        if (!m_request || !framed(m_top) || m_top->isMaximized())
+        if (m_phase == Phase::Free || !framed(m_top) || m_top->isMaximized())
             return;
         m_framed = true;
         QWindow* handle = m_top->windowHandle();
@@ -454,7 +461,7 @@ private:
         qCDebug(placing) << m_top->objectName() << "settling: shown" << shown.value_or(QPoint(-1, -1)) << "widget"
                          << m_top->geometry() << "native" << handle->geometry();
         if (!shown) {
-            m_request.reset(); // off X the toolkit placed the frame itself
+            m_phase = Phase::Free; // off X the toolkit placed the frame itself
             fittedAt(m_top->geometry());
             return;
         }
@@ -475,7 +482,7 @@ private:
             const QPoint kept = m_top->geometry().topLeft();
             if (heard != kept && (*shown == toDisplay(heard, m_top) || *shown == toDisplay(kept, m_top))) {
                 handle->setPosition(kept);
-                noteSent(true);
+                noteSent();
             }
             return;
         }
@@ -490,7 +497,7 @@ private:
             // On a screen scaled by a fraction the display rounds the size it was put with, and reads
             // back a pixel less or more: the place it was put at for that size is still its place.
             const QSize size = roundedFrom(m_top->size(), m_placedSize) ? m_placedSize : m_top->size();
-            inside = reachable(m_request->place(outer(size, frame.around)), outer(size, frame.room), keptWithin(m_top))
+            inside = reachable(m_request.place(outer(size, frame.around)), outer(size, frame.room), keptWithin(m_top))
                      + QPoint(frame.around.left(), frame.around.top());
             target = toDisplay(inside, m_top);
         }
@@ -501,8 +508,9 @@ private:
             // Held there a moment: a resize of its program's that follows (a window growing in)
             // sends again the place the toolkit last heard of, which may be one the window never
             // stood at (as it came back to the screen), and would move it there.
-            if (!m_heldAt)
+            if (m_phase != Phase::Held)
                 qCDebug(placing) << m_top->objectName() << "stands at" << target;
+            m_phase = Phase::Held;
             m_heldAt = *shown;
             m_corrections = 0;
             m_correctedFrom.reset();
@@ -526,40 +534,71 @@ private:
         // The toolkit is told the place too, which its resizes that follow send again.
         if (!believed && m_usersPlace) {
             m_top->setGeometry(QRect(inside, m_top->size()));
-            noteSent(true);
+            noteSent();
         } else if (!believed) {
-            place(*m_request);
+            place(m_request);
         }
         // Past the toolkit where it would not send what it believes, or rounds the place on a
         // screen scaled by a fraction.
         if (believed || toDisplay(m_top->geometry().topLeft(), m_top) != target) {
             moveInside(handle->winId(), target);
-            remember(target);
+            remember(target, true);
+            askAfterSends();
         }
     }
 
-    // The places its program sent the window to, on the display: where the widget is, and where
-    // its native window believes it is, which the toolkit sends again with each resize. A place the
-    // program moved the widget to (`moved`) is its own before the display can answer; otherwise the
-    // moves the display made before are taken first: a place the toolkit heard from the user's move
-    // and sends again with a resize is still the user's.
-    void noteSent(bool moved)
+    // The places its program sent the window to, on the display, as it has sent them (the toolkit
+    // sends before it tells, and the display may have answered already): where the widget is, and
+    // where its native window believes it is, which the toolkit sends again with each resize. A place
+    // the toolkit heard from the user's move was taken as the user's as it heard it.
+    void noteSent()
     {
-        if (moved)
-            remember(toDisplay(m_top->geometry().topLeft(), m_top));
-        catchUpWithMoves();
-        remember(toDisplay(m_top->geometry().topLeft(), m_top));
+        remember(toDisplay(m_top->geometry().topLeft(), m_top), true);
         if (const QWindow* handle = m_top->windowHandle())
-            remember(toDisplay(handle->geometry().topLeft(), m_top));
+            remember(toDisplay(handle->geometry().topLeft(), m_top), true);
+        askAfterSends();
+        catchUpWithMoves();
     }
 
-    void remember(QPoint sent)
+    // Keeps `place` among the places its program sent the window to: being sent (`sending`), until
+    // the display and the window manager have handled it (askAfterSends); else one the manager put
+    // it at unshown.
+    void remember(QPoint place, bool sending)
     {
-        if (m_sent.contains(sent))
-            return;
-        m_sent << sent;
+        const quint64 question = sending && m_phase != Phase::Free ? m_questions + 1 : 0;
+        m_sent.removeIf([place](const Sent& s) { return s.place == place; });
+        m_sent << Sent{place, question};
         if (m_sent.size() > kSentKept)
             m_sent.removeFirst();
+    }
+
+    // While the window is placed, the display and the window manager are asked, as its program sends,
+    // to tell once they have taken and handled what it sent (takeUsersPlace). They answer in order.
+    void askAfterSends()
+    {
+        if (m_phase == Phase::Free)
+            return;
+        ++m_questions;
+        afterWindowManager(
+            this,
+            [this] {
+                ++m_answered;
+                --m_taken;
+            },
+            [this] { ++m_taken; });
+    }
+
+    // Whether the window manager may be doing what its program sent now: the display has taken
+    // something of it that the manager has not answered yet.
+    bool managerAnswering() const { return m_taken > 0; }
+
+    // Whether `shown` is a place its program has sent the window to that the display and the window
+    // manager have not handled yet.
+    bool beingSent(QPoint shown) const
+    {
+        return std::any_of(m_sent.begin(), m_sent.end(), [&](const Sent& s) {
+            return s.question > m_answered && sameOnDisplay(shown, s.place);
+        });
     }
 
     // Whether the display's place `shown` of the window's inside is one its program sent it to, or
@@ -571,9 +610,9 @@ private:
         QList<QPoint> offsets{{0, 0}};
         if (const std::optional<QMargins> drawn = currentFrame(m_top->windowHandle()->winId()))
             offsets << QPoint(drawn->left(), drawn->top()) << -QPoint(drawn->left(), drawn->top());
-        for (const QPoint& sent : m_sent)
+        for (const Sent& sent : m_sent)
             for (const QPoint& offset : offsets)
-                if (sameOnDisplay(shown, sent + offset))
+                if (sameOnDisplay(shown, sent.place + offset))
                     return true;
         return false;
     }
@@ -597,17 +636,23 @@ private:
     }
 
     // A place the display moved the window to while it showed it (`place`, as it reported it, in
-    // order), that nothing of its program's sent it to, where the user can take its title bar, is the
-    // user's: the window is held there. Where the display shows it now cannot tell: a window manager
-    // places a window it frames as it sees fit before it shows it, maybe before this placer was made.
+    // order), where the user can take its title bar, is the user's, and the window is held there: one
+    // nothing of its program's sent it to; and, once the user has moved it, one its program sent it
+    // to too (the user may take it back to where its program put it). Not the user's: a place its
+    // program is sending it to now, and any place the window manager takes it to while it does what
+    // its program sent (it may take the window to a place its program sent it to long before, or
+    // keep it on the screen as it grows). Where the display shows it now cannot tell: a window
+    // manager places a window it frames as it sees fit before it shows it, maybe before this placer
+    // was made.
     void takeUsersPlace(QPoint place)
     {
         QWindow* handle = m_top->windowHandle();
-        if (!m_request || !handle || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        if (m_phase == Phase::Free || !handle || (m_top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
         if (!placeWhileShown(handle->winId()))
             return;
-        if (place == m_usersPlace || place == m_heldAt || sentByItsProgram(place))
+        if (place == m_usersPlace || (!m_usersPlace && ((m_phase == Phase::Held && place == m_heldAt) || sentByItsProgram(place)))
+            || managerAnswering() || beingSent(place))
             return;
         if (!titleBarOnScreen(place)) {
             qCDebug(placing) << m_top->objectName() << "taken off the screen to" << place << "and put back";
@@ -624,7 +669,7 @@ private:
     // may yet take the window elsewhere with a late answer), and the window still stands there.
     void endHold()
     {
-        if (!m_heldAt)
+        if (m_phase != Phase::Held)
             return;
         if (const auto held = m_heldFor.elapsed().count(); held < kHoldMs) {
             m_hold.start(int(kHoldMs - held));
@@ -636,7 +681,7 @@ private:
         afterWindowManager(this, [this] {
             m_askingManager = false;
             // Resized meanwhile: its hold goes on.
-            if (!m_heldAt || m_heldFor.elapsed().count() < kHoldMs)
+            if (m_phase != Phase::Held || m_heldFor.elapsed().count() < kHoldMs)
                 return;
             QWindow* handle = m_top->windowHandle();
             if (!handle || placeOnScreen(handle->winId()) != m_heldAt) {
@@ -657,8 +702,8 @@ private:
 
     void release()
     {
-        m_request.reset();
-        m_heldAt.reset();
+        m_phase = Phase::Free;
+        m_request = {};
         m_usersPlace.reset();
         m_correctedFrom.reset();
         m_hold.stop();
@@ -687,22 +732,40 @@ private:
         return heard != own && !roundedFrom(heard, own);
     }
 
+    // Where the placing of the window stands.
+    enum class Phase {
+        Free,    // no place asked for, or the window left where it stands: nothing of it is put right
+        Placing, // on its way to its place (the one asked for, or the user's): put there or put right
+        Held,    // seen standing at its place, and held there a second of its program's own time
+    };
+
     static constexpr int kCorrections = 20;
     // How many places its program sent the window to are remembered, the latest.
     static constexpr int kSentKept = 64;
     // How long a window stands still at its place before it is left there.
     static constexpr int kHoldMs = 1000;
     QWidget* m_top;
-    std::optional<FrameRequest> m_request;
+    Phase m_phase = Phase::Free;
+    FrameRequest m_request; // the place asked for, while not Free
     std::optional<Frame> m_frame;
     int m_corrections = 0; // corrections the window manager answered off the screen, in a row
     bool m_settling = false;
-    // Where the display showed its inside as it stood at its place, while held.
-    std::optional<QPoint> m_heldAt;
+    QPoint m_heldAt; // where the display showed its inside as it stood at its place, while Held
     std::optional<QPoint> m_usersPlace;    // where the user put its inside on the display, while held
     std::optional<QPoint> m_correctedFrom; // the display's place of its inside at the last correction
-    QList<QPoint> m_sent;                  // where its program sent its inside, or its manager put it unshown
+    // Where its program sent its inside, or its manager put it unshown, the latest; and the question
+    // after the send, which the display and the window manager answer once they have handled it
+    // (none: handled).
+    struct Sent {
+        QPoint place;
+        quint64 question;
+    };
+    QList<Sent> m_sent;
+    quint64 m_questions = 0; // questions asked after its program's sends
+    quint64 m_answered = 0;  // of them answered, in order
+    int m_taken = 0;         // of them taken by the display and not answered yet
     WId m_watched = 0;                     // the native window whose moves are watched
+    std::optional<QPoint> m_reported;      // the place of its inside the display told last
     bool m_askingManager = false;          // whether the hold waits for the window manager's answer
     QTimer m_hold;
     OwnTime m_heldFor;  // since the window last stood at its place, or was resized there

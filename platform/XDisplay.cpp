@@ -4,9 +4,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QGuiApplication>
@@ -28,6 +31,11 @@ Reply property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_at
 {
     return Reply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, length), nullptr), &std::free);
 }
+
+// The connection the display is asked about windows on: the move watch's, where there is one (a
+// question asked there sends nothing of the program's on its way to the display before its time,
+// as a question on the program's own connection does), else the program's.
+xcb_connection_t* readingConnection();
 
 std::optional<QMargins> frameExtents(xcb_connection_t* c, xcb_window_t window)
 {
@@ -86,7 +94,7 @@ std::optional<QMargins> promisedFrame(quintptr window)
 
 std::optional<QMargins> currentFrame(quintptr window)
 {
-    xcb_connection_t* c = applicationXConnection();
+    xcb_connection_t* c = readingConnection();
     if (!c || !window)
         return std::nullopt;
     return frameExtents(c, xcb_window_t(window));
@@ -108,7 +116,7 @@ std::optional<QPoint> placeOnScreen(quintptr window)
 
 std::optional<QPoint> placeWhileShown(quintptr window)
 {
-    xcb_connection_t* c = applicationXConnection();
+    xcb_connection_t* c = readingConnection();
     if (!c || !window)
         return std::nullopt;
     // Asked together: one wait for the display.
@@ -146,6 +154,20 @@ public:
 
     ~MoveWatch() override { xcb_disconnect(m_c); }
 
+    // Its connection, to ask the display on: the reports read in while it waits for an answer are
+    // told from the event loop.
+    xcb_connection_t* asking()
+    {
+        if (!m_catchUpDue) {
+            m_catchUpDue = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_catchUpDue = false;
+                catchUp();
+            }, Qt::QueuedConnection);
+        }
+        return m_c;
+    }
+
     void watch(xcb_window_t window, QObject* owner, std::function<void(QPoint, bool)> moved)
     {
         Watched& w = m_windows[window];
@@ -158,26 +180,36 @@ public:
         catchUp();
     }
 
-    void afterManager(QObject* owner, std::function<void()> then)
+    void afterManager(QObject* owner, std::function<void()> then, std::function<void()> taken)
     {
-        if (!answersFrameQuestions()) {
+        xcb_connection_t* app = applicationXConnection();
+        if (!app || m_probe == XCB_WINDOW_NONE) {
+            if (taken)
+                QMetaObject::invokeMethod(owner, std::move(taken), Qt::QueuedConnection);
             QMetaObject::invokeMethod(owner, std::move(then), Qt::QueuedConnection);
             return;
         }
-        // A window of its own, which nobody else asks about: the answer is this question's.
-        const xcb_window_t probe = xcb_generate_id(m_c);
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, probe, m_root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-        m_probes[probe] = {QPointer<QObject>(owner), std::move(then)};
-        xcb_client_message_event_t request{};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = probe;
-        request.type = m_frameRequest;
-        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&request));
-        xcb_flush(m_c);
+        // Asked on the program's own connection, after all it asked there: a move of this watch's
+        // probe, a window of the root's that is never shown, which a window manager is given to do
+        // as it is given what the program asked, and does in its turn (for a window it does not
+        // manage, as it is asked), and which the display does at once where no manager runs. The
+        // probe's move is told in order with the display's reports of what was done before it:
+        // `then` is called as it is read, after them. Each question moves the probe elsewhere. Before
+        // it, a property of the probe is changed, which the display tells as it takes it: `taken`.
+        m_asked = (m_asked + 1) % kMarks;
+        const int32_t x = kMarkFrom - m_asked;
+        m_questions.push_back({x, QPointer<QObject>(owner), std::move(then), std::move(taken)});
+        const uint32_t number = uint32_t(m_asked);
+        xcb_change_property(app, XCB_PROP_MODE_REPLACE, m_probe, m_taken, XCB_ATOM_CARDINAL, 32, 1, &number);
+        xcb_configure_window(app, m_probe, XCB_CONFIG_WINDOW_X, reinterpret_cast<const uint32_t*>(&x));
+        xcb_flush(app);
+    }
+
+    void catchUpWithDisplay()
+    {
+        // Its reports are here by the answer to a question of this connection's own.
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        catchUp();
     }
 
     void catchUp()
@@ -195,35 +227,62 @@ public:
 private:
     explicit MoveWatch(xcb_connection_t* c)
         : QObject(qGuiApp), m_c(c), m_root(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root),
-          m_notifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this),
-          m_frameRequest(atom(c, "_NET_REQUEST_FRAME_EXTENTS")), m_frameExtents(atom(c, "_NET_FRAME_EXTENTS"))
+          m_notifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this), m_taken(atom(c, "_TARVEK_TAKEN"))
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, [this] { catchUp(); });
         // The root tells of its children, the frames a window manager makes among them, from their
         // making on: a frame's moves and maps before this program heard of it are told too.
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(m_c);
+        // The probe, made before a question can name it: its own reports tell of its moves too, as
+        // a window manager that answers a move it does not make tells them.
+        const xcb_window_t probe = xcb_generate_id(m_c);
+        const uint32_t probeMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> refused(
+            xcb_request_check(m_c, xcb_create_window_checked(m_c, XCB_COPY_FROM_PARENT, probe, m_root, kMarkFrom + 1,
+                                                             kMarkFrom + 1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                                                             XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &probeMask)),
+            &std::free);
+        if (!refused)
+            m_probe = probe;
     }
 
-    // Whether a window manager runs that says it answers questions about frames (_NET_SUPPORTED).
-    bool answersFrameQuestions()
-    {
-        const Reply manager = ::property(m_c, m_root, atom(m_c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
-        if (!manager || xcb_get_property_value_length(manager.get()) == 0)
-            return false;
-        const Reply supported = ::property(m_c, m_root, atom(m_c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
-        if (!supported)
-            return false;
-        const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
-        const auto* last = first + xcb_get_property_value_length(supported.get()) / int(sizeof(xcb_atom_t));
-        return std::find(first, last, m_frameRequest) != last;
-    }
-
-    struct Probe {
+    struct Question {
+        int32_t mark; // the probe's place it asks for
         QPointer<QObject> owner;
-        std::function<void()> then;
+        std::function<void()> then, taken;
     };
+
+    // Answers the questions up to the one whose mark is the probe's place `x`, in order; a mark
+    // told again, or not asked, answers none.
+    void answered(int32_t x)
+    {
+        const auto it = std::find_if(m_questions.begin(), m_questions.end(),
+                                     [x](const Question& q) { return q.mark == x; });
+        if (it == m_questions.end())
+            return;
+        std::vector<Question> done(std::make_move_iterator(m_questions.begin()), std::make_move_iterator(it + 1));
+        m_questions.erase(m_questions.begin(), it + 1);
+        for (const Question& q : done) {
+            if (q.owner && q.taken)
+                q.taken();
+            if (q.owner)
+                q.then();
+        }
+    }
+
+    // Tells the first question whose property change the display had not told yet that it has
+    // taken it: it takes them in the order they were asked.
+    void taken()
+    {
+        for (Question& q : m_questions)
+            if (q.taken) {
+                const std::function<void()> taken = std::exchange(q.taken, {});
+                if (q.owner)
+                    taken();
+                return;
+            }
+    }
 
     struct Watched {
         QPointer<QObject> owner;
@@ -296,17 +355,13 @@ private:
     {
         const uint8_t kind = e->response_type & 0x7f;
         const bool sent = e->response_type & 0x80; // by a client, not the display
-        if (kind == XCB_PROPERTY_NOTIFY) {
+        if (kind == XCB_CONFIGURE_NOTIFY
+            && reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window == m_probe) {
+            answered(reinterpret_cast<const xcb_configure_notify_event_t*>(e)->x);
+        } else if (kind == XCB_PROPERTY_NOTIFY) {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-            const auto it = m_probes.find(p->window);
-            if (it == m_probes.end() || p->atom != m_frameExtents || p->state != XCB_PROPERTY_NEW_VALUE)
-                return;
-            const Probe answered = it->second;
-            m_probes.erase(it);
-            xcb_destroy_window(m_c, p->window);
-            xcb_flush(m_c);
-            if (answered.owner)
-                answered.then();
+            if (p->window == m_probe && p->atom == m_taken && p->state == XCB_PROPERTY_NEW_VALUE)
+                taken();
         } else if (kind == XCB_MAP_NOTIFY || kind == XCB_UNMAP_NOTIFY) {
             // The window shown or taken off the display: no user moves what is not shown.
             const bool map = kind == XCB_MAP_NOTIFY;
@@ -351,11 +406,23 @@ private:
     QSocketNotifier m_notifier;
     std::unordered_map<xcb_window_t, Watched> m_windows;
     std::unordered_map<xcb_window_t, xcb_window_t> m_frames; // frame -> the window in it
-    std::unordered_map<xcb_window_t, Probe> m_probes;        // asked about, not answered yet
-    xcb_atom_t m_frameRequest;
-    xcb_atom_t m_frameExtents;
+    // Questions (afterManager) are asked by moving the probe to a place of their own, far off the
+    // screen, each elsewhere than the one before.
+    static constexpr int32_t kMarkFrom = -20000;
+    static constexpr int32_t kMarks = 10000;
+    xcb_window_t m_probe = XCB_WINDOW_NONE;
+    xcb_atom_t m_taken;                   // the probe's property a question changes first
+    int32_t m_asked = 0;                  // the last question's number
+    std::deque<Question> m_questions;     // asked, in order, not answered yet
     bool m_catchingUp = false;
+    bool m_catchUpDue = false;
 };
+
+xcb_connection_t* readingConnection()
+{
+    MoveWatch* watch = MoveWatch::instance();
+    return watch ? watch->asking() : applicationXConnection();
+}
 } // namespace
 
 void watchMoves(quintptr window, QObject* owner, std::function<void(QPoint inside, bool shown)> moved)
@@ -370,14 +437,23 @@ void catchUpWithMoves()
         watch->catchUp();
 }
 
-void afterWindowManager(QObject* owner, std::function<void()> then)
+void catchUpWithDisplay()
+{
+    if (MoveWatch* watch = MoveWatch::instance())
+        watch->catchUpWithDisplay();
+}
+
+void afterWindowManager(QObject* owner, std::function<void()> then, std::function<void()> taken)
 {
     if (!owner)
         return;
-    if (MoveWatch* watch = MoveWatch::instance())
-        watch->afterManager(owner, std::move(then));
-    else
-        QMetaObject::invokeMethod(owner, std::move(then), Qt::QueuedConnection);
+    if (MoveWatch* watch = MoveWatch::instance()) {
+        watch->afterManager(owner, std::move(then), std::move(taken));
+        return;
+    }
+    if (taken)
+        QMetaObject::invokeMethod(owner, std::move(taken), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(owner, std::move(then), Qt::QueuedConnection);
 }
 
 void moveInside(quintptr window, QPoint place)

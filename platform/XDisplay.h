@@ -45,11 +45,17 @@ void watchMoves(quintptr window, QObject* owner, std::function<void(QPoint insid
 // Hands on at once the moves the display has reported so far (they are handed on as the event loop
 // runs too).
 void catchUpWithMoves();
-// Calls `then`, while `owner` lives, once the window manager has handled all it was asked until now,
-// however long it takes: it answers a question about the frame of a window of its own
-// (_NET_REQUEST_FRAME_EXTENTS) in its turn. Called from the event loop at once where no manager
-// runs or it does not answer such questions, and off X.
-void afterWindowManager(QObject* owner, std::function<void()> then);
+// Hands on at once every move the display has made until now, also one whose report had not come
+// in yet (one wait for the display): one the program has heard of on its own connection is told.
+void catchUpWithDisplay();
+// Calls `then`, while `owner` lives, once the display and the window manager have handled all the
+// program asked until now, however long it takes, right after the moves that made are told
+// (watchMoves) and before any later one: a move of a window of the watch's own that is never shown,
+// asked after all the program asked, is done by the manager in its turn, or by the display at once
+// where no manager runs. Called from the event loop at once off X. `taken`, where given, is called
+// before, once the display has taken all the program asked until now (a manager may not have done
+// its part yet), in order with the display's reports likewise.
+void afterWindowManager(QObject* owner, std::function<void()> then, std::function<void()> taken = {});
 // Asks for the inside of the top-level X window `window` at `place` on the screen, past the
 // toolkit. Nothing off X.
 void moveInside(quintptr window, QPoint place);

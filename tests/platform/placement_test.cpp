@@ -236,20 +236,29 @@ std::vector<Row> rows()
 // any part of it (the main window is a sliver as it first shows, and grows in).
 enum class Drag { TitleBar, AnyPart };
 
-// A move the user makes in a window's first moment on screen, before its program has heard that
-// the window is shown (a busy machine holds the program up; here it is held until the move is done):
-// under a window manager a drag, without one a move by a tool (xdotool). The frame stays where the
-// user put it once the program has heard of it all, the main window growing in meanwhile, and that
-// place is stored as the window closes.
-void movedInItsFirstMoment(const Row& row, Drag drag)
+// What the user does in a window's first moment on screen: moves it by each of `by` in turn, from
+// where it first showed. The program is held until the moves are done (a busy machine holds it up;
+// here it has not heard that the window is shown), or, with `heardBetween`, runs between two moves
+// until it has heard the first, and is held again for the next.
+struct Moves {
+    const char* name;
+    QList<QPoint> by;
+    bool heardBetween = false;
+};
+
+// The user's moves of `moves` in a window's first moment, under a window manager by a drag, without
+// one by a tool (xdotool). The frame stays where the user left it once the program has heard of it
+// all, the main window growing in meanwhile, and that place is stored as the window closes.
+void movedInItsFirstMoment(const Row& row, Drag drag, const Moves& moves)
 {
     SCOPED_TRACE(row.name);
-    const TestEnv::FreshUser user = TestEnv::FreshUser::named(QStringLiteral("moved, ") + QLatin1String(row.name));
+    SCOPED_TRACE(moves.name);
+    const TestEnv::FreshUser user =
+        TestEnv::FreshUser::named(QLatin1String(moves.name) + QStringLiteral(", ") + QLatin1String(row.name));
     const StoreOf store(user);
     for (const auto& [key, value] : row.stored)
         store.set(key, value);
     const bool managed = TestX::managerRuns(applicationXConnection());
-    const QPoint by(80, 60);
     QRect moved;
     {
         TestX::FirstShowing program(QLatin1String(row.program), user.environment({QStringLiteral("QT_QPA_PLATFORM")}),
@@ -257,50 +266,77 @@ void movedInItsFirstMoment(const Row& row, Drag drag)
         ASSERT_EQ(program.problem(), QString());
         const xcb_window_t w = program.window();
         const QRect shown = TestX::frameRect(w);
-        const QPoint wanted = shown.topLeft() + by;
-        const bool made = !managed ? TestX::xdotool({QStringLiteral("windowmove"), QString::number(w),
-                                                     QString::number(wanted.x()), QString::number(wanted.y())})
-                          : drag == Drag::TitleBar ? TestX::dragTitleBar(shown, by)
-                                                   : TestX::altDrag(shown, by);
-        ASSERT_TRUE(made);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::frameRect(w).topLeft() == wanted; }, kHangMs))
-            << "the move was never made: the frame stands at " << ::testing::PrintToString(TestX::frameRect(w));
-        ASSERT_TRUE(TestX::syncWithWindowManager());
+        QPoint wanted = shown.topLeft();
+        for (int i = 0; i < moves.by.size(); ++i) {
+            const QPoint by = moves.by[i];
+            const QRect from = TestX::frameRect(w);
+            wanted += by;
+            const bool made = !managed ? TestX::xdotool({QStringLiteral("windowmove"), QString::number(w),
+                                                         QString::number(wanted.x()), QString::number(wanted.y())})
+                              : drag == Drag::TitleBar ? TestX::dragTitleBar(from, by)
+                                                       : TestX::altDrag(from, by);
+            ASSERT_TRUE(made);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::frameRect(w).topLeft() == wanted; }, kHangMs))
+                << "move " << i + 1 << " was never made: the frame stands at "
+                << ::testing::PrintToString(TestX::frameRect(w));
+            ASSERT_TRUE(TestX::syncWithWindowManager());
+            if (moves.heardBetween && i + 1 < moves.by.size()) {
+                program.letGo();
+                ASSERT_TRUE(TestX::caughtUp(w)) << "the program never answered";
+                ASSERT_TRUE(TestX::syncWithWindowManager());
+                program.hold();
+            }
+        }
         program.letGo();
-        ASSERT_TRUE(TestX::caughtUp(w)) << "the program never answered";
-        ASSERT_TRUE(TestX::syncWithWindowManager());
+        // Until the program has heard of it all and done what that set going: its frame, place and
+        // size, stands still over three rounds in which the program answered and the window manager
+        // did all it was asked. The main window grows in meanwhile: a resize it sent before it heard
+        // of the last move brings the place it had heard of, which it puts right once grown.
         moved = TestX::frameRect(w);
+        for (int still = 0; still < 3;) {
+            ASSERT_TRUE(TestX::caughtUp(w)) << "the program never answered";
+            ASSERT_TRUE(TestX::syncWithWindowManager());
+            const QRect now = TestX::frameRect(w);
+            still = now == moved ? still + 1 : 0;
+            moved = now;
+        }
         // On a screen scaled by a fraction the toolkit sends the place back with each resize of the
         // window growing in as it rounds it, a pixel off.
         const QPoint off = moved.topLeft() - wanted;
         const int slack = scaledByAFraction() ? 1 : 0;
         EXPECT_TRUE(qAbs(off.x()) <= slack && qAbs(off.y()) <= slack)
-            << "moved from " << ::testing::PrintToString(shown.topLeft()) << " to "
+            << "shown at " << ::testing::PrintToString(shown.topLeft()) << ", left by the user at "
             << ::testing::PrintToString(wanted) << ", the frame stands at " << ::testing::PrintToString(moved.topLeft());
         EXPECT_EQ(program.closed(kHangMs), QString());
     }
-    // Stored where it was moved to, in twips of the toolkit's pixels: on a screen scaled by a
+    // Stored where the user left it, in twips of the toolkit's pixels: on a screen scaled by a
     // fraction within one of them.
     const QStringList stored = {store.get(row.placeKeys[0]), store.get(row.placeKeys[1])};
     const QPointF logical = QPointF(moved.topLeft()) / scale();
     const int slack = scaledByAFraction() ? 15 : 0;
     EXPECT_TRUE(qAbs(stored[0].toInt() - logical.y() * 15) <= slack && qAbs(stored[1].toInt() - logical.x() * 15) <= slack)
-        << "stored top/left " << stored.join(QLatin1Char('/')).toStdString() << " for the frame moved to "
+        << "stored top/left " << stored.join(QLatin1Char('/')).toStdString() << " for the frame left at "
         << ::testing::PrintToString(moved.topLeft());
 }
 
-void eachMovedInItsFirstMoment()
+// Each program's window moved as `moves` says in its first moment.
+void eachMovedInItsFirstMoment(const Moves& moves)
 {
-    const std::pair<const char*, Drag> moves[] = {
+    const std::pair<const char*, Drag> programs[] = {
         {"tarvekon, a fresh store", Drag::AnyPart},
         {"cinvor, a stored place, Keep On Top off", Drag::TitleBar},
         {"tarvekviewer, a stored place", Drag::TitleBar},
     };
-    for (const auto& [name, drag] : moves)
+    for (const auto& [name, drag] : programs)
         for (const Row& row : rows())
             if (QLatin1String(row.name) == QLatin1String(name))
-                movedInItsFirstMoment(row, drag);
+                movedInItsFirstMoment(row, drag, moves);
 }
+
+const Moves kMoved{"moved", {{80, 60}}};
+// Back to where it showed, which is where its program put it.
+const Moves kMovedBack{"moved and moved back", {{150, 100}, {-150, -100}}};
+const Moves kMovedBackOnceHeard{"moved, heard, and moved back", {{150, 100}, {-150, -100}}, true};
 
 // Without a window manager first: it is started once for the whole binary and left running.
 // Without one there is no frame whose sides could round.
@@ -343,14 +379,32 @@ TEST(PlacementWithoutAWindowManager, AMoveInTheWindowsFirstMomentIsKept)
         GTEST_SKIP() << "on a screen scaled by a fraction the rows run under a window manager";
     if (TestX::managerRuns(applicationXConnection()))
         GTEST_SKIP() << "a window manager already runs on this display";
-    eachMovedInItsFirstMoment();
+    eachMovedInItsFirstMoment(kMoved);
+}
+
+TEST(PlacementWithoutAWindowManager, AMoveUndoneInTheWindowsFirstMomentIsKept)
+{
+    if (scaledByAFraction())
+        GTEST_SKIP() << "on a screen scaled by a fraction the rows run under a window manager";
+    if (TestX::managerRuns(applicationXConnection()))
+        GTEST_SKIP() << "a window manager already runs on this display";
+    eachMovedInItsFirstMoment(kMovedBack);
+    eachMovedInItsFirstMoment(kMovedBackOnceHeard);
 }
 
 TEST(PlacementUnderAWindowManager, AMoveInTheWindowsFirstMomentIsKept)
 {
     const QString wm = TestX::startWindowManager();
     ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
-    eachMovedInItsFirstMoment();
+    eachMovedInItsFirstMoment(kMoved);
+}
+
+TEST(PlacementUnderAWindowManager, AMoveUndoneInTheWindowsFirstMomentIsKept)
+{
+    const QString wm = TestX::startWindowManager();
+    ASSERT_TRUE(wm.isEmpty()) << wm.toStdString();
+    eachMovedInItsFirstMoment(kMovedBack);
+    eachMovedInItsFirstMoment(kMovedBackOnceHeard);
 }
 
 // Whether a frame on the display stands at `place` (in the toolkit's pixels): on a screen scaled by a
@@ -364,31 +418,40 @@ bool standsAt(QPoint frame, QPoint place)
 
 // A window of the test's own, of a fixed size, placed with its frame at `place` and shown: whether
 // the display shows it standing there, its program having heard of all the window manager did and
-// done what that set going (the window's check of its place).
-bool shownAt(QWidget& w, QPoint place)
+// done what that set going (the window's check of its place). `standing`, where given, is started as
+// the test first sees it stand there: the window's hold there begins no sooner, but for the last
+// look of the wait.
+bool shownAt(QWidget& w, QPoint place, OwnTime* standing = nullptr)
 {
     w.setFixedSize(300, 200);
     Window::placeFrame(&w, place);
     w.show();
     const bool shown = QTest::qWaitFor(
         [&] { return TestX::viewable(&w) && standsAt(TestX::frameRect(TestX::xid(&w)).topLeft(), place); }, kHangMs);
+    if (shown && standing)
+        standing->start();
     if (!shown || !TestX::settledWithWindowManager(&w))
         return false;
     QCoreApplication::sendPostedEvents();
     return true;
 }
 
-// Once the window manager has done all it was asked, waits until the frame of `w` stands at `place`
-// (a frame that never comes back waits to the bound) with all its program sent meanwhile done: where
-// it stands then, on the display.
-QPoint cameToRest(const QWidget& w, QPoint place)
+// Where the frame of `w` comes to rest on the display: it stands still over three rounds in which
+// the window manager did all it was asked and its program handled all it heard and did what that set
+// going.
+QPoint cameToRest(const QWidget& w)
 {
     const auto frame = [&w] { return TestX::frameRect(TestX::xid(&w)).topLeft(); };
-    static_cast<void>(TestX::syncWithWindowManager());
-    static_cast<void>(QTest::qWaitFor([&] { return standsAt(frame(), place); }, kHangMs));
-    QCoreApplication::processEvents();
-    static_cast<void>(TestX::syncWithWindowManager());
-    return frame();
+    QPoint at = frame();
+    for (int still = 0; still < 3;) {
+        static_cast<void>(TestX::syncWithWindowManager());
+        QTest::qWait(10);
+        static_cast<void>(TestX::syncWithWindowManager());
+        const QPoint now = frame();
+        still = now == at ? still + 1 : 0;
+        at = now;
+    }
+    return at;
 }
 
 // A window at its place at the screen's corner, taken off the screen (its inside to the screen's
@@ -417,7 +480,7 @@ TEST(PlacementUnderALateWindowManager, AWindowTakenOffTheScreenMeanwhileEndsWith
         // events meanwhile, and its own time runs as the wall clock).
         QTest::qWait(2000);
     }
-    const QPoint rest = cameToRest(w, place);
+    const QPoint rest = cameToRest(w);
     EXPECT_TRUE(standsAt(rest, place)) << "its frame at " << ::testing::PrintToString(rest);
 }
 
@@ -442,14 +505,16 @@ TEST(PlacementUnderAWindowManager, AWindowIsHeldForASecondOfItsProgramsOwnTime)
         QWidget w;
         w.setWindowTitle(QStringLiteral("Held"));
         const QPoint place(200, 150);
-        ASSERT_TRUE(shownAt(w, place)) << "never shown at its place";
+        // The program's own time since the window's hold began, or a little more: the waits for the
+        // window manager that follow as it stands there are counted too, on a busy machine long.
         OwnTime own;
-        own.start();
+        ASSERT_TRUE(shownAt(w, place, &own)) << "never shown at its place";
         {
-            // 1.4 s of the wall clock; of the thread's own time a quarter of it, at most half.
+            // 1.2 s of the wall clock, more than the hold; of the thread's own time a quarter of it,
+            // at most half.
             const TakenProcessor taken(3);
             ASSERT_TRUE(taken.taken(3)) << "the test's processor could not be taken";
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1400);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
             while (std::chrono::steady_clock::now() < until) {
             }
         }
@@ -471,10 +536,11 @@ TEST(PlacementUnderAWindowManager, AWindowIsHeldForASecondOfItsProgramsOwnTime)
         TestX::reportPlace(TestX::xid(&w), inside + QPoint(150, 100), w.size() * w.devicePixelRatio());
         ASSERT_TRUE(QTest::qWaitFor([&] { return heard.moved; }, kHangMs)) << "the program never heard the report";
         w.windowHandle()->removeEventFilter(&heard);
-        if (own.elapsed() >= std::chrono::milliseconds(700))
+        // Well within the hold: room for the wait's last look (the hold may begin in it) and the resize.
+        if (own.elapsed() >= std::chrono::milliseconds(900))
             continue;
         w.setFixedSize(310, 200);
-        const QPoint rest = cameToRest(w, place);
+        const QPoint rest = cameToRest(w);
         EXPECT_TRUE(standsAt(rest, place)) << "its frame at " << ::testing::PrintToString(rest);
         return;
     }

@@ -439,7 +439,17 @@ TEST(ScreenChange, AWindowStartedMaximisedOnASmallScreenIsRestoredWithinIt)
                     maximisedFrame = frame;
                     step = small.doubleClickTitle(w) ? Restoring : Closing;
                 } else if (step == Restoring && !small.maximised(w) && frame != maximisedFrame) {
+                    // Where the program and openbox leave it once they have done all the restore set
+                    // going (a busy machine shows the frame openbox restored before the program has
+                    // heard of it): it stands still over three rounds in which both answered.
                     restored = frame;
+                    for (int still = 0; still < 3;) {
+                        if (!TestX::caughtUp(w, small.name()) || !small.synced())
+                            return false;
+                        const QRect now = small.frameRect(w);
+                        still = now == restored ? still + 1 : 0;
+                        restored = now;
+                    }
                     least = small.leastFrame(w);
                     step = Closing;
                 } else if (step == Restoring && small.synced() && small.maximised(w)) {

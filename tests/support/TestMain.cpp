@@ -30,5 +30,12 @@ int main(int argc, char** argv)
     AppStart::chooseEngineSwitches();
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::install();
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // A run whose cases all skipped says so to CTest (SKIP_RETURN_CODE, cmake/Tarvek.cmake): it
+    // tested nothing here, which a pass would hide.
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    constexpr int kAllSkipped = 77;
+    return failed == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count()
+               ? kAllSkipped
+               : failed;
 }

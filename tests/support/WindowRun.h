@@ -76,6 +76,10 @@ public:
     FirstShowing(const QString& program, const QProcessEnvironment& env, const std::function<bool(const QString&)>& titled,
                  int hangMs)
     {
+        // Without a manager the root's maps are taken before the program can ask for one.
+        const pid_t wm = windowManagerProcess();
+        if (wm <= 0 && !takeTheRoot())
+            return;
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::MergedChannels);
         m_program.start(TestEnv::programDir() + QLatin1Char('/') + program, {});
@@ -83,7 +87,6 @@ public:
             m_problem = program + QStringLiteral(" did not start: ") + m_program.errorString();
             return;
         }
-        const pid_t wm = windowManagerProcess();
         m_window = wm > 0 ? shownUnderManager(wm, titled, hangMs) : shownWithoutManager(titled, hangMs);
         if (m_window == XCB_WINDOW_NONE && m_problem.isEmpty())
             m_problem = QStringLiteral("its window was never shown: ") + QString::fromLocal8Bit(m_program.readAll());
@@ -104,6 +107,8 @@ public:
     QString problem() const { return m_problem; }
     // The program runs on.
     void letGo() { m_held.reset(); }
+    // The program is held again.
+    void hold() { m_held.emplace(pid_t(m_program.processId())); }
     // Asks the window to close, as its close button does, and waits for the program's end: what it
     // wrote when it did not end by itself with status 0, else empty.
     QString closed(int hangMs)
@@ -144,36 +149,35 @@ private:
     }
 
     // The root's maps and configures taken on a connection of this binary's (SubstructureRedirect,
-    // as a window manager takes them) and done as asked, but the window's map: that is done once the
-    // program is held, after the root is let go.
-    xcb_window_t shownWithoutManager(const std::function<bool(const QString&)>& titled, int hangMs)
+    // as a window manager takes them): whether it could.
+    bool takeTheRoot()
     {
-        const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
-                                                                            &xcb_disconnect);
-        if (xcb_connection_has_error(c.get())) {
+        m_root.reset(xcb_connect(nullptr, nullptr));
+        if (xcb_connection_has_error(m_root.get())) {
             m_problem = QStringLiteral("no connection of the test's own to the display");
-            return XCB_WINDOW_NONE;
+            return false;
         }
-        const xcb_window_t r = root(c.get());
         const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
         const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> refused(
-            xcb_request_check(c.get(), xcb_change_window_attributes_checked(c.get(), r, XCB_CW_EVENT_MASK, &redirect)),
+            xcb_request_check(m_root.get(), xcb_change_window_attributes_checked(m_root.get(), root(m_root.get()),
+                                                                                 XCB_CW_EVENT_MASK, &redirect)),
             &std::free);
-        if (refused) {
+        if (refused)
             m_problem = QStringLiteral("another client takes the display's maps");
-            return XCB_WINDOW_NONE;
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (running() && waited.elapsed() < hangMs) {
-            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> e(xcb_poll_for_event(c.get()), &std::free);
-            if (!e) {
-                QTest::qWait(2);
-                continue;
-            }
+        return !refused;
+    }
+
+    // The root's maps and configures, taken (takeTheRoot), done as asked, but the window's map: that
+    // is done once the program is held, after the root is let go.
+    xcb_window_t shownWithoutManager(const std::function<bool(const QString&)>& titled, int hangMs)
+    {
+        const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c = std::move(m_root);
+        const xcb_window_t r = root(c.get());
+        // Done as asked: a configure, a restack, a map of a window not looked for.
+        const auto doAsAsked = [&c](const xcb_generic_event_t* e) {
             const uint8_t kind = e->response_type & 0x7f;
             if (kind == XCB_CONFIGURE_REQUEST) {
-                const auto* asked = reinterpret_cast<const xcb_configure_request_event_t*>(e.get());
+                const auto* asked = reinterpret_cast<const xcb_configure_request_event_t*>(e);
                 // The values in the order of their bits, as the request carries them.
                 const uint32_t values[] = {uint32_t(asked->x), uint32_t(asked->y), asked->width, asked->height,
                                            asked->border_width, asked->sibling, asked->stack_mode};
@@ -184,26 +188,46 @@ private:
                         given[count++] = values[bit];
                 xcb_configure_window(c.get(), asked->window, asked->value_mask, given);
             } else if (kind == XCB_MAP_REQUEST) {
-                const xcb_window_t w = reinterpret_cast<const xcb_map_request_event_t*>(e.get())->window;
-                if (titled(titleOf(w))) {
-                    m_held.emplace(pid_t(m_program.processId()));
-                    const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-                    xcb_change_window_attributes(c.get(), r, XCB_CW_EVENT_MASK, &none);
-                    xcb_map_window(c.get(), w);
-                    std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
-                    return w;
-                }
-                xcb_map_window(c.get(), w);
+                xcb_map_window(c.get(), reinterpret_cast<const xcb_map_request_event_t*>(e)->window);
             } else if (kind == XCB_CIRCULATE_REQUEST) {
-                const auto* asked = reinterpret_cast<const xcb_circulate_request_event_t*>(e.get());
+                const auto* asked = reinterpret_cast<const xcb_circulate_request_event_t*>(e);
                 xcb_circulate_window(c.get(), asked->place, asked->window);
             }
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (running() && waited.elapsed() < hangMs) {
+            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> e(xcb_poll_for_event(c.get()), &std::free);
+            if (!e) {
+                QTest::qWait(2);
+                continue;
+            }
+            const uint8_t kind = e->response_type & 0x7f;
+            const xcb_window_t w =
+                kind == XCB_MAP_REQUEST ? reinterpret_cast<const xcb_map_request_event_t*>(e.get())->window : 0;
+            if (w != XCB_WINDOW_NONE && titled(titleOf(w))) {
+                m_held.emplace(pid_t(m_program.processId()));
+                const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+                xcb_change_window_attributes(c.get(), r, XCB_CW_EVENT_MASK, &none);
+                xcb_map_window(c.get(), w);
+                // What was asked before the root was let go is done too, as a window manager that
+                // leaves does it.
+                std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
+                while (xcb_generic_event_t* left = xcb_poll_for_event(c.get())) {
+                    doAsAsked(left);
+                    std::free(left);
+                }
+                std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
+                return w;
+            }
+            doAsAsked(e.get());
             xcb_flush(c.get());
         }
         return XCB_WINDOW_NONE;
     }
 
     QProcess m_program;
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_root{nullptr, &xcb_disconnect};
     std::optional<StoppedProcess> m_held;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     QString m_problem;

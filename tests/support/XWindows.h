@@ -394,12 +394,14 @@ inline void askToClose(xcb_window_t window, xcb_connection_t* c = nullptr)
 // Waits until the program of the X window `window` has handled every event the display gave it
 // before now, and what those set going in its event loop: a program answers a ping (_NET_WM_PING,
 // as a window manager asks whether it still responds) in its turn, after what came before it; it
-// is asked twice. False when no answer came within a bound only a hang reaches.
-inline bool caughtUp(xcb_window_t window)
+// is asked twice. False when no answer came within a bound only a hang reaches. On the display
+// named `display`, the test's own where none is named.
+inline bool caughtUp(xcb_window_t window, const QString& display = {})
 {
     constexpr int kHangMs = 60000;
     // The answer goes to the root window: read on a connection of its own that asks for it.
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(
+        xcb_connect(display.isEmpty() ? nullptr : display.toLatin1().constData(), nullptr), &xcb_disconnect);
     if (xcb_connection_has_error(c.get()))
         return false;
     const xcb_window_t r = root(c.get());
