@@ -165,20 +165,8 @@ public:
         xcb_connection_t* c = applicationXConnection();
         if (!c)
             return false;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const xcb_window_t probe = xcb_generate_id(c);
+        const xcb_window_t probe = TestX::askWindowManager(c, XCB_EVENT_MASK_PROPERTY_CHANGE);
         m_probe = probe;
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-        xcb_client_message_event_t request{};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = probe;
-        request.type = TestX::atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&request));
-        xcb_flush(c);
         const bool done = QTest::qWaitFor([this] { return m_probe == XCB_WINDOW_NONE; }, kHangMs);
         xcb_destroy_window(c, probe);
         xcb_flush(c);
