@@ -3,6 +3,7 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -120,6 +121,7 @@ public:
             }
         } else if (e->type() == QEvent::Hide) {
             QCoreApplication::instance()->removeNativeEventFilter(this);
+            m_presses.reset();
             beModal(false);
             m_painted = false;
             m_belongs.reset();
@@ -272,13 +274,16 @@ private:
         // dialog's band as its transient, and joins the band itself once shown (look).
         if (kept != stacked.rend() && !m_modalOwner)
             comeOver(*kept);
+        m_presses = std::make_unique<PointerPresses>();
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
     // A change of the stacking order. The order read may be later than the change told: a window
     // raised over the box again after the box came over it looks as if the box had never moved.
     // So the box is raised again over the same windows, but a few times at most in a row: a raise
-    // the window manager declines is not asked for again and again.
+    // the window manager declines is not asked for again and again. A press of the user's since the
+    // last raise breaks the row: on a busy machine the window manager may raise the window clicked
+    // after it has handled the box's raise, before the box reads the order, however often.
     void look()
     {
         if (m_box->isHidden())
@@ -300,12 +305,14 @@ private:
             over.push_back(w->id);
             top = &*w;
         }
-        if (over != m_over)
+        const int presses = m_presses ? m_presses->count() : 0;
+        if (over != m_over || presses != m_pressesAtRaise)
             m_raises = 0;
         m_over = over;
         if (!top || m_raises >= kRaises)
             return;
         ++m_raises;
+        m_pressesAtRaise = presses;
         comeOver(*top);
         m_box->raise();
     }
@@ -315,6 +322,8 @@ private:
     QByteArray m_program;         // the box's own program, as the window manager knows it
     std::vector<quintptr> m_over; // the windows that stood over the box when it last looked
     int m_raises = 0;             // raises over them since
+    std::unique_ptr<PointerPresses> m_presses; // the user's presses, while the box is up
+    int m_pressesAtRaise = 0;                  // their count at the last raise
     bool m_painted = false;
     std::optional<quintptr> m_belongs; // the X window the shown box was told it belongs above
     QPointer<QWindow> m_modalOwner;    // the modal dialog the box opened over, if any

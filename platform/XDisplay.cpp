@@ -15,7 +15,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 namespace {
 using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
@@ -554,6 +556,89 @@ bool tellsStackingChange(const void* event)
         return false;
     const auto* p = static_cast<const xcb_property_notify_event_t*>(event);
     return p->window == rootOf(c) && p->atom == stackingAtoms(c).stacking;
+}
+
+namespace {
+// XInput 2, asked for by hand: the toolkit links no header of it.
+xcb_extension_t xInput{"XInputExtension", 0};
+constexpr uint8_t kQueryVersion = 47; // XIQueryVersion
+constexpr uint8_t kSelectEvents = 46; // XISelectEvents
+constexpr uint16_t kRawButtonPress = 15;
+constexpr uint16_t kAllMasterDevices = 1;
+
+// Sends the XInput request `request` (its header's first word filled in by xcb) on `c`.
+unsigned xInputRequest(xcb_connection_t* c, uint8_t opcode, void* request, size_t size, bool answered)
+{
+    iovec parts[3];
+    parts[2].iov_base = request;
+    parts[2].iov_len = size;
+    xcb_protocol_request_t kind{1, &xInput, opcode, !answered};
+    return xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &kind);
+}
+} // namespace
+
+PointerPresses::PointerPresses()
+{
+    if (!applicationXConnection())
+        return;
+    m_c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_c))
+        return;
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(m_c, &xInput);
+    if (!input || !input->present)
+        return;
+    // The server takes XInput 2 requests from a client that said it speaks XInput 2, and tells one
+    // that speaks 2.1 or later of raw presses also while a window manager grabs the pointer.
+    struct {
+        uint32_t header;
+        uint16_t major, minor;
+    } version{0, 2, 2};
+    std::unique_ptr<xcb_generic_reply_t, decltype(&std::free)> spoken(
+        static_cast<xcb_generic_reply_t*>(
+            xcb_wait_for_reply(m_c, xInputRequest(m_c, kQueryVersion, &version, sizeof version, true), nullptr)),
+        &std::free);
+    if (!spoken)
+        return;
+    // Raw presses are told to a client that asks for them on the root window, of every device.
+    struct {
+        uint32_t header;
+        uint32_t window;
+        uint16_t masks, pad;
+        uint16_t device, length; // of the mask, in words
+        uint32_t mask;
+    } select{0, rootOf(m_c), 1, 0, kAllMasterDevices, 1, 1u << kRawButtonPress};
+    if (xcb_generic_error_t* e = xcb_request_check(m_c, {xInputRequest(m_c, kSelectEvents, &select, sizeof select, false)})) {
+        std::free(e);
+        return;
+    }
+    m_input = input->major_opcode;
+}
+
+PointerPresses::~PointerPresses()
+{
+    if (m_c)
+        xcb_disconnect(m_c);
+}
+
+int PointerPresses::count()
+{
+    if (!m_input)
+        return m_count;
+    // After a round trip every press the display had before it has come.
+    std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+        // A raw event: its extension at byte 1, its type at 8, its button at 16.
+        const auto* bytes = reinterpret_cast<const uint8_t*>(e);
+        uint16_t type = 0;
+        uint32_t button = 0;
+        std::memcpy(&type, bytes + 8, sizeof type);
+        std::memcpy(&button, bytes + 16, sizeof button);
+        if ((e->response_type & 0x7f) == XCB_GE_GENERIC && bytes[1] == m_input && type == kRawButtonPress && button >= 1 &&
+            button <= 3)
+            ++m_count;
+        std::free(e);
+    }
+    return m_count;
 }
 
 void setWindowRole(quintptr window, const QByteArray& role)

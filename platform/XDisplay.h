@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -78,6 +79,23 @@ QByteArray programOf(quintptr window);
 // Whether the X event `event` (an xcb_generic_event_t) says the window manager has changed its
 // stacking order: it stacked, raised, mapped or let go of a window.
 bool tellsStackingChange(const void* event);
+// The user's presses of the pointer's buttons anywhere on the display, whichever program's window
+// they go to (XInput 2's raw events), counted on a connection of the program's own. Counts nothing
+// off X or where the display has no XInput 2.
+class PointerPresses {
+public:
+    PointerPresses();
+    ~PointerPresses();
+    PointerPresses(const PointerPresses&) = delete;
+    PointerPresses& operator=(const PointerPresses&) = delete;
+    // The presses of buttons 1 to 3 the display has had since this was made, up to now.
+    int count();
+
+private:
+    xcb_connection_t* m_c = nullptr;
+    uint8_t m_input = 0; // the major opcode of XInput, 0 without it
+    int m_count = 0;
+};
 // Gives the X window `window` the role `role` (WM_WINDOW_ROLE), which other programs read.
 void setWindowRole(quintptr window, const QByteArray& role);
 // Tells the window manager that the X window `window` belongs above no window in particular: its

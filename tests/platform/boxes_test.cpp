@@ -9,9 +9,11 @@
 #include "platform/OpenWithDialog.h"
 #include "platform/Settings.h"
 #include "platform/Window.h"
+#include "platform/XDisplay.h"
 #include "shared/clsOpenWith.h"
 #include "tests/support/AnsweredDialogs.h"
 #include "tests/support/BoxOverPicker.h"
+#include "tests/support/LateWindowManager.h"
 #include "tests/support/StackingWatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TypedHosts.h"
@@ -19,7 +21,9 @@
 #include "tests/support/WindowManager.h"
 #include "tests/support/XWindows.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -87,26 +91,41 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
 };
 
-// A window that another program of the suite shows full-screen and keeps on top (the player's
-// class, in those states from its mapping), in use: a client of its own on the display. The
-// window manager keeps it above every other window while it is in use, a box too.
-class FullScreenOfAnotherProgram {
+// A window that another program of the suite keeps on top (the player's class, in that state from
+// its mapping), a client of its own on the display: over `area`, or shown full-screen and in use,
+// which the window manager keeps above every other window then, a box too.
+class KeptOnTopByAnotherProgram {
 public:
-    FullScreenOfAnotherProgram() : m_c(xcb_connect(nullptr, nullptr))
+    explicit KeptOnTopByAnotherProgram(const std::optional<QRect>& area = std::nullopt) : m_c(xcb_connect(nullptr, nullptr))
     {
         if (xcb_connection_has_error(m_c))
             return;
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        const QRect at = area.value_or(QRect(0, 0, 200, 200));
         m_window = xcb_generate_id(m_c);
         const uint32_t white = screen->white_pixel;
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 200, 200, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &white);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, int16_t(at.x()), int16_t(at.y()),
+                          uint16_t(at.width()), uint16_t(at.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, &white);
+        if (area) {
+            // At the place and size asked, as a user placed it, not where the manager would.
+            constexpr uint32_t kUserPlaceAndSize = 1 | 2; // USPosition, USSize
+            const uint32_t hints[18] = {kUserPlaceAndSize, uint32_t(at.x()), uint32_t(at.y()), uint32_t(at.width()),
+                                        uint32_t(at.height())};
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                                18, hints);
+        }
+        const QByteArray title = QByteArrayLiteral("Tarvek Movie Player");
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(title.size()), title.constData());
         const QByteArray wmClass("cinvor\0cinvor\0", 14);
         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             uint32_t(wmClass.size()), wmClass.constData());
-        const xcb_atom_t states[] = {TestX::atom(m_c, "_NET_WM_STATE_ABOVE"), TestX::atom(m_c, "_NET_WM_STATE_FULLSCREEN")};
-        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, TestX::atom(m_c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2,
-                            states);
+        std::vector<xcb_atom_t> states{TestX::atom(m_c, "_NET_WM_STATE_ABOVE")};
+        if (!area)
+            states.push_back(TestX::atom(m_c, "_NET_WM_STATE_FULLSCREEN"));
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, TestX::atom(m_c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                            uint32_t(states.size()), states.data());
         // Told of each change of the window manager's stacking order.
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(m_c, screen->root, XCB_CW_EVENT_MASK, &mask);
@@ -114,9 +133,10 @@ public:
         xcb_map_window(m_c, m_window);
         xcb_flush(m_c);
     }
-    ~FullScreenOfAnotherProgram() { xcb_disconnect(m_c); }
-    FullScreenOfAnotherProgram(const FullScreenOfAnotherProgram&) = delete;
-    FullScreenOfAnotherProgram& operator=(const FullScreenOfAnotherProgram&) = delete;
+    ~KeptOnTopByAnotherProgram() { xcb_disconnect(m_c); }
+    KeptOnTopByAnotherProgram(const KeptOnTopByAnotherProgram&) = delete;
+    KeptOnTopByAnotherProgram& operator=(const KeptOnTopByAnotherProgram&) = delete;
+    xcb_window_t id() const { return m_window; }
     bool inUse() const { return m_window != XCB_WINDOW_NONE && TestX::activeWindow() == m_window; }
     // The changes of the stacking order told since the last call.
     int stackingChanges() { return TestX::stackingChangesTold(m_c, m_stacking); }
@@ -127,6 +147,49 @@ private:
     xcb_atom_t m_stacking = XCB_ATOM_NONE;
 };
 
+// The changes of the window manager's stacking order this program has heard of, as they come to it
+// (the events a box looks at).
+class StackingChangesHeard final : public QAbstractNativeEventFilter {
+public:
+    StackingChangesHeard() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~StackingChangesHeard() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    StackingChangesHeard(const StackingChangesHeard&) = delete;
+    StackingChangesHeard& operator=(const StackingChangesHeard&) = delete;
+    int count() const { return m_count; }
+    // Waits until the window manager has handled all the program asked of it so far, and the
+    // program has heard what the manager did meanwhile: the answer to a question asked after it
+    // (the frame it would give a window of the program's, _NET_REQUEST_FRAME_EXTENTS) comes to the
+    // program after all the manager told before. False only at a bound only a hang reaches.
+    bool answered()
+    {
+        xcb_connection_t* c = applicationXConnection();
+        if (!c)
+            return false;
+        const xcb_window_t probe = TestX::askWindowManager(c, XCB_EVENT_MASK_PROPERTY_CHANGE);
+        m_probe = probe;
+        const bool done = QTest::qWaitFor([this] { return m_probe == XCB_WINDOW_NONE; }, kHangMs);
+        xcb_destroy_window(c, probe);
+        xcb_flush(c);
+        m_probe = XCB_WINDOW_NONE;
+        return done;
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if (tellsStackingChange(message))
+            ++m_count;
+        else if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                 reinterpret_cast<const xcb_property_notify_event_t*>(e)->window == m_probe)
+            m_probe = XCB_WINDOW_NONE;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+    xcb_window_t m_probe = XCB_WINDOW_NONE; // the window of the question awaiting its answer
+};
 
 // The player, another program of the suite, which keeps its window on top from its first start,
 // started for `user` with its window over the middle of the screen and right of it, where the
@@ -924,6 +987,88 @@ TEST_F(BoxesTest, ABoxStaysAboveAWindowAnotherProgramOfTheSuiteKeepsOnTop)
     }
 }
 
+// A window that another program of the suite keeps on top stands over a box, and the user clicks
+// into it again and again while the window manager is kept from its turn a moment each time, as a
+// busy machine keeps it: the box has asked to come over the window when the next click comes, and
+// the manager raises the window clicked over the box again after the box's raise. However often
+// that happens, the box comes back over the window: the raises it asked were no raises the window
+// manager declined, which it would stop asking for.
+TEST_F(BoxesTest, ABoxComesBackOverAWindowClickedWhileItsRaiseWaitedForTheWindowManager)
+{
+    const pid_t wm = TestX::windowManagerProcess();
+    ASSERT_NE(wm, 0);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    ASSERT_TRUE(showInUse(main, screen));
+    bool closed = false;
+    MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
+                 QStringLiteral("Script Error"), [&closed] { closed = true; }, &main);
+    QPointer<ExtendedMessageBox> box;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<ExtendedMessageBox*>(w); m && TestX::viewable(m))
+                box = m;
+        return box && TestX::onTopAtItsCentre(box->buttonFor(Mb::OK));
+    }, kHangMs));
+    QPushButton* ok = box->buttonFor(Mb::OK);
+    // From over the box's OK out past the box, where the user clicks into it.
+    const KeptOnTopByAnotherProgram other(QRect(TestX::centreOnRoot(ok) - QPoint(40, 30), QSize(400, 300)));
+    // Shown by the window manager where it was asked for, over the box's OK.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return TestX::frameOf(other.id()) != other.id() && TestX::frameRect(other.id()).contains(TestX::centreOnRoot(ok));
+    }, kHangMs)) << "the window does not reach over the box's OK";
+    // The box comes over the window as it opens.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::onTopAtItsCentre(ok); }, kHangMs));
+    // Where the display shows the window, past the box, once the window manager has shown it.
+    const QPoint into = TestX::rectOnRoot(other.id()).bottomRight() - QPoint(10, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestX::frameOf(TestX::windowAt(into)) == TestX::frameOf(other.id()); }, kHangMs))
+        << "the display shows " << TestX::shownAt(into).toStdString() << " where the user clicks into the window";
+    const QStringList click{QStringLiteral("mousemove"), QString::number(into.x()), QString::number(into.y()),
+                            QStringLiteral("click"), QStringLiteral("1")};
+    StackingChangesHeard heard;
+    // The first click, handled by the window manager before the program hears of it.
+    ASSERT_TRUE(TestX::xdotool(click) && TestX::syncWithWindowManager() && heard.answered());
+    constexpr int kClicks = 5; // more than the raises in a row a box asks over a window that stays over it
+    for (int i = 0; i < kClicks; ++i) {
+        SCOPED_TRACE(i);
+        {
+            const TestX::StoppedWindowManager held(wm);
+            // The box looks at what it heard, that the window stands over it, and asks to come over it.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            xcb_flush(applicationXConnection());
+            // The next click comes before the window manager has had its turn.
+            ASSERT_TRUE(TestX::xdotool(click));
+        }
+        // The manager handles the box's raise, then the click, before the program looks again: it
+        // hears of both together.
+        ASSERT_TRUE(TestX::syncWithWindowManager() && heard.answered());
+    }
+    // The box comes over the window once more. A box that took its raises for declined ones asks
+    // nothing more: the window manager then changes nothing of its stacking order.
+    QString seen;
+    for (int before = heard.count(), round = 0;; before = heard.count(), ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(heard.answered());
+        if (TestX::onTopAtItsCentre(ok))
+            break;
+        if (heard.count() == before) {
+            seen = QStringLiteral("the box stays under the window clicked and asks nothing more: the display shows %1 at its OK")
+                       .arg(TestX::shownAt(TestX::centreOnRoot(ok)));
+            break;
+        }
+        if (round == 50) {
+            seen = QStringLiteral("the window manager restacks on and on, the box under the window clicked");
+            break;
+        }
+    }
+    EXPECT_EQ(seen, QString());
+    if (box)
+        ok->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, kHangMs));
+}
+
 // A window of the program kept on top may be a tool window (one without a place in the task bar),
 // which the window manager stacks among the program's boxes rather than under them. A box opened
 // by no window stays above it: also when the window manager does not focus the box as it shows it
@@ -1035,7 +1180,7 @@ TEST_F(BoxesTest, ABoxGivesUpRaisingItselfOverAWindowTheWindowManagerKeepsAboveI
                 box = m;
         return bool(box);
     }, kHangMs));
-    FullScreenOfAnotherProgram other;
+    KeptOnTopByAnotherProgram other;
     ASSERT_TRUE(QTest::qWaitFor([&] { return other.inUse(); }, kHangMs));
     // A box that never gave up would restack for as long as it is up, each of its asks a change
     // of the stacking order: far more than these in a few seconds. One that gives up makes a few.

@@ -122,6 +122,26 @@ inline pid_t windowManagerProcess()
     return 0;
 }
 
+// Asks the window manager on `c` a question it answers only after every event the display gave it
+// before, the requests on `c` included: the frame it would give a new window (_NET_REQUEST_FRAME_
+// EXTENTS), answered by writing _NET_FRAME_EXTENTS on that window, which is returned (told to `c`
+// as a property change where `eventMask` asks so); the caller destroys it.
+inline xcb_window_t askWindowManager(xcb_connection_t* c, uint32_t eventMask = 0)
+{
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(c), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = probe;
+    request.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+    return probe;
+}
+
 // Waits until the window manager has handled every event the display gave it so far, this
 // program's requests included: it answers a question (the frame it would give a new window,
 // _NET_REQUEST_FRAME_EXTENTS) only after them. Waits for the answer however long a busy machine
@@ -135,17 +155,7 @@ inline bool syncWithWindowManager()
         return false;
     if (!managerRuns(c))
         return true;
-    const xcb_window_t probe = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(c), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = probe;
-    request.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&request));
-    xcb_flush(c);
+    const xcb_window_t probe = askWindowManager(c);
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     const auto answered = [&] {
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
