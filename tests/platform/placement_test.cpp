@@ -161,6 +161,16 @@ QString describe(const Seen& s)
         .arg(s.stored.join(QLatin1Char('/')));
 }
 
+// The row's stored settings, and the main program's assistant not started: it is not among the
+// user's programs, and the box that tells so once the main window has grown in (on a busy machine
+// before the test is done) would hold up the window's close until answered.
+void storeRow(const StoreOf& store, const Row& row)
+{
+    store.set(suite("Tips"), QStringLiteral("1"));
+    for (const auto& [key, value] : row.stored)
+        store.set(key, value);
+}
+
 // Three starts of the row's program from its stored settings: the first at the row's place,
 // the next ones where the first stood; the stored place the same after each.
 void threeStarts(const Row& row)
@@ -168,8 +178,7 @@ void threeStarts(const Row& row)
     SCOPED_TRACE(row.name);
     const TestEnv::FreshUser user = TestEnv::FreshUser::named(QString::fromLatin1(row.name));
     const StoreOf store(user);
-    for (const auto& [key, value] : row.stored)
-        store.set(key, value);
+    storeRow(store, row);
     std::optional<Seen> first;
     for (int start = 1; start <= 3; ++start) {
         SCOPED_TRACE(start);
@@ -256,8 +265,7 @@ void movedInItsFirstMoment(const Row& row, Drag drag, const Moves& moves)
     const TestEnv::FreshUser user =
         TestEnv::FreshUser::named(QLatin1String(moves.name) + QStringLiteral(", ") + QLatin1String(row.name));
     const StoreOf store(user);
-    for (const auto& [key, value] : row.stored)
-        store.set(key, value);
+    storeRow(store, row);
     const bool managed = TestX::managerRuns(applicationXConnection());
     QRect moved;
     {
