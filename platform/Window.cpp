@@ -371,7 +371,8 @@ private:
     }
 
     // Off X the toolkit places a window by its frame itself.
-    void place(const FrameRequest& r)
+    // By value: what the window hears meanwhile (its resize, the display's reports) may let it go.
+    void place(FrameRequest r)
     {
         QWidget* top = m_top;
         const bool onX = applicationXConnection();
@@ -466,6 +467,10 @@ private:
             return;
         }
         catchUpWithMoves();
+        // What the display told meanwhile may have let the window go (a window manager that keeps
+        // it from its place): nothing is asked of it any more.
+        if (m_phase == Phase::Free)
+            return;
         // The size of a window the user cannot resize is its program's. Another size the toolkit
         // has heard is the window manager's late answer to an earlier resize, and so is the place
         // heard with it: the display may stand where a later one put the window already, and
