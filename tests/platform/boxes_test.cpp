@@ -61,6 +61,22 @@ protected:
 
 bool isActive(const QWidget* w) { return TestX::viewable(w) && TestX::activeWindow() == TestX::xid(w); }
 
+// A script error's box, over `owner` where one is given, once the display shows it (with its OK on
+// top at its centre where `okOnTop` asks so); null where it never came. `closed` is set as it closes.
+QPointer<ExtendedMessageBox> scriptErrorBox(QWidget* owner, bool& closed, bool okOnTop)
+{
+    MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
+                 QStringLiteral("Script Error"), [&closed] { closed = true; }, owner);
+    QPointer<ExtendedMessageBox> box;
+    const bool shown = QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<ExtendedMessageBox*>(w); m && TestX::viewable(m))
+                box = m;
+        return box && (!okOnTop || TestX::onTopAtItsCentre(box->buttonFor(Mb::OK)));
+    }, kHangMs);
+    return shown ? box : nullptr;
+}
+
 // A window of another program: a client of its own on the display, covering `area`.
 class OtherProgramWindow {
 public:
@@ -603,15 +619,8 @@ TEST_F(BoxesTest, ABoxThatWaitsForNothingStaysAboveTheWindowInUse)
     ASSERT_TRUE(showInUse(main, screen));
 
     bool closed = false;
-    MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
-                 QStringLiteral("Script Error"), [&closed] { closed = true; });
-    ExtendedMessageBox* box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<ExtendedMessageBox*>(w); b && TestX::viewable(b))
-                box = b;
-        return box && TestX::onTopAtItsCentre(box->buttonFor(Mb::OK));
-    }, kHangMs));
+    const QPointer<ExtendedMessageBox> box = scriptErrorBox(nullptr, closed, true);
+    ASSERT_TRUE(box);
 
     QWidget download;
     download.setWindowTitle(QStringLiteral("Downloading"));
@@ -1001,15 +1010,8 @@ TEST_F(BoxesTest, ABoxComesBackOverAWindowClickedWhileItsRaiseWaitedForTheWindow
     QWidget main;
     ASSERT_TRUE(showInUse(main, screen));
     bool closed = false;
-    MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
-                 QStringLiteral("Script Error"), [&closed] { closed = true; }, &main);
-    QPointer<ExtendedMessageBox> box;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<ExtendedMessageBox*>(w); m && TestX::viewable(m))
-                box = m;
-        return box && TestX::onTopAtItsCentre(box->buttonFor(Mb::OK));
-    }, kHangMs));
+    const QPointer<ExtendedMessageBox> box = scriptErrorBox(&main, closed, true);
+    ASSERT_TRUE(box);
     QPushButton* ok = box->buttonFor(Mb::OK);
     // From over the box's OK out past the box, where the user clicks into it.
     const KeptOnTopByAnotherProgram other(QRect(TestX::centreOnRoot(ok) - QPoint(40, 30), QSize(400, 300)));
@@ -1171,15 +1173,8 @@ TEST_F(BoxesTest, ABoxGivesUpRaisingItselfOverAWindowTheWindowManagerKeepsAboveI
     QWidget main;
     ASSERT_TRUE(showInUse(main, screen));
     bool closed = false;
-    MsgBoxNoWait(QStringLiteral("A script on this page reported an error."), Mb::OKOnly | Mb::Exclamation,
-                 QStringLiteral("Script Error"), [&closed] { closed = true; }, &main);
-    QPointer<ExtendedMessageBox> box;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<ExtendedMessageBox*>(w); m && TestX::viewable(m))
-                box = m;
-        return bool(box);
-    }, kHangMs));
+    const QPointer<ExtendedMessageBox> box = scriptErrorBox(&main, closed, false);
+    ASSERT_TRUE(box);
     KeptOnTopByAnotherProgram other;
     ASSERT_TRUE(QTest::qWaitFor([&] { return other.inUse(); }, kHangMs));
     // A box that never gave up would restack for as long as it is up, each of its asks a change

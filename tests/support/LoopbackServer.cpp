@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "tests/support/HangGuard.h"
@@ -182,24 +183,32 @@ private:
             return;
         }
         if (r.mode == Mode::Waits) {
-            auto* waiter = new QTimer(this);
-            connect(waiter, &QTimer::timeout, this, [this, waiter] {
-                {
-                    QMutexLocker lock(&m_state->mutex);
-                    if (!m_state->released.contains(m_path))
-                        return;
-                }
-                waiter->deleteLater();
+            whenReleased([this] {
                 m_response.mode = Mode::Whole;
                 send();
             });
-            waiter->start(5);
             return;
         }
         send();
     }
 
     // Sends the head of m_response and as much of its body as its mode lets go now.
+    // Calls `then` once the test has released this connection's path, looking every 5 ms.
+    void whenReleased(std::function<void()> then)
+    {
+        auto* waiter = new QTimer(this);
+        connect(waiter, &QTimer::timeout, this, [this, waiter, then = std::move(then)] {
+            {
+                QMutexLocker lock(&m_state->mutex);
+                if (!m_state->released.contains(m_path))
+                    return;
+            }
+            waiter->deleteLater();
+            then();
+        });
+        waiter->start(5);
+    }
+
     void send()
     {
         const Response& r = m_response;
@@ -243,18 +252,10 @@ private:
         case Mode::Held: {
             m_limit = std::min(r.sentFirst, m_size);
             pump();
-            auto* waiter = new QTimer(this);
-            connect(waiter, &QTimer::timeout, this, [this, waiter] {
-                {
-                    QMutexLocker lock(&m_state->mutex);
-                    if (!m_state->released.contains(m_path))
-                        return;
-                }
-                waiter->deleteLater();
+            whenReleased([this] {
                 m_limit = m_size;
                 pump();
             });
-            waiter->start(5);
             break;
         }
         case Mode::Silent:
