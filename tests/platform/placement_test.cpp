@@ -346,14 +346,22 @@ const Moves kMoved{"moved", {{80, 60}}};
 const Moves kMovedBack{"moved and moved back", {{150, 100}, {-150, -100}}};
 const Moves kMovedBackOnceHeard{"moved, heard, and moved back", {{150, 100}, {-150, -100}}, true};
 
+// Why the cases without a window manager cannot run on this display; null where they can.
+const char* whyNotBare()
+{
+    if (scaledByAFraction())
+        return "on a screen scaled by a fraction the rows run under a window manager";
+    if (TestX::managerRuns(applicationXConnection()))
+        return "a window manager already runs on this display";
+    return nullptr;
+}
+
 // Without a window manager first: it is started once for the whole binary and left running.
 // Without one there is no frame whose sides could round.
 TEST(PlacementWithoutAWindowManager, EachWindowOpensAndComesBackAtItsPlace)
 {
-    if (scaledByAFraction())
-        GTEST_SKIP() << "on a screen scaled by a fraction the rows run under a window manager";
-    if (TestX::managerRuns(applicationXConnection()))
-        GTEST_SKIP() << "a window manager already runs on this display";
+    if (const char* why = whyNotBare())
+        GTEST_SKIP() << why;
     for (const Row& row : rows())
         if (QLatin1String(row.program) != QLatin1String("tarvekon") || row.keptOnTop)
             threeStarts(row);
@@ -383,19 +391,15 @@ TEST(PlacementUnderAWindowManager, TheViewerAndTheMagnifierOpenAndComeBackAtThei
 
 TEST(PlacementWithoutAWindowManager, AMoveInTheWindowsFirstMomentIsKept)
 {
-    if (scaledByAFraction())
-        GTEST_SKIP() << "on a screen scaled by a fraction the rows run under a window manager";
-    if (TestX::managerRuns(applicationXConnection()))
-        GTEST_SKIP() << "a window manager already runs on this display";
+    if (const char* why = whyNotBare())
+        GTEST_SKIP() << why;
     eachMovedInItsFirstMoment(kMoved);
 }
 
 TEST(PlacementWithoutAWindowManager, AMoveUndoneInTheWindowsFirstMomentIsKept)
 {
-    if (scaledByAFraction())
-        GTEST_SKIP() << "on a screen scaled by a fraction the rows run under a window manager";
-    if (TestX::managerRuns(applicationXConnection()))
-        GTEST_SKIP() << "a window manager already runs on this display";
+    if (const char* why = whyNotBare())
+        GTEST_SKIP() << why;
     eachMovedInItsFirstMoment(kMovedBack);
     eachMovedInItsFirstMoment(kMovedBackOnceHeard);
 }
